@@ -1,0 +1,41 @@
+# Small helpers shared by every area's CMakeLists.txt.
+
+# zepra_platform_library(<name> SOURCES ... LIBS ...)
+# A platform layer: a shared library, so the host and the module share one
+# copy of its classes and state at run time.
+function(zepra_platform_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# zepra_module_area(<name> SOURCES ... LIBS ...)
+# One area of the module's own code; linked into the module library and,
+# directly, into that area's tests.
+function(zepra_module_area name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# zepra_test(<name> SOURCES ... LIBS ...)
+# A GoogleTest program registered with CTest; runs from the build folder.
+function(zepra_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZEPRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZEPRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()
+
+# zepra_benchmark(<name> SOURCES ... LIBS ...)
+# A Google Benchmark program; built, never run by the tests.
+function(zepra_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
