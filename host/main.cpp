@@ -1,0 +1,64 @@
+// zepra-host: the host program. It loads the module library by path, checks
+// its entry points and drives them on the embedded default database.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "host/ModuleLoader.h"
+#include "module/ModuleExports.h"
+
+namespace {
+
+void PrintUsage() {
+  std::printf(
+      "usage: zepra-host [--module PATH] [--version | --about]\n"
+      "  --module PATH  the module library to load (default: the one built beside the host)\n"
+      "  --version      print the host's version\n"
+      "  --about        load the module and list what the host can do with it\n");
+}
+
+int About(const std::filesystem::path& modulePath) {
+  zepra::ModuleLoader module(modulePath);
+  std::printf("zepra-host: host program of the ZEPRA product-registration and invoice-print module\n");
+  std::printf("module: %s\n", module.Path().c_str());
+  auto missing = module.MissingExports();
+  std::printf("entry points: %zu known, %zu present\n", zepra::ModuleExports.size(),
+              zepra::ModuleExports.size() - missing.size());
+  for (const auto& info : zepra::ModuleExports) {
+    bool present = module.Find(std::string(info.Name)) != nullptr;
+    std::printf("  %-46s %s\n", std::string(info.Name).c_str(), present ? "present" : "missing");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path modulePath = zepra::DefaultModulePath();
+  std::string action = "--about";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
+      modulePath = argv[++i];
+    } else if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--about") == 0) {
+      action = argv[i];
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      PrintUsage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "zepra-host: unknown argument %s\n", argv[i]);
+      PrintUsage();
+      return 2;
+    }
+  }
+  try {
+    if (action == "--version") {
+      std::printf("zepra-host %s\n", ZEPRA_VERSION);
+      return 0;
+    }
+    return About(modulePath);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zepra-host: %s\n", e.what());
+    return 1;
+  }
+}
