@@ -1,0 +1,123 @@
+// HTTP client of the platform: one synchronous request at a time over
+// libcurl, HTTPS through OpenSSL with the certificate chain and the host name
+// always verified. Error statuses come back as responses; a request that gets
+// no response at all (refused, time-out, TLS, bad address) throws EHttpError.
+#pragma once
+
+#include "platform/rtl/Exceptions.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace net {
+
+enum class HttpMethod { Get, Post, Put, Delete };
+
+// Name of the method as sent on the request line ("GET", "POST" ...).
+const char* HttpMethodName(HttpMethod method);
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  HttpMethod Method = HttpMethod::Get;
+  std::string Url;   // http:// or https:// address; nothing else is accepted
+  std::string Body;  // sent as is with POST, PUT and DELETE (empty: no body)
+
+  // Headers the callers set by name; an empty one is not sent.
+  std::string ContentType;
+  std::string ContentEncoding;
+  std::string Accept;
+  std::string UserAgent;
+  HttpHeaders Headers;  // further headers, in order
+
+  // Basic authentication, sent with the first request (no challenge round).
+  bool BasicAuthentication = false;
+  std::string UserName;
+  std::string Password;
+
+  // Redirects are answered with their 3xx response unless this is set; then
+  // up to five are followed, to http and https addresses only.
+  bool FollowRedirects = false;
+};
+
+struct HttpResponse {
+  int Status = 0;
+  std::string Reason;   // the status line's text after the code ("Not Found")
+  std::string Body;
+  HttpHeaders Headers;  // of the final response, in the order received
+
+  // Value of the first header of that name (case-insensitive); empty if none.
+  std::string Header(const std::string& name) const;
+  bool IsSuccess() const { return Status >= 200 && Status <= 299; }
+};
+
+struct HttpSettings {
+  // Time to set up the connection, TLS handshake included.
+  std::chrono::milliseconds ConnectTimeout{std::chrono::seconds(30)};
+  // Time for the whole request, from the start to the last byte of the answer.
+  // A request that never returns would hold the user-interface thread (and any
+  // open database transaction) for ever, so there is always a limit.
+  std::chrono::milliseconds TotalTimeout{std::chrono::minutes(5)};
+  // Certificate authorities to trust: empty uses the system's store; a PEM
+  // file here replaces it (tests trust only an authority of their own).
+  std::string CaFile;
+  // Cookies that the server sets are kept and sent back by this client.
+  bool AllowCookies = true;
+};
+
+// Settings that every new client starts with; the host may change them once
+// at start-up (for instance from its configuration).
+HttpSettings DefaultHttpSettings();
+void SetDefaultHttpSettings(const HttpSettings& settings);
+
+enum class HttpErrorKind {
+  InvalidAddress,     // not an http/https address, or malformed
+  InvalidRequest,     // a header name or value that would break the request
+  NameResolution,     // the host name does not resolve
+  ConnectionRefused,  // nothing listens at the address
+  Timeout,            // connect or total time-out
+  Tls,                // handshake failed, certificate or host name not trusted
+  Connection,         // connection broken or other transport failure
+};
+
+// A request that got no HTTP response. Message says what failed and where
+// (the address without any credentials). A refused connection's message
+// starts "Socket Error # 10061", the form in which the module's callers
+// recognise a refused connection.
+class EHttpError : public rtl::Exception {
+ public:
+  EHttpError(HttpErrorKind kind, const std::string& message)
+      : rtl::Exception(message), Kind(kind) {}
+  HttpErrorKind Kind;
+};
+
+// One client keeps one connection cache and one cookie store; it is not meant
+// to be shared between threads.
+class HttpClient {
+ public:
+  HttpClient();
+  explicit HttpClient(const HttpSettings& settings);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  HttpSettings& Settings() { return settings_; }
+  const HttpSettings& Settings() const { return settings_; }
+
+  // Sends the request and waits for the whole answer. Any status is a
+  // response; only a transport failure throws EHttpError.
+  HttpResponse Send(const HttpRequest& request);
+
+ private:
+  struct Handle;
+  HttpSettings settings_;
+  std::unique_ptr<Handle> handle_;
+};
+
+// The address with any "user:password@" removed, for messages.
+std::string AddressForMessage(const std::string& url);
+
+}  // namespace net
