@@ -1,0 +1,11 @@
+// Anchors the type information of the host-form interfaces in this library,
+// so the module and the host cast to one and the same type.
+#include "platform/textprint/HostInvoiceForm.h"
+
+namespace textprint {
+
+TInvoiceDataset::~TInvoiceDataset() = default;
+TInvoiceDatabase::~TInvoiceDatabase() = default;
+THostInvoiceForm::~THostInvoiceForm() = default;
+
+}  // namespace textprint

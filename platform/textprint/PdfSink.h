@@ -1,0 +1,33 @@
+// The PDF sink of the text-page printer: each page as wide as its columns at
+// the default pitch and as tall as its lines at the line spacing, each text
+// in Liberation Mono at its own pitch (expanded at double width).
+// Rendered with cairo and pango here until the report layer takes it over.
+#pragma once
+
+#include <string>
+
+#include "platform/textprint/ReportSink.h"
+#include "platform/textprint/TextReport.h"
+
+namespace textprint {
+
+// Page size in points (1/72 inch); a page with texts below its last line
+// grows to hold them.
+double LarguraPaginaPt(const TConfigPagina& config);
+double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina);
+
+// Writes the job as a PDF file (through a temporary name, so a failed run
+// leaves no half-written file). EInOutError when it cannot.
+void GravaPdf(const TRelatorio& trabalho, const std::string& caminho);
+
+class TPdfSink : public TReportSink {
+public:
+    explicit TPdfSink(std::string caminho) : caminho_(std::move(caminho)) {}
+    void Output(const TRelatorio& trabalho) override { GravaPdf(trabalho, caminho_); }
+    const std::string& Caminho() const { return caminho_; }
+
+private:
+    std::string caminho_;
+};
+
+}  // namespace textprint

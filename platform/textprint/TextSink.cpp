@@ -1,0 +1,65 @@
+// Renders the pages of a report as text grids and keeps them for whoever
+// reads the print afterwards.
+#include "platform/textprint/TextSink.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Text.h"
+
+namespace textprint {
+
+std::string TPaginaTexto::Linha(int n) const {
+    if (n < 1 || n > static_cast<int>(Linhas.size())) return {};
+    const std::string& linha = Linhas[static_cast<std::size_t>(n - 1)];
+    return linha.substr(0, linha.find_last_not_of(' ') + 1);
+}
+
+TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
+    const int linhas = std::max(config.Linhas, pagina.UltimaLinha());
+    std::vector<std::u32string> grade(static_cast<std::size_t>(linhas),
+                                      std::u32string(static_cast<std::size_t>(config.Colunas), U' '));
+    for (const TTextoPagina& t : pagina.Textos) {
+        std::u32string& linha = grade[static_cast<std::size_t>(t.Linha - 1)];
+        const std::u32string texto = rtl::Utf8ToUtf32(t.Texto);
+        const std::size_t inicio = static_cast<std::size_t>(t.Coluna - 1);
+        if (linha.size() < inicio + texto.size()) linha.resize(inicio + texto.size(), U' ');
+        // Control characters would move the printer's head: they take a blank cell.
+        for (std::size_t k = 0; k < texto.size(); ++k) linha[inicio + k] = texto[k] < U' ' ? U' ' : texto[k];
+    }
+    TPaginaTexto resultado;
+    resultado.Linhas.reserve(grade.size());
+    for (const std::u32string& linha : grade) resultado.Linhas.push_back(rtl::Utf32ToUtf8(linha));
+    return resultado;
+}
+
+std::vector<TPaginaTexto> PaginasTexto(const TRelatorio& relatorio) {
+    std::vector<TPaginaTexto> paginas;
+    paginas.reserve(relatorio.Paginas.size());
+    for (const TPagina& p : relatorio.Paginas) paginas.push_back(PaginaTexto(relatorio.Config, p));
+    return paginas;
+}
+
+void TTextSink::Output(const TRelatorio& trabalho) {
+    std::vector<TPaginaTexto> novas = PaginasTexto(trabalho);
+    paginas_.insert(paginas_.end(), novas.begin(), novas.end());
+    ++trabalhos_;
+}
+
+std::string TTextSink::Texto() const {
+    std::string texto;
+    for (std::size_t p = 0; p < paginas_.size(); ++p) {
+        if (p > 0) texto += '\f';
+        for (int n = 1; n <= static_cast<int>(paginas_[p].Linhas.size()); ++n) {
+            texto += paginas_[p].Linha(n);
+            texto += '\n';
+        }
+    }
+    return texto;
+}
+
+void TTextSink::Limpa() {
+    paginas_.clear();
+    trabalhos_ = 0;
+}
+
+}  // namespace textprint
