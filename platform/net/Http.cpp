@@ -7,9 +7,6 @@
 
 #include <curl/curl.h>
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <mutex>
 
@@ -37,32 +34,6 @@ bool HasScheme(const std::string& url, const char* scheme) {
 bool SafeHeaderText(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
-
-// Writing to a connection the server has closed raises SIGPIPE, which would
-// end the whole host; it is blocked for this thread while a request runs, and
-// one that arrived meanwhile is taken off before the old mask comes back.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
-  }
-  ~SigpipeGuard() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGPIPE) && !sigismember(&saved_, SIGPIPE)) {
-      timespec none{0, 0};
-      sigtimedwait(&pipe_, nullptr, &none);
-    }
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
- private:
-  sigset_t pipe_, saved_;
-};
 
 struct CurlList {
   curl_slist* List = nullptr;
@@ -260,11 +231,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, request.Password.c_str());
   }
 
-  CURLcode code;
-  {
-    SigpipeGuard guard;
-    code = curl_easy_perform(curl);
-  }
+  CURLcode code = curl_easy_perform(curl);
   // The handle keeps the options until the next request; none of them may
   // point at this request's buffers after it returns.
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

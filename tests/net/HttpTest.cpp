@@ -209,6 +209,19 @@ TEST_F(HttpTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(HttpTest, ServerHangingUpMidRequestIsAFailure) {
+  // The rest of the body goes to a closed connection: an error, and no
+  // SIGPIPE that would end the process.
+  LoopbackServer server(authority_);
+  server.HangUp(true);
+  HttpClient client(TestSettings());
+  HttpRequest request;
+  request.Method = HttpMethod::Post;
+  request.Url = server.Url("/");
+  request.Body.assign(8 << 20, 'x');
+  EXPECT_EQ(FailureKind(client, request), HttpErrorKind::Connection);
+}
+
 TEST_F(HttpTest, BadAddressesAndHeadersAreRefusedBeforeSending) {
   LoopbackServer server;
   HttpClient client(TestSettings());

@@ -193,6 +193,10 @@ void LoopbackServer::HandleConnection(int fd) {
       return;
     }
   }
+  if (hangUp_) {
+    SSL_free(ssl);  // no close_notify: the socket just closes
+    return;
+  }
   auto receive = [&](char* buffer, int size) -> int {
     return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(::recv(fd, buffer, size, 0));
   };

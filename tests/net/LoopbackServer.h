@@ -63,6 +63,8 @@ class LoopbackServer {
   void Route(const std::string& target, ServerReply reply);
   // Reads requests but never answers them, holding the connection open.
   void Silent(bool silent) { silent_ = silent; }
+  // Hangs up as soon as a connection is set up (after the TLS handshake).
+  void HangUp(bool hangUp) { hangUp_ = hangUp; }
 
   std::vector<ReceivedRequest> Requests() const;
 
@@ -76,6 +78,7 @@ class LoopbackServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> silent_{false};
+  std::atomic<bool> hangUp_{false};
   mutable std::mutex mutex_;
   ServerReply reply_;
   std::vector<std::pair<std::string, ServerReply>> routes_;
