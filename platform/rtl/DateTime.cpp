@@ -13,8 +13,8 @@ namespace rtl {
 namespace {
 
 constexpr std::int64_t MSecsPerDayInt = 86400000;
-// Day number of 0001-01-01 counted from 1899-12-30.
-constexpr int DateDelta = 693594;
+// Days from 0001-01-01 to 1899-12-30.
+constexpr int DateDelta = 693593;
 
 std::mutex clockMutex;
 std::function<TDateTime()> clockFunction;

@@ -157,7 +157,8 @@ std::string ExponentFormText(Decimal d, int precision, bool trimZeros, bool alwa
 }
 
 std::string GeneralText(Decimal d, int precision, int expDigits, const TFormatSettings& fs) {
-    if (precision < 1 || precision > 15) precision = 15;
+    if (precision < 1) precision = 15;
+    if (precision > 19) precision = 19;
     RoundToDigits(d, precision);
     if (d.IsZero()) return "0";
     if (d.Exponent > precision || d.Exponent < -4)
