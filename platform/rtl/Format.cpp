@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Text.h"
+#include "platform/rtl/Variant.h"
 
 namespace rtl {
 
@@ -861,8 +863,28 @@ std::string FormatV(std::string_view fmt, std::initializer_list<FormatArg> args,
         if (i >= fmt.size()) FormatError(fmt);
         char type = static_cast<char>(fmt[i] >= 'A' && fmt[i] <= 'Z' ? fmt[i] + 32 : fmt[i]);
         ++i;
-        const FormatArg& a = nextArg();
+        const FormatArg* arg = &nextArg();
         using K = FormatArg::Kind;
+        // A Variant becomes the kind of value its format type asks for.
+        std::string variantText;
+        std::optional<FormatArg> converted;
+        if (arg->kind() == K::Var) {
+            const Variant& v = arg->Var();
+            if (type == 'd' || type == 'u' || type == 'x') {
+                converted.emplace(v.AsInt64());
+            } else if (type == 's') {
+                variantText = VarToStr(v);
+                converted.emplace(variantText);
+            } else if (type == 'p') {
+                FormatError(fmt);
+            } else if (v.VarType() == varCurrency) {
+                converted.emplace(v.AsCurrency());
+            } else {
+                converted.emplace(v.AsFloat());
+            }
+            arg = &*converted;
+        }
+        const FormatArg& a = *arg;
         bool isInt = a.kind() == K::Int || a.kind() == K::UInt;
         std::string text;
         bool numeric = true;

@@ -51,10 +51,14 @@ struct TFormatSettings {
 extern TFormatSettings FormatSettings;
 
 // ---- Format ----------------------------------------------------------------
-// One argument of Format: integer, float, text, currency or pointer.
+class Variant;
+
+// One argument of Format: integer, float, text, currency, pointer or a
+// Variant (converted to what its format type asks for; Null and Unassigned
+// give "" for %s).
 class FormatArg {
 public:
-    enum class Kind { Int, UInt, Float, Curr, Str, Ptr };
+    enum class Kind { Int, UInt, Float, Curr, Str, Ptr, Var };
     template <std::integral T>
     FormatArg(T v) {
         if constexpr (std::is_signed_v<T>) { kind_ = Kind::Int; i_ = v; }
@@ -68,6 +72,7 @@ public:
     FormatArg(const std::string& v) : kind_(Kind::Str), s_(v) {}
     FormatArg(std::string_view v) : kind_(Kind::Str), s_(v) {}
     FormatArg(const void* v) : kind_(Kind::Ptr), p_(v) {}
+    FormatArg(const Variant& v) : kind_(Kind::Var), v_(&v) {}
 
     Kind kind() const { return kind_; }
     std::int64_t Int() const { return i_; }
@@ -75,6 +80,7 @@ public:
     double Float() const { return d_; }
     std::string_view Str() const { return s_; }
     const void* Ptr() const { return p_; }
+    const Variant& Var() const { return *v_; }
 
 private:
     Kind kind_;
@@ -83,6 +89,7 @@ private:
         std::uint64_t u_;
         double d_;
         const void* p_;
+        const Variant* v_;
     };
     std::string_view s_;
 };

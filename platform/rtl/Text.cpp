@@ -332,21 +332,19 @@ char32_t CharLower(char32_t c) {
     return c;
 }
 
-std::string AnsiUpperCase(std::string_view s) {
+namespace {
+std::string MapCodePoints(std::string_view s, char32_t (*map)(char32_t)) {
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
-    while (i < s.size()) AppendUtf8(out, CharUpper(DecodeUtf8(s, i)));
+    while (i < s.size()) AppendUtf8(out, map(DecodeUtf8(s, i)));
     return out;
 }
+}  // namespace
 
-std::string AnsiLowerCase(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) AppendUtf8(out, CharLower(DecodeUtf8(s, i)));
-    return out;
-}
+std::string AnsiUpperCase(std::string_view s) { return MapCodePoints(s, CharUpper); }
+
+std::string AnsiLowerCase(std::string_view s) { return MapCodePoints(s, CharLower); }
 
 std::string UpperCase(std::string_view s) {
     std::string out(s);

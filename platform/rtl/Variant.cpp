@@ -314,6 +314,7 @@ Variant VarAsType(const Variant& v, TVarType type) {
         case varString: case varUString: {
             if (v.IsNull()) CastError(varNull, type);
             Variant s(v.AsString());
+            s.type_ = type;
             return s;
         }
         case varOleStr: {

@@ -83,6 +83,7 @@ public:
     // Equality with Delphi's loose rules: Null equals only Null; Unassigned
     // compares as 0 or ""; a string against a number is read as a number.
     friend bool operator==(const Variant& a, const Variant& b);
+    friend Variant VarAsType(const Variant& v, TVarType type);
 
 private:
     template <typename T>

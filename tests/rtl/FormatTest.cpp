@@ -149,6 +149,9 @@ TEST(Format, Specifiers) {
         {Format("%1:s %0:s", "a", "b"), "b a"},
         {Format("%*d", 4, 7), "   7"},
         {Format("%s", std::string("texto")), "texto"},
+        {Format("%s|%d|%.1f", Variant("v"), Variant("12"), Variant(2.25)), "v|12|2,3"},
+        {Format("[%s]", Null()), "[]"},
+        {Format("%.2f", Variant(Currency::FromRaw(12345))), "1,23"},
     };
     for (auto& c : cases) EXPECT_EQ(c.Actual, c.Expected);
 }

@@ -101,6 +101,8 @@ TEST(Variant, ToStringDateAndBoolean) {
     EXPECT_THROW(Variant("talvez").AsBoolean(), EVariantError);
     EXPECT_EQ(VarAsType(Variant("42"), varInteger).VarType(), varInteger);
     EXPECT_THROW(VarAsType(Variant(300), varByte), EVariantError);
+    EXPECT_EQ(VarAsType(Variant(5), varString).VarType(), varString);
+    EXPECT_EQ(VarAsType(Variant(5), varString).AsString(), "5");
 }
 
 TEST(Variant, EqualityWithNullRules) {
