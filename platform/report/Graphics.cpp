@@ -1,0 +1,289 @@
+// Unit conversions, font-family mapping and picture decoding (PNG through
+// cairo, JPEG through libjpeg, uncompressed BMP by hand) for the report layer.
+#include "platform/report/Graphics.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace report {
+
+double ToPoints(double value, TUnits units) {
+    switch (units) {
+    case TUnits::utMillimeters: return value * PointsPerInch / MillimetersPerInch;
+    case TUnits::utInches: return value * PointsPerInch;
+    case TUnits::utScreenPixels: return value * PointsPerInch / ScreenPixelsPerInch;
+    case TUnits::utPrinterPoints: return value;
+    }
+    return value;
+}
+
+double FromPoints(double points, TUnits units) {
+    switch (units) {
+    case TUnits::utMillimeters: return points * MillimetersPerInch / PointsPerInch;
+    case TUnits::utInches: return points / PointsPerInch;
+    case TUnits::utScreenPixels: return points * ScreenPixelsPerInch / PointsPerInch;
+    case TUnits::utPrinterPoints: return points;
+    }
+    return points;
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+std::string ResolveFontFamily(const TFont& font) {
+    const std::string name = Lower(font.Name);
+    if (font.FixedPitch || Contains(name, "courier") || Contains(name, "mono") || Contains(name, "consolas") ||
+        Contains(name, "lucida console") || Contains(name, "fixedsys"))
+        return "Liberation Mono";
+    if (Contains(name, "times") || Contains(name, "serif") || Contains(name, "georgia") || Contains(name, "roman"))
+        return Contains(name, "sans") ? "Liberation Sans" : "Liberation Serif";
+    return "Liberation Sans";
+}
+
+std::string PictureFormat(const std::string& bytes) {
+    auto starts = [&](const char* sig, size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), sig, n) == 0; };
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
+    if (starts("\xFF\xD8\xFF", 3)) return "JPEG";
+    if (starts("BM", 2)) return "BMP";
+    if (starts("GIF8", 4)) return "GIF";
+    return "";
+}
+
+namespace {
+
+// Premultiplied ARGB32 from straight components.
+inline std::uint32_t Premultiply(unsigned a, unsigned r, unsigned g, unsigned b) {
+    if (a != 255) {
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+    }
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+struct PngReader {
+    const std::string* bytes;
+    size_t pos = 0;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->pos + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes->data() + r->pos, length);
+    r->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    std::longjmp(err->jump, 1);
+}
+
+std::uint32_t ReadLe(const std::string& b, size_t at, int size) {
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+}  // namespace
+
+TPicture::TPicture(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 30000 || height > 30000)
+        throw EReportError("Invalid picture size");
+    width_ = width;
+    height_ = height;
+    stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    data_.assign(static_cast<size_t>(stride_) * height, 0);
+}
+
+std::uint32_t TPicture::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    std::uint32_t v;
+    std::memcpy(&v, data_.data() + static_cast<size_t>(y) * stride_ + x * 4, 4);
+    unsigned a = v >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return v;
+    unsigned r = ((v >> 16) & 0xFF) * 255 / a, g = ((v >> 8) & 0xFF) * 255 / a, b = (v & 0xFF) * 255 / a;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+namespace {
+
+void PutPixel(TPicture& p, int x, int y, std::uint32_t premultiplied) {
+    std::memcpy(p.Bits() + static_cast<size_t>(y) * p.Stride() + x * 4, &premultiplied, 4);
+}
+
+std::shared_ptr<TPicture> DecodePng(const std::string& bytes) {
+    PngReader reader{&bytes};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        throw EReportError("Invalid PNG picture");
+    }
+    cairo_surface_t* argb = s;
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                                          cairo_image_surface_get_height(s));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    cairo_surface_flush(argb);
+    auto p = std::make_shared<TPicture>(cairo_image_surface_get_width(argb), cairo_image_surface_get_height(argb));
+    const int srcStride = cairo_image_surface_get_stride(argb);
+    const unsigned char* src = cairo_image_surface_get_data(argb);
+    for (int y = 0; y < p->Height(); ++y)
+        std::memcpy(p->Bits() + static_cast<size_t>(y) * p->Stride(), src + static_cast<size_t>(y) * srcStride,
+                    static_cast<size_t>(p->Width()) * 4);
+    cairo_surface_destroy(argb);
+    return p;
+}
+
+std::shared_ptr<TPicture> DecodeJpeg(const std::string& bytes) {
+    jpeg_decompress_struct info{};
+    JpegError err{};
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegFail;
+    std::shared_ptr<TPicture> p;
+    std::vector<unsigned char> row;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        throw EReportError("Invalid JPEG picture");
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    if (w <= 0 || h <= 0 || w > 30000 || h > 30000) {
+        jpeg_destroy_decompress(&info);
+        throw EReportError("Invalid JPEG picture");
+    }
+    p = std::make_shared<TPicture>(w, h);
+    row.resize(static_cast<size_t>(w) * 3);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        unsigned char* rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < w; ++x) PutPixel(*p, x, y, Premultiply(255, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]));
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return p;
+}
+
+// Uncompressed BMP: 1, 4, 8 bits with a palette, 24 and 32 bits.
+std::shared_ptr<TPicture> DecodeBmp(const std::string& b) {
+    auto bad = [] { return EReportError("Invalid BMP picture"); };
+    if (b.size() < 54) throw bad();
+    const std::uint32_t dataOffset = ReadLe(b, 10, 4);
+    const std::uint32_t headerSize = ReadLe(b, 14, 4);
+    const std::int32_t w = static_cast<std::int32_t>(ReadLe(b, 18, 4));
+    std::int32_t h = static_cast<std::int32_t>(ReadLe(b, 22, 4));
+    const int bpp = static_cast<int>(ReadLe(b, 28, 2));
+    const std::uint32_t compression = ReadLe(b, 30, 4);
+    if (compression != 0 && !(compression == 3 && bpp == 32)) throw bad();
+    const bool bottomUp = h > 0;
+    if (h < 0) h = -h;
+    if (w <= 0 || h <= 0 || w > 30000 || h > 30000) throw bad();
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) throw bad();
+    std::vector<std::uint32_t> palette;
+    if (bpp <= 8) {
+        std::uint32_t colors = ReadLe(b, 46, 4);
+        if (colors == 0) colors = 1u << bpp;
+        const size_t at = 14 + headerSize;
+        if (at + colors * 4 > b.size()) throw bad();
+        for (std::uint32_t i = 0; i < colors; ++i) palette.push_back(ReadLe(b, at + i * 4, 4) & 0xFFFFFF);
+    }
+    const size_t rowBytes = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+    if (dataOffset + rowBytes * h > b.size()) throw bad();
+    auto p = std::make_shared<TPicture>(w, h);
+    for (int y = 0; y < h; ++y) {
+        const size_t row = dataOffset + rowBytes * (bottomUp ? h - 1 - y : y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t rgb = 0;
+            unsigned a = 255;
+            if (bpp == 24) {
+                rgb = ReadLe(b, row + x * 3, 3);
+            } else if (bpp == 32) {
+                rgb = ReadLe(b, row + x * 4, 3);
+            } else {
+                const size_t bit = static_cast<size_t>(x) * bpp;
+                const unsigned byte = static_cast<unsigned char>(b[row + bit / 8]);
+                const unsigned index = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+                rgb = index < palette.size() ? palette[index] : 0;
+            }
+            PutPixel(*p, x, y, Premultiply(a, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+    }
+    return p;
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::shared_ptr<TPicture> TPicture::FromBytes(const std::string& bytes) {
+    const std::string kind = PictureFormat(bytes);
+    if (kind == "PNG") return DecodePng(bytes);
+    if (kind == "JPEG") return DecodeJpeg(bytes);
+    if (kind == "BMP") return DecodeBmp(bytes);
+    throw EReportError(kind.empty() ? "Unknown picture format" : "Unsupported picture format: " + kind);
+}
+
+std::shared_ptr<TPicture> TPicture::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EReportError("Cannot open picture file " + path);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return FromBytes(data.str());
+}
+
+std::shared_ptr<TPicture> TPicture::FromPixels(int width, int height, const std::vector<std::uint32_t>& argb) {
+    auto p = std::make_shared<TPicture>(width, height);
+    if (argb.size() < static_cast<size_t>(width) * height) throw EReportError("Too few pixels for the picture size");
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = argb[static_cast<size_t>(y) * width + x];
+            PutPixel(*p, x, y, Premultiply(v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+        }
+    return p;
+}
+
+std::string TPicture::ToPng() const {
+    if (width_ == 0) throw EReportError("Empty picture");
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()),
+                                                             CAIRO_FORMAT_ARGB32, width_, height_, stride_);
+    std::string out;
+    const cairo_status_t st = cairo_surface_write_to_png_stream(s, AppendBytes, &out);
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) throw EReportError("Cannot encode the picture as PNG");
+    return out;
+}
+
+}  // namespace report
