@@ -1,0 +1,309 @@
+// File input and output of the remittance and return files and the record
+// builder and line reader that the CNAB routines of the banks (bsCnab*.cpp)
+// share. Files are read whole and written whole; a written file replaces the
+// old one only once it is complete.
+#include "bankslip/bsArquivoRemessa.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace rtl;
+
+// ---------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string texto;
+    texto.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto a = static_cast<unsigned char>(bytes[i]);
+        auto b = static_cast<unsigned char>(bytes[i + 1]);
+        texto.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+    }
+    // An odd byte at the end cannot be a character of its own.
+    if (bytes.size() % 2 != 0) texto.push_back(u'\uFFFD');
+    return Utf16ToUtf8(texto);
+}
+
+std::string MensagemErro(int erro)
+{
+    return std::strerror(erro);
+}
+
+}  // namespace
+
+void DecodificarLinhas(std::string_view ABytes, TStrings& ALinhas)
+{
+    std::string texto;
+    if (ABytes.starts_with("\xEF\xBB\xBF"))
+        texto = ABytes.substr(3);
+    else if (ABytes.starts_with("\xFF\xFE"))
+        texto = Utf16ParaUtf8(ABytes.substr(2), false);
+    else if (ABytes.starts_with("\xFE\xFF"))
+        texto = Utf16ParaUtf8(ABytes.substr(2), true);
+    else
+        texto = Cp1252ToUtf8(ABytes);
+    ALinhas.SetText(texto);
+}
+
+std::string CodificarLinhas(const TStrings& ALinhas)
+{
+    std::string bytes;
+    for (int i = 0; i < ALinhas.Count(); ++i) {
+        bytes += Utf8ToCp1252(ALinhas[i]);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void LerArquivoLinhas(const std::string& ANomeArquivo, TStrings& ALinhas)
+{
+    std::ifstream arquivo(ANomeArquivo, std::ios::binary);
+    if (!arquivo)
+        throw EInOutError(Format("Cannot open file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
+    std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    if (arquivo.bad())
+        throw EInOutError(Format("Cannot read file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
+    DecodificarLinhas(bytes, ALinhas);
+}
+
+void GravarArquivoLinhas(const std::string& ANomeArquivo, const TStrings& ALinhas)
+{
+    const std::string bytes = CodificarLinhas(ALinhas);
+    auto falhar = [&](int erro) {
+        throw EInOutError(Format("Cannot create file \"%s\". %s", ANomeArquivo, MensagemErro(erro)));
+    };
+
+    std::vector<char> temporario(ANomeArquivo.begin(), ANomeArquivo.end());
+    for (char c : std::string_view(".XXXXXX")) temporario.push_back(c);
+    temporario.push_back('\0');
+    int fd = mkstemp(temporario.data());
+    if (fd < 0) falhar(errno);
+    // mkstemp makes the file private to its owner; give it a new file's mode.
+    mode_t mascara = umask(0);
+    umask(mascara);
+    fchmod(fd, 0666 & ~mascara);
+
+    std::size_t escritos = 0;
+    while (escritos < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + escritos, bytes.size() - escritos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int erro = errno;
+            ::close(fd);
+            ::unlink(temporario.data());
+            falhar(erro);
+        }
+        escritos += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int erro = errno;
+        ::unlink(temporario.data());
+        falhar(erro);
+    }
+    if (std::rename(temporario.data(), ANomeArquivo.c_str()) != 0) {
+        int erro = errno;
+        ::unlink(temporario.data());
+        falhar(erro);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing records
+
+TRegistroCnab::TRegistroCnab(int ATamanho) : linha_(static_cast<std::size_t>(ATamanho), ' ') {}
+
+void TRegistroCnab::Colocar(int APosicao, int AComprimento, const std::string& AValor)
+{
+    // The fields of a layout are fixed by code: a field outside the record or
+    // a value of another width is a fault of the layout routine itself.
+    if (APosicao < 1 || AComprimento < 0 ||
+        APosicao - 1 + AComprimento > static_cast<int>(linha_.size()) ||
+        static_cast<int>(AValor.size()) != AComprimento)
+        throw Exception(Format("Campo inválido no registro: posição %d, tamanho %d, valor '%s'",
+                               APosicao, AComprimento, AValor));
+    linha_.replace(static_cast<std::size_t>(APosicao - 1), static_cast<std::size_t>(AComprimento), AValor);
+}
+
+TRegistroCnab& TRegistroCnab::Fixo(int APosicao, std::string_view AValor)
+{
+    Colocar(APosicao, static_cast<int>(AValor.size()), std::string(AValor));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, const std::string& AValor)
+{
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, long long AValor)
+{
+    return Numero(APosicao, AComprimento, IntToStr(AValor));
+}
+
+TRegistroCnab& TRegistroCnab::Texto(int APosicao, int AComprimento, const std::string& AValor)
+{
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento, true, ' '));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::TextoDireita(int APosicao, int AComprimento, const std::string& AValor)
+{
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento, false, ' '));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor)
+{
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento, true, '0'));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::Repetir(int APosicao, int AComprimento, char ACaractere)
+{
+    Colocar(APosicao, AComprimento, std::string(static_cast<std::size_t>(AComprimento), ACaractere));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::Valor(int APosicao, int AComprimento, Currency AValor)
+{
+    return Numero(APosicao, AComprimento, AValor.Round(2).Raw() / (Currency::Scale / 100));
+}
+
+std::string DataDDMMAA(TDateTime AData)
+{
+    return FormatDateTime("ddmmyy", AData);
+}
+
+std::string DataDDMMAAAA(TDateTime AData)
+{
+    return FormatDateTime("ddmmyyyy", AData);
+}
+
+std::string HoraHHMMSS(TDateTime AData)
+{
+    return FormatDateTime("hhnnss", AData);
+}
+
+std::string CodigoInscricao400(TTipoInscricao ATipo)
+{
+    switch (ATipo) {
+    case tiPessoaFisica: return "01";
+    case tiPessoaJuridica: return "02";
+    default: return "03";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading records
+
+TLinhaRetorno::TLinhaRetorno(const TStrings& ALinhas, int AIndice) : indice_(AIndice)
+{
+    if (AIndice < 0 || AIndice >= ALinhas.Count())
+        throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
+    linha_ = Utf8ToUtf16(ALinhas[AIndice]);
+}
+
+void TLinhaRetorno::Falhar(int APosicao, const std::string& AMotivo) const
+{
+    throw EConvertError(Format("Linha %d, coluna %d do arquivo retorno: %s", NumeroLinha(), APosicao, AMotivo));
+}
+
+std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
+{
+    std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+    if (inicio >= linha_.size() || AComprimento <= 0) return {};
+    return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
+}
+
+std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
+{
+    return Trim(Texto(APosicao, AComprimento));
+}
+
+std::string TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
+{
+    if (APosicao - 1 + AComprimento > Tamanho())
+        Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));
+    return Texto(APosicao, AComprimento);
+}
+
+namespace {
+
+// The digits of the text without surrounding blanks; false when it holds
+// anything else or nothing.
+bool SoDigitos(const std::string& texto, long long& valor)
+{
+    std::string t = Trim(texto);
+    if (t.empty() || t.size() > 18) return false;
+    valor = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return false;
+        valor = valor * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
+{
+    std::string campo = Numerico(APosicao, AComprimento);
+    long long valor = 0;
+    if (!SoDigitos(campo, valor) || valor > 2147483647LL)
+        Falhar(APosicao, Format("'%s' não é um número", campo));
+    return static_cast<int>(valor);
+}
+
+Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
+{
+    std::string campo = Numerico(APosicao, AComprimento);
+    long long centavos = 0;
+    // Fifteen digits of cents are the widest amount of the layouts and stay
+    // well inside the range of the fixed-point amount.
+    if (!SoDigitos(campo, centavos) || centavos > 999999999999999LL)
+        Falhar(APosicao, Format("'%s' não é um número", campo));
+    return Currency::FromRaw(centavos * (Currency::Scale / 100));
+}
+
+TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
+{
+    std::string campo = Numerico(APosicao, AComprimento);
+    // Records without the date (a title not yet paid has no credit date)
+    // carry blanks or zeros there.
+    if (campo.find_first_not_of(" 0") == std::string::npos) return 0;
+    if (campo.find_first_not_of("0123456789") != std::string::npos)
+        Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+    int dia = std::stoi(campo.substr(0, 2));
+    int mes = std::stoi(campo.substr(2, 2));
+    int ano = std::stoi(campo.substr(4));
+    if (AComprimento == 6) ano += ano > 69 ? 1900 : 2000;
+    TDateTime data = 0;
+    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+    return data;
+}
+
+TDateTime TLinhaRetorno::DataDDMMAA(int APosicao) const
+{
+    return Data(APosicao, 6);
+}
+
+TDateTime TLinhaRetorno::DataDDMMAAAA(int APosicao) const
+{
+    return Data(APosicao, 8);
+}

@@ -1,0 +1,119 @@
+// Remittance and return files of bank collection: reading and writing whole
+// files of lines (CR LF, the Windows-1252 code page older bank software uses,
+// a byte-order signature when present), and the fixed-position records of
+// the CNAB layouts: a builder that places fitted fields at their columns and
+// a reader of return lines that names the line and column of a bad field.
+#pragma once
+
+#include "bankslip/bsCobranca.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
+
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------------------
+// Files
+
+// Splits the bytes of a file into lines. A byte-order signature selects UTF-8
+// or UTF-16 (little or big endian); without one the bytes are Windows-1252.
+// Lines end at CR, LF or CR LF; a break at the very end adds no empty line.
+void DecodificarLinhas(std::string_view ABytes, rtl::TStrings& ALinhas);
+// The lines in Windows-1252 (characters it lacks become '?'), each followed
+// by CR LF.
+std::string CodificarLinhas(const rtl::TStrings& ALinhas);
+
+// Reads the whole file into ALinhas (replacing what they held). Raises
+// rtl::EInOutError when the file cannot be read.
+void LerArquivoLinhas(const std::string& ANomeArquivo, rtl::TStrings& ALinhas);
+// Writes the lines as the whole file, replacing any file of that name. The
+// file appears whole or not at all: it is written under a temporary name in
+// the same folder and renamed over the target. Raises rtl::EInOutError
+// ("Cannot create file ...") when it cannot be written; the target is then
+// left as it was.
+void GravarArquivoLinhas(const std::string& ANomeArquivo, const rtl::TStrings& ALinhas);
+
+// ---------------------------------------------------------------------------
+// Writing records
+
+// One record of a remittance file: a line of ATamanho blanks on which the
+// fields are placed at their positions (counted from 1). Numbers are fitted
+// with zeros on the left keeping the last digits; texts with blanks on the
+// right keeping the first characters, upper-cased and cleaned of accents
+// (AjustarCampo). Fields left unwritten are blanks.
+class TRegistroCnab {
+public:
+    explicit TRegistroCnab(int ATamanho);
+
+    // A constant of its own width.
+    TRegistroCnab& Fixo(int APosicao, std::string_view AValor);
+    // The value fitted to AComprimento with zeros on the left.
+    TRegistroCnab& Numero(int APosicao, int AComprimento, const std::string& AValor);
+    TRegistroCnab& Numero(int APosicao, int AComprimento, long long AValor);
+    // The value fitted to AComprimento with blanks on the right.
+    TRegistroCnab& Texto(int APosicao, int AComprimento, const std::string& AValor);
+    // The value fitted to AComprimento with blanks on the left.
+    TRegistroCnab& TextoDireita(int APosicao, int AComprimento, const std::string& AValor);
+    // The value fitted to AComprimento with zeros on the right.
+    TRegistroCnab& NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor);
+    // AComprimento copies of the character.
+    TRegistroCnab& Repetir(int APosicao, int AComprimento, char ACaractere);
+    // Amount in cents (rounded half away from zero) with zeros on the left.
+    TRegistroCnab& Valor(int APosicao, int AComprimento, rtl::Currency AValor);
+
+    const std::string& Linha() const { return linha_; }
+
+private:
+    void Colocar(int APosicao, int AComprimento, const std::string& AValor);
+    std::string linha_;
+};
+
+// A date as ddmmyy, ddmmyyyy and its time as hhmmss (0 is 30/12/1899).
+std::string DataDDMMAA(rtl::TDateTime AData);
+std::string DataDDMMAAAA(rtl::TDateTime AData);
+std::string HoraHHMMSS(rtl::TDateTime AData);
+
+// Code of the inscription type in the 400-column files: "01" individual,
+// "02" firm, "03" other.
+std::string CodigoInscricao400(TTipoInscricao ATipo);
+
+// ---------------------------------------------------------------------------
+// Reading records
+
+// One line of a return file, read field by field. Positions count characters
+// from 1. A text field past the end of the line gives what the line holds
+// there (possibly nothing); a number or date field that is cut short or does
+// not hold what it should raises rtl::EConvertError naming the line (from 1)
+// and column of the field, so a truncated or damaged file is refused with a
+// clear message.
+class TLinhaRetorno {
+public:
+    // The line AIndice (from 0) of ALinhas; raises a clear error when the
+    // file has no such line.
+    TLinhaRetorno(const rtl::TStrings& ALinhas, int AIndice);
+
+    int Tamanho() const { return static_cast<int>(linha_.size()); }
+    int NumeroLinha() const { return indice_ + 1; }
+
+    // The characters as they stand.
+    std::string Texto(int APosicao, int AComprimento) const;
+    // The characters without surrounding blanks.
+    std::string Aparado(int APosicao, int AComprimento) const;
+    // The characters (blanks around them allowed) as a whole number.
+    int Inteiro(int APosicao, int AComprimento) const;
+    // An amount in cents, divided by 100.
+    rtl::Currency Valor(int APosicao, int AComprimento) const;
+    // A date as ddmmyy (a year above 69 is 19yy, otherwise 20yy) or ddmmyyyy.
+    // A field of blanks or zeros is no date and gives 0.
+    rtl::TDateTime DataDDMMAA(int APosicao) const;
+    rtl::TDateTime DataDDMMAAAA(int APosicao) const;
+
+private:
+    std::string Numerico(int APosicao, int AComprimento) const;
+    [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
+    rtl::TDateTime Data(int APosicao, int AComprimento) const;
+
+    std::u16string linha_;
+    int indice_;
+};

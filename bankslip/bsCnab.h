@@ -1,0 +1,27 @@
+// The remittance and return files of the banks that have them: the 400-column
+// layout shared by banks 341 and 653, and the 240- and 400-column layouts of
+// bank 104. The bank classes (bsCob341, bsCob653, bsCob104) publish these as
+// their GerarRemessa and LerRetorno; the batch's driver reaches them through
+// the registry.
+#pragma once
+
+#include "bankslip/bsCobranca.h"
+#include "platform/rtl/Strings.h"
+
+class TbsClasseBanco;
+
+// Banks 341 and 653, 400 columns; ABanco gives the bank's own code and name
+// for the checks and messages.
+bool GerarRemessaCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
+bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+
+// Bank 104: the remittance by the batch's LayoutArquivo (false for laOutro),
+// the return by the length of its first line.
+bool GerarRemessaCaixa(TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
+bool LerRetornoCaixa(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+
+// The layouts of bank 104 one by one.
+bool GerarRemessaCaixa240(TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
+bool LerRetornoCaixa240(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+bool GerarRemessaCaixa400(TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
+bool LerRetornoCaixa400(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);

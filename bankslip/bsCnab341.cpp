@@ -1,0 +1,242 @@
+// The 400-column remittance and return files of banks 341 (Itaú) and 653
+// (Indusval - Voiter): one header, a detail record per title and a trailer.
+// Both banks use the same records; only the bank's own code and name in the
+// checks and messages differ.
+#include "bankslip/bsCnab.h"
+
+#include "bankslip/bsArquivoRemessa.h"
+#include "bankslip/bsBancos.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+using namespace rtl;
+
+namespace {
+
+std::string CodigoOcorrenciaRemessa(const TbsTitulo& t)
+{
+    switch (t.TipoOcorrencia) {
+    case toRemessaRegistrar: return "01";
+    case toRemessaBaixar: return "02";
+    case toRemessaConcederAbatimento: return "04";
+    case toRemessaCancelarAbatimento: return "05";
+    case toRemessaAlterarVencimento: return "06";
+    case toRemessaAlterarNumeroControle: return "08";
+    case toRemessaProtestar: return "09";
+    case toRemessaCancelarInstrucaoProtesto: return "18";
+    case toRemessaDispensarJuros: return "47";
+    default:
+        throw Exception(Format("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
+                               t.NossoNumero, t.SeuNumero));
+    }
+}
+
+std::string CodigoEspecieRemessa(TEspecieDocumento especie)
+{
+    switch (especie) {
+    case edDuplicataMercantil:
+    case edDuplicataMercantialIndicacao: return "01";
+    case edNotaPromissoria:
+    case edNotaPromissoriaRural: return "02";
+    case edNotaSeguro: return "03";
+    case edMensalidadeEscolar: return "04";
+    case edRecibo: return "05";
+    case edContrato: return "06";
+    case edCosseguros: return "07";
+    case edDuplicataServico:
+    case edDuplicataServicoIndicacao: return "08";
+    case edLetraCambio: return "09";
+    case edNotaDebito: return "13";
+    default: return "99";
+    }
+}
+
+TTipoOcorrencia OcorrenciaRetorno(int codigo)
+{
+    switch (codigo) {
+    case 2: return toRetornoRegistroConfirmado;
+    case 3: return toRetornoRegistroRecusado;
+    case 6:
+    case 8: return toRetornoLiquidado;
+    case 9: return toRetornoBaixado;
+    case 11: return toRetornoTituloEmSer;
+    case 12: return toRetornoAbatimentoConcedido;
+    case 13: return toRetornoAbatimentoCancelado;
+    case 14: return toRetornoVencimentoAlterado;
+    case 16:
+    case 17: return toRetornoComandoRecusado;
+    case 19: return toRetornoRecebimentoInstrucaoProtestar;
+    case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+    case 23: return toRetornoEncaminhadoACartorio;
+    case 32: return toRetornoProtestado;
+    case 34:
+    case 45: return toRetornoDespesasProtesto;
+    case 35:
+    case 46: return toRetornoDespesasSustacaoProtesto;
+    case 26: case 27: case 28: case 29: case 30: case 33:
+    case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44:
+    case 48: case 51: case 52: case 53: case 54: case 55: case 56:
+        return toRetornoDebitoTarifas;
+    default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+TEspecieDocumento EspecieRetorno(int codigo)
+{
+    switch (codigo) {
+    case 1: return edDuplicataMercantil;
+    case 2: return edNotaPromissoria;
+    case 3: return edNotaSeguro;
+    case 4: return edMensalidadeEscolar;
+    case 5: return edRecibo;
+    case 6: return edContrato;
+    case 7: return edCosseguros;
+    case 8: return edDuplicataServico;
+    case 9: return edLetraCambio;
+    case 13: return edNotaDebito;
+    default: return edOutros;
+    }
+}
+
+TTipoInscricao InscricaoRetorno(const std::string& codigo)
+{
+    if (codigo == "01") return tiPessoaFisica;
+    if (codigo == "02") return tiPessoaJuridica;
+    return tiOutro;
+}
+
+std::string Detalhe(const TbsTitulo& t, int indice)
+{
+    const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TbsEndereco& endereco = t.Sacado.Endereco;
+    TRegistroCnab r(400);
+    r.Fixo(1, "1")
+        .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
+        .Numero(4, 14, t.Cedente.NumeroCPFCGC)
+        .Numero(18, 4, conta.CodigoAgencia)
+        .Fixo(22, "00")
+        .Numero(24, 5, conta.NumeroConta)
+        .Texto(29, 1, conta.DigitoConta)
+        .Texto(38, 25, t.SeuNumero)
+        .Numero(63, 8, t.NossoNumero)
+        .Repetir(71, 13, '0')
+        .Numero(84, 3, t.Carteira)
+        .Fixo(108, "I")
+        .Fixo(109, CodigoOcorrenciaRemessa(t))
+        .Texto(111, 10, t.NumeroDocumento)
+        .Fixo(121, DataDDMMAA(t.DataVencimento))
+        .Valor(127, 13, t.ValorDocumento)
+        .Numero(140, 3, conta.Banco.Codigo)
+        .Repetir(143, 5, '0')
+        .Fixo(148, CodigoEspecieRemessa(t.EspecieDocumento))
+        .Fixo(150, t.AceiteDocumento == adSim ? "A" : "N")
+        .Fixo(151, DataDDMMAA(t.DataDocumento))
+        .Valor(161, 13, t.ValorMoraJuros)
+        .Fixo(174, t.DataDesconto != 0 ? DataDDMMAA(t.DataDesconto) : "000000")
+        .Valor(180, 13, t.ValorDesconto)
+        .Valor(193, 13, t.ValorIOF)
+        .Valor(206, 13, t.ValorAbatimento)
+        .Fixo(219, CodigoInscricao400(t.Sacado.TipoInscricao))
+        .Numero(221, 14, t.Sacado.NumeroCPFCGC)
+        .Texto(235, 30, t.Sacado.Nome)
+        .Texto(275, 40, endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento)
+        .Texto(315, 12, endereco.Bairro)
+        .NumeroZerosDireita(327, 8, endereco.CEP)
+        .Texto(335, 15, endereco.Cidade)
+        .TextoDireita(350, 2, endereco.Estado)
+        .Numero(395, 6, indice + 2);
+    return r.Linha();
+}
+
+}  // namespace
+
+bool GerarRemessaCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, TStrings& ARemessa)
+{
+    ARemessa.Clear();
+    // The header comes from the first title; an empty batch fails here with
+    // the list's index error.
+    const TbsTitulo& primeiro = ACobranca.Titulos[0];
+    const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
+    TRegistroCnab header(400);
+    header.Fixo(1, "01REMESSA01")
+        .Texto(12, 15, "COBRANCA")
+        .Numero(27, 4, conta.CodigoAgencia)
+        .Fixo(31, "00")
+        .Numero(33, 5, conta.NumeroConta)
+        .Texto(38, 1, conta.DigitoConta)
+        .Texto(47, 30, primeiro.Cedente.Nome)
+        .Numero(77, 3, conta.Banco.Codigo)
+        .Texto(80, 15, conta.Banco.Nome())
+        .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
+        .Fixo(395, "000001");
+    ARemessa.Add(header.Linha());
+
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TbsTitulo& t = ACobranca.Titulos[i];
+        if (AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo, 3) != ABanco.CodigoBanco())
+            throw Exception(Format("Titulo não pertence ao banco %s - %s", ABanco.CodigoBanco(), ABanco.GetNomeBanco()));
+        ARemessa.Add(Detalhe(t, i));
+    }
+
+    TRegistroCnab trailer(400);
+    trailer.Fixo(1, "9").Numero(395, 6, quantidade + 2);
+    ARemessa.Add(trailer.Linha());
+    return true;
+}
+
+bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TStrings& ARetorno)
+{
+    TbsTitulo trabalho;
+    ACobranca.Titulos.Clear();
+    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
+
+    TLinhaRetorno header(ARetorno, 0);
+    if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
+        throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
+    const std::string banco = header.Texto(77, 3);
+    if (banco != ABanco.CodigoBanco())
+        throw Exception(Format("Este não é um retorno de cobrança do banco %s - %s", ABanco.CodigoBanco(),
+                               ABanco.GetNomeBanco()));
+    const std::string nomeCedente = header.Aparado(47, 30);
+    ACobranca.DataArquivo = header.DataDDMMAA(95);
+    ACobranca.NumeroArquivo = header.Inteiro(109, 5);
+
+    // Every line between the header and the trailer that is a detail record.
+    for (int i = 1; i < ARetorno.Count() - 1; ++i) {
+        TLinhaRetorno linha(ARetorno, i);
+        if (linha.Texto(1, 1) != "1") continue;
+
+        TbsCedente& cedente = trabalho.Cedente;
+        TbsContaBancaria& conta = cedente.ContaBancaria;
+        cedente.TipoInscricao = InscricaoRetorno(linha.Texto(2, 2));
+        cedente.NumeroCPFCGC = linha.Texto(4, 14);
+        conta.CodigoAgencia = linha.Texto(18, 4);
+        conta.NumeroConta = linha.Texto(24, 5);
+        conta.DigitoConta = linha.Texto(29, 1);
+        trabalho.SeuNumero = linha.Texto(38, 25);
+        trabalho.NossoNumero = linha.Texto(63, 8);
+        trabalho.Carteira = linha.Texto(83, 3);
+        trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(109, 2));
+        trabalho.ValorDocumento = linha.Valor(153, 13);
+        trabalho.EspecieDocumento =
+            linha.Aparado(174, 2).empty() ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
+        trabalho.ValorDespesaCobranca = linha.Valor(176, 13);
+        trabalho.ValorIOF = linha.Valor(215, 13);
+        trabalho.ValorAbatimento = linha.Valor(228, 13);
+        trabalho.ValorDesconto = linha.Valor(241, 13);
+        trabalho.ValorMoraJuros = linha.Valor(267, 13);
+        trabalho.ValorOutrosCreditos = linha.Valor(280, 13);
+        trabalho.DataCredito = linha.DataDDMMAA(296);
+        trabalho.Sacado.Nome = linha.Texto(325, 30);
+
+        conta.Banco.Codigo = banco;
+        cedente.CodigoCedente = conta.NumeroConta;
+        cedente.DigitoCodigoCedente = conta.DigitoConta;
+        cedente.Nome = nomeCedente;
+        trabalho.Sacado.TipoInscricao = tiOutro;
+        ACobranca.Titulos.Add(trabalho);
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+// Bank 653 (Banco Indusval - Voiter): nosso número and the payee's company
+// code at the bank in the free field; remittance and return files of 400
+// columns.
+#include "bankslip/bsCob653.h"
+
+#include "bankslip/bsBancos.h"
+#include "bankslip/bsRegrasBanco.h"
+
+using namespace bsRegra;
+
+namespace {
+
+class TbsBanco653 : public TbsClasseBanco {
+public:
+    std::string CodigoBanco() const override { return "653"; }
+    std::string GetNomeBanco() const override { return "Banco Indusval S. A. - Voiter"; }
+
+    std::string CalcularDigitoNossoNumero(const TbsTitulo& t) const override
+    {
+        return Modulo10(Z(NN(t), 8));
+    }
+
+    std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
+    {
+        return "30000" + Z(NN(t), 8) + Z(Emp(t), 8) + "0000";
+    }
+
+    void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,
+                        std::string& ANossoNumero, std::string& ACarteira,
+                        std::string& AEspecieDocumento, std::string& AUsoBanco) const override
+    {
+        AAgenciaCodigoCedente = Z(Ag(t), 4) + "/" + Z(Ced(t), 9) + "-" + DCed(t);
+        ANossoNumero = Z(NN(t), 8);
+        ACarteira = Z(Cart(t), 3);
+        AEspecieDocumento = "DM";
+        AUsoBanco = UsoBancoAparado(t);
+    }
+
+    // TODO: the 400-column remittance and return files come with the file
+    // driver; until then the bank declines and touches nothing.
+    bool GerarRemessa(TbsCobranca&, rtl::TStrings&) const override { return false; }
+    bool LerRetorno(TbsCobranca&, rtl::TStrings&) const override { return false; }
+};
+
+}  // namespace
+
+void RegistrarTbsBanco653()
+{
+    RegistrarClasseBanco<TbsBanco653>();
+}
