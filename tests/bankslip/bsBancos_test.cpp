@@ -36,8 +36,9 @@ TEST(RegistroBancos, TheSupportedBanksInOrder)
     ASSERT_GE(registradas.size(), esperado.size());
     registradas.resize(esperado.size());  // other tests may register classes of their own
     EXPECT_EQ(registradas, esperado);
+    std::size_t antes = ClassesBancoRegistradas().size();
     RegistrarBancos();  // a second call adds nothing
-    EXPECT_EQ(ClassesBancoRegistradas().size(), ClassesBancoRegistradas().size());
+    EXPECT_EQ(ClassesBancoRegistradas().size(), antes);
 }
 
 TEST(RegistroBancos, LookupFitsTheCode)
@@ -49,14 +50,12 @@ TEST(RegistroBancos, LookupFitsTheCode)
     EXPECT_EQ(ProcurarClasseBanco("TbsBanco229"), nullptr);
     ASSERT_NE(CriarClasseBanco("1"), nullptr);
     EXPECT_EQ(CriarClasseBanco("01")->CodigoBanco(), "001");
-    for (const std::string& nome : ClassesBancoRegistradas()) {
-        auto banco = ProcurarClasseBanco(nome)();
-        EXPECT_EQ("TbsBanco" + banco->CodigoBanco(), nome);
+    for (const std::string& codigo : CodigosBancos()) {
+        auto banco = ProcurarClasseBanco("TbsBanco" + codigo)();
+        EXPECT_EQ(banco->CodigoBanco(), codigo);
         for (auto op : {opGetNomeBanco, opGetCampoLivreCodigoBarra, opCalcularDigitoNossoNumero,
                         opFormatarBoleto, opGerarRemessa, opLerRetorno})
-            if (nome < "TbsBanco996") {
-                EXPECT_TRUE(banco->Publica(op)) << nome << " " << op;
-            }
+            EXPECT_TRUE(banco->Publica(op)) << codigo << " " << op;
     }
 }
 
@@ -372,9 +371,7 @@ TEST(RegrasBancos, Vectors)
 
 TEST(RegrasBancos, FreeFieldHas25CharactersForEveryBank)
 {
-    for (const std::string& nome : ClassesBancoRegistradas()) {
-        std::string codigo = nome.substr(8);
-        if (codigo >= "996") continue;  // test classes
+    for (const std::string& codigo : CodigosBancos()) {
         TbsTitulo t = TituloDeTeste({{"Banco", codigo}});
         auto banco = CriarClasseBanco(codigo);
         EXPECT_EQ(banco->GetCampoLivreCodigoBarra(t).size(), 25u) << codigo;
@@ -429,9 +426,7 @@ TEST(ArquivosBancos, SupportMatrix)
                                                  "246", "212", "643", "021", "604"};
     const std::set<std::string> comArquivos = {"341", "653", "104"};
     int vistos = 0;
-    for (const std::string& nome : ClassesBancoRegistradas()) {
-        std::string codigo = nome.substr(8);
-        if (codigo >= "996") continue;
+    for (const std::string& codigo : CodigosBancos()) {
         ++vistos;
         auto banco = CriarClasseBanco(codigo);
         TbsCobranca cobranca;

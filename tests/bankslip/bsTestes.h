@@ -3,6 +3,7 @@
 // a date for the rules that read the current year.
 #pragma once
 
+#include "bankslip/bsBancos.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -65,6 +66,16 @@ inline TbsTitulo TituloDeTeste(const TCampos& campos)
         else ADD_FAILURE() << "campo desconhecido: " << campo;
     }
     return t;
+}
+
+// Codes of the registered banks, leaving out the classes some tests register
+// for themselves (codes from 990 on).
+inline std::vector<std::string> CodigosBancos()
+{
+    std::vector<std::string> codigos;
+    for (const std::string& nome : ClassesBancoRegistradas())
+        if (nome.substr(8) < "990") codigos.push_back(nome.substr(8));
+    return codigos;
 }
 
 // Pins the clock to a date for the lifetime of the object.

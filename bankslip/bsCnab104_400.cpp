@@ -1,0 +1,192 @@
+// Bank 104 (Caixa Econômica Federal): the 400-column remittance (header, a
+// detail record per title, trailer) and return files. Which layout a batch
+// or a return file uses is chosen in bsCnab104_240.cpp.
+#include "bankslip/bsCnab.h"
+
+#include "bankslip/bsArquivoRemessa.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+using namespace rtl;
+
+namespace {
+
+const char* const kCodigoCaixa = "104";
+const char* const kNomeCaixa = "Caixa Econ. Federal";
+
+TTipoInscricao InscricaoRetorno(const std::string& codigo)
+{
+    if (codigo == "01") return tiPessoaFisica;
+    if (codigo == "02") return tiPessoaJuridica;
+    return tiOutro;
+}
+
+TTipoOcorrencia OcorrenciaRetorno(int codigo)
+{
+    switch (codigo) {
+    case 1: return toRetornoRegistroConfirmado;
+    case 2:
+    case 23:
+    case 24: return toRetornoBaixado;
+    case 3: return toRetornoAbatimentoConcedido;
+    case 4: return toRetornoAbatimentoCancelado;
+    case 5: return toRetornoVencimentoAlterado;
+    case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+    case 30: return toRetornoDadosAlterados;
+    case 20: return toRetornoTituloEmSer;
+    case 21:
+    case 22: return toRetornoLiquidado;
+    case 25: return toRetornoProtestado;
+    case 26: return toRetornoEncaminhadoACartorio;
+    case 27: return toRetornoProtestoSustado;
+    case 28:
+    case 29: return toRetornoProtestoOuSustacaoEstornado;
+    case 31:
+    case 32: return toRetornoDebitoTarifas;
+    case 33: return toRetornoBaixaOuLiquidacaoEstornada;
+    case 99: return toRetornoRegistroRecusado;
+    default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+// The instruction lines joined by line breaks; the fitting turns the breaks
+// into blanks.
+std::string TextoInstrucoes(const TbsTitulo& t)
+{
+    return t.Instrucoes.Text();
+}
+
+std::string Detalhe(const TbsTitulo& t, int indice)
+{
+    const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TbsEndereco& endereco = t.Sacado.Endereco;
+    TRegistroCnab r(400);
+    r.Fixo(1, "1")
+        .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
+        .Numero(4, 14, t.Cedente.NumeroCPFCGC)
+        .Numero(18, 4, conta.CodigoAgencia)
+        .Numero(22, 11, conta.NumeroConta)
+        .Texto(33, 1, conta.DigitoConta)
+        .Fixo(36, "00")
+        .Texto(38, 25, t.SeuNumero)
+        .Numero(63, 10, t.NossoNumero)
+        .Numero(73, 1, t.CalcularDigitoNossoNumero())
+        .Texto(77, 30, TextoInstrucoes(t))
+        .Numero(107, 2, t.Carteira)
+        .Fixo(109, "01")
+        .Texto(111, 10, t.SeuNumero)
+        .Fixo(121, DataDDMMAA(t.DataVencimento))
+        .Valor(127, 13, t.ValorDocumento)
+        .Numero(140, 3, conta.Banco.Codigo)
+        .Fixo(143, "00000")
+        .Fixo(148, "09")
+        .Fixo(150, "N")
+        .Fixo(151, DataDDMMAA(t.DataDocumento))
+        .Repetir(161, 58, '0')
+        .Fixo(219, CodigoInscricao400(t.Sacado.TipoInscricao))
+        .Numero(221, 14, t.Sacado.NumeroCPFCGC)
+        .Texto(235, 40, t.Sacado.Nome)
+        .Texto(275, 40, endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento)
+        .Texto(315, 12, endereco.Bairro)
+        .NumeroZerosDireita(327, 8, endereco.CEP)
+        .Texto(335, 15, endereco.Cidade)
+        .TextoDireita(350, 2, endereco.Estado)
+        .Repetir(352, 16, '0')
+        .Fixo(390, "00")
+        .Fixo(392, "00")
+        .Fixo(394, "1")
+        .Numero(395, 6, indice + 2);
+    return r.Linha();
+}
+
+}  // namespace
+
+bool GerarRemessaCaixa400(TbsCobranca& ACobranca, TStrings& ARemessa)
+{
+    ARemessa.Clear();
+    // The header comes from the first title; an empty batch fails here with
+    // the list's index error.
+    const TbsTitulo& primeiro = ACobranca.Titulos[0];
+    const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
+    TRegistroCnab header(400);
+    header.Fixo(1, "01REMESSA01")
+        .Texto(12, 15, "COBRANCA")
+        .Numero(27, 4, conta.CodigoAgencia)
+        .Numero(31, 11, conta.NumeroConta)
+        .Texto(42, 1, conta.DigitoConta)
+        .Texto(47, 30, primeiro.Cedente.Nome)
+        .Numero(77, 3, conta.Banco.Codigo)
+        .Texto(80, 15, "C ECON FEDERAL")
+        .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
+        .Numero(390, 5, ACobranca.NumeroArquivo)
+        .Fixo(395, "000001");
+    ARemessa.Add(header.Linha());
+
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TbsTitulo& t = ACobranca.Titulos[i];
+        if (AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo, 3) != kCodigoCaixa)
+            throw Exception(Format("Titulo não pertence ao banco %s - %s", kCodigoCaixa, kNomeCaixa));
+        ARemessa.Add(Detalhe(t, i));
+    }
+
+    TRegistroCnab trailer(400);
+    trailer.Fixo(1, "9").Numero(395, 6, quantidade + 2);
+    ARemessa.Add(trailer.Linha());
+    return true;
+}
+
+bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
+{
+    ACobranca.Titulos.Clear();
+    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
+    TLinhaRetorno header(ARetorno, 0);
+    if (header.Tamanho() != 400) {
+        ACobranca.LayoutArquivo = laOutro;
+        throw Exception(Format("Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes", header.Tamanho()));
+    }
+    ACobranca.LayoutArquivo = laCNAB400;
+
+    if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
+        throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    const std::string banco = header.Texto(77, 3);
+    if (banco != kCodigoCaixa)
+        throw Exception(Format("Este não é um retorno de cobrança do banco %s - %s", kCodigoCaixa, kNomeCaixa));
+    const std::string nomeCedente = header.Aparado(47, 30);
+    ACobranca.DataArquivo = header.DataDDMMAA(95);
+    ACobranca.NumeroArquivo = header.Inteiro(390, 5);
+
+    // Every record sets the same fields, so one working title serves them all.
+    TbsTitulo trabalho;
+    for (int i = 1; i < ARetorno.Count() - 1; ++i) {
+        TLinhaRetorno linha(ARetorno, i);
+        if (linha.Texto(1, 1) != "1") continue;
+
+        TbsCedente& cedente = trabalho.Cedente;
+        TbsContaBancaria& conta = cedente.ContaBancaria;
+        cedente.Nome = nomeCedente;
+        conta.Banco.Codigo = banco;
+        cedente.TipoInscricao = InscricaoRetorno(linha.Texto(2, 2));
+        cedente.NumeroCPFCGC = linha.Texto(4, 14);
+        conta.CodigoAgencia = linha.Texto(18, 4);
+        conta.NumeroConta = linha.Texto(22, 11);
+        conta.DigitoConta = linha.Texto(33, 1);
+        trabalho.SeuNumero = linha.Texto(38, 25);
+        trabalho.NossoNumero = linha.Texto(63, 10);
+        trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(80, 3));
+        trabalho.MotivoRejeicaoComando = linha.Texto(80, 3);
+        trabalho.Carteira = linha.Texto(107, 2);
+        trabalho.ValorDocumento = linha.Valor(153, 13);
+        trabalho.ValorDespesaCobranca = linha.Valor(176, 13);
+        trabalho.ValorIOF = linha.Valor(215, 13);
+        trabalho.ValorAbatimento = linha.Valor(228, 13);
+        trabalho.ValorDesconto = linha.Valor(241, 13);
+        trabalho.ValorMoraJuros = linha.Valor(267, 13);
+        trabalho.ValorOutrosCreditos = linha.Valor(280, 13);
+        trabalho.DataCredito = linha.DataDDMMAA(294);
+        trabalho.Sacado.Nome = linha.Texto(325, 30);
+        ACobranca.Titulos.Add(trabalho);
+    }
+    return true;
+}

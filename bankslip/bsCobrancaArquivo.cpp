@@ -1,0 +1,295 @@
+// The batch's remittance and return driver and its report. The batch knows no
+// file layout: the bank class of the first title writes the remittance, the
+// bank that a return file's first line names reads it; this unit does the
+// file input and output around them and renders the batch as text.
+#include "bankslip/bsCobrancaArquivo.h"
+
+#include "bankslip/bsArquivoRemessa.h"
+#include "bankslip/bsBancos.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+
+#include <filesystem>
+
+using namespace rtl;
+
+namespace {
+
+const char* const kClasseAusente = "Processamento de arquivos remessa / retorno para o banco %s não está disponível";
+
+}  // namespace
+
+bool GerarRemessaCobranca(TbsCobranca& ACobranca)
+{
+    if (ACobranca.Titulos.Count() == 0)
+        throw Exception("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+    TStringList remessa;
+    if (ACobranca.TipoMovimento != tmRemessa && ACobranca.TipoMovimento != tmRemessaTeste)
+        ACobranca.TipoMovimento = tmRemessa;
+
+    // The whole file goes to the bank of the first title.
+    const std::string codigo = AjustarCampo(ACobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo, 3);
+    const bool gerou = ChamarOperacaoBanco(
+        codigo, opGerarRemessa, kClasseAusente, "A geração de arquivo remessa para o banco %s não está disponível",
+        codigo, [&](const TbsClasseBanco& banco) { return banco.GerarRemessa(ACobranca, remessa); });
+    if (gerou) GravarArquivoLinhas(ACobranca.NomeArquivo, remessa);
+    return gerou;
+}
+
+bool LerRetornoCobranca(TbsCobranca& ACobranca)
+{
+    ACobranca.Titulos.Clear();
+    std::error_code erro;
+    if (!std::filesystem::is_regular_file(ACobranca.NomeArquivo, erro))
+        throw Exception(Format("O arquivo %s não foi localizado", ACobranca.NomeArquivo));
+    TStringList retorno;
+    LerArquivoLinhas(ACobranca.NomeArquivo, retorno);
+    return LerRetornoCobranca(ACobranca, retorno);
+}
+
+bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
+{
+    ACobranca.Titulos.Clear();
+    if (ARetorno.Count() < 3) return false;
+
+    // Only the file header is looked at here: its length tells the layout,
+    // and the layout where the bank code stands.
+    const std::string& header = ARetorno[0];
+    std::string codigo;
+    switch (Length(header)) {
+    case 240:
+        ACobranca.LayoutArquivo = laCNAB240;
+        if (Copy(header, 143, 1) != "2")
+            throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
+        codigo = Copy(header, 1, 3);
+        break;
+    case 400:
+        ACobranca.LayoutArquivo = laCNAB400;
+        if (Copy(header, 1, 19) != "02RETORNO01COBRANCA")
+            throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+        codigo = Copy(header, 77, 3);
+        break;
+    default:
+        ACobranca.LayoutArquivo = laOutro;
+        throw Exception(ACobranca.NomeArquivo +
+                        " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
+    }
+    ACobranca.TipoMovimento = tmRetorno;
+
+    // The code as it stands in the header, without fitting.
+    TbsFabricaBanco fabrica = ProcurarClasseBanco("TbsBanco" + codigo);
+    if (!fabrica) FalharDespacho(kClasseAusente, codigo);
+    std::unique_ptr<TbsClasseBanco> banco = fabrica();
+    if (!banco->Publica(opLerRetorno))
+        FalharDespacho("O processamento de arquivo retorno do banco %s não está disponível", codigo);
+    // The bank's own answer: false when it reads no return files.
+    TStringList linhas;
+    linhas.Assign(ARetorno);
+    return banco->LerRetorno(ACobranca, linhas);
+}
+
+// ---------------------------------------------------------------------------
+// Report
+
+namespace {
+
+std::string TextoOcorrencia(TTipoOcorrencia ocorrencia)
+{
+    switch (ocorrencia) {
+    case toRemessaRegistrar: return "Registrar o título no banco";
+    case toRemessaBaixar: return "Baixar o título no banco";
+    case toRemessaDebitarEmConta: return "Debitar em conta";
+    case toRemessaConcederAbatimento: return "Conceder abatimento";
+    case toRemessaCancelarAbatimento: return "Cancelar abatimento";
+    case toRemessaConcederDesconto: return "Conceder desconto";
+    case toRemessaCancelarDesconto: return "Cancelar desconto";
+    case toRemessaAlterarVencimento: return "Alterar vencimento";
+    case toRemessaProtestar: return "Protestar o título";
+    case toRemessaCancelarInstrucaoProtesto: return "Cancelar instrução de protesto";
+    case toRemessaDispensarJuros: return "Dispensar juros";
+    case toRemessaAlterarNomeEnderecoSacado: return "Alterar nome e endereço do sacado";
+    case toRemessaOutrasOcorrencias: return "Outras ocorrências de remessa";
+    case toRetornoRegistroConfirmado: return "Registro do título foi confirmado";
+    case toRetornoRegistroRecusado: return "Registro do título foi recusado";
+    case toRetornoComandoRecusado: return "Comando recusado";
+    case toRetornoLiquidado: return "O título foi liquidado";
+    case toRetornoBaixado: return "O título foi baixado";
+    case toRetornoRecebimentoInstrucaoBaixar: return "Recebimento de instrução para baixar título";
+    case toRetornoBaixaOuLiquidacaoEstornada: return "Baixa / liquidação estornada";
+    case toRetornoTituloEmSer: return "Título em ser";
+    case toRetornoRecebimentoInstrucaoConcederAbatimento: return "Recebimento de instrução para conceder abatimento";
+    case toRetornoAbatimentoConcedido: return "Abatimento concedido";
+    case toRetornoRecebimentoInstrucaoCancelarAbatimento: return "Recebimento de instrução para cancelar abatimento";
+    case toRetornoAbatimentoCancelado: return "Abatimento cancelado";
+    case toRetornoRecebimentoInstrucaoConcederDesconto: return "Recebimento de instrução para conceder desconto";
+    case toRetornoDescontoConcedido: return "Desconto concedido";
+    case toRetornoRecebimentoInstrucaoCancelarDesconto: return "Recebimento de instrução para cancelar desconto";
+    case toRetornoDescontoCancelado: return "Desconto cancelado";
+    case toRetornoRecebimentoInstrucaoAlterarDados: return "Recebimento de instrução para alterar dados";
+    case toRetornoDadosAlterados: return "Dados alterados";
+    case toRetornoRecebimentoInstrucaoAlterarVencimento: return "Recebimento de instrução para alterar vencimento";
+    case toRetornoVencimentoAlterado: return "Vencimento alterado";
+    case toRetornoRecebimentoInstrucaoProtestar: return "Recebimento de instrução para protestar título";
+    case toRetornoProtestado: return "Título protestado";
+    case toRetornoRecebimentoInstrucaoSustarProtesto: return "Recebimento de instrução para sustar protesto";
+    case toRetornoProtestoSustado: return "Protesto sustado";
+    case toRetornoDebitoEmConta: return "Debitado em conta";
+    case toRetornoRecebimentoInstrucaoAlterarNomeSacado: return "Recebimento de instrução para alterar nome do sacado";
+    case toRetornoNomeSacadoAlterado: return "Nome do sacado alterado";
+    case toRetornoRecebimentoInstrucaoAlterarEnderecoSacado:
+        return "Recebimento instrução para alterar endereço do sacado";
+    case toRetornoEnderecoSacadoAlterado: return "Endereço do sacado alterado";
+    case toRetornoEncaminhadoACartorio: return "Título encaminhado para cartório";
+    case toRetornoRetiradoDeCartorio: return "Título retirado do cartório";
+    case toRetornoRecebimentoInstrucaoDispensarJuros: return "Recebimento de instrucão para dispensar juros";
+    case toRetornoJurosDispensados: return "Juros dispensados";
+    case toRetornoManutencaoTituloVencido: return "Manutenção de título vencido";
+    case toRetornoRecebimentoInstrucaoAlterarTipoCobranca:
+        return "Recebimento de instrução para alterar tipo de cobrança";
+    case toRetornoTipoCobrancaAlterado: return "Tipo de cobrança alterado";
+    case toRetornoDespesasProtesto: return "Despesas com protesto";
+    case toRetornoDespesasSustacaoProtesto: return "Despesas com sustação de protesto";
+    case toRetornoProtestoOuSustacaoEstornado: return "Protesto ou sustação estornado";
+    case toRetornoDebitoTarifas: return "Débito de tarifas";
+    case toRetornoOutrasOcorrencias: return "Outra ocorrência de retorno";
+    default: return "Outra ocorrência não identificada";
+    }
+}
+
+std::string Dinheiro(Currency valor)
+{
+    return FormatCurr("#,##0.00", valor);
+}
+
+bool Preenchido(const std::string& texto)
+{
+    return !Trim(texto).empty();
+}
+
+void LinhasPessoa(TStrings& r, const TbsPessoa& pessoa)
+{
+    switch (pessoa.TipoInscricao) {
+    case tiPessoaFisica:
+        r.Add(" Nome / CPF      : " + pessoa.Nome + " / " +
+              AplicarMascara("!000\\.000\\.000\\-00;0; ", pessoa.NumeroCPFCGC));
+        break;
+    case tiPessoaJuridica:
+        r.Add(" Nome / CNPJ     : " + pessoa.Nome + " / " +
+              AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", pessoa.NumeroCPFCGC));
+        break;
+    default:
+        r.Add(" Nome / Inscrição: " + pessoa.Nome + " / " + pessoa.NumeroCPFCGC);
+        break;
+    }
+
+    const TbsEndereco& e = pessoa.Endereco;
+    const std::string estado = e.Estado;
+    const std::string cep = e.CEP;
+    if (Preenchido(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + estado + cep))
+        r.Add(" Endereço        : " + e.Rua + " " + e.Numero + " " + e.Complemento + " - " + e.Bairro + " - " +
+              e.Cidade + " - " + estado + " - " + AplicarMascara("00000-00;0; ", cep));
+
+    const TbsContaBancaria& conta = pessoa.ContaBancaria;
+    if (!conta.Banco.Codigo.IsEmpty())
+        r.Add(" Banco/Ag./Conta : " + conta.Banco.Codigo.Texto() + "-" + conta.Banco.Digito() + " - " +
+              conta.Banco.Nome() + " / " + Trim(conta.CodigoAgencia) + " / " + Trim(conta.NumeroConta) + "-" +
+              Trim(conta.DigitoConta));
+}
+
+void BlocoTitulo(TStrings& r, const TbsTitulo& t)
+{
+    auto data = [&](const char* rotulo, TDateTime valor) {
+        if (valor != 0) r.Add(rotulo + DateToStr(valor));
+    };
+
+    r.Add("");
+    r.Add("Tipo ocorrência  : " + TextoOcorrencia(t.TipoOcorrencia));
+    if (Preenchido(t.MotivoRejeicaoComando)) r.Add("Motivo rejeição  : " + t.MotivoRejeicaoComando);
+    if (Preenchido(t.SeuNumero)) r.Add("Seu número       : " + t.SeuNumero);
+    if (Preenchido(t.NossoNumero)) {
+        std::string linha = "Nosso número     : " + t.NossoNumero;
+        if (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1) linha += "-" + t.CalcularDigitoNossoNumero();
+        r.Add(linha);
+    }
+    if (Preenchido(t.Carteira)) r.Add("Carteira         : " + t.Carteira);
+    if (Preenchido(t.NumeroDocumento)) r.Add("Número documento : " + t.NumeroDocumento);
+    data("Data documento   : ", t.DataDocumento);
+    data("Data vencimento  : ", t.DataVencimento);
+    data("Data ocorrência  : ", t.DataOcorrencia);
+    data("Data crédito     : ", t.DataCredito);
+    r.Add("Valor documento  : " + Dinheiro(t.ValorDocumento));
+    if (t.ValorDespesaCobranca > 0) r.Add("Despesa cobrança : " + Dinheiro(t.ValorDespesaCobranca));
+    data("Abatimento até   : ", t.DataAbatimento);
+    if (t.ValorAbatimento > 0) r.Add("Valor abatimento : " + Dinheiro(t.ValorAbatimento));
+    if (t.ValorDesconto > 0) {
+        if (t.DataDesconto != 0) {
+            r.Add("Desconto até     : " + DateToStr(t.DataDesconto));
+            r.Add("Vr. desconto/dia : " + Dinheiro(t.ValorDesconto));
+        } else {
+            r.Add("Valor desconto   : " + Dinheiro(t.ValorDesconto));
+        }
+    }
+    if (t.ValorMoraJuros > 0) {
+        if (t.DataMoraJuros != 0) {
+            r.Add("Juros a partir de: " + DateToStr(t.DataMoraJuros));
+            r.Add("Valor juros/dia  : " + Dinheiro(t.ValorMoraJuros));
+        } else {
+            r.Add("Valor mora/juros : " + Dinheiro(t.ValorMoraJuros));
+        }
+    }
+    if (t.ValorOutrosCreditos > 0) r.Add("Outros acréscimos: " + Dinheiro(t.ValorOutrosCreditos));
+    if (t.ValorIOF > 0) r.Add("Valor IOF        : " + Dinheiro(t.ValorIOF));
+    if (t.DataCredito != 0)
+        r.Add("Valor do crédito : " + Dinheiro(t.ValorDocumento - t.ValorDespesaCobranca - t.ValorAbatimento -
+                                               t.ValorDesconto + t.ValorMoraJuros + t.ValorOutrosCreditos -
+                                               t.ValorOutrasDespesas));
+    data("Protestar em     : ", t.DataProtesto);
+    data("Baixar em        : ", t.DataBaixa);
+
+    r.Add("CEDENTE");
+    LinhasPessoa(r, t.Cedente);
+    if (Preenchido(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente))
+        r.Add(" Código cedente  : " + Trim(t.Cedente.CodigoCedente) + "-" + Trim(t.Cedente.DigitoCodigoCedente));
+    r.Add("SACADO");
+    LinhasPessoa(r, t.Sacado);
+
+    // The instruction lines one under the other, as one item.
+    std::string instrucoes;
+    for (int i = 0; i < t.Instrucoes.Count(); ++i) instrucoes += (i > 0 ? "\n" : "") + t.Instrucoes[i];
+    if (Preenchido(instrucoes)) {
+        r.Add("<INSTRUÇÕES>     :");
+        r.Add(instrucoes);
+    }
+    r.Add("");
+    r.Add(std::string(80, '-'));
+}
+
+}  // namespace
+
+std::unique_ptr<TStringList> GerarRelatorioCobranca(const TbsCobranca& ACobranca)
+{
+    auto r = std::make_unique<TStringList>();
+    r->Add(std::string(80, '='));
+    r->Add("");
+    r->Add("Nome do arquivo  : " + ACobranca.NomeArquivo);
+    r->Add("Número do arquivo: " + IntToStr(ACobranca.NumeroArquivo));
+    r->Add("Data do arquivo  : " + DateTimeToStr(ACobranca.DataArquivo));
+    switch (ACobranca.LayoutArquivo) {
+    case laCNAB240: r->Add("Layout do arquivo: CNAB240"); break;
+    case laCNAB400: r->Add("Layout do arquivo: CNAB400"); break;
+    default: r->Add("Layout do arquivo: Outro"); break;
+    }
+    switch (ACobranca.TipoMovimento) {
+    case tmRemessa: r->Add("Tipo de movimento: Remessa"); break;
+    case tmRetorno: r->Add("Tipo de movimento: Retorno"); break;
+    case tmRemessaTeste: r->Add("Tipo de movimento: Remessa - Teste"); break;
+    case tmRetornoTeste: r->Add("Tipo de movimento: Retorno - Teste"); break;
+    default: r->Add("Tipo de movimento: Outro"); break;
+    }
+    r->Add("");
+    r->Add(std::string(80, '='));
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) BlocoTitulo(*r, ACobranca.Titulos[i]);
+    return r;
+}

@@ -1,0 +1,16 @@
+// Reading titles from JSON for the zboleto tool and the tests: properties by
+// their published names, nested objects mirroring the property paths; texts
+// as strings, amounts as numbers, dates as "dd/mm/yyyy", enumerations by
+// value name. A property the file does not name keeps its value.
+#pragma once
+
+#include "bankslip/bsCobranca.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// Raises rtl::Exception naming the property for anything it cannot take.
+void LerTituloJson(const nlohmann::json& AJson, TbsTitulo& ATitulo);
+// The same for a file; a file that is not JSON raises a message naming it.
+void LerTituloArquivoJson(const std::string& ANomeArquivo, TbsTitulo& ATitulo);

@@ -1,0 +1,214 @@
+// Tests of the JSON reading of titles and of the zboleto tool, run as a
+// separate program on files in a temporary folder: bar code and digitable
+// line for every bank, display values, the PNG bar image read back by the
+// bar-code reader, and errors that name the property.
+#include "bankslip/bsBancos.h"
+#include "bankslip/tools/bsTituloJson.h"
+#include "platform/rtl/Exceptions.h"
+
+#include "bsTestes.h"
+
+#define ZX_USE_UTF8 1  // Result::text() as UTF-8
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ReadBarcode.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+using nlohmann::json;
+
+namespace {
+
+std::string MensagemDe(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const rtl::Exception& e) {
+        return e.Message;
+    }
+    return "(nenhuma exceção)";
+}
+
+TEST(LerTituloJson, TakesNamedPropertiesByTheirTypes)
+{
+    TbsTitulo t;
+    LerTituloJson(json::parse(R"({
+        "Cedente": {"Nome": "Frigorífico", "Cedente7posicoes": true, "TipoInscricao": "tiPessoaJuridica",
+                    "ContaBancaria": {"Banco": {"Codigo": "1"}, "ImprimirDigitoBoleto": 1},
+                    "Endereco": {"Estado": "SPX"}},
+        "DataVencimento": "22/02/2025", "DataDocumento": "",
+        "ValorDocumento": 123.45, "ValorIOF": 2,
+        "EspecieDocumento": "edDuplicataMercantil",
+        "Instrucoes": ["primeira", "segunda"]
+    })"), t);
+    EXPECT_EQ(t.Cedente.Nome, "Frigorífico");
+    EXPECT_TRUE(t.Cedente.Cedente7posicoes);
+    EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo.Texto(), "001");  // written through the property
+    EXPECT_EQ(t.Cedente.ContaBancaria.ImprimirDigitoBoleto, 1);
+    EXPECT_EQ(t.Cedente.Endereco.Estado.Texto(), "SP");
+    EXPECT_EQ(t.DataVencimento, rtl::EncodeDate(2025, 2, 22));
+    EXPECT_EQ(t.DataDocumento, 0);
+    EXPECT_EQ(t.ValorDocumento, rtl::Currency::FromRaw(1234500));
+    EXPECT_EQ(t.ValorIOF, rtl::Currency(2));
+    EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil);
+    EXPECT_EQ(t.Instrucoes.Text(), "primeira\nsegunda\n");
+    // Properties the file does not name keep their defaults.
+    EXPECT_EQ(t.LocalPagamento, "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    EXPECT_EQ(t.CobrancaRegistrada, 1);
+}
+
+TEST(LerTituloJson, ErrorsNameTheProperty)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {R"({"Cedent": {}})", "Propriedade desconhecida: Cedent"},
+        {R"({"Cedente": {"ContaBancaria": {"Agencia": "1"}}})",
+         "Propriedade desconhecida: Cedente.ContaBancaria.Agencia"},
+        {R"({"NossoNumero": 123})", "A propriedade NossoNumero deve ser um texto (encontrado: 123)"},
+        {R"({"ValorDocumento": "1,00"})",
+         "A propriedade ValorDocumento deve ser um número (encontrado: \"1,00\")"},
+        {R"({"DataVencimento": "31/02/2025"})",
+         "A propriedade DataVencimento deve ser uma data dd/mm/aaaa (encontrado: \"31/02/2025\")"},
+        {R"({"EspecieDocumento": "edNada"})",
+         "A propriedade EspecieDocumento deve ser um valor de enumeração válido (encontrado: \"edNada\")"},
+        {R"({"CobrancaRegistrada": 1.5})",
+         "A propriedade CobrancaRegistrada deve ser um número inteiro (encontrado: 1.5)"},
+        {R"({"Sacado": "x"})", "A propriedade Sacado deve ser um objeto (encontrado: \"x\")"},
+        {R"({"Instrucoes": [1]})", "A propriedade Instrucoes[] deve ser um texto (encontrado: 1)"},
+        {R"([])", "O título deve ser um objeto JSON"},
+    };
+    for (const auto& [texto, mensagem] : casos) {
+        TbsTitulo t;
+        EXPECT_EQ(MensagemDe([&] { LerTituloJson(json::parse(texto), t); }), mensagem) << texto;
+    }
+}
+
+class Zboleto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pasta_ = std::filesystem::temp_directory_path() /
+                 ("zboleto_test_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(pasta_);
+    }
+    void TearDown() override { std::filesystem::remove_all(pasta_); }
+
+    std::string Arquivo(const std::string& nome, const std::string& conteudo)
+    {
+        std::string caminho = (pasta_ / nome).string();
+        std::ofstream(caminho, std::ios::binary) << conteudo;
+        return caminho;
+    }
+
+    // Runs zboleto with the arguments; returns its exit status and fills the
+    // output (stdout and stderr together).
+    int Executar(const std::string& argumentos, std::string& saida)
+    {
+        std::string comando = std::string(ZEPRA_BINARY_DIR) + "/bin/zboleto " + argumentos + " 2>&1";
+        FILE* p = popen(comando.c_str(), "r");
+        if (!p) return -1;
+        saida.clear();
+        char buffer[512];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) saida.append(buffer, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path pasta_;
+};
+
+json TituloJson(const std::string& banco)
+{
+    return json::parse(R"({
+        "Cedente": {"CodigoCedente": "7654321", "DigitoCodigoCedente": "3", "CodigoConvenio": "1234567",
+                    "ContaBancaria": {"Banco": {"Codigo": ")" + banco + R"("}, "CodigoAgencia": "1234",
+                                      "DigitoAgencia": "5", "NumeroConta": "67890", "DigitoConta": "1",
+                                      "PostoAgencia": "07"}},
+        "Carteira": "09", "NossoNumero": "12345678", "Parcela": "1", "DataJuliana": "0745",
+        "DataVencimento": "15/03/2025", "ValorDocumento": 1234.56})");
+}
+
+TEST_F(Zboleto, CodigoForEveryBank)
+{
+    int bancos = 0;
+    for (const std::string& codigo : CodigosBancos()) {
+        json j = TituloJson(codigo);
+        TbsTitulo t;
+        LerTituloJson(j, t);
+        TbsCobCodBar cb = t.CodigoBarra();
+        std::string saida;
+        ASSERT_EQ(Executar("codigo " + Arquivo(codigo + ".json", j.dump()), saida), 0) << saida;
+        EXPECT_EQ(saida, cb.Codigo + "\n" + cb.LinhaDigitavel() + "\n") << codigo;
+        ++bancos;
+    }
+    EXPECT_EQ(bancos, 27);
+}
+
+TEST_F(Zboleto, Bank341WorkedExample)
+{
+    std::string titulo = Arquivo("341.json", R"({"Cedente": {"CodigoCedente": "12345", "DigitoCodigoCedente": "6",
+        "ContaBancaria": {"Banco": {"Codigo": "341"}, "CodigoAgencia": "57", "NumeroConta": "12345"}},
+        "Carteira": "109", "NossoNumero": "12345678", "DataVencimento": "03/07/2000", "ValorDocumento": 123.45})");
+    std::string saida;
+    ASSERT_EQ(Executar("codigo " + titulo, saida), 0) << saida;
+    EXPECT_EQ(saida, "34192100000000123451091234567800057123457000\n"
+                     "34191.09123 34567.800056 71234.570001 2 10000000012345\n");
+    ASSERT_EQ(Executar("formatar " + titulo, saida), 0) << saida;
+    EXPECT_EQ(saida, "AgenciaCodigoCedente=0057/12345-6\n"
+                     "NossoNumero=109/12345678-0\n"
+                     "Carteira=109\n"
+                     "EspecieDocumento=DM\n"
+                     "UsoBanco=\n");
+}
+
+TEST_F(Zboleto, ImagemIsReadBackAsTheBarCode)
+{
+    json j = TituloJson("104");
+    TbsTitulo t;
+    LerTituloJson(j, t);
+    std::string png = (pasta_ / "barras.png").string();
+    std::string saida;
+    ASSERT_EQ(Executar("imagem " + Arquivo("104.json", j.dump()) + " " + png, saida), 0) << saida;
+
+    png_image leitura{};
+    leitura.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&leitura, png.c_str()));
+    leitura.format = PNG_FORMAT_GRAY;
+    ASSERT_EQ(leitura.width, 405u);
+    ASSERT_EQ(leitura.height, 50u);
+    // Read into a wider white canvas: the reader needs a quiet zone.
+    const int margem = 20;
+    const int largura = static_cast<int>(leitura.width) + 2 * margem;
+    std::vector<png_byte> pixels(static_cast<std::size_t>(largura) * leitura.height, 255);
+    ASSERT_TRUE(png_image_finish_read(&leitura, nullptr, pixels.data() + margem, largura, nullptr));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::ITF);
+    ZXing::Result r = ZXing::ReadBarcode(
+        ZXing::ImageView(pixels.data(), largura, 50, ZXing::ImageFormat::Lum), hints);
+    ASSERT_TRUE(r.isValid());
+    EXPECT_EQ(r.text(), t.CodigoBarra().Codigo);
+}
+
+TEST_F(Zboleto, ErrorsAndUsage)
+{
+    std::string saida;
+    EXPECT_EQ(Executar("codigo " + Arquivo("ruim.json", R"({"ValorDocumento": "x"})"), saida), 1);
+    EXPECT_EQ(saida, "zboleto: A propriedade ValorDocumento deve ser um número (encontrado: \"x\")\n");
+    EXPECT_EQ(Executar("codigo " + Arquivo("quebrado.json", "{"), saida), 1);
+    EXPECT_NE(saida.find("não contém JSON válido"), std::string::npos) << saida;
+    EXPECT_EQ(Executar("codigo " + (pasta_ / "nada.json").string(), saida), 1);
+    EXPECT_NE(saida.find("não foi localizado"), std::string::npos) << saida;
+    EXPECT_EQ(Executar("codigo " + Arquivo("999.json", TituloJson("999").dump()), saida), 1);
+    EXPECT_EQ(saida, "zboleto: Os boletos para o banco 999 não estão disponíveis\n");
+    EXPECT_EQ(Executar("desconhecido x", saida), 2);
+    EXPECT_EQ(Executar("", saida), 2);
+}
+
+}  // namespace
