@@ -103,8 +103,11 @@ void TMonoBitmap::SetPixel(int x, int y, bool black)
 
 void TMonoBitmap::VerticalLine(int x, int top, int bottom, bool black)
 {
+    if (top > bottom) return;
+    Check(x, top);
+    Check(x, bottom);
     for (int y = top; y <= bottom; ++y)
-        SetPixel(x, y, black);
+        black_[static_cast<std::size_t>(y) * width_ + x] = black;
 }
 
 std::vector<std::uint8_t> TMonoBitmap::ToLuminance() const
