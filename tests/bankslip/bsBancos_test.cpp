@@ -14,16 +14,6 @@
 
 namespace {
 
-std::string MensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return "(nenhuma exceção)";
-}
-
 TEST(RegistroBancos, TheSupportedBanksInOrder)
 {
     const std::vector<std::string> esperado = {

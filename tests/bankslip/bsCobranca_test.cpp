@@ -6,6 +6,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+#include "bsTestes.h"
+
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -13,16 +15,6 @@
 using rtl::Currency;
 
 namespace {
-
-std::string MensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return "(nenhuma exceção)";
-}
 
 // ---------------------------------------------------------------------------
 

@@ -8,9 +8,6 @@
 
 #include "bsTestes.h"
 
-#define ZX_USE_UTF8 1  // Result::text() as UTF-8
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ReadBarcode.h>
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -23,16 +20,6 @@ using rtl::Currency;
 using rtl::EncodeDate;
 
 namespace {
-
-std::string MensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return "(nenhuma exceção)";
-}
 
 TbsTitulo Titulo341()
 {
@@ -281,12 +268,7 @@ TEST(Imagem, ReaderDecodesTheDrawnBars)
         TMonoBitmap img = cb.Imagem();
         int largura = 0;
         std::vector<std::uint8_t> lum = ComMargem(img, 20, largura);
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::ITF);
-        ZXing::Result r = ZXing::ReadBarcode(
-            ZXing::ImageView(lum.data(), largura, img.Height(), ZXing::ImageFormat::Lum), hints);
-        ASSERT_TRUE(r.isValid()) << banco;
-        EXPECT_EQ(r.text(), cb.Codigo) << banco;
+        EXPECT_EQ(LerBarras(lum, largura, img.Height()), cb.Codigo) << banco;
     }
 }
 

@@ -1,18 +1,35 @@
-// Helpers for the bank-slip tests: a title built from the shorthand names of
-// the bank rules (Ag, Conta, NN ...) over a common base, and a clock pinned to
-// a date for the rules that read the current year.
+// Helpers for the bank-slip tests: the message of a raised error, a title
+// built from the shorthand names of the bank rules (Ag, Conta, NN ...) over a
+// common base, and a clock pinned to a date for the rules that read the year.
 #pragma once
 
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+#define ZX_USE_UTF8 1  // Result::text() as UTF-8
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The message of the rtl::Exception that acao raises.
+inline std::string MensagemDe(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const rtl::Exception& e) {
+        return e.Message;
+    }
+    return "(nenhuma exceção)";
+}
 
 using TCampos = std::vector<std::pair<std::string, std::string>>;
 
@@ -76,6 +93,17 @@ inline std::vector<std::string> CodigosBancos()
     for (const std::string& nome : ClassesBancoRegistradas())
         if (nome.substr(8) < "990") codigos.push_back(nome.substr(8));
     return codigos;
+}
+
+// The text of the interleaved 2 of 5 bar code a reader finds in an 8-bit
+// luminance picture, or "" when it finds none.
+inline std::string LerBarras(const std::vector<std::uint8_t>& luminancia, int largura, int altura)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::ITF);
+    ZXing::Result r = ZXing::ReadBarcode(
+        ZXing::ImageView(luminancia.data(), largura, altura, ZXing::ImageFormat::Lum), hints);
+    return r.isValid() ? r.text() : std::string();
 }
 
 // Pins the clock to a date for the lifetime of the object.

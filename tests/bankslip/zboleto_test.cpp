@@ -8,9 +8,6 @@
 
 #include "bsTestes.h"
 
-#define ZX_USE_UTF8 1  // Result::text() as UTF-8
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ReadBarcode.h>
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -23,16 +20,6 @@
 using nlohmann::json;
 
 namespace {
-
-std::string MensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const rtl::Exception& e) {
-        return e.Message;
-    }
-    return "(nenhuma exceção)";
-}
 
 TEST(LerTituloJson, TakesNamedPropertiesByTheirTypes)
 {
@@ -188,12 +175,7 @@ TEST_F(Zboleto, ImagemIsReadBackAsTheBarCode)
     const int largura = static_cast<int>(leitura.width) + 2 * margem;
     std::vector<png_byte> pixels(static_cast<std::size_t>(largura) * leitura.height, 255);
     ASSERT_TRUE(png_image_finish_read(&leitura, nullptr, pixels.data() + margem, largura, nullptr));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::ITF);
-    ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(pixels.data(), largura, 50, ZXing::ImageFormat::Lum), hints);
-    ASSERT_TRUE(r.isValid());
-    EXPECT_EQ(r.text(), t.CodigoBarra().Codigo);
+    EXPECT_EQ(LerBarras(pixels, largura, 50), t.CodigoBarra().Codigo);
 }
 
 TEST_F(Zboleto, ErrorsAndUsage)
