@@ -1,0 +1,826 @@
+// The engine's connection and statements (see Connection.h).
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/EngineCatalog.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/db/translator/Tokenizer.h"
+#include "platform/db/translator/Translator.h"
+
+namespace db {
+
+using ora::Translation;
+
+namespace {
+
+std::atomic<unsigned> memoryCounter{0};
+
+int OraCodeFor(sqlite3* db, int rc, bool deleting) {
+    int ext = sqlite3_extended_errcode(db);
+    std::string msg = sqlite3_errmsg(db);
+    switch (ext) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return 1;
+    case SQLITE_CONSTRAINT_NOTNULL: return 1400;
+    case SQLITE_CONSTRAINT_FOREIGNKEY: return deleting ? 2292 : 2291;
+    case SQLITE_CONSTRAINT_CHECK: return 2290;
+    default: break;
+    }
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return 54;
+    if (msg.rfind("no such table", 0) == 0) return 942;
+    if (msg.rfind("no such column", 0) == 0 || msg.rfind("no such function", 0) == 0) return 904;
+    if (msg.find("already exists") != std::string::npos) return 955;
+    if (msg.find("syntax error") != std::string::npos) return 900;
+    if (msg.rfind("ambiguous column name", 0) == 0) return 918;
+    return 0;
+}
+
+std::string MessageFor(int code, const std::string& msg) {
+    switch (code) {
+    case 1: return "unique constraint violated (" + msg + ")";
+    case 1400: return "cannot insert NULL (" + msg + ")";
+    case 2291: return "integrity constraint violated - parent key not found (" + msg + ")";
+    case 2292: return "integrity constraint violated - child record found (" + msg + ")";
+    case 2290: return "check constraint violated (" + msg + ")";
+    case 54: return "resource busy: the database is locked by another session";
+    case 942: return "table or view does not exist (" + msg + ")";
+    case 904: return "invalid identifier (" + msg + ")";
+    default: return msg;
+    }
+}
+
+void ParseType(ColumnInfo& c) {
+    std::string t = c.DeclType;
+    size_t open = t.find('(');
+    c.BaseType = open == std::string::npos ? t : t.substr(0, open);
+    while (!c.BaseType.empty() && c.BaseType.back() == ' ') c.BaseType.pop_back();
+    c.Size = 0;
+    c.Scale = -1;
+    if (open != std::string::npos) {
+        std::string inside = t.substr(open + 1, t.find(')', open) - open - 1);
+        size_t comma = inside.find(',');
+        c.Size = std::atoi(inside.substr(0, comma).c_str());
+        if (comma != std::string::npos) c.Scale = std::atoi(inside.substr(comma + 1).c_str());
+    }
+}
+
+void BindValue(sqlite3_stmt* st, int index, const Value& v) {
+    switch (v.Kind()) {
+    case ValueKind::Null: sqlite3_bind_null(st, index); break;
+    case ValueKind::Integer: sqlite3_bind_int64(st, index, v.AsInt64()); break;
+    case ValueKind::Float: {
+        double d = v.AsDouble();
+        // Whole numbers bind as integers so that they compare equal to
+        // texts such as '12' in character columns, as Oracle converts them.
+        if (d == std::trunc(d) && std::fabs(d) < 9.0e15) sqlite3_bind_int64(st, index, static_cast<sqlite3_int64>(d));
+        else sqlite3_bind_double(st, index, d);
+        break;
+    }
+    case ValueKind::Text: {
+        const std::string& s = *v.TextPtr();
+        // '' is NULL, bound as well as written.
+        if (s.empty()) sqlite3_bind_null(st, index);
+        else sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        break;
+    }
+    case ValueKind::Blob: {
+        const Blob& b = v.AsBlob();
+        if (b.empty()) sqlite3_bind_null(st, index);
+        else sqlite3_bind_blob(st, index, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
+        break;
+    }
+    }
+}
+
+void BindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
+    int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        if (static_cast<size_t>(i) <= params.size()) BindValue(st, i, params[i - 1]);
+        else sqlite3_bind_null(st, i);
+    }
+}
+
+Value ReadColumn(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return Value(std::string(t, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_BLOB: {
+        const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
+        return Value(Blob(p, p + sqlite3_column_bytes(st, i)));
+    }
+    default: return Value();
+    }
+}
+
+// Runs a statement the caller owns to completion; SQLite's result code.
+int StepToEnd(sqlite3_stmt* st) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    return rc;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- opening
+
+Connection::Connection(const ConnectOptions& options) : options_(options), session_(*this) {
+    registry_ = options_.Functions ? options_.Functions : FunctionRegistry::Default();
+    session_.UserName = ora::UpperAscii(options_.UserName);
+    catalog_ = std::make_unique<EngineCatalog>(*this);
+    translator_ = std::make_unique<ora::Translator>(*catalog_);
+}
+
+std::shared_ptr<Connection> Connection::Open(const ConnectOptions& options) {
+    std::shared_ptr<Connection> c(new Connection(options));
+    c->OpenFiles();
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::OpenMemory(ConnectOptions options) {
+    options.Path = "file:zpmem" + std::to_string(++memoryCounter) + "?mode=memory&cache=shared";
+    options.SidePath.clear();
+    return Open(options);
+}
+
+std::shared_ptr<Connection> Connection::OpenAnother() const {
+    ConnectOptions o = options_;
+    return Open(o);
+}
+
+void Connection::OpenFiles() {
+    const std::string& path = options_.Path;
+    if (path.empty()) throw EDbError(0, "no database file given");
+    if (path == ":memory:") {
+        options_.Path = "file:zpmem" + std::to_string(++memoryCounter) + "?mode=memory&cache=shared";
+    }
+    memory_ = options_.Path.find("mode=memory") != std::string::npos;
+    mainUri_ = options_.Path;
+    if (!options_.SidePath.empty()) {
+        sideUri_ = options_.SidePath;
+    } else if (memory_) {
+        size_t q = mainUri_.find('?');
+        sideUri_ = mainUri_.substr(0, q) + "side" + mainUri_.substr(q);
+    } else {
+        sideUri_ = mainUri_ + "-side";
+    }
+    options_.SidePath = sideUri_;
+    int rc = sqlite3_open_v2(mainUri_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EDbError(0, "cannot open the database: " + msg);
+    }
+    Configure(db_, true);
+    SyncFunctions();
+}
+
+void Connection::Configure(sqlite3* db, bool primary) {
+    // Double-quoted text is a name, never a string; a bad name is an error.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, options_.BusyTimeoutMs);
+    std::string quoted = "'";
+    for (char ch : sideUri_) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    ExecRaw(db, "ATTACH DATABASE " + quoted + "' AS " + ora::SideSchema());
+    if (!memory_) {
+        ExecRaw(db, "PRAGMA main.journal_mode = WAL");
+        ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".journal_mode = WAL");
+        ExecRaw(db, "PRAGMA main.synchronous = NORMAL");
+        ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".synchronous = NORMAL");
+    } else {
+        ExecRaw(db, "PRAGMA read_uncommitted = 1");
+    }
+    ExecRaw(db, "PRAGMA foreign_keys = ON");
+    // Oracle's LIKE tells upper from lower case.
+    ExecRaw(db, "PRAGMA case_sensitive_like = ON");
+    RegisterOracleFunctions(db, this);
+    if (primary) {
+        ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+        ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+        ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
+                        ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
+    }
+}
+
+Connection::~Connection() {
+    for (auto* pools : {&pools_, &helperPools_})
+        for (auto& [k, p] : *pools)
+            for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+    if (helper_) sqlite3_close_v2(helper_);
+}
+
+sqlite3* Connection::Helper() {
+    if (helper_) return helper_;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(mainUri_.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = h ? sqlite3_errmsg(h) : "out of memory";
+        sqlite3_close(h);
+        throw EDbError(0, "cannot open the autocommit connection: " + msg);
+    }
+    helper_ = h;
+    Configure(helper_, false);
+    for (auto& ctx : contexts_) RegisterServerFunction(helper_, ctx.get());
+    return helper_;
+}
+
+void Connection::SyncFunctions() {
+    unsigned v = registry_->Version();
+    if (v == registeredVersion_) return;
+    registeredVersion_ = v;
+    for (const auto& e : registry_->Entries()) {
+        if (e.IsProcedure) continue;
+        auto ctx = std::make_unique<FunctionContext>();
+        ctx->Conn = this;
+        ctx->Entry = e;
+        RegisterServerFunction(db_, ctx.get());
+        if (helper_) RegisterServerFunction(helper_, ctx.get());
+        contexts_.push_back(std::move(ctx));
+    }
+    translator_->ClearCache();
+}
+
+// ------------------------------------------------------------- helpers
+
+void Connection::ExecRaw(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) Fail(db, rc);
+}
+
+void Connection::RethrowPending() {
+    if (pending_) {
+        std::exception_ptr e = pending_;
+        pending_ = nullptr;
+        std::rethrow_exception(e);
+    }
+}
+
+void Connection::Fail(sqlite3* db, int rc, const char* what) {
+    RethrowPending();
+    std::string msg = sqlite3_errmsg(db);
+    int code = 0;
+    std::string rest;
+    if (SplitOraMessage(msg, code, rest)) throw EDbError(code, rest);
+    code = OraCodeFor(db, rc, what && std::strcmp(what, "DELETE") == 0);
+    throw EDbError(code, MessageFor(code, msg));
+}
+
+void Connection::AfterStatement() {
+    if (inTransaction_ && blockDepth_ == 0 && sqlite3_get_autocommit(db_)) inTransaction_ = false;
+}
+
+sqlite3_stmt* Connection::Borrow(sqlite3* db, const Translation& t, const std::string& sql) {
+    auto& pools = db == db_ ? pools_ : helperPools_;
+    auto it = pools.find(&t);
+    if (it != pools.end() && !it->second.Idle.empty()) {
+        sqlite3_stmt* st = it->second.Idle.back();
+        it->second.Idle.pop_back();
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(db, rc);
+    }
+    return st;
+}
+
+void Connection::Return(sqlite3* db, const Translation* t, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto& pools = db == db_ ? pools_ : helperPools_;
+    if (pools.size() > 4000) {
+        // Texts composed at run time: keep the pool from growing without end.
+        for (auto& [k, old] : pools)
+            for (sqlite3_stmt* idle : old.Idle) sqlite3_finalize(idle);
+        pools.clear();
+    }
+    Pool& p = pools[t];
+    if (p.Idle.size() >= 4) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    p.Idle.push_back(stmt);
+}
+
+const std::vector<ColumnInfo>& Connection::Columns(const Translation& t, sqlite3_stmt* st) {
+    Pool& p = pools_[&t];
+    if (p.ColumnsKnown) return p.Columns;
+    p.Columns.clear();
+    int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo c;
+        c.Name = sqlite3_column_name(st, i);
+        const char* decl = sqlite3_column_decltype(st, i);
+        if (decl) {
+            c.DeclType = ora::UpperAscii(decl);
+        } else {
+            auto it = t.ColumnTypes.find(c.Name);
+            if (it != t.ColumnTypes.end()) c.DeclType = it->second;
+        }
+        ParseType(c);
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (table) c.Table = EngineCatalog::ObjectNameOf(ora::UpperAscii(table));
+        if (origin) c.Origin = origin;
+        p.Columns.push_back(std::move(c));
+    }
+    p.ColumnsKnown = true;
+    return p.Columns;
+}
+
+void Connection::InvalidateCaches() {
+    translator_->ClearCache();
+    for (auto* pools : {&pools_, &helperPools_}) {
+        for (auto& [k, p] : *pools)
+            for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
+        pools->clear();
+    }
+    catalog_->Invalidate();
+}
+
+size_t Connection::CachedTranslations() const { return translator_->CacheSize(); }
+
+rtl::TDateTime Connection::SysDate() const {
+    rtl::TDateTime now = options_.Clock ? options_.Clock() : rtl::Now();
+    return std::round(now * rtl::SecsPerDay) / rtl::SecsPerDay;
+}
+
+// -------------------------------------------------------- transactions
+
+bool Connection::InTransaction() const { return inTransaction_; }
+
+void Connection::StartTransaction() {
+    if (inTransaction_) throw EDbError(0, "a transaction is already active");
+    ExecRaw(db_, "BEGIN");
+    inTransaction_ = true;
+}
+
+void Connection::Commit() {
+    if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "COMMIT");
+    inTransaction_ = false;
+}
+
+void Connection::Rollback() {
+    if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "ROLLBACK");
+    inTransaction_ = false;
+}
+
+// ----------------------------------------------------------- sequences
+
+double Connection::NextVal(const std::string& name) {
+    sqlite3* h = Helper();
+    static const char* sql = "UPDATE zside.ZP_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(h, rc);
+    }
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        double v = sqlite3_column_double(st, 0);
+        StepToEnd(st);
+        sqlite3_finalize(st);
+        session_.SequenceValues[name] = v;
+        return v;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) Fail(h, rc);
+    throw EDbError(2289, "sequence does not exist (" + name + ")");
+}
+
+void Connection::CreateSequence(const std::string& name, double start, double increment) {
+    sqlite3* h = Helper();
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "INSERT INTO zside.ZP_SEQUENCES (NAME, LAST_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)";
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 2, start - increment);
+        sqlite3_bind_double(st, 3, increment);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if ((sqlite3_extended_errcode(h) & 0xff) == SQLITE_CONSTRAINT)
+            throw EDbError(955, "name is already used by an existing object (" + name + ")");
+        Fail(h, rc);
+    }
+}
+
+void Connection::DropSequence(const std::string& name) {
+    sqlite3* h = Helper();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, "DELETE FROM zside.ZP_SEQUENCES WHERE NAME = ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) Fail(h, rc);
+    if (sqlite3_changes(h) == 0) throw EDbError(2289, "sequence does not exist (" + name + ")");
+    session_.SequenceValues.erase(name);
+}
+
+// ----------------------------------------------------------- statements
+
+std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
+    SyncFunctions();
+    std::shared_ptr<const Translation> t;
+    try {
+        t = translator_->Translate(sql);
+    } catch (const EDbError& e) {
+        // A name that did not resolve may belong to an object another
+        // connection has just created: read the catalog again once.
+        if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
+        catalog_->Invalidate();
+        t = translator_->Translate(sql);
+    }
+    std::unique_ptr<Statement> st(new Statement(shared_from_this(), sql, t));
+    if (t->StmtKind == Translation::Kind::Query) {
+        try {
+            st->stmt_ = Borrow(db_, *t, t->Sql);
+        } catch (const EDbError& e) {
+            if (e.OraCode != 942 && e.OraCode != 904) throw;
+            InvalidateCaches();
+            t = translator_->Translate(sql);
+            st->t_ = t;
+            st->stmt_ = Borrow(db_, *t, t->Sql);
+        }
+        st->columns_ = &Columns(*t, st->stmt_);
+    }
+    return st;
+}
+
+long long Connection::Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params) {
+    auto st = Prepare(sql);
+    for (const auto& [name, value] : params) st->SetParam(name, value);
+    st->Execute();
+    return st->RowsAffected();
+}
+
+std::string Connection::Translate(const std::string& sql) {
+    SyncFunctions();
+    auto t = translator_->TranslateUncached(sql);
+    std::string out;
+    std::function<void(const std::vector<ora::BlockNode>&, int)> block = [&](const std::vector<ora::BlockNode>& nodes, int depth) {
+        std::string pad(depth * 2, ' ');
+        for (const auto& n : nodes) {
+            switch (n.K) {
+            case ora::BlockNode::Kind::Sql:
+                out += pad + (n.Sql->Sql.empty() ? "-- no-op" : n.Sql->Sql) + ";\n";
+                break;
+            case ora::BlockNode::Kind::Call:
+                out += pad + "CALL " + n.Routine + (n.ArgsSql.empty() ? "" : " WITH " + n.ArgsSql) + ";\n";
+                break;
+            case ora::BlockNode::Kind::If:
+                for (size_t i = 0; i < n.Branches.size(); ++i) {
+                    out += pad + (i < n.Conditions.size() ? (i ? "ELSIF " : "IF ") + n.Conditions[i] : std::string("ELSE")) + "\n";
+                    block(n.Branches[i], depth + 1);
+                }
+                out += pad + "END IF;\n";
+                break;
+            case ora::BlockNode::Kind::Commit: out += pad + "COMMIT;\n"; break;
+            case ora::BlockNode::Kind::Rollback: out += pad + "ROLLBACK;\n"; break;
+            case ora::BlockNode::Kind::Null: out += pad + "-- null\n"; break;
+            case ora::BlockNode::Kind::Block: block(n.Branches[0], depth + 1); break;
+            }
+        }
+    };
+    switch (t->StmtKind) {
+    case Translation::Kind::Query:
+    case Translation::Kind::Dml:
+    case Translation::Kind::Lock: return t->Sql;
+    case Translation::Kind::Ddl: {
+        for (const auto& s : t->DdlSql) out += (out.empty() ? "" : ";\n") + s;
+        return out;
+    }
+    case Translation::Kind::NoOp: return "-- no-op";
+    case Translation::Kind::CreateSequence: return "-- create sequence " + t->Target;
+    case Translation::Kind::DropSequence: return "-- drop sequence " + t->Target;
+    case Translation::Kind::SetRole: return "-- set role (no effect)";
+    case Translation::Kind::Commit: return "COMMIT";
+    case Translation::Kind::Rollback: return "ROLLBACK";
+    case Translation::Kind::Block:
+        block(t->Block, 0);
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    return out;
+}
+
+long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vector<Value>& params) {
+    const Translation& t = *tp;
+    switch (t.StmtKind) {
+    case Translation::Kind::NoOp: return t.NoOpRows;
+    case Translation::Kind::SetRole: return 0;
+    case Translation::Kind::Commit: Commit(); return 0;
+    case Translation::Kind::Rollback: Rollback(); return 0;
+    case Translation::Kind::CreateSequence:
+        CreateSequence(t.Target, t.SeqStart, t.SeqIncrement);
+        InvalidateCaches();
+        return 0;
+    case Translation::Kind::DropSequence:
+        DropSequence(t.Target);
+        InvalidateCaches();
+        return 0;
+    case Translation::Kind::Ddl:
+        for (const auto& s : t.DdlSql) ExecRaw(db_, s);
+        InvalidateCaches();
+        return 0;
+    case Translation::Kind::Lock:
+        // Outside a transaction the lock would end at once, as on Oracle.
+        if ((inTransaction_ || blockDepth_ > 0) && !t.Sql.empty()) ExecRaw(db_, t.Sql);
+        return 0;
+    case Translation::Kind::Block:
+        RunBlock(t, params);
+        return 0;
+    case Translation::Kind::Query:
+    case Translation::Kind::Dml: break;
+    }
+    // Side-file objects are written through the autocommit connection while
+    // this one holds a transaction, so that they commit on their own.
+    sqlite3* db = (t.TargetsSide && (inTransaction_ || blockDepth_ > 0)) ? Helper() : db_;
+    sqlite3_stmt* st = Borrow(db, t, t.Sql);
+    BindAll(st, params);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && !t.OutParams.empty()) {
+        for (size_t i = 0; i < t.OutParams.size() && static_cast<int>(i) < sqlite3_column_count(st); ++i)
+            params[t.OutParams[i]] = ReadColumn(st, static_cast<int>(i));
+    }
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        std::string what = t.Sql.substr(0, 6);
+        sqlite3_reset(st);
+        Return(db, &t, st);
+        pools_[&t].Keep = tp;
+        Fail(db, rc, what.c_str());
+    }
+    long long changes = t.StmtKind == Translation::Kind::Dml ? sqlite3_changes64(db) : 0;
+    Return(db, &t, st);
+    (db == db_ ? pools_ : helperPools_)[&t].Keep = tp;
+    AfterStatement();
+    return changes;
+}
+
+void Connection::RunBlock(const Translation& t, std::vector<Value>& params) {
+    // A block runs atomically: a failure undoes its statements.
+    ExecRaw(db_, "SAVEPOINT ZP_BLOCK");
+    ++blockDepth_;
+    long long lastRows = 0;
+    try {
+        RunNodes(t, t.Block, params, lastRows);
+    } catch (...) {
+        --blockDepth_;
+        sqlite3_exec(db_, "ROLLBACK TO ZP_BLOCK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE ZP_BLOCK", nullptr, nullptr, nullptr);
+        AfterStatement();
+        throw;
+    }
+    --blockDepth_;
+    ExecRaw(db_, "RELEASE ZP_BLOCK");
+    AfterStatement();
+}
+
+void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockNode>& nodes, std::vector<Value>& params,
+                          long long& lastRows) {
+    auto setCursor = [&]() {
+        for (size_t i = 0; i < root.Params.size(); ++i) {
+            const std::string& n = root.Params[i];
+            if (n == "SQL%FOUND") params[i] = Value(static_cast<std::int64_t>(lastRows > 0 ? 1 : 0));
+            else if (n == "SQL%NOTFOUND") params[i] = Value(static_cast<std::int64_t>(lastRows > 0 ? 0 : 1));
+            else if (n == "SQL%ROWCOUNT") params[i] = Value(static_cast<std::int64_t>(lastRows));
+        }
+    };
+    auto evaluate = [&](const std::string& sql) {
+        // Conditions and arguments are small selects run on this connection.
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            Fail(db_, rc);
+        }
+        setCursor();
+        BindAll(st, params);
+        rc = sqlite3_step(st);
+        std::vector<Value> row;
+        if (rc == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(st); ++i) row.push_back(ReadColumn(st, i));
+        int end = rc == SQLITE_ROW ? StepToEnd(st) : rc;
+        sqlite3_finalize(st);
+        if (end != SQLITE_DONE) Fail(db_, end);
+        return row;
+    };
+    for (const auto& n : nodes) {
+        switch (n.K) {
+        case ora::BlockNode::Kind::Sql:
+            if (n.Sql->StmtKind == Translation::Kind::Query) throw EDbError(0, "a query in a PL/SQL block has no INTO");
+            lastRows = Run(n.Sql, params);
+            break;
+        case ora::BlockNode::Kind::Call: {
+            auto entry = registry_->Find(n.Routine);
+            if (!entry || !entry->IsProcedure)
+                throw EDbError(6550, "PLS-00201: identifier '" + n.Routine + "' must be declared");
+            std::vector<ProcArg> args;
+            if (!n.ArgsSql.empty()) {
+                std::vector<Value> values = evaluate(n.ArgsSql);
+                for (size_t i = 0; i < values.size(); ++i) {
+                    ProcArg a;
+                    a.Val = values[i];
+                    if (i < n.ArgBinds.size() && n.ArgBinds[i] >= 0) {
+                        a.IsBind = true;
+                        a.BindName = root.Params[n.ArgBinds[i]];
+                    }
+                    args.push_back(std::move(a));
+                }
+            }
+            entry->Proc(session_, args);
+            for (size_t i = 0; i < args.size(); ++i)
+                if (args[i].Assigned && args[i].IsBind) params[n.ArgBinds[i]] = args[i].Val;
+            break;
+        }
+        case ora::BlockNode::Kind::If: {
+            size_t chosen = n.Branches.size();
+            for (size_t i = 0; i < n.Conditions.size(); ++i) {
+                auto row = evaluate(n.Conditions[i]);
+                if (!row.empty() && !row[0].IsNull() && row[0].AsInt64() == 1) {
+                    chosen = i;
+                    break;
+                }
+            }
+            if (chosen == n.Branches.size() && n.Branches.size() > n.Conditions.size()) chosen = n.Conditions.size();
+            if (chosen < n.Branches.size()) RunNodes(root, n.Branches[chosen], params, lastRows);
+            break;
+        }
+        case ora::BlockNode::Kind::Block:
+            RunNodes(root, n.Branches[0], params, lastRows);
+            break;
+        case ora::BlockNode::Kind::Commit:
+        case ora::BlockNode::Kind::Rollback:
+            // Ends the session's transaction; the rest of the block runs in a new one.
+            ExecRaw(db_, "RELEASE ZP_BLOCK");
+            if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, n.K == ora::BlockNode::Kind::Commit ? "COMMIT" : "ROLLBACK");
+            inTransaction_ = false;
+            ExecRaw(db_, "SAVEPOINT ZP_BLOCK");
+            break;
+        case ora::BlockNode::Kind::Null: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(std::shared_ptr<Connection> conn, std::string text, std::shared_ptr<const Translation> t)
+    : conn_(std::move(conn)), text_(std::move(text)), t_(std::move(t)) {
+    params_.resize(t_->Params.size());
+}
+
+Statement::~Statement() {
+    if (stmt_) {
+        conn_->Return(conn_->db_, t_.get(), stmt_);
+        conn_->pools_[t_.get()].Keep = t_;
+    }
+}
+
+bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
+bool Statement::IsBlock() const { return t_->StmtKind == Translation::Kind::Block; }
+
+int Statement::ParamCount() const { return static_cast<int>(params_.size()); }
+
+const std::string& Statement::ParamName(int i) const { return t_->Params.at(i); }
+
+int Statement::ParamIndex(const std::string& name) const {
+    std::string up = ora::UpperAscii(name);
+    if (!up.empty() && up[0] == ':') up.erase(0, 1);
+    for (size_t i = 0; i < t_->Params.size(); ++i)
+        if (t_->Params[i] == up) return static_cast<int>(i);
+    return -1;
+}
+
+void Statement::SetParam(int i, Value v) { params_.at(i) = std::move(v); }
+
+void Statement::SetParam(const std::string& name, Value v) {
+    int i = ParamIndex(name);
+    if (i < 0) throw EDbError(1006, "bind variable does not exist (" + name + ")");
+    params_[i] = std::move(v);
+}
+
+const Value& Statement::Param(int i) const { return params_.at(i); }
+
+bool Statement::IsOutput(int i) const {
+    for (int o : t_->OutParams)
+        if (o == i) return true;
+    return false;
+}
+
+void Statement::ClearParams() {
+    for (auto& p : params_) p = Value();
+}
+
+void Statement::Execute() {
+    Close();
+    rowsAffected_ = 0;
+    if (!IsQuery()) {
+        rowsAffected_ = conn_->Run(t_, params_);
+        return;
+    }
+    BindAll(stmt_, params_);
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        pendingRow_ = true;
+        open_ = true;
+    } else if (rc == SQLITE_DONE) {
+        open_ = true;
+    } else {
+        sqlite3_reset(stmt_);
+        conn_->Fail(conn_->db_, rc);
+    }
+}
+
+bool Statement::Next() {
+    if (!open_) {
+        haveRow_ = false;
+        return false;
+    }
+    if (pendingRow_) {
+        pendingRow_ = false;
+        haveRow_ = true;
+        return true;
+    }
+    if (!haveRow_) return false;
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    haveRow_ = false;
+    open_ = false;
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        conn_->Fail(conn_->db_, rc);
+    }
+    sqlite3_reset(stmt_);
+    conn_->AfterStatement();
+    return false;
+}
+
+void Statement::Close() {
+    if (stmt_ && (open_ || haveRow_ || pendingRow_)) sqlite3_reset(stmt_);
+    open_ = haveRow_ = pendingRow_ = false;
+}
+
+int Statement::ColumnCount() const { return static_cast<int>(columns_->size()); }
+const ColumnInfo& Statement::Column(int i) const { return columns_->at(i); }
+
+int Statement::ColumnIndex(const std::string& name) const {
+    for (size_t i = 0; i < columns_->size(); ++i)
+        if (ora::UpperAscii((*columns_)[i].Name) == ora::UpperAscii(name)) return static_cast<int>(i);
+    return -1;
+}
+
+ValueKind Statement::ColumnKind(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return ValueKind::Integer;
+    case SQLITE_FLOAT: return ValueKind::Float;
+    case SQLITE_TEXT: return ValueKind::Text;
+    case SQLITE_BLOB: return ValueKind::Blob;
+    default: return ValueKind::Null;
+    }
+}
+
+bool Statement::ColumnIsNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+Value Statement::ColumnValue(int i) const { return ReadColumn(stmt_, i); }
+double Statement::ColumnDouble(int i) const { return sqlite3_column_double(stmt_, i); }
+long long Statement::ColumnInt64(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+std::string Statement::ColumnText(int i) const {
+    int type = sqlite3_column_type(stmt_, i);
+    if (type == SQLITE_FLOAT) return OracleNumberText(sqlite3_column_double(stmt_, i));
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return t ? std::string(t, sqlite3_column_bytes(stmt_, i)) : std::string();
+}
+
+Blob Statement::ColumnBlob(int i) const {
+    const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, i));
+    return p ? Blob(p, p + sqlite3_column_bytes(stmt_, i)) : Blob();
+}
+
+}  // namespace db

@@ -1,0 +1,222 @@
+// The engine's connection: the "database handle" that the host opens and
+// hands to the module. It owns an SQLite connection on the database file
+// with the side file attached, the session state, the transaction state,
+// the translation and prepared-statement caches, and an autocommit helper
+// connection through which sequences and the side file's tables are
+// written, so that they commit on their own while a write transaction is
+// open (Oracle never rolls a sequence back; the integration log must stay).
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/db/Errors.h"
+#include "platform/db/Functions.h"
+#include "platform/db/Session.h"
+#include "platform/db/Value.h"
+#include "platform/rtl/DateTime.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+namespace ora {
+class Translator;
+struct Translation;
+struct BlockNode;
+}  // namespace ora
+
+class Statement;
+class EngineCatalog;
+
+struct ConnectOptions {
+    // Database file; ":memory:" for an in-memory database that lives while
+    // a connection to it is open (OpenMemory gives each a unique name).
+    std::string Path;
+    // Side file; empty: Path + "-side".
+    std::string SidePath;
+    // Tables (SCHEMA.NAME) that CREATE TABLE places in the side file.
+    std::set<std::string> SideTables;
+    // Schema names that qualify objects.
+    std::vector<std::string> Schemas = {"ZEPRA",     "ZEPRA_VEN", "ZEPRA_MAT", "ZEPRA_FIN", "ZEPRA_FIS",
+                                        "ZEPRA_PEC", "ZEPRA_PCP", "ZEPRA_GER", "ZEPRA_RH",  "ZEPRA_COOP"};
+    int BusyTimeoutMs = 10000;
+    std::shared_ptr<FunctionRegistry> Functions;  // empty: FunctionRegistry::Default()
+    std::function<rtl::TDateTime()> Clock;        // SYSDATE; empty: rtl::Now()
+    std::string UserName = "ZEPRA";
+};
+
+// A result column as the dataset layer needs it.
+struct ColumnInfo {
+    std::string Name;      // as Oracle reports it (upper case unless quoted)
+    std::string DeclType;  // declared Oracle type: "NUMBER(10,2)", "DATE", "VARCHAR2(40)"; empty when unknown
+    std::string BaseType;  // "NUMBER", "VARCHAR2", "CHAR", "DATE", "BLOB", "CLOB", "LONG RAW", "INTEGER" ...
+    int Size = 0;          // n of VARCHAR2(n)/CHAR(n), p of NUMBER(p,s); 0 when not given
+    int Scale = -1;        // s of NUMBER(p,s); -1 when not given
+    std::string Table;     // SCHEMA.TABLE the value comes from, when a table column
+    std::string Origin;    // that table's column name
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> Open(const ConnectOptions& options);
+    // A fresh in-memory database (and side file) with its own unique name.
+    static std::shared_ptr<Connection> OpenMemory(ConnectOptions options = {});
+    // A second connection on the same database (same files, same options).
+    std::shared_ptr<Connection> OpenAnother() const;
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Session& GetSession() { return session_; }
+    const ConnectOptions& Options() const { return options_; }
+
+    // Statements. The text is Oracle dialect; its translation and the
+    // prepared SQLite statement are cached by text.
+    std::unique_ptr<Statement> Prepare(const std::string& sql);
+    // Runs a statement with named values; returns the rows affected.
+    long long Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params = {});
+    // The SQLite text of a statement (several lines for DDL and blocks).
+    std::string Translate(const std::string& sql);
+
+    // Transactions. Outside one, every statement commits at once.
+    bool InTransaction() const;
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    // SYSDATE: the clock of the options (or the one set here), to the second.
+    void SetClock(std::function<rtl::TDateTime()> clock) { options_.Clock = std::move(clock); }
+    rtl::TDateTime SysDate() const;
+
+    // Drops every cached translation and prepared statement and re-reads
+    // the catalog (done by DDL run through the engine).
+    void InvalidateCaches();
+    size_t CachedTranslations() const;
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    friend class Statement;
+    friend class EngineCatalog;
+    friend struct SqlFunctionAccess;
+
+    struct Pool {
+        std::shared_ptr<const ora::Translation> Keep;
+        std::vector<sqlite3_stmt*> Idle;
+        std::vector<ColumnInfo> Columns;
+        bool ColumnsKnown = false;
+    };
+
+    explicit Connection(const ConnectOptions& options);
+    void OpenFiles();
+    void Configure(sqlite3* db, bool primary);
+    void SyncFunctions();
+    void RegisterFunctionsOn(sqlite3* db);
+
+    sqlite3* Helper();  // autocommit connection, opened on first use
+    sqlite3_stmt* Borrow(sqlite3* db, const ora::Translation& t, const std::string& sql);
+    void Return(sqlite3* db, const ora::Translation* t, sqlite3_stmt* stmt);
+    const std::vector<ColumnInfo>& Columns(const ora::Translation& t, sqlite3_stmt* stmt);
+
+    // Runs a translated non-block statement with the values of params.
+    long long Run(const std::shared_ptr<const ora::Translation>& t, std::vector<Value>& params);
+    void RunBlock(const ora::Translation& t, std::vector<Value>& params);
+    void RunNodes(const ora::Translation& root, const std::vector<ora::BlockNode>& nodes,
+                  std::vector<Value>& params, long long& lastRows);
+    void ExecRaw(sqlite3* db, const std::string& sql);
+    [[noreturn]] void Fail(sqlite3* db, int rc, const char* what = nullptr);
+    void RethrowPending();
+    void AfterStatement();
+
+    double NextVal(const std::string& sequence);
+    void CreateSequence(const std::string& name, double start, double increment);
+    void DropSequence(const std::string& name);
+
+    ConnectOptions options_;
+    std::string mainUri_, sideUri_;
+    bool memory_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3* helper_ = nullptr;
+    Session session_;
+    std::shared_ptr<FunctionRegistry> registry_;
+    unsigned registeredVersion_ = ~0u;
+    std::unique_ptr<EngineCatalog> catalog_;
+    std::unique_ptr<ora::Translator> translator_;
+    std::unordered_map<const ora::Translation*, Pool> pools_;
+    std::unordered_map<const ora::Translation*, Pool> helperPools_;
+    bool inTransaction_ = false;
+    int blockDepth_ = 0;
+    std::exception_ptr pending_;
+    std::vector<std::unique_ptr<struct FunctionContext>> contexts_;
+};
+
+// A prepared statement. Created by Connection::Prepare; keeps its
+// connection alive. Parameters are the statement's bind variables by name
+// (one value per name, however often it occurs), without the colon.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const std::string& Text() const { return text_; }
+    bool IsQuery() const;
+    bool IsBlock() const;
+
+    int ParamCount() const;
+    const std::string& ParamName(int i) const;      // upper case
+    int ParamIndex(const std::string& name) const;  // -1 when absent
+    void SetParam(int i, Value v);
+    void SetParam(const std::string& name, Value v);  // EDbError when the statement has no such bind
+    const Value& Param(int i) const;                   // values written back after Execute
+    bool IsOutput(int i) const;                        // a RETURNING ... INTO target
+    void ClearParams();
+
+    // Runs the statement. A query is positioned before its first row;
+    // Next() moves to each row in turn and returns false after the last.
+    void Execute();
+    bool Next();
+    void Close();
+    long long RowsAffected() const { return rowsAffected_; }
+
+    // Result columns: known once prepared, before Execute.
+    int ColumnCount() const;
+    const ColumnInfo& Column(int i) const;
+    int ColumnIndex(const std::string& name) const;  // without regard to case; -1 when absent
+    // Values of the current row.
+    ValueKind ColumnKind(int i) const;
+    bool ColumnIsNull(int i) const;
+    Value ColumnValue(int i) const;
+    double ColumnDouble(int i) const;
+    long long ColumnInt64(int i) const;
+    std::string ColumnText(int i) const;
+    Blob ColumnBlob(int i) const;
+
+private:
+    friend class Connection;
+    Statement(std::shared_ptr<Connection> conn, std::string text, std::shared_ptr<const ora::Translation> t);
+    void Bind();
+
+    std::shared_ptr<Connection> conn_;
+    std::string text_;
+    std::shared_ptr<const ora::Translation> t_;
+    sqlite3_stmt* stmt_ = nullptr;  // for queries
+    std::vector<Value> params_;
+    std::vector<ColumnInfo> noColumns_;
+    const std::vector<ColumnInfo>* columns_ = &noColumns_;
+    bool pendingRow_ = false;
+    bool haveRow_ = false;
+    bool open_ = false;
+    long long rowsAffected_ = 0;
+};
+
+}  // namespace db

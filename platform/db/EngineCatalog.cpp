@@ -1,0 +1,161 @@
+// Catalog of an engine connection (see EngineCatalog.h).
+#include "platform/db/EngineCatalog.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/translator/Tokenizer.h"
+
+namespace db {
+
+EngineCatalog::EngineCatalog(Connection& conn) : conn_(conn) {
+    for (const auto& s : conn.Options().Schemas) schemas_.insert(ora::UpperAscii(s));
+}
+
+std::string EngineCatalog::ObjectNameOf(const std::string& physical) {
+    size_t p = physical.find("__");
+    if (p == std::string::npos || p == 0) return physical;
+    return physical.substr(0, p) + "." + physical.substr(p + 2);
+}
+
+bool EngineCatalog::IsSchema(const std::string& upperName) const { return schemas_.count(upperName) > 0; }
+
+void EngineCatalog::Invalidate() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    loaded_ = false;
+    objects_.clear();
+    byName_.clear();
+    columns_.clear();
+}
+
+void EngineCatalog::Load() const {
+    if (loaded_) return;
+    objects_.clear();
+    byName_.clear();
+    sqlite3* db = conn_.Handle();
+    auto add = [&](const std::string& name, ora::ObjectKind kind, bool side) {
+        std::string up = ora::UpperAscii(name);
+        ora::ObjectInfo info;
+        info.Kind = kind;
+        info.ObjectName = ObjectNameOf(up);
+        info.Physical = side ? std::string(ora::SideSchema()) + "." + up : up;
+        info.Side = side;
+        std::string key = (kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + up;
+        objects_[key] = info;
+        size_t p = up.find("__");
+        std::string bare = p == std::string::npos ? up : up.substr(p + 2);
+        byName_[(kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + bare].push_back(key);
+    };
+    for (int side = 0; side < 2; ++side) {
+        std::string sql = std::string("SELECT type, name FROM ") + (side ? ora::SideSchema() : "main") +
+                          ".sqlite_master WHERE type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite_%'";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                add(name, type == "view" ? ora::ObjectKind::View : type == "index" ? ora::ObjectKind::Index : ora::ObjectKind::Table,
+                    side == 1);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* st = nullptr;
+    std::string sql = std::string("SELECT NAME FROM ") + ora::SideSchema() + ".ZP_SEQUENCES";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            size_t dot = name.find('.');
+            std::string phys = dot == std::string::npos ? name : ora::PhysicalName(name.substr(0, dot), name.substr(dot + 1));
+            add(phys, ora::ObjectKind::Sequence, true);
+            objects_["SEQ:" + phys].ObjectName = name;
+        }
+    }
+    sqlite3_finalize(st);
+    loaded_ = true;
+}
+
+std::optional<ora::ObjectInfo> EngineCatalog::FindObject(const std::string& schema, const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Load();
+    auto lookup = [&](const std::string& prefix) -> std::optional<ora::ObjectInfo> {
+        if (!schema.empty()) {
+            auto it = objects_.find(prefix + ora::PhysicalName(schema, name));
+            if (it != objects_.end()) return it->second;
+            return std::nullopt;
+        }
+        auto exact = objects_.find(prefix + name);
+        if (exact != objects_.end()) return exact->second;
+        auto it = byName_.find(prefix + name);
+        if (it != byName_.end() && it->second.size() == 1) return objects_.at(it->second[0]);
+        return std::nullopt;
+    };
+    if (auto r = lookup("")) return r;
+    return lookup("SEQ:");
+}
+
+const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physical) const {
+    auto it = columns_.find(physical);
+    if (it != columns_.end()) return it->second;
+    Columns c;
+    std::string schema = "main", table = physical;
+    size_t dot = physical.find('.');
+    if (dot != std::string::npos) {
+        schema = physical.substr(0, dot);
+        table = physical.substr(dot + 1);
+    }
+    std::string sql = "SELECT name, type FROM pragma_table_info(?1, ?2)";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn_.Handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const unsigned char* t = sqlite3_column_text(st, 1);
+            c.Names.push_back(n);
+            c.Types[ora::UpperAscii(n)] = t ? ora::UpperAscii(reinterpret_cast<const char*>(t)) : std::string();
+        }
+    }
+    sqlite3_finalize(st);
+    return columns_.emplace(physical, std::move(c)).first->second;
+}
+
+std::string EngineCatalog::ColumnType(const std::string& physical, const std::string& column) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const Columns& c = ColumnsOf(physical);
+    auto it = c.Types.find(ora::UpperAscii(column));
+    return it == c.Types.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> EngineCatalog::ColumnNames(const std::string& physical) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return ColumnsOf(physical).Names;
+}
+
+std::vector<std::string> EngineCatalog::ResultColumns(const std::string& sqliteQuery) const {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(conn_.Handle(), sqliteQuery.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(conn_.Handle());
+        sqlite3_finalize(st);
+        throw EDbError(0, msg);
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) names.push_back(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+    return names;
+}
+
+std::optional<ora::RoutineInfo> EngineCatalog::FindRoutine(const std::string& dottedName) const {
+    auto e = conn_.registry_->Find(dottedName);
+    if (!e) return std::nullopt;
+    return ora::RoutineInfo{e->SqlName, e->IsProcedure};
+}
+
+bool EngineCatalog::IsSideTable(const std::string& objectName) const {
+    for (const auto& s : conn_.Options().SideTables)
+        if (ora::UpperAscii(s) == objectName) return true;
+    return false;
+}
+
+}  // namespace db

@@ -1,0 +1,53 @@
+// The translator's view of an engine connection's database (see
+// translator/Catalog.h): schema objects read from the main and side files'
+// sqlite_master and the side file's sequence table, column types from
+// table_info, registered routines from the function registry.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/translator/Catalog.h"
+
+namespace db {
+
+class Connection;
+
+class EngineCatalog : public ora::Catalog {
+public:
+    explicit EngineCatalog(Connection& conn);
+
+    bool IsSchema(const std::string& upperName) const override;
+    std::optional<ora::ObjectInfo> FindObject(const std::string& schema, const std::string& name) const override;
+    std::string ColumnType(const std::string& physical, const std::string& column) const override;
+    std::vector<std::string> ColumnNames(const std::string& physical) const override;
+    std::vector<std::string> ResultColumns(const std::string& sqliteQuery) const override;
+    std::optional<ora::RoutineInfo> FindRoutine(const std::string& dottedName) const override;
+    bool IsSideTable(const std::string& objectName) const override;
+
+    void Invalidate();
+
+    // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
+    static std::string ObjectNameOf(const std::string& physical);
+
+private:
+    struct Columns {
+        std::vector<std::string> Names;
+        std::map<std::string, std::string> Types;  // upper name -> declared type
+    };
+    void Load() const;
+    const Columns& ColumnsOf(const std::string& physical) const;
+
+    Connection& conn_;
+    std::set<std::string> schemas_;
+    mutable std::recursive_mutex mutex_;
+    mutable bool loaded_ = false;
+    mutable std::map<std::string, ora::ObjectInfo> objects_;            // by upper physical name (no prefix)
+    mutable std::map<std::string, std::vector<std::string>> byName_;   // object name without schema -> physical keys
+    mutable std::map<std::string, Columns> columns_;
+};
+
+}  // namespace db

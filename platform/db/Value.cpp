@@ -1,0 +1,92 @@
+// Conversions of engine values (see Value.h).
+#include "platform/db/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/db/Errors.h"
+
+namespace db {
+
+namespace {
+double ParseNumber(const std::string& s) {
+    const char* b = s.c_str();
+    while (*b == ' ' || *b == '\t') ++b;
+    std::string t = b;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    if (t.find('.') == std::string::npos) {
+        size_t c = t.find(',');
+        if (c != std::string::npos && t.find(',', c + 1) == std::string::npos) t[c] = '.';
+    }
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (t.empty() || *end != '\0') throw EDbError(1722, "invalid number");
+    return v;
+}
+}  // namespace
+
+std::int64_t Value::AsInt64() const {
+    switch (Kind()) {
+    case ValueKind::Null: return 0;
+    case ValueKind::Integer: return std::get<std::int64_t>(data_);
+    case ValueKind::Float: return static_cast<std::int64_t>(std::llround(std::get<double>(data_)));
+    case ValueKind::Text: return static_cast<std::int64_t>(std::llround(ParseNumber(std::get<std::string>(data_))));
+    case ValueKind::Blob: break;
+    }
+    throw EDbError(932, "inconsistent datatypes: expected NUMBER got BLOB");
+}
+
+double Value::AsDouble() const {
+    switch (Kind()) {
+    case ValueKind::Null: return 0;
+    case ValueKind::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
+    case ValueKind::Float: return std::get<double>(data_);
+    case ValueKind::Text: return ParseNumber(std::get<std::string>(data_));
+    case ValueKind::Blob: break;
+    }
+    throw EDbError(932, "inconsistent datatypes: expected NUMBER got BLOB");
+}
+
+std::string Value::AsText() const {
+    switch (Kind()) {
+    case ValueKind::Null: return {};
+    case ValueKind::Integer: return std::to_string(std::get<std::int64_t>(data_));
+    case ValueKind::Float: return OracleNumberText(std::get<double>(data_));
+    case ValueKind::Text: return std::get<std::string>(data_);
+    case ValueKind::Blob: {
+        const Blob& b = std::get<Blob>(data_);
+        return std::string(b.begin(), b.end());
+    }
+    }
+    return {};
+}
+
+const Blob& Value::AsBlob() const {
+    static const Blob empty;
+    if (const Blob* b = std::get_if<Blob>(&data_)) return *b;
+    return empty;
+}
+
+std::string OracleNumberText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "~" : "-~";
+    if (v == 0) return "0";
+    // Oracle keeps up to 38 significant digits; a double carries 15 reliably.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::string s = buf;
+    if (s.find('e') != std::string::npos || s.find('E') != std::string::npos) {
+        std::snprintf(buf, sizeof buf, "%.15f", v);
+        s = buf;
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+    }
+    if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+    else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+    return s;
+}
+
+}  // namespace db

@@ -1,0 +1,142 @@
+// zsql: runs Oracle-dialect statements on one session of a database file
+// and prints each result set as tab-separated lines under a header line;
+// with --translate it prints the SQLite text instead. Statements come from
+// -e options or from standard input, one per line, or separated by lines
+// that hold only "/".
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::string PlainNumber(double v) {
+    std::string s = db::OracleNumberText(v);
+    if (s.rfind(".", 0) == 0) s = "0" + s;
+    else if (s.rfind("-.", 0) == 0) s = "-0" + s.substr(1);
+    return s;
+}
+
+std::string DateText(double v) {
+    int y, m, d, h, n, s, ms;
+    rtl::DecodeDateTime(std::round(v * rtl::SecsPerDay) / rtl::SecsPerDay + 1e-9, y, m, d, h, n, s, ms);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, n, s);
+    return buf;
+}
+
+std::string Cell(const db::Statement& st, int i) {
+    switch (st.ColumnKind(i)) {
+    case db::ValueKind::Null: return {};
+    case db::ValueKind::Integer:
+    case db::ValueKind::Float: {
+        double v = st.ColumnDouble(i);
+        if (st.Column(i).BaseType == "DATE") return DateText(v);
+        if (st.ColumnKind(i) == db::ValueKind::Integer) return std::to_string(st.ColumnInt64(i));
+        return PlainNumber(v);
+    }
+    case db::ValueKind::Text: return st.ColumnText(i);
+    case db::ValueKind::Blob: return "<blob " + std::to_string(st.ColumnBlob(i).size()) + " bytes>";
+    }
+    return {};
+}
+
+int Usage() {
+    std::cerr << "usage: zsql DATABASE_FILE [--translate] [--side SCHEMA.TABLE]... [-e STATEMENT]...\n";
+    return 2;
+}
+
+std::vector<std::string> ReadStatements(std::istream& in) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool slashMode = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (Trimmed(line) == "/") slashMode = true;
+        lines.push_back(line);
+    }
+    std::vector<std::string> out;
+    if (!slashMode) {
+        for (const auto& l : lines)
+            if (!Trimmed(l).empty()) out.push_back(l);
+        return out;
+    }
+    std::string current;
+    for (const auto& l : lines) {
+        if (Trimmed(l) == "/") {
+            if (!Trimmed(current).empty()) out.push_back(current);
+            current.clear();
+        } else {
+            current += l + "\n";
+        }
+    }
+    if (!Trimmed(current).empty()) out.push_back(current);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    db::ConnectOptions options;
+    bool translate = false;
+    std::vector<std::string> statements;
+    bool fromArgs = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--translate") {
+            translate = true;
+        } else if (a == "-e") {
+            if (++i >= argc) return Usage();
+            statements.push_back(argv[i]);
+            fromArgs = true;
+        } else if (a == "--side") {
+            if (++i >= argc) return Usage();
+            options.SideTables.insert(argv[i]);
+        } else if (a == "-h" || a == "--help") {
+            return Usage();
+        } else if (options.Path.empty()) {
+            options.Path = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (options.Path.empty()) return Usage();
+    if (!fromArgs) statements = ReadStatements(std::cin);
+    try {
+        auto conn = db::Connection::Open(options);
+        for (const auto& sql : statements) {
+            if (translate) {
+                std::cout << conn->Translate(sql) << "\n";
+                continue;
+            }
+            auto st = conn->Prepare(sql);
+            st->Execute();
+            if (!st->IsQuery()) continue;
+            for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << st->Column(i).Name;
+            std::cout << "\n";
+            while (st->Next()) {
+                for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << Cell(*st, i);
+                std::cout << "\n";
+            }
+        }
+        if (conn->InTransaction()) conn->Commit();
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "zsql: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,152 @@
+// Helpers of the syntax tree: constructors, deep copies and name access.
+#include "platform/db/translator/Ast.h"
+
+#include <cstring>
+
+#include "platform/db/translator/Tokenizer.h"
+
+namespace db::ora {
+
+std::string Ident::Upper() const { return Quoted ? Name : UpperAscii(Name); }
+
+bool Ident::Is(const char* upperWord) const {
+    return !Quoted && UpperAscii(Name) == upperWord;
+}
+
+ExprPtr Expr::Make(ExprKind k, int pos) {
+    auto e = std::make_unique<Expr>();
+    e->Kind = k;
+    e->Pos = pos;
+    return e;
+}
+
+ExprPtr Expr::MakeLiteral(LiteralType t, std::string text) {
+    auto e = Make(ExprKind::Literal);
+    e->Lit = t;
+    e->Text = std::move(text);
+    return e;
+}
+
+ExprPtr Expr::MakeRaw(std::string text) {
+    auto e = Make(ExprKind::Raw);
+    e->Text = std::move(text);
+    return e;
+}
+
+ExprPtr Expr::MakeCall(std::string name, std::vector<ExprPtr> args) {
+    auto e = Make(ExprKind::Function);
+    e->Parts.push_back(Ident{std::move(name), false});
+    e->Args = std::move(args);
+    e->HasParens = true;
+    return e;
+}
+
+ExprPtr Expr::MakeBinary(std::string op, ExprPtr l, ExprPtr r) {
+    auto e = Make(ExprKind::Binary, l ? l->Pos : 0);
+    e->Text = std::move(op);
+    e->Args.push_back(std::move(l));
+    e->Args.push_back(std::move(r));
+    return e;
+}
+
+ExprPtr Expr::MakeColumn(std::vector<Ident> parts) {
+    auto e = Make(ExprKind::Column);
+    e->Parts = std::move(parts);
+    return e;
+}
+
+std::string Expr::LastName() const {
+    return Parts.empty() ? std::string() : Parts.back().Upper();
+}
+
+std::string Expr::DottedName() const {
+    std::string r;
+    for (const auto& p : Parts) {
+        if (!r.empty()) r += '.';
+        r += p.Upper();
+    }
+    return r;
+}
+
+namespace {
+SelectPtr CloneSelect(const Select& s);
+
+std::vector<OrderItem> CloneOrder(const std::vector<OrderItem>& items) {
+    std::vector<OrderItem> r;
+    for (const auto& o : items) r.push_back(OrderItem{o.Value ? o.Value->Clone() : nullptr, o.Desc, o.Nulls});
+    return r;
+}
+
+TableRef CloneTable(const TableRef& t) {
+    TableRef r;
+    r.Name = t.Name;
+    if (t.Sub) r.Sub = CloneSelect(*t.Sub);
+    r.Alias = t.Alias;
+    r.HasAlias = t.HasAlias;
+    r.Physical = t.Physical;
+    r.ObjectName = t.ObjectName;
+    r.IsDual = t.IsDual;
+    return r;
+}
+
+SelectPtr CloneSelect(const Select& s) {
+    auto r = std::make_unique<Select>();
+    for (const auto& w : s.With) r->With.push_back(CommonTable{w.Name, w.Columns, CloneSelect(*w.Query)});
+    r->Recursive = s.Recursive;
+    for (const auto& c : s.Cores) {
+        SelectCore n;
+        n.Distinct = c.Distinct;
+        for (const auto& it : c.Items)
+            n.Items.push_back(SelectItem{it.Value ? it.Value->Clone() : nullptr, it.Alias, it.HasAlias, it.SourceText});
+        for (const auto& f : c.From) {
+            FromItem fi;
+            fi.Table = CloneTable(f.Table);
+            for (const auto& j : f.Joins)
+                fi.Joins.push_back(JoinClause{j.Type, CloneTable(j.Table), j.On ? j.On->Clone() : nullptr, j.Using});
+            n.From.push_back(std::move(fi));
+        }
+        if (c.Where) n.Where = c.Where->Clone();
+        if (c.StartWith) n.StartWith = c.StartWith->Clone();
+        if (c.ConnectBy) n.ConnectBy = c.ConnectBy->Clone();
+        n.NoCycle = c.NoCycle;
+        for (const auto& g : c.GroupBy) n.GroupBy.push_back(g->Clone());
+        if (c.Having) n.Having = c.Having->Clone();
+        if (c.Nested) n.Nested = CloneSelect(*c.Nested);
+        if (c.Limit) n.Limit = c.Limit->Clone();
+        r->Cores.push_back(std::move(n));
+    }
+    r->SetOps = s.SetOps;
+    r->OrderBy = CloneOrder(s.OrderBy);
+    r->ForUpdate = s.ForUpdate;
+    if (s.Limit) r->Limit = s.Limit->Clone();
+    return r;
+}
+}  // namespace
+
+ExprPtr Expr::Clone() const {
+    auto e = std::make_unique<Expr>();
+    e->Kind = Kind;
+    e->Lit = Lit;
+    e->Text = Text;
+    e->Parts = Parts;
+    for (const auto& a : Args) e->Args.push_back(a ? a->Clone() : nullptr);
+    if (Sub) e->Sub = CloneSelect(*Sub);
+    if (Over) {
+        e->Over = std::make_unique<OverClause>();
+        for (const auto& p : Over->PartitionBy) e->Over->PartitionBy.push_back(p->Clone());
+        e->Over->OrderBy = CloneOrder(Over->OrderBy);
+        e->Over->Frame = Over->Frame;
+    }
+    e->OuterMark = OuterMark;
+    e->Negated = Negated;
+    e->Distinct = Distinct;
+    e->StarArg = StarArg;
+    e->HasParens = HasParens;
+    e->HasOperand = HasOperand;
+    e->HasElse = HasElse;
+    e->Pos = Pos;
+    e->EndPos = EndPos;
+    return e;
+}
+
+}  // namespace db::ora

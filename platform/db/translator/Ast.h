@@ -1,0 +1,219 @@
+// Syntax tree of the Oracle dialect as far as the translator needs it:
+// expressions, queries and the statements the module sends (DML, DDL,
+// LOCK TABLE, SET ROLE, COMMIT, PL/SQL blocks). The parser builds it, the
+// rewrite passes change it in place, the emitter writes SQLite text from it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db::ora {
+
+struct Select;
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+using SelectPtr = std::unique_ptr<Select>;
+
+// An identifier as written: unquoted names compare without regard to case.
+struct Ident {
+    std::string Name;
+    bool Quoted = false;
+
+    std::string Upper() const;        // the name Oracle stores (unquoted -> upper case)
+    bool Is(const char* upperWord) const;
+};
+
+enum class ExprKind {
+    Literal,   // number, string or NULL
+    Bind,      // :name; Text = name
+    Column,    // Parts = a.b.c; OuterMark when followed by (+)
+    Star,      // * or t.*; Parts = qualifier
+    Function,  // Parts = name; Args; Distinct; StarArg (COUNT(*)); HasParens; Over
+    Unary,     // Op = "-", "+", "NOT", "PRIOR"; Args[0]
+    Binary,    // Op = + - * / || = <> < <= > >= AND OR; Args[0], Args[1]
+    Between,   // Args[0] BETWEEN Args[1] AND Args[2]; Negated
+    In,        // Args[0] IN (Args[1..]) or IN (Sub); Negated
+    Like,      // Args[0] LIKE Args[1] [ESCAPE Args[2]]; Negated
+    IsNull,    // Args[0] IS [NOT] NULL; Negated means IS NOT NULL
+    Exists,    // [NOT] EXISTS (Sub)
+    Case,      // CASE [Args[0] if HasOperand] WHEN a THEN b ... [ELSE e] END
+    SubQuery,  // (Sub)
+    Cast,      // CAST(Args[0] AS Text)
+    List,      // (a, b, ...) row value
+    Raw        // SQLite text written by a pass; Args are emitted in place of "?%" markers
+};
+
+enum class LiteralType { Number, String, Null };
+
+struct OrderItem {
+    ExprPtr Value;
+    bool Desc = false;
+    std::string Nulls;  // "FIRST", "LAST" or empty (Oracle's default)
+};
+
+struct OverClause {
+    std::vector<ExprPtr> PartitionBy;
+    std::vector<OrderItem> OrderBy;
+    std::string Frame;  // ROWS/RANGE clause as SQLite text, empty when none
+};
+
+struct Expr {
+    ExprKind Kind = ExprKind::Literal;
+    LiteralType Lit = LiteralType::Null;
+    std::string Text;          // literal text/value, bind name, operator, cast type, raw text
+    std::vector<Ident> Parts;  // column, star qualifier, function name
+    std::vector<ExprPtr> Args;
+    SelectPtr Sub;
+    std::unique_ptr<OverClause> Over;
+    bool OuterMark = false;
+    bool Negated = false;
+    bool Distinct = false;
+    bool StarArg = false;
+    bool HasParens = false;
+    bool HasOperand = false;
+    bool HasElse = false;
+    int Pos = 0;
+    int EndPos = 0;
+
+    static ExprPtr Make(ExprKind k, int pos = 0);
+    static ExprPtr MakeLiteral(LiteralType t, std::string text);
+    static ExprPtr MakeRaw(std::string text);
+    static ExprPtr MakeCall(std::string name, std::vector<ExprPtr> args);
+    static ExprPtr MakeBinary(std::string op, ExprPtr l, ExprPtr r);
+    static ExprPtr MakeColumn(std::vector<Ident> parts);
+    ExprPtr Clone() const;
+    // Upper-cased last part of a column or function name.
+    std::string LastName() const;
+    // Dotted upper-case name of a column or function ("ZEPRA.PKG.F").
+    std::string DottedName() const;
+};
+
+// A table in FROM: a named object or an inline view, with its alias.
+struct TableRef {
+    std::vector<Ident> Name;  // empty for an inline view
+    SelectPtr Sub;
+    Ident Alias;
+    bool HasAlias = false;
+    // Filled by the names pass.
+    std::string Physical;     // SQLite name (maybe "zside.NAME")
+    std::string ObjectName;   // "SCHEMA.NAME" when resolved
+    bool IsDual = false;
+};
+
+// ANSI join after the first table of a FROM item.
+struct JoinClause {
+    std::string Type;  // "JOIN", "LEFT JOIN", "CROSS JOIN", ...
+    TableRef Table;
+    ExprPtr On;
+    std::vector<Ident> Using;
+};
+
+struct FromItem {
+    TableRef Table;
+    std::vector<JoinClause> Joins;
+};
+
+struct SelectItem {
+    ExprPtr Value;
+    Ident Alias;
+    bool HasAlias = false;
+    std::string SourceText;  // the item as written, for the default column name
+};
+
+struct SelectCore {
+    bool Distinct = false;
+    std::vector<SelectItem> Items;
+    std::vector<FromItem> From;
+    ExprPtr Where;
+    ExprPtr StartWith;
+    ExprPtr ConnectBy;
+    bool NoCycle = false;
+    std::vector<ExprPtr> GroupBy;
+    ExprPtr Having;
+    SelectPtr Nested;  // a parenthesised query used as one branch
+    ExprPtr Limit;     // set by the ROWNUM pass
+};
+
+struct CommonTable {
+    Ident Name;
+    std::vector<Ident> Columns;
+    SelectPtr Query;
+};
+
+struct Select {
+    std::vector<CommonTable> With;
+    bool Recursive = false;  // set by passes that add recursive tables
+    std::vector<SelectCore> Cores;
+    std::vector<std::string> SetOps;  // between Cores: UNION, UNION ALL, EXCEPT, INTERSECT
+    std::vector<OrderItem> OrderBy;
+    bool ForUpdate = false;
+    ExprPtr Limit;  // set by the ROWNUM pass for a compound query
+};
+
+struct Assignment {
+    std::vector<Ident> Columns;  // one, or several for (a, b) = (SELECT ...)
+    ExprPtr Value;
+};
+
+struct ColumnDef {
+    Ident Name;
+    std::string Type;       // the Oracle type as written, upper case: NUMBER(10,2)
+    ExprPtr Default;
+    bool NotNull = false;
+    bool PrimaryKey = false;
+    bool Unique = false;
+    std::string References;  // "SCHEMA.TABLE(COL)" when the column has REFERENCES
+};
+
+struct TableConstraint {
+    std::string Kind;  // PRIMARY KEY, UNIQUE, FOREIGN KEY, CHECK
+    std::vector<Ident> Columns;
+    std::vector<Ident> RefTable;
+    std::vector<Ident> RefColumns;
+    ExprPtr Check;
+};
+
+enum class StmtKind {
+    Select, Insert, Update, Delete,
+    CreateTable, CreateView, CreateSequence, CreateIndex, Drop, AlterTableAdd,
+    LockTable, SetRole, Commit, Rollback, Block
+};
+
+struct BlockStmt;
+
+struct Statement {
+    StmtKind Kind = StmtKind::Select;
+    SelectPtr Query;                 // SELECT, INSERT ... SELECT, CREATE VIEW
+    TableRef Target;                 // INSERT/UPDATE/DELETE/LOCK/DROP/CREATE name
+    std::vector<Ident> Columns;      // INSERT column list, view column list, index columns
+    std::vector<ExprPtr> Values;     // INSERT VALUES
+    std::vector<Assignment> Sets;    // UPDATE SET
+    ExprPtr Where;                   // UPDATE/DELETE
+    std::vector<ExprPtr> Returning;  // RETURNING exprs
+    std::vector<std::string> Into;   // ... INTO :binds
+    std::vector<ColumnDef> ColumnDefs;
+    std::vector<TableConstraint> Constraints;
+    std::vector<Ident> IndexTable;   // CREATE INDEX ... ON table
+    std::string DropKind;            // TABLE, VIEW, SEQUENCE, INDEX
+    bool OrReplace = false;
+    bool Unique = false;
+    double SeqStart = 1, SeqIncrement = 1;
+    bool SeqHasStart = false;
+    std::vector<std::unique_ptr<BlockStmt>> Body;  // PL/SQL block
+};
+
+// One statement of a PL/SQL block.
+struct BlockStmt {
+    enum class Kind { Sql, Call, If, Commit, Rollback, Null, Block } K = Kind::Null;
+    std::unique_ptr<Statement> Sql;  // DML, LOCK TABLE
+    std::vector<Ident> Name;         // procedure name
+    std::vector<ExprPtr> Args;       // procedure arguments
+    // IF: Conditions[i] guards Branches[i]; a final branch without a
+    // condition is the ELSE.
+    std::vector<ExprPtr> Conditions;
+    std::vector<std::vector<std::unique_ptr<BlockStmt>>> Branches;
+    int Pos = 0;
+};
+
+}  // namespace db::ora

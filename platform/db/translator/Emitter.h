@@ -1,0 +1,41 @@
+// Last stage of the translator: writes SQLite text from a rewritten syntax
+// tree. Bind variables become numbered parameters (?1, ?2 ...) in the order
+// of their first use, one number per name (names compare without case).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/db/translator/Ast.h"
+
+namespace db::ora {
+
+// The bind variables of one statement (or of all statements of a block).
+struct BindMap {
+    std::vector<std::string> Names;     // upper-case names, index i is ?i+1
+    std::vector<std::string> Spelling;  // as first written
+    int IndexOf(const std::string& name);  // adds the name when new; 0-based
+};
+
+class Emitter {
+public:
+    explicit Emitter(BindMap& binds) : binds_(binds) {}
+
+    std::string Expression(const Expr& e);
+    std::string Query(const Select& s);
+    std::string Dml(const Statement& st);  // INSERT, UPDATE, DELETE
+    std::string TableName(const TableRef& t);
+
+    static std::string Identifier(const Ident& id);
+    static std::string QuoteName(const std::string& name);  // "NAME" with inner quotes doubled
+    static std::string StringLiteral(const std::string& value);
+
+private:
+    BindMap& binds_;
+    void Core(const SelectCore& c, std::string& out);
+    void Table(const TableRef& t, std::string& out);
+    void Order(const std::vector<OrderItem>& items, std::string& out);
+    void List(const std::vector<ExprPtr>& items, std::string& out);
+};
+
+}  // namespace db::ora

@@ -1,0 +1,53 @@
+// The rewrite passes of the translator, one per Oracle construct, run in
+// this order by the Translator: column names, schema names, outer joins,
+// ROWNUM, functions, values; hierarchies last, because they need the final
+// text of their row source.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/translator/Ast.h"
+#include "platform/db/translator/Catalog.h"
+#include "platform/db/translator/Emitter.h"
+
+namespace db::ora {
+
+// Gives every select item the column name Oracle reports: the alias in
+// upper case (quoted aliases as written), the column's name, or the
+// expression's text in upper case without blanks.
+void NameColumnsPass(Statement& st);
+
+// Schema-qualified tables, views, sequences and server functions; DUAL,
+// USER, SYSDATE, ROWID. Tables without an alias get their own name as alias
+// so that "TABLE.COLUMN" keeps working.
+void NamesPass(Statement& st, const Catalog& cat);
+
+// The (+) marker: optional tables become LEFT JOINs with their marked
+// predicates as the join condition.
+void OuterJoinPass(Statement& st, const Catalog& cat);
+
+// ROWNUM compared with a constant or bind in WHERE becomes a row limit;
+// ROWNUM as a value becomes ROW_NUMBER() OVER ().
+void RownumPass(Statement& st);
+
+// Oracle functions to the engine's functions (NVL, DECODE, TO_CHAR ...).
+void FunctionsPass(Statement& st, const Catalog& cat);
+
+// '' as NULL, || with Oracle's null rule, decimal division, Oracle's
+// default NULLS ordering.
+void ValuesPass(Statement& st);
+
+// START WITH / CONNECT BY to a recursive common table expression.
+void HierarchyPass(Statement& st, const Catalog& cat, BindMap& binds);
+
+// Oracle type of an expression ("DATE", "NUMBER(10,2)", "VARCHAR2(40)"),
+// empty when it cannot be told; scope is the query blocks around it.
+std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, const Catalog& cat);
+bool IsDateType(const std::string& type);
+
+// Inferred types of the result columns of a query, by column name.
+std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat);
+
+}  // namespace db::ora

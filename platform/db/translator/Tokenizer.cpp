@@ -1,0 +1,161 @@
+// Tokenizer of the Oracle dialect (see Tokenizer.h).
+#include "platform/db/translator/Tokenizer.h"
+
+#include "platform/db/Errors.h"
+
+namespace db::ora {
+
+bool Token::Is(TokenKind k, std::string_view text) const {
+    return Kind == k && Text == text;
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+bool Token::IsWord(std::string_view word) const {
+    if (Kind != TokenKind::Identifier || Text.size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = Text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool IsIdentStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+bool IsIdentChar(unsigned char c) {
+    return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::vector<Token> Tokenize(std::string_view sql) {
+    std::vector<Token> out;
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    auto push = [&](TokenKind k, std::string text, int start) {
+        out.push_back(Token{k, std::move(text), start, i});
+    };
+    while (i < n) {
+        const char c = sql[i];
+        const int start = i;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            ++i;
+            continue;
+        }
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            size_t close = sql.find("*/", i + 2);
+            if (close == std::string_view::npos)
+                throw ETranslateError("unterminated comment", start);
+            i = static_cast<int>(close) + 2;
+            continue;
+        }
+        if (c == '\'') {
+            std::string text;
+            ++i;
+            for (;;) {
+                if (i >= n) throw ETranslateError("unterminated string literal", start);
+                if (sql[i] == '\'') {
+                    if (i + 1 < n && sql[i + 1] == '\'') {
+                        text += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                text += sql[i++];
+            }
+            push(TokenKind::String, std::move(text), start);
+            continue;
+        }
+        if (c == '"') {
+            size_t close = sql.find('"', i + 1);
+            if (close == std::string_view::npos)
+                throw ETranslateError("unterminated quoted identifier", start);
+            std::string text(sql.substr(i + 1, close - i - 1));
+            if (text.empty()) throw ETranslateError("empty quoted identifier", start);
+            i = static_cast<int>(close) + 1;
+            push(TokenKind::QuotedIdent, std::move(text), start);
+            continue;
+        }
+        if (c == ':' && i + 1 < n && (IsIdentStart(static_cast<unsigned char>(sql[i + 1])) || IsDigit(sql[i + 1]))) {
+            ++i;
+            int s = i;
+            while (i < n && IsIdentChar(static_cast<unsigned char>(sql[i]))) ++i;
+            push(TokenKind::Bind, std::string(sql.substr(s, i - s)), start);
+            continue;
+        }
+        if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(sql[i + 1]))) {
+            while (i < n && IsDigit(sql[i])) ++i;
+            if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
+                ++i;
+                while (i < n && IsDigit(sql[i])) ++i;
+            }
+            if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                int j = i + 1;
+                if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+                if (j < n && IsDigit(sql[j])) {
+                    i = j;
+                    while (i < n && IsDigit(sql[i])) ++i;
+                }
+            }
+            push(TokenKind::Number, std::string(sql.substr(start, i - start)), start);
+            continue;
+        }
+        if (IsIdentStart(static_cast<unsigned char>(c))) {
+            while (i < n && IsIdentChar(static_cast<unsigned char>(sql[i]))) ++i;
+            push(TokenKind::Identifier, std::string(sql.substr(start, i - start)), start);
+            continue;
+        }
+        // The outer-join marker, with or without blanks inside: ( + )
+        if (c == '(') {
+            int j = i + 1;
+            while (j < n && (sql[j] == ' ' || sql[j] == '\t')) ++j;
+            if (j < n && sql[j] == '+') {
+                int k = j + 1;
+                while (k < n && (sql[k] == ' ' || sql[k] == '\t')) ++k;
+                if (k < n && sql[k] == ')') {
+                    i = k + 1;
+                    push(TokenKind::Symbol, "(+)", start);
+                    continue;
+                }
+            }
+        }
+        static const char* const two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":="};
+        bool matched = false;
+        for (const char* t : two) {
+            if (i + 1 < n && sql[i] == t[0] && sql[i + 1] == t[1]) {
+                i += 2;
+                push(TokenKind::Symbol, t, start);
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        static const std::string_view one = "(),;.+-*/=<>%@";
+        if (one.find(c) != std::string_view::npos) {
+            ++i;
+            push(TokenKind::Symbol, std::string(1, c), start);
+            continue;
+        }
+        throw ETranslateError(std::string("unexpected character '") + c + "'", start);
+    }
+    out.push_back(Token{TokenKind::End, "", n, n});
+    return out;
+}
+
+}  // namespace db::ora

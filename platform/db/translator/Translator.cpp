@@ -1,0 +1,390 @@
+// Translator facade (see Translator.h): runs the passes over a parsed
+// statement and writes the SQLite text, the DDL, or the program of a
+// PL/SQL block.
+#include "platform/db/translator/Translator.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/translator/Emitter.h"
+#include "platform/db/translator/Parser.h"
+#include "platform/db/translator/Passes.h"
+#include "platform/db/translator/Tokenizer.h"
+
+namespace db::ora {
+
+namespace {
+
+constexpr size_t kCacheLimit = 4000;
+
+class StatementTranslator {
+public:
+    StatementTranslator(const Catalog& cat, BindMap& binds) : cat_(cat), binds_(binds) {}
+
+    void Translate(Statement& st, Translation& t);
+
+private:
+    const Catalog& cat_;
+    BindMap& binds_;
+
+    void RunPasses(Statement& st, std::map<std::string, std::string>* types) {
+        NameColumnsPass(st);
+        NamesPass(st, cat_);
+        OuterJoinPass(st, cat_);
+        RownumPass(st);
+        FunctionsPass(st, cat_);
+        ValuesPass(st);
+        if (types && st.Query) *types = ResultTypes(*st.Query, cat_);
+        HierarchyPass(st, cat_, binds_);
+    }
+
+    // "SELECT e1, e2 ..." over no table, for block conditions and arguments.
+    std::string SelectOf(std::vector<ExprPtr> exprs) {
+        Statement st;
+        st.Kind = StmtKind::Select;
+        st.Query = std::make_unique<Select>();
+        SelectCore core;
+        for (auto& e : exprs) core.Items.push_back(SelectItem{std::move(e), Ident{}, false, ""});
+        st.Query->Cores.push_back(std::move(core));
+        NamesPass(st, cat_);
+        FunctionsPass(st, cat_);
+        ValuesPass(st);
+        Emitter em(binds_);
+        return em.Query(*st.Query);
+    }
+
+    std::string DefaultExpr(ExprPtr e) {
+        std::vector<ExprPtr> v;
+        v.push_back(std::move(e));
+        size_t before = binds_.Names.size();
+        std::string sel = SelectOf(std::move(v));
+        if (binds_.Names.size() != before) throw EDbError(1027, "bind variables not allowed for data definition operations");
+        return sel.substr(7);  // drop "SELECT "
+    }
+
+    std::string Resolve(const std::vector<Ident>& name, bool* side = nullptr, std::string* object = nullptr) {
+        std::string schema = name.size() == 2 ? name[0].Upper() : std::string();
+        std::string obj = name.back().Upper();
+        if (name.size() > 2) throw ETranslateError("object names have at most two parts");
+        if (auto info = cat_.FindObject(schema, obj)) {
+            if (side) *side = info->Side;
+            if (object) *object = info->ObjectName;
+            return info->Physical;
+        }
+        if (side) *side = false;
+        if (object) *object = schema.empty() ? obj : schema + "." + obj;
+        return schema.empty() ? obj : PhysicalName(schema, obj);
+    }
+
+    static std::string ObjectName(const std::vector<Ident>& name) {
+        if (name.size() > 2) throw ETranslateError("object names have at most two parts");
+        return name.size() == 2 ? name[0].Upper() + "." + name[1].Upper() : name[0].Upper();
+    }
+
+    std::string Reference(const std::vector<Ident>& table, const std::vector<Ident>& cols, bool fromSide) {
+        bool side = false;
+        std::string phys = Resolve(table, &side);
+        if (side != fromSide) throw ETranslateError("a foreign key between the main and the side file is not supported");
+        if (side) phys = phys.substr(phys.find('.') + 1);
+        std::string r = " REFERENCES " + phys;
+        if (!cols.empty()) {
+            r += " (";
+            for (size_t i = 0; i < cols.size(); ++i) r += (i ? ", " : "") + Emitter::Identifier(cols[i]);
+            r += ")";
+        }
+        return r;
+    }
+
+    void CreateTable(Statement& st, Translation& t) {
+        std::string object = ObjectName(st.Target.Name);
+        bool side = cat_.IsSideTable(object);
+        std::string phys = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
+                                                      : st.Target.Name[0].Upper();
+        std::string sql = std::string("CREATE TABLE ") + (side ? std::string(SideSchema()) + "." : "") + phys + " (";
+        bool first = true;
+        for (auto& c : st.ColumnDefs) {
+            if (!first) sql += ", ";
+            first = false;
+            sql += Emitter::Identifier(c.Name) + " " + c.Type;
+            if (c.PrimaryKey) sql += " PRIMARY KEY";
+            if (c.NotNull) sql += " NOT NULL";
+            if (c.Unique) sql += " UNIQUE";
+            if (c.Default) sql += " DEFAULT (" + DefaultExpr(std::move(c.Default)) + ")";
+            if (!c.References.empty()) {
+                std::string ref = c.References, col;
+                size_t open = ref.find('(');
+                if (open != std::string::npos) {
+                    col = ref.substr(open + 1, ref.size() - open - 2);
+                    ref = ref.substr(0, open);
+                }
+                std::vector<Ident> tn;
+                size_t dot = ref.find('.');
+                if (dot != std::string::npos) tn = {Ident{ref.substr(0, dot), false}, Ident{ref.substr(dot + 1), false}};
+                else tn = {Ident{ref, false}};
+                std::vector<Ident> cols;
+                if (!col.empty()) cols.push_back(Ident{col, false});
+                sql += Reference(tn, cols, side);
+            }
+        }
+        for (auto& k : st.Constraints) {
+            sql += ", ";
+            if (k.Kind == "CHECK") {
+                sql += "CHECK (" + DefaultExpr(std::move(k.Check)) + ")";
+                continue;
+            }
+            sql += k.Kind + " (";
+            for (size_t i = 0; i < k.Columns.size(); ++i) sql += (i ? ", " : "") + Emitter::Identifier(k.Columns[i]);
+            sql += ")";
+            if (k.Kind == "FOREIGN KEY") sql += Reference(k.RefTable, k.RefColumns, side);
+        }
+        sql += ")";
+        t.StmtKind = Translation::Kind::Ddl;
+        t.Target = object;
+        t.DdlSql.push_back(sql);
+    }
+
+    void CreateView(Statement& st, Translation& t) {
+        std::string object = ObjectName(st.Target.Name);
+        std::string phys = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
+                                                      : st.Target.Name[0].Upper();
+        size_t before = binds_.Names.size();
+        RunPasses(st, nullptr);
+        Emitter em(binds_);
+        std::string query = em.Query(*st.Query);
+        if (binds_.Names.size() != before) throw EDbError(1027, "bind variables not allowed for data definition operations");
+        t.StmtKind = Translation::Kind::Ddl;
+        t.Target = object;
+        if (st.OrReplace) t.DdlSql.push_back("DROP VIEW IF EXISTS " + phys);
+        std::string sql = "CREATE VIEW " + phys;
+        if (!st.Columns.empty()) {
+            sql += " (";
+            for (size_t i = 0; i < st.Columns.size(); ++i) sql += (i ? ", " : "") + Emitter::Identifier(st.Columns[i]);
+            sql += ")";
+        }
+        t.DdlSql.push_back(sql + " AS " + query);
+    }
+
+    void CreateIndex(Statement& st, Translation& t) {
+        bool side = false;
+        std::string table = Resolve(st.IndexTable, &side);
+        if (side) table = table.substr(table.find('.') + 1);
+        std::string idx = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
+                                                     : st.Target.Name[0].Upper();
+        std::string sql = std::string("CREATE ") + (st.Unique ? "UNIQUE " : "") + "INDEX " +
+                          (side ? std::string(SideSchema()) + "." : "") + idx + " ON " + table + " (";
+        for (size_t i = 0; i < st.Columns.size(); ++i) {
+            std::string name = st.Columns[i].Name;
+            bool desc = name.size() > 5 && name.compare(name.size() - 5, 5, " DESC") == 0;
+            if (desc) name.resize(name.size() - 5);
+            sql += (i ? ", " : "") + Emitter::Identifier(Ident{name, st.Columns[i].Quoted}) + (desc ? " DESC" : "");
+        }
+        t.StmtKind = Translation::Kind::Ddl;
+        t.Target = ObjectName(st.Target.Name);
+        t.DdlSql.push_back(sql + ")");
+    }
+
+    void Drop(Statement& st, Translation& t) {
+        t.Target = ObjectName(st.Target.Name);
+        if (st.DropKind == "SEQUENCE") {
+            t.StmtKind = Translation::Kind::DropSequence;
+            if (st.Target.Name.size() == 1)
+                if (auto info = cat_.FindObject("", st.Target.Name[0].Upper())) t.Target = info->ObjectName;
+            return;
+        }
+        t.StmtKind = Translation::Kind::Ddl;
+        t.DdlSql.push_back("DROP " + st.DropKind + " " + Resolve(st.Target.Name));
+    }
+
+    void AlterAdd(Statement& st, Translation& t) {
+        std::string phys = Resolve(st.Target.Name);
+        t.StmtKind = Translation::Kind::Ddl;
+        t.Target = ObjectName(st.Target.Name);
+        for (auto& c : st.ColumnDefs) {
+            std::string sql = "ALTER TABLE " + phys + " ADD COLUMN " + Emitter::Identifier(c.Name) + " " + c.Type;
+            if (c.NotNull) sql += " NOT NULL";
+            if (c.Default) sql += " DEFAULT (" + DefaultExpr(std::move(c.Default)) + ")";
+            t.DdlSql.push_back(sql);
+        }
+    }
+
+    void Dml(Statement& st, Translation& t) {
+        RunPasses(st, nullptr);
+        if (st.Target.IsDual) {
+            if (st.Kind != StmtKind::Update) throw EDbError(1031, "insufficient privileges (DUAL)");
+            // UPDATE DUAL SET DUMMY = DUMMY: one row, nothing changes.
+            t.StmtKind = Translation::Kind::NoOp;
+            t.NoOpRows = 1;
+            return;
+        }
+        Emitter em(binds_);
+        t.StmtKind = Translation::Kind::Dml;
+        t.Sql = em.Dml(st);
+        t.Target = st.Target.ObjectName;
+        t.TargetsSide = st.Target.Physical.rfind(std::string(SideSchema()) + ".", 0) == 0;
+        for (const auto& name : st.Into) t.OutParams.push_back(binds_.IndexOf(name));
+    }
+
+    void Block(std::vector<std::unique_ptr<BlockStmt>>& body, std::vector<BlockNode>& out) {
+        for (auto& s : body) {
+            BlockNode n;
+            switch (s->K) {
+            case BlockStmt::Kind::Sql: {
+                n.K = BlockNode::Kind::Sql;
+                n.Sql = std::make_shared<Translation>();
+                Translate(*s->Sql, *n.Sql);
+                break;
+            }
+            case BlockStmt::Kind::Call: {
+                n.K = BlockNode::Kind::Call;
+                std::string name;
+                for (const auto& p : s->Name) name += (name.empty() ? "" : ".") + p.Upper();
+                auto r = cat_.FindRoutine(name);
+                if (!r) throw EDbError(6550, "PLS-00201: identifier '" + name + "' must be declared");
+                if (!r->IsProcedure) throw EDbError(6550, "PLS-00221: '" + name + "' is not a procedure");
+                n.Routine = name;
+                for (const auto& a : s->Args)
+                    n.ArgBinds.push_back(a->Kind == ExprKind::Bind ? binds_.IndexOf(a->Text) : -1);
+                if (!s->Args.empty()) n.ArgsSql = SelectOf(std::move(s->Args));
+                break;
+            }
+            case BlockStmt::Kind::If: {
+                n.K = BlockNode::Kind::If;
+                for (auto& c : s->Conditions) {
+                    auto test = Expr::MakeRaw("CASE WHEN \x01 THEN 1 ELSE 0 END");
+                    test->Args.push_back(std::move(c));
+                    std::vector<ExprPtr> v;
+                    v.push_back(std::move(test));
+                    n.Conditions.push_back(SelectOf(std::move(v)));
+                }
+                for (auto& b : s->Branches) {
+                    n.Branches.emplace_back();
+                    Block(b, n.Branches.back());
+                }
+                break;
+            }
+            case BlockStmt::Kind::Block:
+                n.K = BlockNode::Kind::Block;
+                n.Branches.emplace_back();
+                Block(s->Branches[0], n.Branches.back());
+                break;
+            case BlockStmt::Kind::Commit: n.K = BlockNode::Kind::Commit; break;
+            case BlockStmt::Kind::Rollback: n.K = BlockNode::Kind::Rollback; break;
+            case BlockStmt::Kind::Null: n.K = BlockNode::Kind::Null; break;
+            }
+            out.push_back(std::move(n));
+        }
+    }
+};
+
+void StatementTranslator::Translate(Statement& st, Translation& t) {
+    switch (st.Kind) {
+    case StmtKind::Select: {
+        RunPasses(st, &t.ColumnTypes);
+        Emitter em(binds_);
+        t.StmtKind = Translation::Kind::Query;
+        t.Sql = em.Query(*st.Query);
+        return;
+    }
+    case StmtKind::Insert:
+    case StmtKind::Update:
+    case StmtKind::Delete:
+        Dml(st, t);
+        return;
+    case StmtKind::CreateTable: CreateTable(st, t); return;
+    case StmtKind::CreateView: CreateView(st, t); return;
+    case StmtKind::CreateIndex: CreateIndex(st, t); return;
+    case StmtKind::CreateSequence:
+        t.StmtKind = Translation::Kind::CreateSequence;
+        t.Target = ObjectName(st.Target.Name);
+        t.SeqStart = st.SeqStart;
+        t.SeqIncrement = st.SeqIncrement;
+        return;
+    case StmtKind::Drop: Drop(st, t); return;
+    case StmtKind::AlterTableAdd: AlterAdd(st, t); return;
+    case StmtKind::LockTable: {
+        NamesPass(st, cat_);
+        t.StmtKind = Translation::Kind::Lock;
+        t.Target = st.Target.ObjectName;
+        // A write that changes nothing takes the database's write lock.
+        bool side = st.Target.Physical.rfind(std::string(SideSchema()) + ".", 0) == 0;
+        t.Sql = side ? std::string() : "UPDATE DUAL SET DUMMY = DUMMY WHERE 0";
+        return;
+    }
+    case StmtKind::SetRole: t.StmtKind = Translation::Kind::SetRole; return;
+    case StmtKind::Commit: t.StmtKind = Translation::Kind::Commit; return;
+    case StmtKind::Rollback: t.StmtKind = Translation::Kind::Rollback; return;
+    case StmtKind::Block:
+        t.StmtKind = Translation::Kind::Block;
+        Block(st.Body, t.Block);
+        return;
+    }
+}
+
+}  // namespace
+
+bool Translator::IsSetRole(const std::string& sql) {
+    size_t i = 0;
+    auto skip = [&]() {
+        for (;;) {
+            while (i < sql.size() && static_cast<unsigned char>(sql[i]) <= ' ') ++i;
+            if (sql.compare(i, 2, "--") == 0) {
+                while (i < sql.size() && sql[i] != '\n') ++i;
+            } else if (sql.compare(i, 2, "/*") == 0) {
+                size_t e = sql.find("*/", i + 2);
+                i = e == std::string::npos ? sql.size() : e + 2;
+            } else {
+                return;
+            }
+        }
+    };
+    auto word = [&](const char* w) {
+        size_t n = std::char_traits<char>::length(w);
+        if (i + n > sql.size() || UpperAscii(sql.substr(i, n)) != w) return false;
+        if (i + n < sql.size() && static_cast<unsigned char>(sql[i + n]) > ' ') return false;
+        i += n;
+        return true;
+    };
+    skip();
+    if (!word("SET")) return false;
+    skip();
+    return word("ROLE");
+}
+
+std::shared_ptr<const Translation> Translator::TranslateUncached(const std::string& sql) const {
+    auto t = std::make_shared<Translation>();
+    if (IsSetRole(sql)) {
+        t->StmtKind = Translation::Kind::SetRole;
+        return t;
+    }
+    auto st = Parse(sql);
+    BindMap binds;
+    StatementTranslator tr(catalog_, binds);
+    tr.Translate(*st, *t);
+    t->Params = binds.Names;
+    t->ParamSpelling = binds.Spelling;
+    return t;
+}
+
+std::shared_ptr<const Translation> Translator::Translate(const std::string& sql) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second;
+    }
+    auto t = TranslateUncached(sql);
+    if (t->StmtKind == Translation::Kind::SetRole) return t;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    cache_.emplace(sql, t);
+    return t;
+}
+
+void Translator::ClearCache() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.clear();
+}
+
+size_t Translator::CacheSize() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.size();
+}
+
+}  // namespace db::ora

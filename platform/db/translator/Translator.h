@@ -1,0 +1,67 @@
+// The Oracle-dialect translator: statement text in, SQLite text and what the
+// engine must know to run it out. Flow: tokenizer -> parser -> one rewrite
+// pass per construct -> emitter. Translations are cached by statement text
+// (the text of SET ROLE, which holds a password, is never kept).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/translator/Catalog.h"
+
+namespace db::ora {
+
+struct BlockNode;
+
+struct Translation {
+    enum class Kind { Query, Dml, NoOp, Ddl, CreateSequence, DropSequence, Lock, SetRole, Commit, Rollback, Block };
+    Kind StmtKind = Kind::Query;
+    std::string Sql;                          // Query, Dml, Lock: one SQLite statement
+    std::vector<std::string> DdlSql;          // Ddl: statements to run in order
+    std::vector<std::string> Params;          // bind names, upper case; index i is ?i+1
+    std::vector<std::string> ParamSpelling;   // as first written
+    std::vector<int> OutParams;               // RETURNING ... INTO binds, in order
+    std::map<std::string, std::string> ColumnTypes;  // inferred Oracle types of result columns
+    std::string Target;                       // object written, locked, created or dropped
+    bool TargetsSide = false;                 // DML on an object of the side file
+    long long NoOpRows = 0;                   // rows a NoOp reports as affected
+    double SeqStart = 1, SeqIncrement = 1;    // CreateSequence
+    std::vector<BlockNode> Block;             // PL/SQL block
+};
+
+// One statement of a translated PL/SQL block.
+struct BlockNode {
+    enum class Kind { Sql, Call, If, Commit, Rollback, Null, Block } K = Kind::Null;
+    std::shared_ptr<Translation> Sql;      // Kind::Sql
+    std::string Routine;                   // Kind::Call: dotted procedure name
+    std::string ArgsSql;                   // SELECT of the arguments, empty when none
+    std::vector<int> ArgBinds;             // per argument: bind index when it is a bare bind, else -1
+    std::vector<std::string> Conditions;   // Kind::If: SELECT of each condition (1 or 0)
+    std::vector<std::vector<BlockNode>> Branches;
+};
+
+class Translator {
+public:
+    explicit Translator(const Catalog& catalog) : catalog_(catalog) {}
+
+    // Cached by text; raises EDbError/ETranslateError for what it cannot translate.
+    std::shared_ptr<const Translation> Translate(const std::string& sql);
+    // Always translates afresh (and does not cache).
+    std::shared_ptr<const Translation> TranslateUncached(const std::string& sql) const;
+    void ClearCache();
+    size_t CacheSize() const;
+
+    // True for SET ROLE ... (the password must never be echoed or kept).
+    static bool IsSetRole(const std::string& sql);
+
+private:
+    const Catalog& catalog_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache_;
+};
+
+}  // namespace db::ora
