@@ -1,8 +1,9 @@
 // The one-bit bitmap of the bar image and its PBM and PNG writers (libpng).
 // Files are written under a temporary name in the target folder and renamed
-// over the target, so a reader never sees half a picture.
+// over the target (the report layer's routine), so no one sees half a picture.
 #include "bankslip/bsImagem.h"
 
+#include "platform/report/Render.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <png.h>
@@ -11,51 +12,27 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Runs writer on a temporary file beside fileName and renames it over
-// fileName; on any failure the temporary file is removed.
-// TODO move to rtl (an atomic file save routine)
+// Writes the file whole through the report layer's temporary-name-and-rename
+// routine; writer gets the open temporary file.
 void SaveAtomically(const std::string& fileName, const std::function<void(std::FILE*)>& writer)
 {
-    std::string tmpl = fileName + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw rtl::EInOutError("Não foi possível criar o arquivo " + fileName + ": " + std::strerror(errno));
-    // mkstemp creates the file for its owner only; give it the usual mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        int err = errno;
-        close(fd);
-        unlink(name.data());
-        throw rtl::EInOutError("Não foi possível criar o arquivo " + fileName + ": " + std::strerror(err));
-    }
-    try {
-        writer(f);
-        if (std::fflush(f) != 0 || std::ferror(f))
+    report::WriteFileAtomically(fileName, [&](const std::string& tempName) {
+        std::FILE* f = std::fopen(tempName.c_str(), "wb");
+        if (!f)
+            throw rtl::EInOutError("Não foi possível criar o arquivo " + fileName + ": " + std::strerror(errno));
+        try {
+            writer(f);
+        } catch (...) {
+            std::fclose(f);
+            throw;
+        }
+        bool falhou = std::ferror(f) != 0;
+        if (std::fclose(f) != 0 || falhou)
             throw rtl::EInOutError("Erro ao gravar o arquivo " + fileName + ": " + std::strerror(errno));
-    } catch (...) {
-        std::fclose(f);
-        unlink(name.data());
-        throw;
-    }
-    if (std::fclose(f) != 0) {
-        unlink(name.data());
-        throw rtl::EInOutError("Erro ao gravar o arquivo " + fileName + ": " + std::strerror(errno));
-    }
-    if (std::rename(name.data(), fileName.c_str()) != 0) {
-        int err = errno;
-        unlink(name.data());
-        throw rtl::EInOutError("Não foi possível gravar o arquivo " + fileName + ": " + std::strerror(err));
-    }
+    });
 }
 
 void PngError(png_structp png, png_const_charp message)

@@ -28,8 +28,9 @@ public:
     // Rows as 8-bit luminance (0 black, 255 white), for readers and renderers.
     std::vector<std::uint8_t> ToLuminance() const;
 
-    // Both writers replace the file whole (temporary name, then rename);
-    // they raise rtl::EInOutError when the file cannot be written.
+    // Both writers replace the file whole (temporary name, then rename); they
+    // raise an rtl::Exception when the file cannot be written, leaving any
+    // file of that name as it was.
     void SaveToPBM(const std::string& fileName) const;
     // PNG needs a picture of at least 1 x 1 pixel.
     void SaveToPNG(const std::string& fileName) const;

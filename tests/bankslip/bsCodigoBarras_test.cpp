@@ -316,7 +316,7 @@ TEST_F(ImagemArquivo, PbmAndErrors)
     EXPECT_EQ(conteudo, std::string("P4\n10 2\n\x80\x00\x00\x40", 12));
 
     EXPECT_THROW(TMonoBitmap().SaveToPNG((pasta_ / "vazia.png").string()), rtl::Exception);
-    EXPECT_THROW(img.SaveToPNG((pasta_ / "nao" / "existe.png").string()), rtl::EInOutError);
+    EXPECT_THROW(img.SaveToPNG((pasta_ / "nao" / "existe.png").string()), rtl::Exception);
     EXPECT_THROW(img.Pixel(10, 0), rtl::Exception);
 }
 
