@@ -44,11 +44,6 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
     link_.OnUpdateData = [this] {
         if (IField* field = link_.Field()) field->SetText(Text());
     };
-    link_.OnActiveChange = [this] {
-        IField* field = link_.Field();
-        if (field && field->Kind() == TFieldKind::fkString && MaxLength() == 0 && field->Size() > 0)
-            SetMaxLength(field->Size());
-    };
 }
 
 void TDBEdit::SetReadOnly(bool value) {
@@ -63,6 +58,8 @@ void TDBEdit::DataChange() {
         SetText("");
         return;
     }
+    // A text field limits what may be typed unless the edit has its own limit.
+    if (field->Kind() == TFieldKind::fkString && MaxLength() == 0 && field->Size() > 0) SetMaxLength(field->Size());
     bool editing = Focused() && link_.CanModify();
     SetText(field->IsNull() ? std::string() : (editing ? field->Text() : field->DisplayText()));
 }
@@ -355,7 +352,7 @@ void TDBLookupComboBox::SetKeyValue(const rtl::Variant& value) {
 void TDBLookupComboBox::UpdateText() {
     std::string shown;
     IDataSet* list = list_.Active() ? list_.DataSet() : nullptr;
-    if (list && !keyValue_.IsNull() && !keyValue_.IsEmpty() && !keyField_.empty()) {
+    if (list && !keyValue_.IsNull() && !keyValue_.IsEmpty() && !keyField_.empty() && !listField_.empty()) {
         for (int row = 1; row <= list->RecordCount(); ++row)
             if (list->ValueAt(row, keyField_) == keyValue_) {
                 shown = list->DisplayTextAt(row, FirstListField());
@@ -373,7 +370,7 @@ std::string TDBLookupComboBox::Text() const { return shown_; }
 std::vector<std::string> TDBLookupComboBox::ListItems() const {
     std::vector<std::string> items;
     IDataSet* list = list_.Active() ? list_.DataSet() : nullptr;
-    if (!list) return items;
+    if (!list || listField_.empty()) return items;
     for (int row = 1; row <= list->RecordCount(); ++row) items.push_back(list->DisplayTextAt(row, FirstListField()));
     return items;
 }

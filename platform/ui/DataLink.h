@@ -54,6 +54,8 @@ class IDataSet {
 public:
     virtual ~IDataSet() = default;
     virtual bool Active() const = 0;
+    virtual void Open() = 0;
+    virtual void Close() = 0;
     virtual TDataSetState State() const = 0;
     virtual bool CanModify() const = 0;
     virtual int FieldCount() const = 0;

@@ -53,6 +53,13 @@ void TForm::BeforeDestruction() {
         if (TForm* next = Screen->NextVisibleForm(this)) next->Activate();
 }
 
+void TForm::SetDesignName(const std::string& name) {
+    std::string candidate = name;
+    for (int n = 1; Owner() && Owner()->FindComponent(candidate) && Owner()->FindComponent(candidate) != this; ++n)
+        candidate = name + "_" + std::to_string(n);
+    SetName(candidate);
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle value) {
     if (value == borderStyle_) return;
     borderStyle_ = value;

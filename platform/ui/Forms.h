@@ -25,6 +25,10 @@ public:
     // Runs OnDestroy.
     void BeforeDestruction() override;
 
+    // The form's design name; when another component of the owner has it,
+    // the form is named name_1, name_2 ... as the platform did.
+    void SetDesignName(const std::string& name);
+
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);
     TBorderIcons BorderIcons() const { return borderIcons_; }
