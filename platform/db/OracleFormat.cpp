@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/Errors.h"
@@ -70,6 +71,23 @@ std::string Num(int v, int width) {
 }
 
 }  // namespace
+
+double RoundDecimal(double x, int digits) {
+    long double p = std::pow(10.0L, digits);
+    long double y = static_cast<long double>(x) * p;
+    long double a = std::fabs(y);
+    long double f = std::floor(a);
+    if (a - f >= 0.5L - 1e-9L * std::max(1.0L, a)) f += 1;
+    return static_cast<double>((y < 0 ? -f : f) / p);
+}
+
+double TruncDecimal(double x, int digits) {
+    long double p = std::pow(10.0L, digits);
+    long double y = static_cast<long double>(x) * p;
+    // A value just under a boundary because of binary representation stays on it.
+    long double r = std::trunc(y + (y >= 0 ? 1e-9L : -1e-9L) * std::max(1.0L, std::fabs(y)));
+    return static_cast<double>(r / p);
+}
 
 bool IsNumberModel(const std::string& model) {
     std::string f = rtl::UpperCase(model);
@@ -286,7 +304,7 @@ std::string FormatOracleNumber(double value, const std::string& modelIn, const N
 
     const bool negative = value < 0;
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(RoundDecimal(value, decimals)));
     std::string digits = buf;
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();

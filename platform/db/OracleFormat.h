@@ -24,6 +24,11 @@ rtl::TDateTime ParseOracleDate(const std::string& text, const std::string& model
 std::string FormatOracleNumber(double value, const std::string& model, const NlsSettings& nls);
 double ParseOracleNumber(const std::string& text, const NlsSettings& nls);
 
+// Decimal rounding half away from zero and truncation that do not trip on
+// binary representation (2.675 rounds to 2.68 as Oracle's NUMBER does).
+double RoundDecimal(double value, int digits);
+double TruncDecimal(double value, int digits);
+
 // Whether a model is one of numbers rather than of dates.
 bool IsNumberModel(const std::string& model);
 

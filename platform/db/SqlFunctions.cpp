@@ -91,25 +91,6 @@ bool AnyNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
-// Decimal rounding half away from zero, tolerant of binary representation
-// (2.675 rounds to 2.68 as Oracle's decimal NUMBER does).
-double RoundDecimal(double x, int digits) {
-    long double p = std::pow(10.0L, digits);
-    long double y = static_cast<long double>(x) * p;
-    long double a = std::fabs(y);
-    long double f = std::floor(a);
-    if (a - f >= 0.5L - 1e-9L * std::max(1.0L, a)) f += 1;
-    return static_cast<double>((y < 0 ? -f : f) / p);
-}
-
-double TruncDecimal(double x, int digits) {
-    long double p = std::pow(10.0L, digits);
-    long double y = static_cast<long double>(x) * p;
-    // A value just under a boundary because of binary representation stays on it.
-    long double r = std::trunc(y + (y >= 0 ? 1e-9L : -1e-9L) * std::max(1.0L, std::fabs(y)));
-    return static_cast<double>(r / p);
-}
-
 // ------------------------------------------------------------------ values
 
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

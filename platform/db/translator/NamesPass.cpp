@@ -132,6 +132,14 @@ private:
         return c;
     }
 
+    // A server function written without parentheses.
+    ExprPtr Routine(const RoutineInfo& r, const std::string& name, int pos) {
+        if (r.IsProcedure) throw EDbError(904, "\"" + name + "\" is a procedure, not a function");
+        auto c = Call(r.SqlName, {}, pos);
+        c->Text = "ROUTINE";
+        return c;
+    }
+
     ExprPtr Sequence(const std::string& schema, const std::string& name, const std::string& op, int pos) {
         std::string full;
         if (!schema.empty()) {
@@ -171,7 +179,7 @@ private:
             }
             if (cat_.IsSchema(a)) {
                 if (auto r = cat_.FindRoutine(a + "." + b)) {
-                    e = Call(r->SqlName, {}, pos);
+                    e = Routine(*r, a + "." + b, pos);
                     return;
                 }
                 throw EDbError(904, "\"" + a + "\".\"" + b + "\": invalid identifier");
@@ -186,7 +194,7 @@ private:
                     return;
                 }
                 if (auto r = cat_.FindRoutine(a + "." + b + "." + c)) {
-                    e = Call(r->SqlName, {}, pos);
+                    e = Routine(*r, a + "." + b + "." + c, pos);
                     return;
                 }
                 // SCHEMA.TABLE.COLUMN: the table carries its own name as alias.
