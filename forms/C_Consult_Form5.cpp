@@ -1,0 +1,62 @@
+// TF_Consult_Form5: form description, search button and title-click sort.
+#include "forms/C_Consult_Form5.h"
+
+#include "platform/rtl/Text.h"
+
+using namespace ui;
+
+TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner) {
+    SetDesignName("F_Consult_Form5");
+    SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    B_Sair->SetHint("Fechar a janela");
+
+    ToolButton1 = CriaDivisorBarra(this, ToolBar1, "ToolButton1");
+    B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    B_Localiza->OnClick = UI_METHOD(B_LocalizaClick);
+    b_detalhe = CriaBotaoBarra(this, ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado");
+    b_imprime = CriaBotaoBarra(this, ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta");
+    b_grafico = CriaBotaoBarra(this, ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta");
+    b_grafico->SetVisible(false);
+
+    PrintDialog1 = new TPrintDialog(this);
+    PrintDialog1->SetName("PrintDialog1");
+}
+
+void TF_Consult_Form5::B_LocalizaClick(TObject*) {
+    // The exit handler of the control being edited runs first.
+    SetActiveControl(nullptr);
+}
+
+void OrdenaSQLPorCampo(rtl::TStrings& SQL, const std::string& FieldName) {
+    int Marcador = -1;
+    for (int i = 0; i < SQL.Count(); ++i)
+        if (SQL[i].find("/* Clausula ORDER BY */") != std::string::npos) Marcador = i;
+    if (Marcador > 0) {
+        while (SQL.Count() > Marcador) SQL.Delete(SQL.Count() - 1);
+    } else {
+        SQL.Add("/* Clausula WHERE */");
+    }
+    SQL.Add("/* Clausula ORDER BY */");
+    SQL.Add("ORDER BY \"" + rtl::StringReplace(FieldName, "\"", "\"\"", rtl::rfReplaceAll) + "\"");
+}
+
+rtl::TStrings* TF_Consult_Form5::SQLDaConsulta(IDataSet*) {
+    // TODO(dataset layer): the grid's query is a TQuery; return its SQL.
+    return nullptr;
+}
+
+void TF_Consult_Form5::CliqueTitulo(TColumn* Column) {
+    Screen->SetCursor(crHourGlass);
+    try {
+        IDataSet* Consulta = Column->Grid()->DataSource() ? Column->Grid()->DataSource()->DataSet() : nullptr;
+        if (rtl::TStrings* SQL = Consulta ? SQLDaConsulta(Consulta) : nullptr) {
+            Consulta->Close();
+            OrdenaSQLPorCampo(*SQL, Column->FieldName());
+            Consulta->Open();
+        }
+    } catch (...) {
+        Screen->SetCursor(crDefault);
+        throw;
+    }
+    Screen->SetCursor(crDefault);
+}

@@ -1,0 +1,36 @@
+// TF_Consult_Form5: a consultation screen: search, detail and print
+// buttons beside the close button, and the grid title-click sort
+// (CliqueTitulo) that descendants bind to their grids' OnTitleClick.
+#pragma once
+
+#include "forms/C_Form5.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Dialogs.h"
+
+class TF_Consult_Form5 : public TF_Single_Form5 {
+public:
+    explicit TF_Consult_Form5(ui::TComponent* AOwner);
+
+    ui::TToolButton* ToolButton1;
+    ui::TSpeedButton* B_Localiza;
+    ui::TSpeedButton* b_detalhe;
+    ui::TSpeedButton* b_imprime;
+    ui::TSpeedButton* b_grafico;
+    ui::TPrintDialog* PrintDialog1;
+
+    virtual void B_LocalizaClick(ui::TObject* Sender);
+    // Sorts the grid's query ascending by the clicked column and reopens it.
+    virtual void CliqueTitulo(ui::TColumn* Column);
+
+protected:
+    // The SQL lines of the query behind a grid; nullptr when the dataset
+    // is not a query.
+    virtual rtl::TStrings* SQLDaConsulta(ui::IDataSet* DataSet);
+};
+
+// The title-click rewrite of a query's SQL: everything from the last
+// "/* Clausula ORDER BY */" line (below the first line) goes; without one
+// the "/* Clausula WHERE */" line is added; then the ORDER BY marker and
+// "ORDER BY" with the field name in double quotes.
+void OrdenaSQLPorCampo(rtl::TStrings& SQL, const std::string& FieldName);
