@@ -32,6 +32,7 @@ struct Piece {
     TPrintable* p = nullptr;
     double left = 0, top = 0, width = 0, height = 0;  // points, band-relative
     double designHeight = 0;                           // before stretching
+    bool stretched = false;                            // a stretching text grew
     std::string text;
     bool isText = false;
     TPictureRef picture;
@@ -447,13 +448,15 @@ bool LayoutEngine::Resolve(TBand& band, ResolvedBand& rb) {
                 pc.text = TextOf(*t);
                 if (t->OnGetText) t->OnGetText(*t, pc.text);
                 if (t->AutoSize) {
-                    const double w = MeasureText(pc.text, t->Font, -1, false).Width;
-                    if (t->Alignment == taRightJustify) pc.left += pc.width - w;
-                    else if (t->Alignment == taCenter) pc.left += (pc.width - w) / 2;
-                    pc.width = w;
-                    if (t->Stretch) pc.height = std::max(pc.height, MeasureText(pc.text, t->Font, -1, false).Height);
+                    // Sized to the text: the aligned edge stays, the whole text shows.
+                    const TTextExtent e = MeasureText(pc.text, t->Font, -1, false);
+                    if (t->Alignment == taRightJustify) pc.left += pc.width - e.Width;
+                    else if (t->Alignment == taCenter) pc.left += (pc.width - e.Width) / 2;
+                    pc.width = e.Width;
+                    pc.height = std::max(pc.height, e.Height);
                 } else if (t->Stretch) {
                     pc.height = std::max(pc.height, MeasureText(pc.text, t->Font, pc.width, t->WordWrap).Height);
+                    pc.stretched = pc.height > pc.designHeight + Eps;
                 }
             } else if (auto* img = dynamic_cast<TCustomImage*>(&p)) {
                 pc.picture = PictureOf(*img);
@@ -508,9 +511,13 @@ void LayoutEngine::Place(ResolvedBand& rb, double x0, bool mayBreak, bool dry) {
         if (!pc.visible || pc.state != 2) continue;
         // A printable that moved or grew keeps the space the design left
         // below it in the band.
+        // (A label that only sized itself to its text does not push the band.)
         const double designBottom = pc.top + pc.designHeight;
         Cursor e = pc.end;
-        if (pc.end.page != bandStart.page || std::abs(pc.end.y - (bandStart.y + designBottom)) > Eps)
+        const bool moved = pc.start.page != bandStart.page || std::abs(pc.start.y - (bandStart.y + pc.top)) > Eps;
+        const bool grew = pc.sub || pc.stretched || dynamic_cast<TRegion*>(pc.p);
+        if ((moved || grew) &&
+            (pc.end.page != bandStart.page || std::abs(pc.end.y - (bandStart.y + designBottom)) > Eps))
             e.y += std::max(0.0, rb.height - designBottom);
         if (Before(end, e)) end = e;
     }

@@ -12,7 +12,7 @@ void TPreviewModel::SetReport(TReport* report, bool prepare) {
     report_ = report;
     page_ = 0;
     scrollX_ = scrollY_ = 0;
-    if (report_ && (prepare || report_->PreparedPages().PageCount() == 0)) PrintToScreen();
+    if (report_ && prepare) PrintToScreen();
     else if (report_) SetPage(PageCount() > 0 ? 1 : 0);
 }
 

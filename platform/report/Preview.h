@@ -19,8 +19,8 @@ class TPreviewModel {
 public:
     TPreviewModel() = default;
 
-    // Shows a report: prepares it when it has no pages yet (or always when
-    // prepare is set) and goes to the first page.
+    // Shows a report: lays it out when prepare is set (else shows the pages
+    // it already has) and goes to the first page.
     void SetReport(TReport* report, bool prepare = true);
     TReport* Report() const { return report_; }
     // Lays the report out again (the pages of the viewer are produced).

@@ -63,7 +63,7 @@ private:
 // Base of the printables that show a text.
 class TCustomText : public TPrintable {
 public:
-    bool AutoSize = false;   // the width follows the text (one line); the aligned edge stays
+    bool AutoSize = false;   // the box follows the text (one line per line break); the aligned edge stays
     bool WordWrap = false;   // wrapped at spaces inside the width
     bool Stretch = false;    // the height grows to hold the whole (wrapped) text
     bool Justify = false;    // wrapped lines reach both margins (the last line does not)
@@ -71,8 +71,11 @@ public:
     std::function<void(TCustomText&, std::string& text)> OnGetText;
 };
 
+// Labels and system data size themselves to their text unless AutoSize
+// is turned off; data texts and memos keep their boxes.
 class TLabel : public TCustomText {
 public:
+    TLabel() { AutoSize = true; }
     std::string Caption;
 };
 
@@ -107,6 +110,7 @@ using enum TSysDataKind;
 // the date and time kinds.
 class TSysData : public TCustomText {
 public:
+    TSysData() { AutoSize = true; }
     TSysDataKind Data = sdDateTime;
     std::string Text;
     std::string DisplayFormat;

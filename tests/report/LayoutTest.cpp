@@ -185,6 +185,7 @@ TEST(Layout, StretchingMemoAndTwoSubReportsPaginate) {
     auto& after = detail.Add<TLabel>("after");
     after.Caption = "fim";
     after.SetBounds(0, 120, 100, 10);
+    after.AutoSize = false;
     after.ShiftRelativeTo = &subB;
 
     const TPreparedReport& out = r.Prepare();

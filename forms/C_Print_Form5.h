@@ -1,0 +1,91 @@
+// TF_Print_Form5 (unit C_Print_Form5): the base of the module's report
+// screens. Its "Visualiza" and "Imprime" buttons run the descendant's own
+// handlers under a guard against a second click; it offers the export
+// services (query rows into a spreadsheet, a report into a PDF file, the
+// export dialog) and the preview of a report.
+#pragma once
+
+#include "platform/report/Office.h"
+#include "platform/report/Report.h"
+#include "platform/report/Spreadsheet.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DataLink.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <string>
+
+class TF_Print_Form5 : public ui::TForm {
+public:
+    explicit TF_Print_Form5(ui::TComponent* AOwner);
+
+    ui::TPanel* Panel_ToolBar;
+    ui::TPanel* Panel_TopToolBar;
+    ui::TBevel* Bevel_Panel;
+    ui::TToolBar* ToolBar1;
+    ui::TSpeedButton* B_Visualiza;
+    ui::TSpeedButton* B_Imprime;
+    ui::TSpeedButton* B_Exportar;
+    ui::TSpeedButton* B_Envia;
+    ui::TSpeedButton* B_Sair;
+    ui::TPrintDialog* PrintDialog1;
+
+    report::TWorkbook XLS;          // the spreadsheet writer (Excel 2007 files)
+    ui::IDataSet* MainTable = nullptr;  // the descendant's main dataset
+    report::TReport ppRelatorio;    // the descendant's report
+
+    int QuantidadeColunas = 0;
+    std::string forma_exportar;
+    std::string caminho;
+
+    // Texts of the form in Portuguese, Spanish and English (language 1, 2, 3).
+    struct TTraducao {
+        const char* Componente;
+        const char* Propriedade;
+        const char* Textos[3];
+    };
+    static const TTraducao siLang_F_Print_Form5[];
+    static const int siLang_F_Print_Form5_Count;
+    // Puts the texts of a language (1 Portuguese, 2 Spanish, 3 English) on
+    // the form; other values leave it as it is.
+    void AplicaIdioma(int idioma);
+
+    virtual void FormCreate(ui::TObject* Sender);
+    virtual void FormShow(ui::TObject* Sender);
+    virtual void FormKeyPress(ui::TObject* Sender, char16_t& Key);
+    virtual void B_VisualizaClick(ui::TObject* Sender);
+    virtual void B_ImprimeClick(ui::TObject* Sender);
+    virtual void B_SairClick(ui::TObject* Sender);
+    virtual void ToolButton6Click(ui::TObject* Sender);
+    virtual void B_ConfiguraClick(ui::TObject* Sender);
+
+    // Shows the report in the viewer window.
+    void Preview(ui::TObject* Sender, report::TReport& report);
+    // Rows into a new workbook through Excel (not available on this platform:
+    // the automation error reaches the error dialog).
+    void exportar_excel(ui::IDataSet* query, const std::string& fileName, int numeroColunas);
+    // Rows into a spreadsheet file through XLS; reports any failure with a
+    // message and never raises.
+    void exportar_excel2(ui::IDataSet* query, const std::string& fileName);
+    // The report into a PDF file.
+    void exportar_pdf(report::TReport& report, const std::string& fileName);
+    // Opens the export dialog for the query and the report.
+    void exportar_relatorio(ui::IDataSet* query, report::TReport& report, int numeroColunas);
+
+    bool BotaoClicado = false;
+    ui::TNotifyEvent EventoVisualizaFilho;
+    ui::TNotifyEvent EventoImprimeFilho;
+
+private:
+    void CreateComponents();
+    void ExecutaVisualizaFilho(ui::TObject* Sender);
+    void ExecutaImprimeFilho(ui::TObject* Sender);
+    void ExecutaGuardado(ui::TObject* Sender, const ui::TNotifyEvent& handler);
+    bool ConfirmaSobrescrever(const std::string& fileName);
+    void AbrePlanilha(const std::string& fileName);
+
+    report::TOleObject ExcelApp, OpenOffice, OpenDesktop, DocOpenOffice;
+};
+
+extern TF_Print_Form5* F_Print_Form5;
