@@ -1,22 +1,18 @@
 // File input and output of the remittance and return files and the record
 // builder and line reader that the CNAB routines of the banks (bsCnab*.cpp)
 // share. Files are read whole and written whole; a written file replaces the
-// old one only once it is complete.
+// old one only once it is complete (the report layer's atomic file routine).
 #include "bankslip/bsArquivoRemessa.h"
 
+#include "platform/report/Render.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
-#include <cassert>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace rtl;
 
@@ -84,42 +80,13 @@ void LerArquivoLinhas(const std::string& ANomeArquivo, TStrings& ALinhas)
 void GravarArquivoLinhas(const std::string& ANomeArquivo, const TStrings& ALinhas)
 {
     const std::string bytes = CodificarLinhas(ALinhas);
-    auto falhar = [&](int erro) {
-        throw EInOutError(Format("Cannot create file \"%s\". %s", ANomeArquivo, MensagemErro(erro)));
-    };
-
-    std::vector<char> temporario(ANomeArquivo.begin(), ANomeArquivo.end());
-    for (char c : std::string_view(".XXXXXX")) temporario.push_back(c);
-    temporario.push_back('\0');
-    int fd = mkstemp(temporario.data());
-    if (fd < 0) falhar(errno);
-    // mkstemp makes the file private to its owner; give it a new file's mode.
-    mode_t mascara = umask(0);
-    umask(mascara);
-    fchmod(fd, 0666 & ~mascara);
-
-    std::size_t escritos = 0;
-    while (escritos < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + escritos, bytes.size() - escritos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int erro = errno;
-            ::close(fd);
-            ::unlink(temporario.data());
-            falhar(erro);
-        }
-        escritos += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int erro = errno;
-        ::unlink(temporario.data());
-        falhar(erro);
-    }
-    if (std::rename(temporario.data(), ANomeArquivo.c_str()) != 0) {
-        int erro = errno;
-        ::unlink(temporario.data());
-        falhar(erro);
-    }
+    report::WriteFileAtomically(ANomeArquivo, [&](const std::string& temporario) {
+        std::ofstream arquivo(temporario, std::ios::binary | std::ios::trunc);
+        arquivo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        arquivo.close();
+        if (!arquivo)
+            throw EInOutError(Format("Cannot write file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -29,9 +29,9 @@ std::string CodificarLinhas(const rtl::TStrings& ALinhas);
 void LerArquivoLinhas(const std::string& ANomeArquivo, rtl::TStrings& ALinhas);
 // Writes the lines as the whole file, replacing any file of that name. The
 // file appears whole or not at all: it is written under a temporary name in
-// the same folder and renamed over the target. Raises rtl::EInOutError
-// ("Cannot create file ...") when it cannot be written; the target is then
-// left as it was.
+// the same folder and renamed over the target. Raises an rtl::Exception
+// naming the file when it cannot be written; the target is then left as it
+// was.
 void GravarArquivoLinhas(const std::string& ANomeArquivo, const rtl::TStrings& ALinhas);
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "bankslip/bsCob104.h"
 
 #include "bankslip/bsBancos.h"
+#include "bankslip/bsCnab.h"
 #include "bankslip/bsRegrasBanco.h"
 
 #include "platform/rtl/Text.h"
@@ -72,10 +73,14 @@ public:
         AUsoBanco = UsoBancoAparado(t);
     }
 
-    // TODO: the 240- and 400-column remittance and return files come with the
-    // file driver; until then the bank declines and touches nothing.
-    bool GerarRemessa(TbsCobranca&, rtl::TStrings&) const override { return false; }
-    bool LerRetorno(TbsCobranca&, rtl::TStrings&) const override { return false; }
+    bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override
+    {
+        return GerarRemessaCaixa(ACobranca, Remessa);
+    }
+    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override
+    {
+        return LerRetornoCaixa(ACobranca, Retorno);
+    }
 };
 
 }  // namespace

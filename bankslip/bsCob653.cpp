@@ -4,6 +4,7 @@
 #include "bankslip/bsCob653.h"
 
 #include "bankslip/bsBancos.h"
+#include "bankslip/bsCnab.h"
 #include "bankslip/bsRegrasBanco.h"
 
 using namespace bsRegra;
@@ -36,10 +37,14 @@ public:
         AUsoBanco = UsoBancoAparado(t);
     }
 
-    // TODO: the 400-column remittance and return files come with the file
-    // driver; until then the bank declines and touches nothing.
-    bool GerarRemessa(TbsCobranca&, rtl::TStrings&) const override { return false; }
-    bool LerRetorno(TbsCobranca&, rtl::TStrings&) const override { return false; }
+    bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override
+    {
+        return GerarRemessaCnab400Itau(*this, ACobranca, Remessa);
+    }
+    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override
+    {
+        return LerRetornoCnab400Itau(*this, ACobranca, Retorno);
+    }
 };
 
 }  // namespace

@@ -584,6 +584,18 @@ public:
     TTipoMovimento TipoMovimento = tmRetorno;
     TbsTituloList Titulos;
 
+    // Remittance and return files and the report (bsCobrancaArquivo.cpp).
+    // GerarRemessa writes the file NomeArquivo through the bank class of the
+    // first title; false when that bank produces none (no file is written).
+    bool GerarRemessa();
+    // Reads the file NomeArquivo into Titulos through the bank class that its
+    // first line names; false when it has fewer than three lines or the bank
+    // reads no return files.
+    bool LerRetorno();
+    // The report of the batch and its titles; the caller owns the list.
+    std::unique_ptr<rtl::TStringList> GerarRelatorio() const;
+    std::unique_ptr<rtl::TStringList> Relatorio() const { return GerarRelatorio(); }
+
     template <class V>
     static void Publicadas(V&& v)
     {

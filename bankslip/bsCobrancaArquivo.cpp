@@ -21,32 +21,31 @@ const char* const kClasseAusente = "Processamento de arquivos remessa / retorno 
 
 }  // namespace
 
-bool GerarRemessaCobranca(TbsCobranca& ACobranca)
+bool TbsCobranca::GerarRemessa()
 {
-    if (ACobranca.Titulos.Count() == 0)
+    if (Titulos.Count() == 0)
         throw Exception("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
     TStringList remessa;
-    if (ACobranca.TipoMovimento != tmRemessa && ACobranca.TipoMovimento != tmRemessaTeste)
-        ACobranca.TipoMovimento = tmRemessa;
+    if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste) TipoMovimento = tmRemessa;
 
     // The whole file goes to the bank of the first title.
-    const std::string codigo = AjustarCampo(ACobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo, 3);
+    const std::string codigo = AjustarCampo(Titulos[0].Cedente.ContaBancaria.Banco.Codigo, 3);
     const bool gerou = ChamarOperacaoBanco(
         codigo, opGerarRemessa, kClasseAusente, "A geração de arquivo remessa para o banco %s não está disponível",
-        codigo, [&](const TbsClasseBanco& banco) { return banco.GerarRemessa(ACobranca, remessa); });
-    if (gerou) GravarArquivoLinhas(ACobranca.NomeArquivo, remessa);
+        codigo, [&](const TbsClasseBanco& banco) { return banco.GerarRemessa(*this, remessa); });
+    if (gerou) GravarArquivoLinhas(NomeArquivo, remessa);
     return gerou;
 }
 
-bool LerRetornoCobranca(TbsCobranca& ACobranca)
+bool TbsCobranca::LerRetorno()
 {
-    ACobranca.Titulos.Clear();
+    Titulos.Clear();
     std::error_code erro;
-    if (!std::filesystem::is_regular_file(ACobranca.NomeArquivo, erro))
-        throw Exception(Format("O arquivo %s não foi localizado", ACobranca.NomeArquivo));
+    if (!std::filesystem::is_regular_file(NomeArquivo, erro))
+        throw Exception(Format("O arquivo %s não foi localizado", NomeArquivo));
     TStringList retorno;
-    LerArquivoLinhas(ACobranca.NomeArquivo, retorno);
-    return LerRetornoCobranca(ACobranca, retorno);
+    LerArquivoLinhas(NomeArquivo, retorno);
+    return LerRetornoCobranca(*this, retorno);
 }
 
 bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
@@ -268,20 +267,20 @@ void BlocoTitulo(TStrings& r, const TbsTitulo& t)
 
 }  // namespace
 
-std::unique_ptr<TStringList> GerarRelatorioCobranca(const TbsCobranca& ACobranca)
+std::unique_ptr<TStringList> TbsCobranca::GerarRelatorio() const
 {
     auto r = std::make_unique<TStringList>();
     r->Add(std::string(80, '='));
     r->Add("");
-    r->Add("Nome do arquivo  : " + ACobranca.NomeArquivo);
-    r->Add("Número do arquivo: " + IntToStr(ACobranca.NumeroArquivo));
-    r->Add("Data do arquivo  : " + DateTimeToStr(ACobranca.DataArquivo));
-    switch (ACobranca.LayoutArquivo) {
+    r->Add("Nome do arquivo  : " + NomeArquivo);
+    r->Add("Número do arquivo: " + IntToStr(NumeroArquivo));
+    r->Add("Data do arquivo  : " + DateTimeToStr(DataArquivo));
+    switch (LayoutArquivo) {
     case laCNAB240: r->Add("Layout do arquivo: CNAB240"); break;
     case laCNAB400: r->Add("Layout do arquivo: CNAB400"); break;
     default: r->Add("Layout do arquivo: Outro"); break;
     }
-    switch (ACobranca.TipoMovimento) {
+    switch (TipoMovimento) {
     case tmRemessa: r->Add("Tipo de movimento: Remessa"); break;
     case tmRetorno: r->Add("Tipo de movimento: Retorno"); break;
     case tmRemessaTeste: r->Add("Tipo de movimento: Remessa - Teste"); break;
@@ -290,6 +289,6 @@ std::unique_ptr<TStringList> GerarRelatorioCobranca(const TbsCobranca& ACobranca
     }
     r->Add("");
     r->Add(std::string(80, '='));
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) BlocoTitulo(*r, ACobranca.Titulos[i]);
+    for (int i = 0; i < Titulos.Count(); ++i) BlocoTitulo(*r, Titulos[i]);
     return r;
 }

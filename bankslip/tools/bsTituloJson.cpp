@@ -1,6 +1,7 @@
-// Reading titles from JSON: walks the published properties of the model and
-// takes each one the document names, checking its JSON type; unknown names
-// and values of the wrong kind raise errors that name the property path.
+// Reading titles and batches from JSON: walks the published properties of the
+// model and takes each one the document names, checking its JSON type;
+// unknown names and values of the wrong kind raise errors that name the
+// property path. Writing walks them the same way.
 #include "bankslip/tools/bsTituloJson.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -90,15 +91,85 @@ void LerTituloJson(const json& AJson, TbsTitulo& ATitulo)
     LerObjeto(AJson, ATitulo, "");
 }
 
-void LerTituloArquivoJson(const std::string& ANomeArquivo, TbsTitulo& ATitulo)
+namespace {
+
+json LerArquivoJson(const std::string& ANomeArquivo)
 {
     std::ifstream in(ANomeArquivo, std::ios::binary);
     if (!in) throw Exception("O arquivo " + ANomeArquivo + " não foi localizado");
-    json j;
     try {
-        j = json::parse(in);
+        return json::parse(in);
     } catch (const json::parse_error& e) {
         throw Exception("O arquivo " + ANomeArquivo + " não contém JSON válido: " + e.what());
     }
-    LerTituloJson(j, ATitulo);
+}
+
+template <class V>
+nlohmann::ordered_json ValorJson(const V& valor)
+{
+    if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int>) {
+        return valor;
+    } else if constexpr (std::is_same_v<V, rtl::TDateTime>) {
+        return valor == 0 ? std::string() : rtl::FormatDateTime("dd/mm/yyyy", valor);
+    } else if constexpr (std::is_same_v<V, rtl::Currency>) {
+        return static_cast<double>(valor.Raw()) / rtl::Currency::Scale;
+    } else if constexpr (std::is_enum_v<V>) {
+        return NomeValor(valor);
+    } else if constexpr (std::is_same_v<V, TbsLinhas>) {
+        nlohmann::ordered_json linhas = nlohmann::ordered_json::array();
+        for (int i = 0; i < valor.Count(); ++i) linhas.push_back(valor[i]);
+        return linhas;
+    } else {
+        return static_cast<const std::string&>(valor);
+    }
+}
+
+template <class T>
+nlohmann::ordered_json ObjetoJson(const T& obj)
+{
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    T::Publicadas([&](const char* nome, auto membro) {
+        const auto& valor = obj.*membro;
+        using V = std::remove_cvref_t<decltype(valor)>;
+        if constexpr (TemPropriedadesPublicadas<V>)
+            j[nome] = ObjetoJson(valor);
+        else
+            j[nome] = ValorJson(valor);
+    });
+    return j;
+}
+
+}  // namespace
+
+void LerTituloArquivoJson(const std::string& ANomeArquivo, TbsTitulo& ATitulo)
+{
+    LerTituloJson(LerArquivoJson(ANomeArquivo), ATitulo);
+}
+
+void LerCobrancaJson(const json& AJson, TbsCobranca& ACobranca)
+{
+    if (!AJson.is_object()) throw Exception("A cobrança deve ser um objeto JSON");
+    json propriedades = AJson;
+    propriedades.erase("Titulos");
+    LerObjeto(propriedades, ACobranca, "");
+    auto titulos = AJson.find("Titulos");
+    if (titulos == AJson.end()) return;
+    if (!titulos->is_array()) Falhar("Titulos", "uma lista de títulos", *titulos);
+    for (std::size_t i = 0; i < titulos->size(); ++i) {
+        const std::string caminho = "Titulos[" + std::to_string(i) + "]";
+        if (!(*titulos)[i].is_object()) Falhar(caminho, "um objeto", (*titulos)[i]);
+        TbsTitulo titulo;
+        LerObjeto((*titulos)[i], titulo, caminho + ".");
+        ACobranca.Titulos.Add(titulo);
+    }
+}
+
+void LerCobrancaArquivoJson(const std::string& ANomeArquivo, TbsCobranca& ACobranca)
+{
+    LerCobrancaJson(LerArquivoJson(ANomeArquivo), ACobranca);
+}
+
+nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo)
+{
+    return ObjetoJson(ATitulo);
 }

@@ -1,6 +1,8 @@
 // zboleto: command-line access to the bank-slip component for support and
 // tests. "codigo" prints a title's bar code and digitable line, "imagem"
-// writes its bar image as PNG, "formatar" prints the slip's display values.
+// writes its bar image as PNG, "formatar" prints the slip's display values,
+// "remessa" writes a batch's remittance file and "retorno" reads a return
+// file, printing each title read as one line of JSON and then the report.
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsCobranca.h"
 #include "bankslip/tools/bsTituloJson.h"
@@ -16,7 +18,9 @@ int Uso()
 {
     std::cerr << "uso: zboleto codigo TITULO.json\n"
                  "     zboleto imagem TITULO.json SAIDA.png\n"
-                 "     zboleto formatar TITULO.json\n";
+                 "     zboleto formatar TITULO.json\n"
+                 "     zboleto remessa LOTE.json SAIDA.txt\n"
+                 "     zboleto retorno RETORNO.txt\n";
     return 2;
 }
 
@@ -44,6 +48,29 @@ int main(int argc, char** argv)
                       << "Carteira=" << v.Carteira << "\n"
                       << "EspecieDocumento=" << v.EspecieDocumento << "\n"
                       << "UsoBanco=" << v.UsoBanco << "\n";
+        } else if (comando == "remessa" && argc == 4) {
+            TbsCobranca cobranca;
+            LerCobrancaArquivoJson(argv[2], cobranca);
+            cobranca.NomeArquivo = argv[3];
+            if (!cobranca.GerarRemessa()) {
+                std::cerr << "zboleto: o banco "
+                          << AjustarCampo(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo, 3)
+                          << " não gera arquivo remessa\n";
+                return 1;
+            }
+        } else if (comando == "retorno" && argc == 3) {
+            TbsCobranca cobranca;
+            cobranca.NomeArquivo = argv[2];
+            const bool lido = cobranca.LerRetorno();
+            for (int i = 0; i < cobranca.Titulos.Count(); ++i)
+                std::cout << TituloParaJson(cobranca.Titulos[i]).dump() << "\n";
+            auto relatorio = cobranca.GerarRelatorio();
+            for (int i = 0; i < relatorio->Count(); ++i) std::cout << (*relatorio)[i] << "\n";
+            if (!lido) {
+                std::cerr << "zboleto: o arquivo " << argv[2]
+                          << " não foi processado (menos de três linhas, ou o banco não lê arquivos retorno)\n";
+                return 1;
+            }
         } else {
             return Uso();
         }

@@ -1,0 +1,100 @@
+// Tests of the file input and output of the remittance and return files:
+// line breaks, byte-order signatures and the Windows-1252 code page, whole
+// files replaced only once written, and the record builder's amounts.
+#include "bankslip/bsArquivoRemessa.h"
+#include "bsCnabTestes.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace rtl;
+
+namespace {
+
+TEST(ArquivoRemessa, DecodesLineBreaksSignaturesAndCodePage)
+{
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> casos = {
+        {"", {}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\rB\r", {"A", "B"}},
+        {"A\r\n\r\nB\n\nC", {"A", "", "B", "", "C"}},
+        {"\xC7\xE3o \x80", {"Ção €"}},                          // Windows-1252
+        {"\xEF\xBB\xBF\xC3\x87\xC3\xA3o\r\nx", {"Ção", "x"}},   // UTF-8 signature
+        {"\xFF\xFE" "A\0\xC7\0\r\0\n\0B\0"s, {"AÇ", "B"}},     // UTF-16 little endian
+        {"\xFE\xFF\0A\0\xC7\0\n\0B"s, {"AÇ", "B"}},             // UTF-16 big endian
+        {"\xFF\xFE" "A\0B"s, {"A\xEF\xBF\xBD"}},                // odd last byte
+    };
+    for (const auto& [bytes, linhas] : casos) {
+        TStringList l;
+        l.Add("old");
+        DecodificarLinhas(bytes, l);
+        EXPECT_EQ(Linhas(l), linhas) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(ArquivoRemessa, EncodesWindows1252WithCrLf)
+{
+    TStringList l;
+    l.Add("Ção €");
+    l.Add("");
+    l.Add("\xC4\x80");  // U+0100 has no byte in the code page
+    EXPECT_EQ(CodificarLinhas(l), "\xC7\xE3o \x80\r\n\r\n?\r\n");
+    EXPECT_EQ(CodificarLinhas(TStringList()), "");
+}
+
+TEST(ArquivoRemessa, WritesWholeFilesAndReadsThemBack)
+{
+    TPastaTemporaria pasta;
+    const std::string nome = pasta.Arquivo("REM.TXT");
+    std::ofstream(nome) << "an older file with more text than the new one\n";
+
+    TStringList l;
+    l.Add("01REMESSA");
+    l.Add("JOSÉ");
+    GravarArquivoLinhas(nome, l);
+    EXPECT_EQ(LerBytes(nome), "01REMESSA\r\nJOS\xC9\r\n");
+    TStringList lidas;
+    LerArquivoLinhas(nome, lidas);
+    EXPECT_EQ(Linhas(lidas), Linhas(l));
+
+    // Nothing but the file itself is left in the folder.
+    int arquivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::filesystem::path(nome).parent_path()))
+        ++arquivos;
+    EXPECT_EQ(arquivos, 1);
+}
+
+TEST(ArquivoRemessa, FailuresNameTheFile)
+{
+    TPastaTemporaria pasta;
+    const std::string nome = pasta.Arquivo("missing/REM.TXT");
+    TStringList l;
+    l.Add("x");
+    EXPECT_THAT(MensagemDe([&] { GravarArquivoLinhas(nome, l); }), testing::HasSubstr(nome));
+    EXPECT_FALSE(std::filesystem::exists(nome));
+    EXPECT_THROW(LerArquivoLinhas(nome, l), EInOutError);
+}
+
+TEST(RegistroCnab, AmountsInCentsAndFieldsThatDoNotFit)
+{
+    const std::vector<std::pair<Currency, std::string>> casos = {
+        {Currency(0), "0000000"},          {Currency(1234.56), "0123456"}, {Currency(12.345), "0001235"},
+        {Currency(0.004), "0000000"},      {Currency(0.005), "0000001"},   {Currency(123456.78), "2345678"},
+    };
+    for (const auto& [valor, texto] : casos)
+        EXPECT_EQ(TRegistroCnab(10).Valor(2, 7, valor).Linha(), " " + texto + "  ") << valor.ToString();
+
+    // A field outside the record is a fault of the layout routine.
+    EXPECT_THROW(TRegistroCnab(10).Numero(8, 4, "1"), Exception);
+    EXPECT_THROW(TRegistroCnab(10).Fixo(0, "1"), Exception);
+    EXPECT_EQ(TRegistroCnab(6).Texto(1, 3, "ação").TextoDireita(4, 3, "a").Linha(), "ACA  A");
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Tests of the JSON reading of titles and of the zboleto tool, run as a
 // separate program on files in a temporary folder: bar code and digitable
 // line for every bank, display values, the PNG bar image read back by the
-// bar-code reader, and errors that name the property.
+// bar-code reader, errors that name the property, and the remittance and
+// return commands with the batch reader and the title writer behind them.
 #include "bankslip/bsBancos.h"
 #include "bankslip/tools/bsTituloJson.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 using nlohmann::json;
@@ -191,6 +193,123 @@ TEST_F(Zboleto, ErrorsAndUsage)
     EXPECT_EQ(saida, "zboleto: Os boletos para o banco 999 não estão disponíveis\n");
     EXPECT_EQ(Executar("desconhecido x", saida), 2);
     EXPECT_EQ(Executar("", saida), 2);
+}
+
+// A batch of two titles of a bank, in the form of the batch reader.
+json LoteJson(const std::string& banco)
+{
+    json titulo = TituloJson(banco);
+    titulo["Sacado"] = json::parse(R"({"Nome": "José da Silva", "NumeroCPFCGC": "12345678909",
+                                       "Endereco": {"Cidade": "São Paulo", "Estado": "SP", "CEP": "01310100"}})");
+    json segundo = titulo;
+    segundo["NossoNumero"] = "12345679";
+    segundo["TipoOcorrencia"] = "toRemessaBaixar";
+    return {{"NumeroArquivo", 3}, {"DataArquivo", "15/03/2025"}, {"LayoutArquivo", "laCNAB400"},
+            {"Titulos", json::array({titulo, segundo})}};
+}
+
+TEST(LerCobrancaJson, BatchPropertiesAndTitles)
+{
+    TbsCobranca c;
+    LerCobrancaJson(LoteJson("341"), c);
+    EXPECT_EQ(c.NumeroArquivo, 3);
+    EXPECT_EQ(c.DataArquivo, rtl::EncodeDate(2025, 3, 15));
+    ASSERT_EQ(c.Titulos.Count(), 2);
+    EXPECT_EQ(c.Titulos[1].NossoNumero, "12345679");
+    EXPECT_EQ(c.Titulos[1].TipoOcorrencia, toRemessaBaixar);
+
+    const std::pair<const char*, const char*> casos[] = {
+        {R"({"Titulos": {}})", "A propriedade Titulos deve ser uma lista de títulos (encontrado: {})"},
+        {R"({"Titulos": [{}, 1]})", "A propriedade Titulos[1] deve ser um objeto (encontrado: 1)"},
+        {R"({"Titulos": [{"Foo": 1}]})", "Propriedade desconhecida: Titulos[0].Foo"},
+        {R"({"LayoutArquivo": "CNAB"})",
+         "A propriedade LayoutArquivo deve ser um valor de enumeração válido (encontrado: \"CNAB\")"},
+        {R"([])", "A cobrança deve ser um objeto JSON"},
+    };
+    for (const auto& [texto, mensagem] : casos) {
+        TbsCobranca outra;
+        EXPECT_EQ(MensagemDe([&] { LerCobrancaJson(json::parse(texto), outra); }), mensagem) << texto;
+    }
+}
+
+// A title written as JSON reads back into the same title.
+TEST(TituloParaJson, ReadsBackTheSameTitle)
+{
+    TbsTitulo t = TituloDeTeste({{"Banco", "104"}, {"Especie", "edDuplicataMercantil"}});
+    t.Instrucoes.Add("primeira");
+    t.Sacado.Endereco.Estado = "SP";
+    t.ValorIOF = rtl::Currency(0.01);
+    t.Cedente.Cedente7posicoes = true;
+    json j = json::parse(TituloParaJson(t).dump());
+    EXPECT_EQ(j["Cedente"]["ContaBancaria"]["Banco"]["Codigo"], "104");
+    EXPECT_EQ(j["DataVencimento"], "15/03/2025");
+    EXPECT_EQ(j["DataDocumento"], "");
+    TbsTitulo lido;
+    LerTituloJson(j, lido);
+    EXPECT_EQ(TituloParaJson(lido).dump(), TituloParaJson(t).dump());
+}
+
+TEST_F(Zboleto, RemessaWritesTheFileOfTheBatch)
+{
+    std::string saida;
+    const std::string lote = Arquivo("lote.json", LoteJson("341").dump());
+    const std::string remessa = (pasta_ / "REMESSA.TXT").string();
+    ASSERT_EQ(Executar("remessa " + lote + " " + remessa, saida), 0) << saida;
+    EXPECT_EQ(saida, "");
+    std::ifstream f(remessa, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 4u * 402u);
+    EXPECT_EQ(bytes.substr(0, 11), "01REMESSA01");
+    EXPECT_EQ(bytes.substr(400, 2), "\r\n");
+    EXPECT_EQ(bytes.substr(3 * 402, 1), "9");
+
+    // A bank that writes no remittance: no file, and the tool says so.
+    const std::string outro = (pasta_ / "OUTRO.TXT").string();
+    EXPECT_EQ(Executar("remessa " + Arquivo("lote237.json", LoteJson("237").dump()) + " " + outro, saida), 1);
+    EXPECT_EQ(saida, "zboleto: o banco 237 não gera arquivo remessa\n");
+    EXPECT_FALSE(std::filesystem::exists(outro));
+    EXPECT_EQ(Executar("remessa " + Arquivo("vazio.json", "{}") + " " + outro, saida), 1);
+    EXPECT_EQ(saida, "zboleto: Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia\n");
+}
+
+TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
+{
+    std::string header(400, ' '), detalhe(400, ' '), trailer(400, ' ');
+    header.replace(0, 19, "02RETORNO01COBRANCA");
+    header.replace(76, 3, "341");
+    header.replace(94, 6, "150325");
+    header.replace(108, 5, "00003");
+    detalhe.replace(0, 1, "1");
+    detalhe.replace(62, 8, "12345678");
+    detalhe.replace(108, 2, "06");
+    detalhe.replace(152, 13, "0000000123456");
+    detalhe.replace(175, 117, std::string(117, '0'));
+    detalhe.replace(295, 6, "160325");
+    trailer.replace(0, 1, "9");
+    const std::string retorno = Arquivo("RET.TXT", header + "\r\n" + detalhe + "\r\n" + trailer + "\r\n");
+
+    std::string saida;
+    ASSERT_EQ(Executar("retorno " + retorno, saida), 0) << saida;
+    std::istringstream linhas(saida);
+    std::string linha;
+    std::getline(linhas, linha);
+    json titulo = json::parse(linha);
+    EXPECT_EQ(titulo["NossoNumero"], "12345678");
+    EXPECT_EQ(titulo["TipoOcorrencia"], "toRetornoLiquidado");
+    EXPECT_EQ(titulo["ValorDocumento"], 1234.56);
+    EXPECT_EQ(titulo["DataCredito"], "16/03/2025");
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha, std::string(80, '='));
+    EXPECT_NE(saida.find("\nNúmero do arquivo: 3\n"), std::string::npos) << saida;
+    EXPECT_NE(saida.find("\nTipo ocorrência  : O título foi liquidado\n"), std::string::npos) << saida;
+    EXPECT_NE(saida.find("\nValor do crédito : 1.234,56\n"), std::string::npos) << saida;
+
+    EXPECT_EQ(Executar("retorno " + Arquivo("CURTO.TXT", header + "\r\n"), saida), 1);
+    EXPECT_NE(saida.find("zboleto: o arquivo " + (pasta_ / "CURTO.TXT").string() + " não foi processado"),
+              std::string::npos)
+        << saida;
+    EXPECT_EQ(Executar("retorno " + (pasta_ / "NADA.TXT").string(), saida), 1);
+    EXPECT_EQ(saida, "zboleto: O arquivo " + (pasta_ / "NADA.TXT").string() + " não foi localizado\n");
 }
 
 }  // namespace

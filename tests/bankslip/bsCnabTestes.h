@@ -1,0 +1,173 @@
+// Helpers for the tests of the remittance and return files: a small batch of
+// two titles for a bank, return records built field by field at their
+// columns, the golden files under tests/bankslip/golden and temporary
+// folders (MensagemDe comes from bsTestes.h). Setting
+// ZEPRA_ATUALIZAR_GOLDEN=1 rewrites the golden files from the current output
+// instead of comparing.
+#pragma once
+
+#include "bankslip/bsArquivoRemessa.h"
+#include "bankslip/bsCobranca.h"
+#include "bsTestes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// The payee of the sample batches: a firm with an accented name, at the given
+// bank.
+inline void PreencherCedente(TbsCedente& c, const std::string& banco)
+{
+    c.TipoInscricao = tiPessoaJuridica;
+    c.NumeroCPFCGC = "12345678000190";
+    c.Nome = "Frigorífico São João Ltda";
+    c.CodigoCedente = "654321";
+    c.DigitoCodigoCedente = "7";
+    c.ContaBancaria.Banco.Codigo = banco;
+    c.ContaBancaria.CodigoAgencia = "0057";
+    c.ContaBancaria.DigitoAgencia = "2";
+    c.ContaBancaria.NumeroConta = "12345";
+    c.ContaBancaria.DigitoConta = "6";
+}
+
+// Two titles: the first a plain registration with the defaults of a new
+// title, the second with every value the layouts write.
+inline void PreencherCobranca(TbsCobranca& cobranca, const std::string& banco)
+{
+    cobranca.NomeArquivo = "REMESSA.TXT";
+    cobranca.NumeroArquivo = 17;
+    cobranca.DataArquivo = rtl::EncodeDateTime(2025, 3, 15, 10, 30, 45, 0);
+    cobranca.TipoMovimento = tmRemessa;
+
+    TbsTitulo a;
+    PreencherCedente(a.Cedente, banco);
+    a.SeuNumero = "PED-1001";
+    a.NossoNumero = "1001";
+    a.NumeroDocumento = "NF 1001";
+    a.Carteira = "109";
+    a.DataDocumento = rtl::EncodeDate(2025, 3, 14);
+    a.DataVencimento = rtl::EncodeDate(2025, 4, 14);
+    a.ValorDocumento = rtl::Currency(1234.56);
+    a.Sacado.TipoInscricao = tiPessoaFisica;
+    a.Sacado.NumeroCPFCGC = "12345678909";
+    a.Sacado.Nome = "José da Silva Araújo";
+    a.Sacado.Endereco.Rua = "Rua das Acácias";
+    a.Sacado.Endereco.Numero = "123";
+    a.Sacado.Endereco.Complemento = "Apto 4";
+    a.Sacado.Endereco.Bairro = "Centro";
+    a.Sacado.Endereco.Cidade = "São Paulo";
+    a.Sacado.Endereco.Estado = "SP";
+    a.Sacado.Endereco.CEP = "01310";
+    cobranca.Titulos.Add(a);
+
+    TbsTitulo b = a;
+    b.TipoOcorrencia = toRemessaProtestar;
+    b.SeuNumero = "PED-1002";
+    b.NossoNumero = "1002";
+    b.NumeroDocumento = "NF 1002";
+    b.EspecieDocumento = edDuplicataMercantil;
+    b.AceiteDocumento = adSim;
+    b.EmissaoBoleto = ebBancoEmite;
+    b.DataVencimento = rtl::EncodeDate(2025, 4, 30);
+    b.ValorDocumento = rtl::Currency(99.9);
+    b.ValorMoraJuros = rtl::Currency(0.33);
+    b.DataMoraJuros = rtl::EncodeDate(2025, 5, 1);
+    b.ValorDesconto = rtl::Currency(5);
+    b.DataDesconto = rtl::EncodeDate(2025, 4, 20);
+    b.ValorIOF = rtl::Currency(0.12);
+    b.ValorAbatimento = rtl::Currency(1.5);
+    b.DataProtesto = rtl::EncodeDate(2025, 5, 10);
+    b.DataBaixa = rtl::EncodeDate(2025, 6, 29);
+    b.Instrucoes.Add("Não receber após 30 dias");
+    b.Instrucoes.Add("Multa de 2%");
+    b.Sacado.TipoInscricao = tiPessoaJuridica;
+    b.Sacado.NumeroCPFCGC = "98765432000110";
+    b.Sacado.Nome = "Açougue Boa Carne ME";
+    b.Sacado.Endereco.Rua = "Avenida Brasil";
+    b.Sacado.Endereco.Numero = "4500";
+    b.Sacado.Endereco.Complemento = "";
+    b.Sacado.Endereco.Bairro = "Jardim América";
+    b.Sacado.Endereco.Cidade = "Ribeirão Preto";
+    b.Sacado.Endereco.Estado = "S";
+    b.Sacado.Endereco.CEP = "14020260";
+    cobranca.Titulos.Add(b);
+}
+
+// Characters APosicao .. APosicao + AComprimento - 1 (from 1) of a line.
+inline std::string Campo(const std::string& linha, int posicao, int comprimento)
+{
+    return linha.substr(static_cast<std::size_t>(posicao - 1), static_cast<std::size_t>(comprimento));
+}
+
+// A record of a return file: blanks with fields placed at their columns.
+class TRegistroTeste {
+public:
+    explicit TRegistroTeste(int tamanho) : linha_(static_cast<std::size_t>(tamanho), ' ') {}
+    TRegistroTeste& Em(int posicao, const std::string& valor)
+    {
+        linha_.replace(static_cast<std::size_t>(posicao - 1), valor.size(), valor);
+        return *this;
+    }
+    operator std::string() const { return linha_; }
+
+private:
+    std::string linha_;
+};
+
+inline std::string CaminhoGolden(const std::string& nome)
+{
+    return std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/golden/" + nome;
+}
+
+inline std::string LerBytes(const std::string& caminho)
+{
+    std::ifstream f(caminho, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Compares the bytes with the golden file (or rewrites it, see above).
+inline void CompararGolden(const std::string& nome, const std::string& bytes)
+{
+    const std::string caminho = CaminhoGolden(nome);
+    const char* atualizar = std::getenv("ZEPRA_ATUALIZAR_GOLDEN");
+    if (atualizar && std::string(atualizar) == "1") {
+        std::ofstream(caminho, std::ios::binary) << bytes;
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(caminho)) << caminho;
+    EXPECT_EQ(LerBytes(caminho), bytes) << "differs from " << caminho;
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TPastaTemporaria {
+public:
+    TPastaTemporaria()
+    {
+        std::string modelo = (std::filesystem::temp_directory_path() / "zepra-cnab-XXXXXX").string();
+        caminho_ = mkdtemp(modelo.data()) ? modelo : std::string();
+    }
+    ~TPastaTemporaria()
+    {
+        std::error_code erro;
+        if (!caminho_.empty()) std::filesystem::remove_all(caminho_, erro);
+    }
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+
+    std::string Arquivo(const std::string& nome) const { return caminho_ + "/" + nome; }
+
+private:
+    std::string caminho_;
+};
+
+// Lines of a list, for comparisons.
+inline std::vector<std::string> Linhas(const rtl::TStrings& lista)
+{
+    return lista.ToVector();
+}
