@@ -108,6 +108,18 @@ private:
     bool eof_ = false;
 };
 
+// A data source over a memory dataset, for grids.
+class TMemoryDataSource : public ui::TDataSourceBase {
+public:
+    explicit TMemoryDataSource(ui::IDataSet* dataSet) : dataSet_(dataSet) {}
+    ~TMemoryDataSource() override { DetachLinks(); }
+    ui::IDataSet* DataSet() const override { return dataSet_; }
+    bool AutoEdit() const override { return false; }
+
+private:
+    ui::IDataSet* dataSet_;
+};
+
 inline std::string TMemoryField::FieldName() const { return ds_.columns_[static_cast<size_t>(index_)].Name; }
 inline std::string TMemoryField::DisplayLabel() const {
     const auto& c = ds_.columns_[static_cast<size_t>(index_)];

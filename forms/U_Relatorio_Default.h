@@ -1,0 +1,56 @@
+// TF_Relatorio_Default (unit U_Relatorio_Default): the report base of the
+// run-time listings. A banded report with the common page frame: company
+// logo and title in the page header, issue date and time and page number
+// in the footer. The logo is the current company's, loaded once per report.
+#pragma once
+
+#include "platform/report/Report.h"
+#include "platform/ui/Component.h"
+
+#include <functional>
+#include <string>
+
+// Bytes of the current company's logo picture, empty when it has none; a
+// failure gives nothing as well. Reads the company through the common
+// routines once they are installed here (the data module sets it).
+extern std::function<std::string()> RetornaLogotipoEmpresa;
+
+// Width of the bands of an A4 portrait page between 10 mm margins, in
+// design pixels.
+constexpr double LarguraBandaRetrato = 718;
+
+class TF_Relatorio_Default : public ui::TComponent {
+public:
+    explicit TF_Relatorio_Default(ui::TComponent* AOwner);
+
+    report::TReport QuickRep;
+    report::TBand* QRBand2;      // page header
+    report::TImage* QRImage1;
+    report::TLabel* QRLabel1;    // title
+    report::TShape* QRShape1;
+    report::TBand* QRBand4;      // page footer
+    report::TShape* QRShape2;
+    report::TLabel* QRLabel4;
+    report::TLabel* QRLabel5;
+    report::TSysData* QRSysData1;
+    report::TLabel* QRLabel6;
+    report::TSysData* QRSysData2;
+
+    virtual void F_Relatorio_DefaultBeforePrint(report::TCustomReport& Sender);
+
+    // The report pack's preview: the viewer window, fitted to the page.
+    void Preview();
+
+protected:
+    // The frame's design; TF_Relatorio_Default5 lays it out its own way.
+    struct TVariante {
+        bool ImagemDepoisDoTitulo;
+        const char* TextoRodape;
+    };
+    TF_Relatorio_Default(ui::TComponent* AOwner, const TVariante& variante);
+    // Copies the company's logo into QRImage1 once per report.
+    void CarregaLogotipo();
+
+private:
+    void CreateComponents(const TVariante& variante);
+};
