@@ -29,24 +29,16 @@ const TF_Print_Form5::TTraducao TF_Print_Form5::siLang_F_Print_Form5[] = {
 const int TF_Print_Form5::siLang_F_Print_Form5_Count =
     static_cast<int>(sizeof(siLang_F_Print_Form5) / sizeof(siLang_F_Print_Form5[0]));
 
-TF_Print_Form5::TF_Print_Form5(ui::TComponent* AOwner) : ui::TForm(AOwner) { CreateComponents(); }
+TF_Print_Form5::TF_Print_Form5(ui::TComponent* AOwner) : TF_Global_Form5(AOwner) { CreateComponents(); }
 
+// The toolbar frame comes from the root template.
 void TF_Print_Form5::CreateComponents() {
     SetDesignName("F_Print_Form5");
     SetCaption("Relatorio");
-    SetBorderStyle(ui::TFormBorderStyle::bsSingle);
     SetBorderIcons(ui::biSystemMenu);
-    SetPosition(ui::TPosition::poScreenCenter);
     SetKeyPreview(true);
     SetBounds(0, 0, 450, 200);
 
-    TBarraFerramentas Barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = Barra.Panel_ToolBar;
-    Panel_TopToolBar = Barra.Panel_TopToolBar;
-    ToolBar1 = Barra.ToolBar1;
-    Bevel_Panel = Barra.Bevel_Panel;
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
     B_Visualiza = CriaBotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo");
     B_Visualiza->OnClick = UI_METHOD(B_VisualizaClick);
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
@@ -121,18 +113,7 @@ void TF_Print_Form5::B_ConfiguraClick(ui::TObject*) { PrintDialog1->Execute(); }
 // memo keeps it.
 void TF_Print_Form5::FormKeyPress(ui::TObject*, char16_t& Key) { TrataTeclaEnter(*this, Key, TModoEnter::ExcetoMemo); }
 
-void TF_Print_Form5::Preview(ui::TObject*, report::TReport& report) {
-    F_Preview = ui::Create<TF_Preview>(ui::Application);
-    try {
-        F_Preview->Execute(report);
-    } catch (...) {
-        F_Preview->Free();
-        F_Preview = nullptr;
-        throw;
-    }
-    F_Preview->Free();
-    F_Preview = nullptr;
-}
+void TF_Print_Form5::Preview(ui::TObject*, report::TReport& report) { VisualizaRelatorio(report); }
 
 bool TF_Print_Form5::ConfirmaSobrescrever(const std::string& fileName) {
     if (!std::filesystem::exists(fileName)) return true;

@@ -5,6 +5,7 @@
 // export dialog) and the preview of a report.
 #pragma once
 
+#include "forms/C_Global_Form5.h"
 #include "platform/report/Office.h"
 #include "platform/report/Report.h"
 #include "platform/report/Spreadsheet.h"
@@ -16,14 +17,10 @@
 
 #include <string>
 
-class TF_Print_Form5 : public ui::TForm {
+class TF_Print_Form5 : public TF_Global_Form5 {
 public:
     explicit TF_Print_Form5(ui::TComponent* AOwner);
 
-    ui::TPanel* Panel_ToolBar;
-    ui::TPanel* Panel_TopToolBar;
-    ui::TBevel* Bevel_Panel;
-    ui::TToolBar* ToolBar1;
     ui::TSpeedButton* B_Visualiza;
     ui::TSpeedButton* B_Imprime;
     ui::TSpeedButton* B_Exportar;

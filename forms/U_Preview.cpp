@@ -127,6 +127,19 @@ void TF_Preview::CreateComponents() {
     OnShow = UI_METHOD(FormShow);
 }
 
+void VisualizaRelatorio(report::TReport& report) {
+    F_Preview = ui::Create<TF_Preview>(ui::Application);
+    try {
+        F_Preview->Execute(report);
+    } catch (...) {
+        F_Preview->Free();
+        F_Preview = nullptr;
+        throw;
+    }
+    F_Preview->Free();
+    F_Preview = nullptr;
+}
+
 void TF_Preview::Execute(report::TReport& report) {
     ppViewer1->SetReport(&report);
     ShowModal();

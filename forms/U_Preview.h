@@ -68,3 +68,7 @@ private:
 };
 
 extern TF_Preview* F_Preview;
+
+// Creates F_Preview, shows the report in it and frees the viewer
+// afterwards, also on failure.
+void VisualizaRelatorio(report::TReport& report);

@@ -83,16 +83,4 @@ void TF_Relatorio_Default::CarregaLogotipo() {
 
 void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(report::TCustomReport&) { CarregaLogotipo(); }
 
-void TF_Relatorio_Default::Preview() {
-    F_Preview = ui::Create<TF_Preview>(ui::Application);
-    try {
-        F_Preview->ppViewer1->SetZoomSetting(report::zsWholePage);
-        F_Preview->Execute(QuickRep);
-    } catch (...) {
-        F_Preview->Free();
-        F_Preview = nullptr;
-        throw;
-    }
-    F_Preview->Free();
-    F_Preview = nullptr;
-}
+void TF_Relatorio_Default::Preview() { VisualizaRelatorio(QuickRep); }

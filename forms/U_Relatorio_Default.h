@@ -38,7 +38,7 @@ public:
 
     virtual void F_Relatorio_DefaultBeforePrint(report::TCustomReport& Sender);
 
-    // The report pack's preview: the viewer window, fitted to the page.
+    // The report pack's preview: the viewer window.
     void Preview();
 
 protected:
