@@ -5,7 +5,7 @@
 #include "forms/U_Preview.h"
 #include "platform/ui/Forms.h"
 
-std::function<std::string()> RetornaLogotipoEmpresa;
+std::function<std::string()> ObtemLogotipoEmpresa;
 
 
 TF_Relatorio_Default::TF_Relatorio_Default(ui::TComponent* AOwner)
@@ -73,7 +73,7 @@ void TF_Relatorio_Default::CarregaLogotipo() {
     if (!QRImage1->Visible || QRImage1->Tag != 0) return;
     QRImage1->Tag = 1;
     try {
-        const std::string logo = RetornaLogotipoEmpresa ? RetornaLogotipoEmpresa() : std::string();
+        const std::string logo = ObtemLogotipoEmpresa ? ObtemLogotipoEmpresa() : std::string();
         if (logo.empty()) QRImage1->Clear();
         else QRImage1->LoadFromBytes(logo);
     } catch (const std::exception&) {

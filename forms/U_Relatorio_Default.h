@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-// Bytes of the current company's logo picture, empty when it has none; a
-// failure gives nothing as well. Reads the company through the common
-// routines once they are installed here (the data module sets it).
-extern std::function<std::string()> RetornaLogotipoEmpresa;
+// Bytes of the current company's logo picture (PNG, JPEG or BMP), empty
+// when the company has none. The common module points it at its company
+// logo routine; unset, the listings print without a logo.
+extern std::function<std::string()> ObtemLogotipoEmpresa;
 
 // Width of the bands of an A4 portrait page between 10 mm margins, in
 // design pixels.

@@ -147,7 +147,7 @@ TEST_F(ListagemTest, CompanyLogoIsLoadedOncePerReport) {
     const std::string logo = report::TPicture::FromPixels(4, 2, std::vector<std::uint32_t>(8, 0xFF336699))->ToPng();
     int calls = 0;
     bool fail = false;
-    RetornaLogotipoEmpresa = [&] {
+    ObtemLogotipoEmpresa = [&] {
         ++calls;
         if (fail) throw rtl::Exception("sem acesso");
         return logo;
@@ -170,13 +170,13 @@ TEST_F(ListagemTest, CompanyLogoIsLoadedOncePerReport) {
     EXPECT_EQ(l->QRImage1->Tag, 1);
     // A company without a logo prints an empty logo area.
     fail = false;
-    RetornaLogotipoEmpresa = [] { return std::string(); };
+    ObtemLogotipoEmpresa = [] { return std::string(); };
     auto empty = MakeOwned<TF_Listagem>(nullptr);
     empty->QRImage1->Picture = l5->QRImage1->Picture;
     empty->QuickRep.PrintIfEmpty = true;
     empty->QuickRep.Prepare();
     EXPECT_FALSE(empty->QRImage1->Picture);
-    RetornaLogotipoEmpresa = nullptr;
+    ObtemLogotipoEmpresa = nullptr;
 }
 
 TEST_F(ListagemTest, PreviewShowsTheListingInTheViewer) {
