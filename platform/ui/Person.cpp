@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/TreeList.h"
 
 namespace ui {
 namespace Person {
@@ -44,6 +45,15 @@ TForm* Reachable(const std::string& gesture, TControl* control) {
     if (!control->Showing()) Refuse(gesture, control, "it is not visible");
     if (!control->EnabledInChain()) Refuse(gesture, control, "it is disabled");
     return form;
+}
+
+// The tree of a node the person can see and reach.
+TTreeList* ReachableNode(const std::string& gesture, TTreeNode* node) {
+    if (!node) throw EGestureError("cannot " + gesture + ": no node");
+    TTreeList* tree = node->TreeView();
+    Reachable(gesture, tree);
+    if (!node->IsVisible()) Refuse(gesture, tree, "the node \"" + node->Text() + "\" is inside a collapsed node");
+    return tree;
 }
 
 void Run(TObject* sender, const std::function<void()>& gesture) { Application->Dispatch(sender, gesture); }
@@ -340,6 +350,40 @@ void LoadPicture(TDBImage* image, const std::string& bytes) {
         if (image->CanFocus()) image->SetFocus();
         if (!image->LoadByUser(bytes)) Beep();
     });
+}
+
+void Click(TTreeNode* node) {
+    TTreeList* tree = ReachableNode("click a node of", node);
+    Run(tree, [&] {
+        if (tree->CanFocus()) tree->SetFocus();
+        if (GetParentForm(tree)->ActiveControl() != tree) return;
+        tree->ClickNodeByUser(node);
+    });
+}
+
+void DblClick(TTreeNode* node) {
+    Click(node);
+    TTreeList* tree = node->TreeView();
+    if (tree->Selected() == node) Run(tree, [&] { tree->DblClick(); });
+}
+
+void Expand(TTreeNode* node, bool expanded) {
+    TTreeList* tree = ReachableNode("expand a node of", node);
+    if (!node->HasChildren()) Refuse("expand a node of", tree, "the node has no children");
+    Run(tree, [&] { node->SetExpanded(expanded); });
+}
+
+bool DragDrop(TTreeNode* node, TTreeNode* target) {
+    TTreeList* tree = ReachableNode("drag a node of", node);
+    ReachableNode("drop a node on", target);
+    if (target->TreeView() != tree) Refuse("drag a node of", tree, "the target is in another tree");
+    bool accepted = false;
+    Run(tree, [&] {
+        if (tree->CanFocus()) tree->SetFocus();
+        if (GetParentForm(tree)->ActiveControl() != tree) return;
+        accepted = tree->DragNodeByUser(node, target);
+    });
+    return accepted;
 }
 
 }  // namespace Person

@@ -31,6 +31,8 @@ class TDBGrid;
 class TDBLookupComboBox;
 class TDBNavigator;
 class TDBImage;
+class TTreeList;
+class TTreeNode;
 enum class TNavigateBtn;
 
 class EGestureError : public std::logic_error {
@@ -70,6 +72,14 @@ void SelectCell(TDBGrid* grid, int recNo, int column);
 void TypeCell(TDBGrid* grid, const std::string& text);
 void Navigate(TDBNavigator* navigator, TNavigateBtn button);
 void LoadPicture(TDBImage* image, const std::string& bytes);
+// A click (double click) on a node of a tree: selects it.
+void Click(TTreeNode* node);
+void DblClick(TTreeNode* node);
+// The node's expand button.
+void Expand(TTreeNode* node, bool expanded);
+// Drags node onto target, both of one tree, and lets it go there; true
+// when the tree accepted the drop.
+bool DragDrop(TTreeNode* node, TTreeNode* target);
 
 }  // namespace Person
 }  // namespace ui
