@@ -1,8 +1,6 @@
 // TF_Consult_Form5: form description, search button and title-click sort.
 #include "forms/C_Consult_Form5.h"
 
-#include "platform/rtl/Text.h"
-
 using namespace ui;
 
 TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner) {
@@ -25,19 +23,6 @@ TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner)
 void TF_Consult_Form5::B_LocalizaClick(TObject*) {
     // The exit handler of the control being edited runs first.
     SetActiveControl(nullptr);
-}
-
-void OrdenaSQLPorCampo(rtl::TStrings& SQL, const std::string& FieldName) {
-    int Marcador = -1;
-    for (int i = 0; i < SQL.Count(); ++i)
-        if (SQL[i].find("/* Clausula ORDER BY */") != std::string::npos) Marcador = i;
-    if (Marcador > 0) {
-        while (SQL.Count() > Marcador) SQL.Delete(SQL.Count() - 1);
-    } else {
-        SQL.Add("/* Clausula WHERE */");
-    }
-    SQL.Add("/* Clausula ORDER BY */");
-    SQL.Add("ORDER BY \"" + rtl::StringReplace(FieldName, "\"", "\"\"", rtl::rfReplaceAll) + "\"");
 }
 
 rtl::TStrings* TF_Consult_Form5::SQLDaConsulta(IDataSet*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/C_Form5.h"
+#include "forms/SqlMarkers.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -28,9 +29,3 @@ protected:
     // is not a query.
     virtual rtl::TStrings* SQLDaConsulta(ui::IDataSet* DataSet);
 };
-
-// The title-click rewrite of a query's SQL: everything from the last
-// "/* Clausula ORDER BY */" line (below the first line) goes; without one
-// the "/* Clausula WHERE */" line is added; then the ORDER BY marker and
-// "ORDER BY" with the field name in double quotes.
-void OrdenaSQLPorCampo(rtl::TStrings& SQL, const std::string& FieldName);

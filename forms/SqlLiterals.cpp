@@ -1,0 +1,180 @@
+// Checked literals and the free-text condition check of the filter dialogs.
+// The condition is split by the database layer's own tokenizer, so what is
+// checked here is exactly what the engine will read.
+#include "forms/SqlLiterals.h"
+
+#include <exception>
+
+#include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+
+using namespace rtl;
+using db::ora::Token;
+using db::ora::TokenKind;
+
+namespace {
+
+bool SoEspacos(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') return false;
+    return true;
+}
+
+// The tokens of Texto without the end token; false when it cannot be split
+// or when anything but blanks (a comment) lies between two tokens.
+bool Tokens(const std::string& Texto, std::vector<Token>& Saida, std::string& Motivo) {
+    try {
+        Saida = db::ora::Tokenize(Texto);
+    } catch (const std::exception& e) {
+        Motivo = e.what();
+        return false;
+    }
+    int Anterior = 0;
+    for (const Token& t : Saida) {
+        if (!SoEspacos(std::string_view(Texto).substr(Anterior, t.Pos - Anterior))) {
+            Motivo = "Comentários não são permitidos";
+            return false;
+        }
+        Anterior = t.EndPos;
+    }
+    Saida.pop_back();
+    return true;
+}
+
+// TO_DATE ( 'text' [, 'text'] ) from token i; the tokens it takes, 0 when
+// it is not one.
+size_t LiteralDataEm(const std::vector<Token>& t, size_t i) {
+    if (!t[i].IsWord("TO_DATE")) return 0;
+    if (i + 3 < t.size() && t[i + 1].IsSymbol("(") && t[i + 2].Kind == TokenKind::String) {
+        if (t[i + 3].IsSymbol(")")) return 4;
+        if (i + 5 < t.size() && t[i + 3].IsSymbol(",") && t[i + 4].Kind == TokenKind::String && t[i + 5].IsSymbol(")"))
+            return 6;
+    }
+    return 0;
+}
+
+bool Sinal(const Token& t) { return t.IsSymbol("-") || t.IsSymbol("+"); }
+
+bool EhCampo(const std::string& Nome, const std::vector<std::string>& Campos) {
+    for (const std::string& c : Campos)
+        if (SameText(c, Nome)) return true;
+    return false;
+}
+
+// Words that begin a query, a clause or another statement: never taken for
+// a field when written without quotes.
+bool Reservada(const Token& t) {
+    static const char* const Palavras[] = {
+        "SELECT", "FROM",   "WHERE",    "UNION",  "INTERSECT", "MINUS", "EXCEPT",   "WITH",   "ORDER",
+        "GROUP",  "HAVING", "CONNECT",  "START",  "PRIOR",     "INSERT", "UPDATE",  "DELETE", "MERGE",
+        "INTO",   "VALUES", "DROP",     "CREATE", "ALTER",     "TRUNCATE", "GRANT", "REVOKE", "BEGIN",
+        "END",    "DECLARE", "EXECUTE", "EXEC",   "CALL",      "COMMIT", "ROLLBACK", "LOCK",  "TABLE",
+        "EXISTS", "ANY",    "SOME",     "ALL",    "CASE",      "ROWNUM", "ROWID",   "LEVEL",  "SYSDATE",
+        "USER",   "DUAL"};
+    for (const char* p : Palavras)
+        if (t.IsWord(p)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool LiteralData(const std::string& Valor, std::string& Literal) {
+    TDateTime Data;
+    if (!TryStrToDate(Trim(Valor), Data, FormatSettings)) return false;
+    Literal = "TO_DATE('" + FormatDateTime("dd/mm/yyyy", Data) + "', 'DD-MM-YYYY')";
+    return true;
+}
+
+bool LiteralNumero(const std::string& Valor, std::string& Literal) {
+    std::string v = Trim(Valor);
+    std::string r;
+    size_t i = 0;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) {
+        if (v[i] == '-') r += '-';
+        ++i;
+    }
+    bool Digitos = false, Separador = false;
+    for (; i < v.size(); ++i) {
+        char c = v[i];
+        if (c >= '0' && c <= '9') {
+            r += c;
+            Digitos = true;
+        } else if ((c == ',' || c == '.') && !Separador) {
+            if (!Digitos) r += '0';
+            r += '.';
+            Separador = true;
+        } else {
+            return false;
+        }
+    }
+    if (!Digitos) return false;
+    if (r.back() == '.') r.pop_back();
+    Literal = r;
+    return true;
+}
+
+bool LiteralDigitado(const std::string& Valor) {
+    std::vector<Token> t;
+    std::string Motivo;
+    if (!Tokens(Valor, t, Motivo) || t.empty()) return false;
+    if (t.size() == 1) return t[0].Kind == TokenKind::Number || t[0].Kind == TokenKind::String;
+    if (t.size() == 2) return Sinal(t[0]) && t[1].Kind == TokenKind::Number;
+    return LiteralDataEm(t, 0) == t.size();
+}
+
+bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo) {
+    std::vector<Token> t;
+    if (!Tokens(Criterio, t, Motivo)) return false;
+    static const char* const Palavras[] = {"AND", "OR", "NOT", "LIKE", "BETWEEN", "IN", "IS", "NULL"};
+    static const char* const Simbolos[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">=", ","};
+    int Nivel = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Token& k = t[i];
+        bool Aceito = false;
+        switch (k.Kind) {
+            case TokenKind::String:
+            case TokenKind::Number:
+                Aceito = true;
+                break;
+            case TokenKind::QuotedIdent:
+                Aceito = EhCampo(k.Text, Campos);
+                break;
+            case TokenKind::Identifier:
+                for (const char* p : Palavras) Aceito = Aceito || k.IsWord(p);
+                if (!Aceito) {
+                    if (size_t n = LiteralDataEm(t, i)) {
+                        i += n - 1;
+                        Aceito = true;
+                    } else {
+                        Aceito = !Reservada(k) && EhCampo(k.Text, Campos);
+                    }
+                }
+                break;
+            case TokenKind::Symbol:
+                if (k.IsSymbol("(")) {
+                    ++Nivel;
+                    Aceito = true;
+                } else if (k.IsSymbol(")")) {
+                    Aceito = --Nivel >= 0;
+                } else if (Sinal(k)) {
+                    Aceito = i + 1 < t.size() && t[i + 1].Kind == TokenKind::Number;
+                } else {
+                    for (const char* s : Simbolos) Aceito = Aceito || k.IsSymbol(s);
+                }
+                break;
+            default:
+                break;
+        }
+        if (!Aceito) {
+            Motivo = "Termo não permitido: " + Criterio.substr(static_cast<size_t>(k.Pos),
+                                                               static_cast<size_t>(k.EndPos - k.Pos));
+            return false;
+        }
+    }
+    if (Nivel != 0) {
+        Motivo = "Parênteses sem par";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// Values and conditions that a person types into the filter and lookup
+// dialogs, made safe for the SQL those dialogs build: typed values become
+// checked literals, and a free-text condition is accepted only when it is
+// made of the dataset's fields, literals, comparisons, LIKE, BETWEEN, IN,
+// IS NULL, AND, OR, NOT and parentheses, so the filtered query stays one
+// read-only statement.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// "TO_DATE('dd/mm/yyyy', 'DD-MM-YYYY')" of a date typed in the module's
+// short date format; false when Valor is no date.
+bool LiteralData(const std::string& Valor, std::string& Literal);
+
+// A typed number (optional sign, digits, at most one decimal separator,
+// ',' or '.') written as an SQL number (decimal point); false otherwise.
+bool LiteralNumero(const std::string& Valor, std::string& Literal);
+
+// Whether Valor, as typed, is one SQL literal: a number (with its sign), a
+// text in single quotes, or TO_DATE of text literals.
+bool LiteralDigitado(const std::string& Valor);
+
+// Whether Criterio may become a WHERE condition over a dataset with the
+// fields Campos: every token a field (quoted or not), a literal, a
+// comparison operator, LIKE, BETWEEN, IN, IS, NULL, AND, OR, NOT, a comma
+// or a parenthesis (balanced); no comments, binds, functions or further
+// statements. When not, Motivo says what was refused.
+bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo);

@@ -1,0 +1,88 @@
+// Tests of the checked literals and the free-text condition check of the
+// filter dialogs: what a person types becomes a literal or is refused.
+#include "forms/SqlLiterals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SqlLiteralsTest, NumbersMustParse) {
+    struct Caso {
+        const char* Valor;
+        const char* Literal;  // nullptr: refused
+    };
+    for (const Caso& c : {Caso{"5", "5"}, Caso{" -1,5 ", "-1.5"}, Caso{"2.25", "2.25"}, Caso{",5", "0.5"},
+                          Caso{"+7", "7"}, Caso{"10,", "10"}, Caso{"", nullptr}, Caso{"-", nullptr},
+                          Caso{"1 OR 1=1", nullptr}, Caso{"1,2,3", nullptr}, Caso{"1.234,5", nullptr},
+                          Caso{"1e5", nullptr}, Caso{"0x10", nullptr}, Caso{"5; DROP TABLE T", nullptr}}) {
+        std::string literal;
+        bool ok = LiteralNumero(c.Valor, literal);
+        EXPECT_EQ(ok, c.Literal != nullptr) << c.Valor;
+        if (ok && c.Literal) {
+            EXPECT_EQ(literal, c.Literal) << c.Valor;
+        }
+    }
+}
+
+TEST(SqlLiteralsTest, DatesMustBeDates) {
+    std::string literal;
+    ASSERT_TRUE(LiteralData("5/3/2024", literal));
+    EXPECT_EQ(literal, "TO_DATE('05/03/2024', 'DD-MM-YYYY')");
+    for (const char* v : {"31/02/2024", "x", "", "01/01/2024') OR (1=1", "2024-13-01"})
+        EXPECT_FALSE(LiteralData(v, literal)) << v;
+}
+
+TEST(SqlLiteralsTest, TypedValuesMustBeOneLiteral) {
+    for (const char* v : {"12", "-3.5", "'ABC'", "'D''AVILA'", "TO_DATE('01/01/2024', 'DD/MM/YYYY')"})
+        EXPECT_TRUE(LiteralDigitado(v)) << v;
+    for (const char* v : {"", "ABC", "1 OR 1=1", "'A' || 'B'", "1 -- x", "'A'; DELETE FROM T", "(SELECT 1 FROM DUAL)",
+                          "TO_DATE(SYSDATE)", ":P", "1,5"})
+        EXPECT_FALSE(LiteralDigitado(v)) << v;
+}
+
+TEST(SqlLiteralsTest, ConditionsOfFieldsLiteralsAndOperatorsAreAccepted) {
+    const std::vector<std::string> campos = {"CODIGO", "NOME", "DATA_CADASTRO", "Descrição"};
+    for (const char* c : {
+             " \"NOME\" like 'D''AVILA%'",
+             "( \"CODIGO\" = 5 ) AND \"NOME\" IS NOT NULL",
+             "CODIGO BETWEEN 1 AND 10 OR NOT codigo <> -3",
+             "\"CODIGO\" IN (1, 2, -3) and \"Descrição\" != 'x'",
+             "\"DATA_CADASTRO\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
+             "\"NOME\" LIKE '%; DROP TABLE T --%'",
+             "\"CODIGO\" >= 1 AND \"CODIGO\" <= 2 AND \"CODIGO\" ^= 3",
+         }) {
+        std::string motivo;
+        EXPECT_TRUE(CriterioPermitido(c, campos, motivo)) << c << " : " << motivo;
+    }
+}
+
+TEST(SqlLiteralsTest, HostileConditionsAreRefusedWithAReason) {
+    const std::vector<std::string> campos = {"CODIGO", "NOME"};
+    for (const char* c : {
+             "\"CODIGO\" = 1; DELETE FROM ZEPRA_VEN.PRODUTO",
+             "\"NOME\" = 'A' -- resto",
+             "\"NOME\" = 'A' /* x */ OR 1 = 1",
+             "\"CODIGO\" IN (SELECT CODIGO FROM ZEPRA.USUARIO)",
+             "\"SENHA\" = 'x'",
+             "SENHA = 'x'",
+             "\"CODIGO\" = :P",
+             "UPPER(\"NOME\") = 'A'",
+             "\"CODIGO\" = 1) UNION SELECT * FROM DUAL WHERE (1 = 1",
+             "EXISTS (SELECT 1 FROM DUAL)",
+             "\"NOME\" = 'A",
+             "((\"CODIGO\" = 1)",
+             "\"CODIGO\" = 1)",
+             "\"NOME\" = 'A' || 'B'",
+             "ROWNUM < 5",
+             "\"CODIGO\" = zepra.pkg_zepra.get_empresa",
+             "\"CODIGO\"(+) = 1",
+             "\"CODIGO\" = 1 * 2",
+             "\"CODIGO\" = TO_DATE(SYSDATE)",
+         }) {
+        std::string motivo;
+        EXPECT_FALSE(CriterioPermitido(c, campos, motivo)) << c;
+        EXPECT_FALSE(motivo.empty()) << c;
+    }
+}
+
+}  // namespace
