@@ -147,7 +147,7 @@ std::shared_ptr<Connection> Connection::Open(const ConnectOptions& options) {
 }
 
 std::shared_ptr<Connection> Connection::OpenMemory(ConnectOptions options) {
-    options.Path = "file:zpmem" + std::to_string(++memoryCounter) + "?mode=memory&cache=shared";
+    options.Path = ":memory:";
     options.SidePath.clear();
     return Open(options);
 }
@@ -161,9 +161,11 @@ void Connection::OpenFiles() {
     const std::string& path = options_.Path;
     if (path.empty()) throw EDbError(0, "no database file given");
     if (path == ":memory:") {
-        options_.Path = "file:zpmem" + std::to_string(++memoryCounter) + "?mode=memory&cache=shared";
+        // A named in-memory database that every connection of this process
+        // can open (the helper and a second session), each with its own cache.
+        options_.Path = "file:/zpmem" + std::to_string(++memoryCounter) + "?vfs=memdb";
     }
-    memory_ = options_.Path.find("mode=memory") != std::string::npos;
+    memory_ = options_.Path.find("vfs=memdb") != std::string::npos;
     mainUri_ = options_.Path;
     if (!options_.SidePath.empty()) {
         sideUri_ = options_.SidePath;
@@ -199,8 +201,6 @@ void Connection::Configure(sqlite3* db, bool primary) {
         ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".journal_mode = WAL");
         ExecRaw(db, "PRAGMA main.synchronous = NORMAL");
         ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".synchronous = NORMAL");
-    } else {
-        ExecRaw(db, "PRAGMA read_uncommitted = 1");
     }
     ExecRaw(db, "PRAGMA foreign_keys = ON");
     // Oracle's LIKE tells upper from lower case.
@@ -559,9 +559,10 @@ long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vec
     case Translation::Kind::Query:
     case Translation::Kind::Dml: break;
     }
-    // Side-file objects are written through the autocommit connection while
-    // this one holds a transaction, so that they commit on their own.
-    sqlite3* db = (t.TargetsSide && (inTransaction_ || blockDepth_ > 0)) ? Helper() : db_;
+    // Side-file objects are always written through the autocommit
+    // connection: they commit on their own even while this one holds a
+    // transaction, and the sequences they draw run on the same connection.
+    sqlite3* db = t.TargetsSide ? Helper() : db_;
     sqlite3_stmt* st = Borrow(db, t, t.Sql);
     BindAll(st, params);
     int rc = sqlite3_step(st);

@@ -37,8 +37,8 @@ class Statement;
 class EngineCatalog;
 
 struct ConnectOptions {
-    // Database file; ":memory:" for an in-memory database that lives while
-    // a connection to it is open (OpenMemory gives each a unique name).
+    // Database file; ":memory:" for a fresh in-memory database that lives
+    // while a connection to it is open (OpenAnother reaches the same one).
     std::string Path;
     // Side file; empty: Path + "-side".
     std::string SidePath;

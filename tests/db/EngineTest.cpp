@@ -1,1 +1,388 @@
+// The engine beyond single queries: DML forms, transactions, sequences and
+// the side file under two sessions, LOCK TABLE, PL/SQL blocks, server
+// procedures, errors with their Oracle codes, and the SQLite safety
+// settings.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/db/Fixture.h"
+
+namespace {
+
+using dbtest::Rows;
+
+class EngineTest : public ::testing::Test {
+protected:
+    std::shared_ptr<db::Connection> db_ = dbtest::FixtureDatabase();
+
+    int OraCodeOf(const std::string& sql, const dbtest::Params& params = {}) {
+        try {
+            auto st = db_->Prepare(sql);
+            for (const auto& [n, v] : params) st->SetParam(n, v);
+            st->Execute();
+            while (st->Next()) {
+            }
+        } catch (const db::EDbError& e) {
+            return e.OraCode;
+        }
+        return -1;
+    }
+};
+
+TEST_F(EngineTest, DmlForms) {
+    // INSERT ... SELECT by position, UPDATE, DELETE without FROM.
+    EXPECT_EQ(db_->Execute("INSERT INTO ZEPRA_MAT.ESTADO SELECT 'MT', 'Mato Grosso' FROM DUAL"), 1);
+    EXPECT_EQ(db_->Execute("UPDATE ZEPRA_MAT.ESTADO E SET E.NOME = UPPER(E.NOME) WHERE UF IN ('MT', 'PR')"), 2);
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.ESTADO ORDER BY UF"),
+              (std::vector<std::string>{"MATO GROSSO", "PARANÁ", "São Paulo"}));
+    EXPECT_EQ(db_->Execute("DELETE ZEPRA_MAT.ESTADO WHERE UF = :UF", {{"UF", "MT"}}), 1);
+    EXPECT_EQ(db_->Execute("delete zepra.zepra_session where name like '*BDE*%'"), 0);
+    // UPDATE DUAL reports its one row and changes nothing.
+    EXPECT_EQ(db_->Execute("UPDATE DUAL SET DUMMY = DUMMY"), 1);
+    EXPECT_EQ(Rows(*db_, "SELECT DUMMY FROM DUAL"), std::vector<std::string>{"X"});
+    // SET ROLE and COMMIT are accepted as statements.
+    EXPECT_EQ(db_->Execute("SET ROLE ZEPRA_USER IDENTIFIED BY segredo"), 0);
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_MAT.ESTADO SET NOME = 'SP' WHERE UF = 'SP'");
+    db_->Execute("COMMIT");
+    EXPECT_FALSE(db_->InTransaction());
+}
+
+TEST_F(EngineTest, UpdateWithRowValueSubquery) {
+    db_->Execute("UPDATE ZEPRA_VEN.PRODUTO P SET (DESCRICAO, ATIVO) = (SELECT M.NOME, 'X' FROM ZEPRA_MAT.MATERIAL M "
+                 "WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL) WHERE P.SEQUENCIAL_PRODUTO = 1");
+    EXPECT_EQ(Rows(*db_, "SELECT DESCRICAO, ATIVO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+              std::vector<std::string>{"Picanha|X"});
+}
+
+TEST_F(EngineTest, InsertReturningIntoABind) {
+    auto st = db_->Prepare("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM_COR (ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR) "
+                           "VALUES (zepra_pcp.sq_ficha_tecnica_item_cor.nextval, :ITEM, 1) RETURNING ID_FICHA_TECNICA_ITEM_COR INTO :NOVO_ID");
+    st->SetParam("ITEM", 4.0);
+    st->Execute();
+    int out = st->ParamIndex("NOVO_ID");
+    ASSERT_GE(out, 0);
+    EXPECT_TRUE(st->IsOutput(out));
+    EXPECT_EQ(st->Param(out).AsInt64(), 100);
+    EXPECT_EQ(st->RowsAffected(), 1);
+}
+
+TEST_F(EngineTest, RepeatedBindTakesOneValue) {
+    auto st = db_->Prepare("SELECT COUNT(*) FROM ZEPRA_VEN.PRODUTO V WHERE V.ATIVO = DECODE(:ATIVO, 'T', V.ATIVO, :ATIVO)");
+    EXPECT_EQ(st->ParamCount(), 1);
+    st->SetParam("ativo", "T");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnInt64(0), 3);
+    st->SetParam(":ATIVO", "B");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnInt64(0), 1);
+}
+
+TEST_F(EngineTest, TransactionsCommitAndRollBack) {
+    EXPECT_FALSE(db_->InTransaction());
+    db_->StartTransaction();
+    EXPECT_TRUE(db_->InTransaction());
+    db_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Fraldinha' WHERE CODIGO_MATERIAL = 10");
+    db_->Rollback();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Picanha"});
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Fraldinha' WHERE CODIGO_MATERIAL = 10");
+    db_->Commit();
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Fraldinha"});
+    EXPECT_THROW({ db_->StartTransaction(); db_->StartTransaction(); }, db::EDbError);
+}
+
+TEST_F(EngineTest, SequencesAreNotRolledBack) {
+    const char* next = "SELECT ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL SEQUENCIAL FROM DUAL";
+    EXPECT_EQ(Rows(*db_, next), std::vector<std::string>{"1"});
+    db_->StartTransaction();
+    EXPECT_EQ(Rows(*db_, next), std::vector<std::string>{"2"});
+    db_->Rollback();
+    EXPECT_EQ(Rows(*db_, next), std::vector<std::string>{"3"});
+    EXPECT_EQ(Rows(*db_, "SELECT ZEPRA_MAT.SQ_INTEGRACAO_LOG.CURRVAL FROM DUAL"), std::vector<std::string>{"3"});
+    // Unqualified sequence names resolve when one schema has the name.
+    EXPECT_EQ(Rows(*db_, "SELECT SQ_INTEGRACAO_LOG.NEXTVAL FROM DUAL"), std::vector<std::string>{"4"});
+    EXPECT_EQ(OraCodeOf("SELECT ZEPRA_MAT.SQ_NAO_EXISTE.NEXTVAL FROM DUAL"), 2289);
+    EXPECT_EQ(OraCodeOf("SELECT ZEPRA_PCP.SQ_FICHA_TECNICA_ITEM_COR.CURRVAL FROM DUAL"), 8002);
+    EXPECT_EQ(OraCodeOf("CREATE SEQUENCE ZEPRA_MAT.SQ_INTEGRACAO_LOG"), 955);
+    db_->Execute("DROP SEQUENCE ZEPRA_MAT.SQ_INTEGRACAO_LOG");
+    EXPECT_EQ(OraCodeOf(next), 2289);
+}
+
+class TwoSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zp_db_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        auto o = dbtest::TestOptions(dbtest::TestRegistry());
+        o.Path = (dir_ / "zepra.db").string();
+        host_ = db::Connection::Open(o);
+        dbtest::BuildFixture(*host_);
+        second_ = host_->OpenAnother();
+    }
+    void TearDown() override {
+        second_.reset();
+        host_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+    std::shared_ptr<db::Connection> host_, second_;
+};
+
+TEST_F(TwoSessionTest, SecondSessionCommitsIntoTheSideFileDuringAWriteTransaction) {
+    host_->StartTransaction();
+    host_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Alterado' WHERE CODIGO_MATERIAL = 10");
+    // The host's own log row and sequence value go through the autocommit connection.
+    host_->Execute("INSERT INTO ZEPRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, CHAVE, SITUACAO) "
+                   "VALUES (ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL, '10', 'HOST')");
+    // The second session writes while the host holds its write transaction.
+    second_->Execute("INSERT INTO zepra_mat.integracao_log (id_integracao_log, chave, situacao) "
+                     "VALUES (zepra_mat.sq_integracao_log.nextval, :chave, :situacao)",
+                     {{"chave", "10"}, {"situacao", "ERRO"}});
+    // The main file stays locked for it.
+    EXPECT_THROW(second_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'X' WHERE CODIGO_MATERIAL = 20"), db::EDbError);
+    host_->Rollback();
+    auto log = Rows(*second_, "SELECT ID_INTEGRACAO_LOG, SITUACAO, TIMESTAMP_LOG FROM ZEPRA_MAT.INTEGRACAO_LOG ORDER BY 1");
+    EXPECT_EQ(log, (std::vector<std::string>{"1|HOST|15/01/2024 10:30:00", "2|ERRO|15/01/2024 10:30:00"}));
+    EXPECT_EQ(Rows(*host_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Picanha"});
+    EXPECT_EQ(Rows(*host_, "SELECT COUNT(*) FROM ZEPRA_MAT.INTEGRACAO_LOG"), std::vector<std::string>{"2"});
+}
+
+TEST_F(TwoSessionTest, LockTableMakesTheOtherSessionWait) {
+    host_->StartTransaction();
+    host_->Execute("Begin \nlock table zepra_mat.nota_saida_sequencia in exclusive mode; \nEnd; ");
+    EXPECT_TRUE(host_->InTransaction());
+    try {
+        second_->Execute("LOCK TABLE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE");
+        second_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 901 WHERE CODIGO_EMPRESA = 1");
+        ADD_FAILURE() << "the second session wrote through the lock";
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.OraCode, 54);
+    }
+    // Once the lock's transaction ends the other session goes on.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        host_->Commit();
+    });
+    auto o = second_->Options();
+    o.BusyTimeoutMs = 5000;
+    auto patient = db::Connection::Open(o);
+    patient->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 901 WHERE CODIGO_EMPRESA = 1");
+    releaser.join();
+    EXPECT_EQ(Rows(*host_, "SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA"), std::vector<std::string>{"901"});
+}
+
+TEST_F(EngineTest, BlocksCallProceduresAndRunDml) {
+    db_->Execute("BEGIN ZEPRA.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(db_->GetSession().Variables["NLS"].AsInt64(), 1);
+    db_->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:empresa); END;", {{"empresa", 3.0}});
+    EXPECT_EQ(Rows(*db_, "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual"), std::vector<std::string>{"3"});
+    // Several statements, no blank before END, an OUT argument.
+    auto st = db_->Prepare("begin update zepra_mat.material set peso = :peso where codigo_material = 30; "
+                           "zepra.pkg_teste.dobra(:peso, :dobro);end;");
+    st->SetParam("peso", 4.0);
+    st->Execute();
+    EXPECT_EQ(st->Param(st->ParamIndex("DOBRO")).AsDouble(), 8.0);
+    EXPECT_EQ(Rows(*db_, "SELECT PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 30"), std::vector<std::string>{"4"});
+}
+
+TEST_F(EngineTest, BlockWithSqlNotFound) {
+    const char* block =
+        "BEGIN update zepra_pcp.ficha_tecnica_item_cor set codigo_material = :codigo_material where id_ficha_tecnica_item = "
+        ":id_ficha_tecnica_item and id_cor = :id_cor; IF SQL%NOTFOUND THEN insert into zepra_pcp.ficha_tecnica_item_cor "
+        "(ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR, CODIGO_MATERIAL) values "
+        "(zepra_pcp.sq_ficha_tecnica_item_cor.nextval, :ID_FICHA_TECNICA_ITEM, :ID_COR, :CODIGO_MATERIAL); END IF; END;";
+    db::Connection& c = *db_;
+    c.Execute(block, {{"codigo_material", 10.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 1.0}});
+    c.Execute(block, {{"codigo_material", 20.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 1.0}});
+    c.Execute(block, {{"codigo_material", 30.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 2.0}});
+    EXPECT_EQ(Rows(c, "SELECT ID_FICHA_TECNICA_ITEM_COR, ID_COR, CODIGO_MATERIAL FROM ZEPRA_PCP.FICHA_TECNICA_ITEM_COR ORDER BY 1"),
+              (std::vector<std::string>{"100|1|20", "110|2|30"}));
+}
+
+TEST_F(EngineTest, BlockWithIfElse) {
+    const char* block =
+        "begin if (:atualizar = 1) then update zepra_mat.material set nome = 'Um' where codigo_material = 10; "
+        "else update zepra_mat.material set nome = 'Outro' where codigo_material = 10 ; end if; end;";
+    db_->Execute(block, {{"atualizar", 1.0}});
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Um"});
+    db_->Execute(block, {{"atualizar", 0.0}});
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Outro"});
+}
+
+TEST_F(EngineTest, CommitInsideABlockEndsTheTransaction) {
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Pendente' WHERE CODIGO_MATERIAL = 20");
+    db_->Execute("BEGIN UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I' WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQ; COMMIT; END;",
+                 {{"SEQ", 100.0}});
+    EXPECT_FALSE(db_->InTransaction());
+    db_->Rollback();  // nothing left to undo
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 20"), std::vector<std::string>{"Pendente"});
+    EXPECT_EQ(Rows(*db_, "SELECT USO_INTERNO FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100"),
+              std::vector<std::string>{"I"});
+}
+
+TEST_F(EngineTest, AFailingBlockUndoesItsStatements) {
+    const char* block = "BEGIN UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Parcial' WHERE CODIGO_MATERIAL = 10; ZEPRA.PKG_TESTE.FALHA; END;";
+    // Outside a transaction and inside one the block leaves nothing behind.
+    try {
+        db_->Execute(block);
+        FAIL() << "the block did not fail";
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.OraCode, 20001);
+        EXPECT_EQ(std::string(e.what()), "ORA-20001: falha proposital");
+    }
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Antes' WHERE CODIGO_MATERIAL = 20");
+    EXPECT_THROW(db_->Execute(block), db::EDbError);
+    EXPECT_TRUE(db_->InTransaction());
+    db_->Commit();
+    EXPECT_EQ(Rows(*db_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (10, 20) ORDER BY CODIGO_MATERIAL"),
+              (std::vector<std::string>{"Picanha", "Antes"}));
+}
+
+TEST_F(EngineTest, CycleInAHierarchyRaises) {
+    EXPECT_EQ(OraCodeOf("SELECT id_ficha_tecnica_item FROM zepra_pcp.ficha_tecnica_item START WITH id_ficha_tecnica_item = 10 "
+                        "CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai"),
+              1436);
+}
+
+TEST_F(EngineTest, ErrorsCarryOracleCodes) {
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('SP', 'Outra vez')"), 1);
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL) VALUES (50)"), 1400);
+    EXPECT_EQ(OraCodeOf("SELECT * FROM ZEPRA_MAT.NAO_EXISTE"), 942);
+    EXPECT_EQ(OraCodeOf("SELECT NAO_EXISTE FROM ZEPRA_MAT.MATERIAL"), 904);
+    EXPECT_EQ(OraCodeOf("SELECT ZEPRA.PKG_NAO.EXISTE FROM DUAL"), 904);
+    EXPECT_EQ(OraCodeOf("BEGIN ZEPRA.PKG_NAO.EXISTE(1); END;"), 6550);
+    EXPECT_EQ(OraCodeOf("SELECT 1/0 FROM DUAL"), 1476);
+    EXPECT_EQ(OraCodeOf("SELECT TO_NUMBER('abc') FROM DUAL"), 1722);
+    EXPECT_EQ(OraCodeOf("SELECT TO_DATE('32/01/2024', 'DD/MM/YYYY') FROM DUAL"), 1847);
+    EXPECT_EQ(OraCodeOf("SELECT 1 FROM DUAL WHERE :X = 1", {{"Y", 1.0}}), 1006);
+    // A double-quoted text is a name, never a string.
+    EXPECT_EQ(OraCodeOf("SELECT \"abc\" FROM DUAL"), 904);
+}
+
+TEST_F(EngineTest, UnsupportedFormsNameTheConstruct) {
+    struct U {
+        const char* Sql;
+        const char* Word;
+    };
+    const U cases[] = {
+        {"MERGE INTO ZEPRA_MAT.ESTADO E USING DUAL ON (1 = 1)", "MERGE"},
+        {"DECLARE X NUMBER; BEGIN NULL; END;", "declarations"},
+        {"SELECT * FROM ZEPRA_MAT.ESTADO CONNECT BY PRIOR UF = NOME ORDER SIBLINGS BY UF", "SIBLINGS"},
+        {"SELECT UF FROM ZEPRA_MAT.ESTADO WHERE ROWNUM = 1 OR UF = 'SP'", "ROWNUM"},
+        {"SELECT COUNT(*) FROM ZEPRA_MAT.ESTADO WHERE ROWNUM <= 1", "ROWNUM"},
+        {"SELECT 1 FROM ZEPRA_MAT.MATERIAL M, ZEPRA_VEN.PRODUTO P WHERE P.CODIGO_MATERIAL(+) = M.CODIGO_MATERIAL OR 1 = 1", "OR"},
+        {"SELECT 'abc FROM DUAL", "unterminated"},
+        {"BEGIN FOR I IN 1..2 LOOP NULL; END LOOP; END;", "loops"},
+    };
+    for (const auto& c : cases) {
+        try {
+            db_->Prepare(c.Sql)->Execute();
+            ADD_FAILURE() << "accepted: " << c.Sql;
+        } catch (const db::EDbError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Word), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(EngineTest, SetRoleIsNeverEchoedNorKept) {
+    size_t before = db_->CachedTranslations();
+    db_->Execute("SET ROLE ZEPRA_USER IDENTIFIED BY \"s3gr3d0 'x\"");
+    EXPECT_EQ(db_->CachedTranslations(), before);
+    EXPECT_EQ(db_->Translate("  set role ZEPRA_USER identified by s3gr3d0").find("s3gr3d0"), std::string::npos);
+}
+
+TEST_F(EngineTest, StatementsAreCachedByText) {
+    const std::string sql = "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C";
+    size_t before = db_->CachedTranslations();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Rows(*db_, sql, {{"C", 10.0}}), std::vector<std::string>{"Picanha"});
+    EXPECT_EQ(db_->CachedTranslations(), before + 1);
+    // Two open statements of one text do not share their cursor.
+    auto a = db_->Prepare("SELECT CODIGO_MATERIAL FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
+    auto b = db_->Prepare("SELECT CODIGO_MATERIAL FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
+    a->Execute();
+    b->Execute();
+    ASSERT_TRUE(a->Next());
+    ASSERT_TRUE(a->Next());
+    ASSERT_TRUE(b->Next());
+    EXPECT_EQ(a->ColumnInt64(0), 20);
+    EXPECT_EQ(b->ColumnInt64(0), 10);
+}
+
+TEST_F(EngineTest, DdlKeepsOracleTypesAndPlacesSideTables) {
+    db_->Execute("CREATE TABLE ZEPRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO NUMBER(10) NOT NULL, NOME_RECURSO VARCHAR2(100), "
+                 "PONTEIRO_INTEGRACAO DATE, JSON CLOB, ARQUIVO LONG RAW, VALOR NUMBER(15,4) DEFAULT 0, "
+                 "CONSTRAINT PK_INTEGRACAO_RECURSO PRIMARY KEY (ID_INTEGRACAO_RECURSO))");
+    db_->Execute("ALTER TABLE ZEPRA_MAT.INTEGRACAO_RECURSO ADD (ATIVO NUMBER(1) DEFAULT 1)");
+    db_->Execute("INSERT INTO ZEPRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, NOME_RECURSO) VALUES (1, 'Produtos')");
+    auto st = db_->Prepare("SELECT * FROM ZEPRA_MAT.INTEGRACAO_RECURSO");
+    std::vector<std::string> types;
+    for (int i = 0; i < st->ColumnCount(); ++i) types.push_back(st->Column(i).DeclType);
+    EXPECT_EQ(types, (std::vector<std::string>{"NUMBER(10)", "VARCHAR2(100)", "DATE", "CLOB", "LONG RAW", "NUMBER(15,4)", "NUMBER(1)"}));
+    EXPECT_EQ(Rows(*db_, "SELECT VALOR, ATIVO FROM ZEPRA_MAT.INTEGRACAO_RECURSO"), std::vector<std::string>{"0|1"});
+    // The log table was created in the side file.
+    EXPECT_NE(db_->Translate("SELECT * FROM ZEPRA_MAT.INTEGRACAO_LOG").find("zside.ZEPRA_MAT__INTEGRACAO_LOG"), std::string::npos);
+    db_->Execute("CREATE UNIQUE INDEX ZEPRA_MAT.UK_RECURSO ON ZEPRA_MAT.INTEGRACAO_RECURSO (NOME_RECURSO)");
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, NOME_RECURSO) VALUES (2, 'Produtos')"), 1);
+    db_->Execute("DROP INDEX ZEPRA_MAT.UK_RECURSO");
+    db_->Execute("DROP TABLE ZEPRA_MAT.INTEGRACAO_RECURSO");
+    EXPECT_EQ(OraCodeOf("SELECT * FROM ZEPRA_MAT.INTEGRACAO_RECURSO"), 942);
+    db_->Execute("CREATE OR REPLACE VIEW ZEPRA_VEN.V_PRODUTO AS SELECT 1 X FROM DUAL");
+    EXPECT_EQ(Rows(*db_, "SELECT X FROM ZEPRA_VEN.V_PRODUTO"), std::vector<std::string>{"1"});
+    db_->Execute("DROP VIEW ZEPRA_VEN.V_PRODUTO");
+}
+
+TEST_F(EngineTest, ForeignKeysAreEnforced) {
+    db_->Execute("CREATE TABLE ZEPRA_MAT.FAMILIA (CODIGO_FAMILIA NUMBER PRIMARY KEY)");
+    db_->Execute("CREATE TABLE ZEPRA_MAT.LINHA (CODIGO_LINHA NUMBER PRIMARY KEY, CODIGO_FAMILIA NUMBER REFERENCES ZEPRA_MAT.FAMILIA(CODIGO_FAMILIA))");
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.LINHA VALUES (1, 7)"), 2291);
+    db_->Execute("CREATE TABLE ZEPRA_MAT.GRUPO (CODIGO_GRUPO NUMBER PRIMARY KEY, CODIGO_FAMILIA NUMBER, "
+                 "FOREIGN KEY (CODIGO_FAMILIA) REFERENCES ZEPRA_MAT.FAMILIA (CODIGO_FAMILIA))");
+    db_->Execute("INSERT INTO ZEPRA_MAT.FAMILIA VALUES (1)");
+    db_->Execute("INSERT INTO ZEPRA_MAT.GRUPO VALUES (1, 1)");
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.GRUPO VALUES (2, 9)"), 2291);
+    EXPECT_EQ(OraCodeOf("DELETE ZEPRA_MAT.FAMILIA WHERE CODIGO_FAMILIA = 1"), 2292);
+}
+
+TEST_F(EngineTest, BlobsRoundTrip) {
+    db::Blob photo = {0, 1, 2, 255, 'x'};
+    auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");
+    st->SetParam("FOTO", photo);
+    st->Execute();
+    auto q = db_->Prepare("SELECT FOTO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1");
+    q->Execute();
+    ASSERT_TRUE(q->Next());
+    EXPECT_EQ(q->ColumnBlob(0), photo);
+    EXPECT_EQ(q->ColumnValue(0).AsBlob(), photo);
+}
+
+TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {
+    auto registry = std::make_shared<db::FunctionRegistry>();
+    registry->RegisterFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", [](db::Session& s, const std::vector<db::Value>&) {
+        return db::Value(s.Company);
+    });
+    auto o = dbtest::TestOptions(registry);
+    auto a = db::Connection::OpenMemory(o);
+    auto b = a->OpenAnother();
+    a->GetSession().Company = 2;
+    b->GetSession().Company = 5;
+    EXPECT_EQ(Rows(*a, "SELECT ZEPRA.PKG_ZEPRA.GET_EMPRESA FROM DUAL"), std::vector<std::string>{"2"});
+    EXPECT_EQ(Rows(*b, "SELECT ZEPRA.PKG_ZEPRA.GET_EMPRESA FROM DUAL"), std::vector<std::string>{"5"});
+    // A function registered after the connection opened is found.
+    registry->RegisterFunction("ZEPRA.F_DOBRO", [](db::Session&, const std::vector<db::Value>& v) {
+        return db::Value(v.at(0).AsDouble() * 2);
+    }, 1, 1, true);
+    EXPECT_EQ(Rows(*a, "SELECT ZEPRA.F_DOBRO(21) FROM DUAL"), std::vector<std::string>{"42"});
+}
+
+}  // namespace
