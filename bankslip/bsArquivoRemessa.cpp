@@ -176,8 +176,66 @@ std::string CodigoInscricao400(TTipoInscricao ATipo)
     }
 }
 
+std::string EnderecoCompleto(const TbsEndereco& AEndereco)
+{
+    return AEndereco.Rua + " " + AEndereco.Numero + " " + AEndereco.Complemento;
+}
+
+void SacadoCnab400(TRegistroCnab& ARegistro, const TbsPessoa& ASacado, int ALarguraNome)
+{
+    const TbsEndereco& endereco = ASacado.Endereco;
+    ARegistro.Fixo(219, CodigoInscricao400(ASacado.TipoInscricao))
+        .Numero(221, 14, ASacado.NumeroCPFCGC)
+        .Texto(235, ALarguraNome, ASacado.Nome)
+        .Texto(275, 40, EnderecoCompleto(endereco))
+        .Texto(315, 12, endereco.Bairro)
+        .NumeroZerosDireita(327, 8, endereco.CEP)
+        .Texto(335, 15, endereco.Cidade)
+        .TextoDireita(350, 2, endereco.Estado);
+}
+
+void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBanco, const TbsCobranca& ACobranca,
+                     TStrings& ARemessa, const std::function<void(TRegistroCnab&, const TbsTitulo&)>& AHeader,
+                     const std::function<std::string(const TbsTitulo&, int)>& ADetalhe)
+{
+    ARemessa.Clear();
+    const TbsTitulo& primeiro = ACobranca.Titulos[0];
+    const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
+    TRegistroCnab header(400);
+    header.Fixo(1, "01REMESSA01")
+        .Texto(12, 15, "COBRANCA")
+        .Numero(27, 4, conta.CodigoAgencia)
+        .Texto(47, 30, primeiro.Cedente.Nome)
+        .Numero(77, 3, conta.Banco.Codigo)
+        .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
+        .Fixo(395, "000001");
+    AHeader(header, primeiro);
+    ARemessa.Add(header.Linha());
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TbsTitulo& t = ACobranca.Titulos[i];
+        if (AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo, 3) != ACodigoBanco)
+            throw Exception(Format("Titulo não pertence ao banco %s - %s", ACodigoBanco, ANomeBanco));
+        ARemessa.Add(ADetalhe(t, i));
+    }
+    ARemessa.Add(TRegistroCnab(400).Fixo(1, "9").Numero(395, 6, quantidade + 2).Linha());
+}
+
+void FalharOcorrenciaRemessa(const TbsTitulo& ATitulo)
+{
+    throw Exception(Format("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
+                           ATitulo.NossoNumero, ATitulo.SeuNumero));
+}
+
 // ---------------------------------------------------------------------------
 // Reading records
+
+TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TStrings& ARetorno)
+{
+    ACobranca.Titulos.Clear();
+    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
+    return TLinhaRetorno(ARetorno, 0);
+}
 
 TLinhaRetorno::TLinhaRetorno(const TStrings& ALinhas, int AIndice) : indice_(AIndice)
 {
@@ -273,4 +331,15 @@ TDateTime TLinhaRetorno::DataDDMMAA(int APosicao) const
 TDateTime TLinhaRetorno::DataDDMMAAAA(int APosicao) const
 {
     return Data(APosicao, 8);
+}
+
+void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo)
+{
+    ATitulo.ValorDocumento = ALinha.Valor(153, 13);
+    ATitulo.ValorDespesaCobranca = ALinha.Valor(176, 13);
+    ATitulo.ValorIOF = ALinha.Valor(215, 13);
+    ATitulo.ValorAbatimento = ALinha.Valor(228, 13);
+    ATitulo.ValorDesconto = ALinha.Valor(241, 13);
+    ATitulo.ValorMoraJuros = ALinha.Valor(267, 13);
+    ATitulo.ValorOutrosCreditos = ALinha.Valor(280, 13);
 }

@@ -10,6 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,36 @@ std::string HoraHHMMSS(rtl::TDateTime AData);
 // Code of the inscription type in the 400-column files: "01" individual,
 // "02" firm, "03" other.
 std::string CodigoInscricao400(TTipoInscricao ATipo);
+// Street, number and complement joined by blanks, as the layouts write them.
+std::string EnderecoCompleto(const TbsEndereco& AEndereco);
+// The payer of a 400-column detail, positions 219 to 351: inscription type,
+// number, name (ALarguraNome characters from 235), address, district, postal
+// code (zeros on the right), town and state (blanks on the left).
+void SacadoCnab400(TRegistroCnab& ARegistro, const TbsPessoa& ASacado, int ALarguraNome);
+// The frame of a 400-column remittance: clears ARemessa; adds the header of
+// the first title (an empty batch fails there with the list's index error)
+// with the fields every bank writes ("01REMESSA01", "COBRANCA", the branch at
+// 27, the payee's name at 47, the bank code at 77, DataArquivo at 95 and the
+// sequence 000001), to which AHeader adds the bank's own; then for each title
+// checks that its payee's bank, fitted to three digits, is ACodigoBanco (else
+// "Titulo não pertence ao banco %s - %s" with the code and ANomeBanco) and
+// adds its detail; and ends with the trailer "9" numbered titles + 2.
+void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBanco, const TbsCobranca& ACobranca,
+                     rtl::TStrings& ARemessa, const std::function<void(TRegistroCnab&, const TbsTitulo&)>& AHeader,
+                     const std::function<std::string(const TbsTitulo&, int)>& ADetalhe);
+// Raises "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s"
+// for a title whose occurrence the bank's remittance cannot code.
+[[noreturn]] void FalharOcorrenciaRemessa(const TbsTitulo& ATitulo);
 
 // ---------------------------------------------------------------------------
 // Reading records
+
+class TLinhaRetorno;
+// The amounts of a 400-column return detail, in cents at the same columns for
+// every bank: ValorDocumento (153), ValorDespesaCobranca (176), ValorIOF
+// (215), ValorAbatimento (228), ValorDesconto (241), ValorMoraJuros (267)
+// and ValorOutrosCreditos (280), 13 digits each.
+void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo);
 
 // One line of a return file, read field by field. Positions count characters
 // from 1. A text field past the end of the line gives what the line holds
@@ -89,6 +117,11 @@ std::string CodigoInscricao400(TTipoInscricao ATipo);
 // clear message.
 class TLinhaRetorno {
 public:
+    // The header of a return file about to be read into the batch: empties
+    // the batch's titles, raises "O retorno está vazio. Não há dados para
+    // processar" when there are no lines, and gives the first line.
+    static TLinhaRetorno Header(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+
     // The line AIndice (from 0) of ALinhas; raises a clear error when the
     // file has no such line.
     TLinhaRetorno(const rtl::TStrings& ALinhas, int AIndice);

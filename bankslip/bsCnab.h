@@ -5,6 +5,7 @@
 // the registry.
 #pragma once
 
+#include "bankslip/bsArquivoRemessa.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/Strings.h"
 
@@ -25,3 +26,9 @@ bool GerarRemessaCaixa240(TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
 bool LerRetornoCaixa240(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
 bool GerarRemessaCaixa400(TbsCobranca& ACobranca, rtl::TStrings& ARemessa);
 bool LerRetornoCaixa400(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+// The header of a return of bank 104 in one of its layouts: empties the
+// batch's titles; a first line that is not ATamanho characters long sets
+// LayoutArquivo to laOutro and raises "Tamanho de registro diferente de %d
+// bytes. Tamanho = %d bytes"; otherwise LayoutArquivo becomes ALayout.
+TLinhaRetorno HeaderRetornoCaixa(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno, int ATamanho,
+                                 TLayoutArquivo ALayout);

@@ -8,7 +8,6 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Text.h"
 
 #include <cmath>
 
@@ -58,9 +57,7 @@ std::string CodigoMovimento(const TbsTitulo& t)
     case toRemessaCancelarInstrucaoProtesto: return "10";
     case toRemessaDispensarJuros:
     case toRemessaAlterarNomeEnderecoSacado: return "31";
-    default:
-        throw Exception(Format("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                               t.NossoNumero, t.SeuNumero));
+    default: FalharOcorrenciaRemessa(t);
     }
 }
 
@@ -143,10 +140,17 @@ void VerificarBanco(const TbsTitulo& t)
                                kCodigoCaixa, kNomeCaixa));
 }
 
-// Check digit of branch and account together.
-std::string DigitoAgenciaConta(const TbsContaBancaria& conta)
+// The payee's account from APosicao on, as the headers and segment P carry
+// it: branch (5) and its digit, account (12) and its digit, and the check
+// digit of branch and account together.
+void ContaCedente(TRegistroCnab& r, int APosicao, const TbsContaBancaria& conta)
 {
-    return Modulo11(AjustarCampo(conta.CodigoAgencia, 5) + AjustarCampo(conta.NumeroConta, 12), 9, false);
+    r.Numero(APosicao, 5, conta.CodigoAgencia)
+        .Numero(APosicao + 5, 1, conta.DigitoAgencia)
+        .Numero(APosicao + 6, 12, conta.NumeroConta)
+        .Numero(APosicao + 18, 1, conta.DigitoConta)
+        .Fixo(APosicao + 19,
+              Modulo11(AjustarCampo(conta.CodigoAgencia, 5) + AjustarCampo(conta.NumeroConta, 12), 9, false));
 }
 
 // Whole days from one date to a later one, rounded down.
@@ -166,11 +170,6 @@ std::string HeaderArquivo(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
         .Numero(19, 14, cedente.NumeroCPFCGC)
         .Numero(33, 16, cedente.CodigoCedente)
-        .Numero(53, 5, conta.CodigoAgencia)
-        .Numero(58, 1, conta.DigitoAgencia)
-        .Numero(59, 12, conta.NumeroConta)
-        .Numero(71, 1, conta.DigitoConta)
-        .Fixo(72, DigitoAgenciaConta(conta))
         .Texto(73, 30, cedente.Nome)
         .Texto(103, 30, "CAIXA ECONOMICA FEDERAL")
         .Fixo(143, "1")
@@ -180,6 +179,7 @@ std::string HeaderArquivo(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(164, "030")
         .Fixo(167, "00000")
         .Texto(192, 20, c.TipoMovimento == tmRemessaTeste ? "REMESSA-TESTE" : "");
+    ContaCedente(r, 53, conta);
     return r.Linha();
 }
 
@@ -198,20 +198,15 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
         .Numero(19, 15, cedente.NumeroCPFCGC)
         .Numero(34, 16, cedente.CodigoCedente)
-        .Numero(54, 5, conta.CodigoAgencia)
-        .Numero(59, 1, conta.DigitoAgencia)
-        .Numero(60, 12, conta.NumeroConta)
-        .Numero(72, 1, conta.DigitoConta)
-        .Fixo(73, DigitoAgenciaConta(conta))
         .Texto(74, 30, cedente.Nome)
         .Numero(184, 8, c.NumeroArquivo)
         .Fixo(192, DataDDMMAAAA(c.DataArquivo));
+    ContaCedente(r, 54, conta);
     return r.Linha();
 }
 
 std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimento, const std::string& emissao)
 {
-    const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
     TRegistroCnab r(240);
     r.Fixo(1, kCodigoCaixa)
         .Fixo(4, "0001")
@@ -219,11 +214,6 @@ std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimen
         .Numero(9, 5, 2LL * indice + 1)
         .Fixo(14, "P")
         .Fixo(16, movimento)
-        .Numero(18, 5, conta.CodigoAgencia)
-        .Numero(23, 1, conta.DigitoAgencia)
-        .Numero(24, 12, conta.NumeroConta)
-        .Numero(36, 1, conta.DigitoConta)
-        .Fixo(37, DigitoAgenciaConta(conta))
         .Numero(47, 11, t.NossoNumero)
         .Fixo(58, "111")
         .Fixo(61, emissao)
@@ -264,6 +254,7 @@ std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimen
         r.Fixo(224, "2").Fixo(225, "000");
 
     r.Fixo(228, "09");
+    ContaCedente(r, 18, t.Cedente.ContaBancaria);
     return r.Linha();
 }
 
@@ -281,7 +272,7 @@ std::string SegmentoQ(const TbsTitulo& t, int indice, const std::string& movimen
         .Fixo(18, CodigoInscricaoSacado(sacado.TipoInscricao))
         .Numero(19, 15, sacado.NumeroCPFCGC)
         .Texto(34, 40, sacado.Nome)
-        .Texto(74, 40, endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento)
+        .Texto(74, 40, EnderecoCompleto(endereco))
         .Texto(114, 15, endereco.Bairro)
         .NumeroZerosDireita(129, 8, endereco.CEP)
         .Texto(137, 15, endereco.Cidade)
@@ -323,9 +314,7 @@ bool GerarRemessaCaixa(TbsCobranca& ACobranca, TStrings& ARemessa)
 
 bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
-    ACobranca.Titulos.Clear();
-    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
-    const int tamanho = Length(ARetorno[0]);
+    const int tamanho = TLinhaRetorno::Header(ACobranca, ARetorno).Tamanho();
     if (tamanho == 240) {
         ACobranca.LayoutArquivo = laCNAB240;
         return LerRetornoCaixa240(ACobranca, ARetorno);
@@ -336,6 +325,19 @@ bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno)
     }
     ACobranca.LayoutArquivo = laOutro;
     throw Exception(Format("Tamanho de registro inválido: %d", tamanho));
+}
+
+TLinhaRetorno HeaderRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno, int ATamanho,
+                                 TLayoutArquivo ALayout)
+{
+    TLinhaRetorno header = TLinhaRetorno::Header(ACobranca, ARetorno);
+    if (header.Tamanho() != ATamanho) {
+        ACobranca.LayoutArquivo = laOutro;
+        throw Exception(Format("Tamanho de registro diferente de %d bytes. Tamanho = %d bytes", ATamanho,
+                               header.Tamanho()));
+    }
+    ACobranca.LayoutArquivo = ALayout;
+    return header;
 }
 
 bool GerarRemessaCaixa240(TbsCobranca& ACobranca, TStrings& ARemessa)
@@ -364,14 +366,7 @@ bool GerarRemessaCaixa240(TbsCobranca& ACobranca, TStrings& ARemessa)
 
 bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
-    ACobranca.Titulos.Clear();
-    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
-    TLinhaRetorno header(ARetorno, 0);
-    if (header.Tamanho() != 240) {
-        ACobranca.LayoutArquivo = laOutro;
-        throw Exception(Format("Tamanho de registro diferente de 240 bytes. Tamanho = %d bytes", header.Tamanho()));
-    }
-    ACobranca.LayoutArquivo = laCNAB240;
+    TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 240, laCNAB240);
 
     if (header.Texto(143, 1) != "2")
         throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");

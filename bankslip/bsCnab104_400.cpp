@@ -2,7 +2,6 @@
 // detail record per title, trailer) and return files. Which layout a batch
 // or a return file uses is chosen in bsCnab104_240.cpp.
 #include "bankslip/bsCnab.h"
-
 #include "bankslip/bsArquivoRemessa.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -60,7 +59,6 @@ std::string TextoInstrucoes(const TbsTitulo& t)
 std::string Detalhe(const TbsTitulo& t, int indice)
 {
     const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
-    const TbsEndereco& endereco = t.Sacado.Endereco;
     TRegistroCnab r(400);
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
@@ -84,19 +82,12 @@ std::string Detalhe(const TbsTitulo& t, int indice)
         .Fixo(150, "N")
         .Fixo(151, DataDDMMAA(t.DataDocumento))
         .Repetir(161, 58, '0')
-        .Fixo(219, CodigoInscricao400(t.Sacado.TipoInscricao))
-        .Numero(221, 14, t.Sacado.NumeroCPFCGC)
-        .Texto(235, 40, t.Sacado.Nome)
-        .Texto(275, 40, endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento)
-        .Texto(315, 12, endereco.Bairro)
-        .NumeroZerosDireita(327, 8, endereco.CEP)
-        .Texto(335, 15, endereco.Cidade)
-        .TextoDireita(350, 2, endereco.Estado)
         .Repetir(352, 16, '0')
         .Fixo(390, "00")
         .Fixo(392, "00")
         .Fixo(394, "1")
         .Numero(395, 6, indice + 2);
+    SacadoCnab400(r, t.Sacado, 40);
     return r.Linha();
 }
 
@@ -104,49 +95,21 @@ std::string Detalhe(const TbsTitulo& t, int indice)
 
 bool GerarRemessaCaixa400(TbsCobranca& ACobranca, TStrings& ARemessa)
 {
-    ARemessa.Clear();
-    // The header comes from the first title; an empty batch fails here with
-    // the list's index error.
-    const TbsTitulo& primeiro = ACobranca.Titulos[0];
-    const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
-    TRegistroCnab header(400);
-    header.Fixo(1, "01REMESSA01")
-        .Texto(12, 15, "COBRANCA")
-        .Numero(27, 4, conta.CodigoAgencia)
-        .Numero(31, 11, conta.NumeroConta)
-        .Texto(42, 1, conta.DigitoConta)
-        .Texto(47, 30, primeiro.Cedente.Nome)
-        .Numero(77, 3, conta.Banco.Codigo)
-        .Texto(80, 15, "C ECON FEDERAL")
-        .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
-        .Numero(390, 5, ACobranca.NumeroArquivo)
-        .Fixo(395, "000001");
-    ARemessa.Add(header.Linha());
-
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TbsTitulo& t = ACobranca.Titulos[i];
-        if (AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo, 3) != kCodigoCaixa)
-            throw Exception(Format("Titulo não pertence ao banco %s - %s", kCodigoCaixa, kNomeCaixa));
-        ARemessa.Add(Detalhe(t, i));
-    }
-
-    TRegistroCnab trailer(400);
-    trailer.Fixo(1, "9").Numero(395, 6, quantidade + 2);
-    ARemessa.Add(trailer.Linha());
+    GerarRemessa400(kCodigoCaixa, kNomeCaixa, ACobranca, ARemessa,
+                    [&](TRegistroCnab& header, const TbsTitulo& primeiro) {
+                        const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
+                        header.Numero(31, 11, conta.NumeroConta)
+                            .Texto(42, 1, conta.DigitoConta)
+                            .Texto(80, 15, "C ECON FEDERAL")
+                            .Numero(390, 5, ACobranca.NumeroArquivo);
+                    },
+                    Detalhe);
     return true;
 }
 
 bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
-    ACobranca.Titulos.Clear();
-    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
-    TLinhaRetorno header(ARetorno, 0);
-    if (header.Tamanho() != 400) {
-        ACobranca.LayoutArquivo = laOutro;
-        throw Exception(Format("Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes", header.Tamanho()));
-    }
-    ACobranca.LayoutArquivo = laCNAB400;
+    TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 400, laCNAB400);
 
     if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
         throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
@@ -177,13 +140,7 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
         trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(80, 3));
         trabalho.MotivoRejeicaoComando = linha.Texto(80, 3);
         trabalho.Carteira = linha.Texto(107, 2);
-        trabalho.ValorDocumento = linha.Valor(153, 13);
-        trabalho.ValorDespesaCobranca = linha.Valor(176, 13);
-        trabalho.ValorIOF = linha.Valor(215, 13);
-        trabalho.ValorAbatimento = linha.Valor(228, 13);
-        trabalho.ValorDesconto = linha.Valor(241, 13);
-        trabalho.ValorMoraJuros = linha.Valor(267, 13);
-        trabalho.ValorOutrosCreditos = linha.Valor(280, 13);
+        LerValoresRetorno400(linha, trabalho);
         trabalho.DataCredito = linha.DataDDMMAA(294);
         trabalho.Sacado.Nome = linha.Texto(325, 30);
         ACobranca.Titulos.Add(trabalho);

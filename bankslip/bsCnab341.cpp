@@ -26,9 +26,7 @@ std::string CodigoOcorrenciaRemessa(const TbsTitulo& t)
     case toRemessaProtestar: return "09";
     case toRemessaCancelarInstrucaoProtesto: return "18";
     case toRemessaDispensarJuros: return "47";
-    default:
-        throw Exception(Format("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                               t.NossoNumero, t.SeuNumero));
+    default: FalharOcorrenciaRemessa(t);
     }
 }
 
@@ -109,7 +107,6 @@ TTipoInscricao InscricaoRetorno(const std::string& codigo)
 std::string Detalhe(const TbsTitulo& t, int indice)
 {
     const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
-    const TbsEndereco& endereco = t.Sacado.Endereco;
     TRegistroCnab r(400);
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
@@ -137,15 +134,8 @@ std::string Detalhe(const TbsTitulo& t, int indice)
         .Valor(180, 13, t.ValorDesconto)
         .Valor(193, 13, t.ValorIOF)
         .Valor(206, 13, t.ValorAbatimento)
-        .Fixo(219, CodigoInscricao400(t.Sacado.TipoInscricao))
-        .Numero(221, 14, t.Sacado.NumeroCPFCGC)
-        .Texto(235, 30, t.Sacado.Nome)
-        .Texto(275, 40, endereco.Rua + " " + endereco.Numero + " " + endereco.Complemento)
-        .Texto(315, 12, endereco.Bairro)
-        .NumeroZerosDireita(327, 8, endereco.CEP)
-        .Texto(335, 15, endereco.Cidade)
-        .TextoDireita(350, 2, endereco.Estado)
         .Numero(395, 6, indice + 2);
+    SacadoCnab400(r, t.Sacado, 30);
     return r.Linha();
 }
 
@@ -153,46 +143,22 @@ std::string Detalhe(const TbsTitulo& t, int indice)
 
 bool GerarRemessaCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, TStrings& ARemessa)
 {
-    ARemessa.Clear();
-    // The header comes from the first title; an empty batch fails here with
-    // the list's index error.
-    const TbsTitulo& primeiro = ACobranca.Titulos[0];
-    const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
-    TRegistroCnab header(400);
-    header.Fixo(1, "01REMESSA01")
-        .Texto(12, 15, "COBRANCA")
-        .Numero(27, 4, conta.CodigoAgencia)
-        .Fixo(31, "00")
-        .Numero(33, 5, conta.NumeroConta)
-        .Texto(38, 1, conta.DigitoConta)
-        .Texto(47, 30, primeiro.Cedente.Nome)
-        .Numero(77, 3, conta.Banco.Codigo)
-        .Texto(80, 15, conta.Banco.Nome())
-        .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
-        .Fixo(395, "000001");
-    ARemessa.Add(header.Linha());
-
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TbsTitulo& t = ACobranca.Titulos[i];
-        if (AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo, 3) != ABanco.CodigoBanco())
-            throw Exception(Format("Titulo não pertence ao banco %s - %s", ABanco.CodigoBanco(), ABanco.GetNomeBanco()));
-        ARemessa.Add(Detalhe(t, i));
-    }
-
-    TRegistroCnab trailer(400);
-    trailer.Fixo(1, "9").Numero(395, 6, quantidade + 2);
-    ARemessa.Add(trailer.Linha());
+    GerarRemessa400(ABanco.CodigoBanco(), ABanco.GetNomeBanco(), ACobranca, ARemessa,
+                    [](TRegistroCnab& header, const TbsTitulo& primeiro) {
+                        const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
+                        header.Fixo(31, "00")
+                            .Numero(33, 5, conta.NumeroConta)
+                            .Texto(38, 1, conta.DigitoConta)
+                            .Texto(80, 15, conta.Banco.Nome());
+                    },
+                    Detalhe);
     return true;
 }
 
 bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
     TbsTitulo trabalho;
-    ACobranca.Titulos.Clear();
-    if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
-
-    TLinhaRetorno header(ARetorno, 0);
+    TLinhaRetorno header = TLinhaRetorno::Header(ACobranca, ARetorno);
     if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
         throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
     const std::string banco = header.Texto(77, 3);
@@ -219,15 +185,9 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         trabalho.NossoNumero = linha.Texto(63, 8);
         trabalho.Carteira = linha.Texto(83, 3);
         trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(109, 2));
-        trabalho.ValorDocumento = linha.Valor(153, 13);
         trabalho.EspecieDocumento =
             linha.Aparado(174, 2).empty() ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
-        trabalho.ValorDespesaCobranca = linha.Valor(176, 13);
-        trabalho.ValorIOF = linha.Valor(215, 13);
-        trabalho.ValorAbatimento = linha.Valor(228, 13);
-        trabalho.ValorDesconto = linha.Valor(241, 13);
-        trabalho.ValorMoraJuros = linha.Valor(267, 13);
-        trabalho.ValorOutrosCreditos = linha.Valor(280, 13);
+        LerValoresRetorno400(linha, trabalho);
         trabalho.DataCredito = linha.DataDDMMAA(296);
         trabalho.Sacado.Nome = linha.Texto(325, 30);
 

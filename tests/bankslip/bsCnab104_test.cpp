@@ -16,18 +16,6 @@ using namespace rtl;
 
 namespace {
 
-struct TCampo {
-    int Linha, Posicao;
-    std::string Esperado;
-};
-
-void VerificarCampos(const TStrings& r, const std::vector<TCampo>& campos)
-{
-    for (const TCampo& c : campos)
-        EXPECT_EQ(Campo(r[c.Linha], c.Posicao, static_cast<int>(c.Esperado.size())), c.Esperado)
-            << "line " << c.Linha + 1 << ", column " << c.Posicao;
-}
-
 // ---------------------------------------------------------------------------
 // 240 columns
 
@@ -38,9 +26,7 @@ TEST(Remessa104_240, BatchOfTwoTitlesMatchesGoldenFile)
     cobranca.LayoutArquivo = laCNAB240;
     TStringList r;
     ASSERT_TRUE(GerarRemessaCaixa(cobranca, r));
-    ASSERT_EQ(r.Count(), 8);
-    for (int i = 0; i < r.Count(); ++i) EXPECT_EQ(Length(r[i]), 240) << i;
-    CompararGolden("remessa104_240.txt", CodificarLinhas(r));
+    VerificarRemessa(r, 8, 240, "remessa104_240.txt");
 
     const std::string dv = "5";  // Modulo11 of 00057 + 000000012345
     VerificarCampos(r, {
@@ -255,12 +241,6 @@ std::string TrailerArquivo240()
     return TRegistroTeste(240).Em(1, "10499999").Em(18, "000001000010");
 }
 
-void Preencher(TStringList& l, const std::vector<std::string>& linhas)
-{
-    l.Clear();
-    for (const auto& s : linhas) l.Add(s);
-}
-
 TEST(Retorno104_240, ThreeTitlesWithThePayeeOfTheHeader)
 {
     TbsCobranca cobranca;
@@ -330,12 +310,7 @@ TEST(Retorno104_240, EveryMovementCode)
     r.Add(TrailerArquivo240());
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCaixa240(cobranca, r));
-    ASSERT_EQ(cobranca.Titulos.Count(), 100);
-    for (int c = 0; c <= 99; ++c) {
-        auto e = tabela.find(c);
-        EXPECT_EQ(cobranca.Titulos[c].TipoOcorrencia, e != tabela.end() ? e->second : toRetornoOutrasOcorrencias)
-            << c;
-    }
+    VerificarOcorrencias(cobranca, tabela, 100);
 }
 
 TEST(Retorno104_240, HeaderChecks)
@@ -443,9 +418,7 @@ TEST(Remessa104_400, BatchOfTwoTitlesMatchesGoldenFile)
     cobranca.LayoutArquivo = laCNAB400;
     TStringList r;
     ASSERT_TRUE(GerarRemessaCaixa(cobranca, r));
-    ASSERT_EQ(r.Count(), 4);
-    for (int i = 0; i < r.Count(); ++i) EXPECT_EQ(Length(r[i]), 400) << i;
-    CompararGolden("remessa104_400.txt", CodificarLinhas(r));
+    VerificarRemessa(r, 4, 400, "remessa104_400.txt");
 
     VerificarCampos(r, {
         {0, 1, "01REMESSA01COBRANCA       0057000000123456    FRIGORIFICO SAO JOAO LTDA     104C ECON FEDERAL 150325"},
@@ -533,13 +506,7 @@ TEST(Retorno104_400, ReadsEveryFieldOfADetail)
     EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(t.MotivoRejeicaoComando, "021");
     EXPECT_EQ(t.Carteira, "09");
-    EXPECT_EQ(t.ValorDocumento, Currency(1234.56));
-    EXPECT_EQ(t.ValorDespesaCobranca, Currency(2.5));
-    EXPECT_EQ(t.ValorIOF, Currency(0.12));
-    EXPECT_EQ(t.ValorAbatimento, Currency(1.5));
-    EXPECT_EQ(t.ValorDesconto, Currency(5));
-    EXPECT_EQ(t.ValorMoraJuros, Currency(0.33));
-    EXPECT_EQ(t.ValorOutrosCreditos, Currency(0.77));
+    VerificarValoresRetorno(t);
     EXPECT_EQ(t.DataCredito, EncodeDate(2025, 4, 16));
     EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA ARAUJO          ");
 }
@@ -563,11 +530,8 @@ TEST(Retorno104_400, EveryOccurrenceCode)
     r.Add(TRegistroTeste(400).Em(1, "9"));
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCaixa400(cobranca, r));
-    ASSERT_EQ(cobranca.Titulos.Count(), 121);
-    for (int c = 0; c <= 120; ++c) {
-        auto e = tabela.find(c);
-        EXPECT_EQ(cobranca.Titulos[c].TipoOcorrencia, e != tabela.end() ? e->second : toRetornoOutrasOcorrencias)
-            << c;
+    VerificarOcorrencias(cobranca, tabela, 121);
+    for (int c = 0; c < cobranca.Titulos.Count(); ++c) {
         EXPECT_EQ(cobranca.Titulos[c].MotivoRejeicaoComando, Format("%.3d", c));
         EXPECT_EQ(cobranca.Titulos[c].DataCredito, 0);
     }

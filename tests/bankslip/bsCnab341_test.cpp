@@ -39,11 +39,8 @@ TEST_P(Remessa400, BatchOfTwoTitlesMatchesGoldenFile)
     PreencherCobranca(cobranca, GetParam().Banco);
     TStringList remessa;
     ASSERT_TRUE(GerarRemessaCnab400Itau(*Banco(GetParam().Banco), cobranca, remessa));
-    ASSERT_EQ(remessa.Count(), 4);
-    for (int i = 0; i < remessa.Count(); ++i) EXPECT_EQ(Length(remessa[i]), 400) << i;
-    EXPECT_EQ(Campo(remessa[0], 77, 3), GetParam().Banco);
-    EXPECT_EQ(Campo(remessa[0], 80, 15), GetParam().NomeCabecalho);
-    CompararGolden(GetParam().Arquivo, CodificarLinhas(remessa));
+    VerificarRemessa(remessa, 4, 400, GetParam().Arquivo);
+    VerificarCampos(remessa, {{0, 77, GetParam().Banco}, {0, 80, GetParam().NomeCabecalho}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, Remessa400,
@@ -58,40 +55,34 @@ TEST(Remessa341, FieldsStandAtTheirColumns)
     TStringList r;
     GerarRemessaCnab400Itau(*Banco("341"), cobranca, r);
 
-    struct TCampo {
-        int Linha, Posicao, Comprimento;
-        std::string Esperado;
-    };
     const std::vector<TCampo> campos = {
-        {0, 1, 11, "01REMESSA01"}, {0, 12, 15, "COBRANCA       "}, {0, 27, 4, "0057"}, {0, 31, 2, "00"},
-        {0, 33, 5, "12345"}, {0, 38, 1, "6"}, {0, 39, 8, "        "},
-        {0, 47, 30, "FRIGORIFICO SAO JOAO LTDA     "}, {0, 77, 3, "341"}, {0, 95, 6, "150325"},
-        {0, 101, 294, std::string(294, ' ')}, {0, 395, 6, "000001"},
+        {0, 1, "01REMESSA01"}, {0, 12, "COBRANCA       "}, {0, 27, "0057"}, {0, 31, "00"},
+        {0, 33, "12345"}, {0, 38, "6"}, {0, 39, "        "},
+        {0, 47, "FRIGORIFICO SAO JOAO LTDA     "}, {0, 77, "341"}, {0, 95, "150325"},
+        {0, 101, std::string(294, ' ')}, {0, 395, "000001"},
         // First title: the defaults of a new title.
-        {1, 1, 1, "1"}, {1, 2, 2, "02"}, {1, 4, 14, "12345678000190"}, {1, 18, 4, "0057"}, {1, 22, 2, "00"},
-        {1, 24, 5, "12345"}, {1, 29, 1, "6"}, {1, 30, 8, "        "}, {1, 38, 25, "PED-1001                 "},
-        {1, 63, 8, "00001001"}, {1, 71, 13, "0000000000000"}, {1, 84, 3, "109"},
-        {1, 87, 21, std::string(21, ' ')}, {1, 108, 1, "I"}, {1, 109, 2, "01"}, {1, 111, 10, "NF 1001   "},
-        {1, 121, 6, "140425"}, {1, 127, 13, "0000000123456"}, {1, 140, 3, "341"}, {1, 143, 5, "00000"},
-        {1, 148, 2, "05"}, {1, 150, 1, "N"}, {1, 151, 6, "140325"}, {1, 157, 4, "    "},
-        {1, 161, 13, "0000000000000"}, {1, 174, 6, "000000"}, {1, 180, 13, "0000000000000"},
-        {1, 193, 13, "0000000000000"}, {1, 206, 13, "0000000000000"}, {1, 219, 2, "01"},
-        {1, 221, 14, "00012345678909"}, {1, 235, 30, "JOSE DA SILVA ARAUJO          "},
-        {1, 265, 10, "          "}, {1, 275, 40, "RUA DAS ACACIAS 123 APTO 4              "},
-        {1, 315, 12, "CENTRO      "}, {1, 327, 8, "01310000"}, {1, 335, 15, "SAO PAULO      "},
-        {1, 350, 2, "SP"}, {1, 352, 43, std::string(43, ' ')}, {1, 395, 6, "000002"},
+        {1, 1, "1"}, {1, 2, "02"}, {1, 4, "12345678000190"}, {1, 18, "0057"}, {1, 22, "00"},
+        {1, 24, "12345"}, {1, 29, "6"}, {1, 30, "        "}, {1, 38, "PED-1001                 "},
+        {1, 63, "00001001"}, {1, 71, "0000000000000"}, {1, 84, "109"},
+        {1, 87, std::string(21, ' ')}, {1, 108, "I"}, {1, 109, "01"}, {1, 111, "NF 1001   "},
+        {1, 121, "140425"}, {1, 127, "0000000123456"}, {1, 140, "341"}, {1, 143, "00000"},
+        {1, 148, "05"}, {1, 150, "N"}, {1, 151, "140325"}, {1, 157, "    "},
+        {1, 161, "0000000000000"}, {1, 174, "000000"}, {1, 180, "0000000000000"},
+        {1, 193, "0000000000000"}, {1, 206, "0000000000000"}, {1, 219, "01"},
+        {1, 221, "00012345678909"}, {1, 235, "JOSE DA SILVA ARAUJO          "},
+        {1, 265, "          "}, {1, 275, "RUA DAS ACACIAS 123 APTO 4              "},
+        {1, 315, "CENTRO      "}, {1, 327, "01310000"}, {1, 335, "SAO PAULO      "},
+        {1, 350, "SP"}, {1, 352, std::string(43, ' ')}, {1, 395, "000002"},
         // Second title: every value set.
-        {2, 109, 2, "09"}, {2, 121, 6, "300425"}, {2, 127, 13, "0000000009990"}, {2, 148, 2, "01"},
-        {2, 150, 1, "A"}, {2, 161, 13, "0000000000033"}, {2, 174, 6, "200425"},
-        {2, 180, 13, "0000000000500"}, {2, 193, 13, "0000000000012"}, {2, 206, 13, "0000000000150"},
-        {2, 219, 2, "02"}, {2, 221, 14, "98765432000110"}, {2, 235, 30, "ACOUGUE BOA CARNE ME          "},
-        {2, 275, 40, "AVENIDA BRASIL 4500                     "}, {2, 315, 12, "JARDIM AMERI"},
-        {2, 327, 8, "14020260"}, {2, 335, 15, "RIBEIRAO PRETO "}, {2, 350, 2, " S"}, {2, 395, 6, "000003"},
-        {3, 1, 1, "9"}, {3, 2, 393, std::string(393, ' ')}, {3, 395, 6, "000004"},
+        {2, 109, "09"}, {2, 121, "300425"}, {2, 127, "0000000009990"}, {2, 148, "01"},
+        {2, 150, "A"}, {2, 161, "0000000000033"}, {2, 174, "200425"},
+        {2, 180, "0000000000500"}, {2, 193, "0000000000012"}, {2, 206, "0000000000150"},
+        {2, 219, "02"}, {2, 221, "98765432000110"}, {2, 235, "ACOUGUE BOA CARNE ME          "},
+        {2, 275, "AVENIDA BRASIL 4500                     "}, {2, 315, "JARDIM AMERI"},
+        {2, 327, "14020260"}, {2, 335, "RIBEIRAO PRETO "}, {2, 350, " S"}, {2, 395, "000003"},
+        {3, 1, "9"}, {3, 2, std::string(393, ' ')}, {3, 395, "000004"},
     };
-    for (const TCampo& c : campos)
-        EXPECT_EQ(Campo(r[c.Linha], c.Posicao, c.Comprimento), c.Esperado)
-            << "line " << c.Linha + 1 << ", column " << c.Posicao;
+    VerificarCampos(r, campos);
 }
 
 TEST(Remessa341, UnsetDatesAndShortCodes)
@@ -222,12 +213,6 @@ std::string Trailer400()
     return TRegistroTeste(400).Em(1, "9").Em(395, "000009");
 }
 
-void Preencher(TStringList& l, const std::vector<std::string>& linhas)
-{
-    l.Clear();
-    for (const auto& s : linhas) l.Add(s);
-}
-
 TEST(Retorno341, ReadsEveryFieldOfADetail)
 {
     TbsCobranca cobranca;
@@ -253,14 +238,8 @@ TEST(Retorno341, ReadsEveryFieldOfADetail)
     EXPECT_EQ(t.NossoNumero, "00001001");
     EXPECT_EQ(t.Carteira, "109");
     EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
-    EXPECT_EQ(t.ValorDocumento, Currency(1234.56));
     EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil);
-    EXPECT_EQ(t.ValorDespesaCobranca, Currency(2.5));
-    EXPECT_EQ(t.ValorIOF, Currency(0.12));
-    EXPECT_EQ(t.ValorAbatimento, Currency(1.5));
-    EXPECT_EQ(t.ValorDesconto, Currency(5));
-    EXPECT_EQ(t.ValorMoraJuros, Currency(0.33));
-    EXPECT_EQ(t.ValorOutrosCreditos, Currency(0.77));
+    VerificarValoresRetorno(t);
     EXPECT_EQ(t.DataCredito, EncodeDate(2025, 4, 16));
     EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA ARAUJO          ");
     EXPECT_EQ(t.Sacado.TipoInscricao, tiOutro);
@@ -290,12 +269,7 @@ TEST(Retorno341, EveryOccurrenceCode)
     r.Add(Trailer400());
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
-    ASSERT_EQ(cobranca.Titulos.Count(), 100);
-    for (int c = 0; c <= 99; ++c) {
-        auto e = tabela.find(c);
-        EXPECT_EQ(cobranca.Titulos[c].TipoOcorrencia, e != tabela.end() ? e->second : toRetornoOutrasOcorrencias)
-            << c;
-    }
+    VerificarOcorrencias(cobranca, tabela, 100);
 }
 
 TEST(Retorno341, DocumentKinds)

@@ -11,6 +11,7 @@
 #include "bsTestes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 // The payee of the sample batches: a firm with an accented name, at the given
@@ -165,6 +167,61 @@ public:
 private:
     std::string caminho_;
 };
+
+// Replaces the lines of the list.
+inline void Preencher(rtl::TStringList& lista, const std::vector<std::string>& linhas)
+{
+    lista.Clear();
+    for (const auto& s : linhas) lista.Add(s);
+}
+
+// A field expected at a line (from 0) and column (from 1) of a file.
+struct TCampo {
+    int Linha, Posicao;
+    std::string Esperado;
+};
+
+inline void VerificarCampos(const rtl::TStrings& r, const std::vector<TCampo>& campos)
+{
+    for (const TCampo& c : campos)
+        EXPECT_EQ(Campo(r[c.Linha], c.Posicao, static_cast<int>(c.Esperado.size())), c.Esperado)
+            << "line " << c.Linha + 1 << ", column " << c.Posicao;
+}
+
+// A remittance of ALinhas records of ALargura characters that matches the
+// golden file.
+inline void VerificarRemessa(const rtl::TStrings& r, int linhas, int largura, const std::string& golden)
+{
+    ASSERT_EQ(r.Count(), linhas);
+    for (int i = 0; i < r.Count(); ++i) EXPECT_EQ(rtl::Length(r[i]), largura) << i;
+    CompararGolden(golden, CodificarLinhas(r));
+}
+
+// Title i was read with the occurrence of code i: the one
+// the table gives, or toRetornoOutrasOcorrencias for a code not in it.
+inline void VerificarOcorrencias(const TbsCobranca& c, const std::map<int, TTipoOcorrencia>& tabela, int codigos)
+{
+    ASSERT_EQ(c.Titulos.Count(), codigos);
+    for (int codigo = 0; codigo < codigos; ++codigo) {
+        auto e = tabela.find(codigo);
+        EXPECT_EQ(c.Titulos[codigo].TipoOcorrencia, e != tabela.end() ? e->second : toRetornoOutrasOcorrencias)
+            << codigo;
+    }
+}
+
+// The amounts of the sample return details: 1,234.56 charged, 2.50 of fee,
+// 0.12 of tax, 1.50 of rebate, 5.00 of discount, 0.33 of interest and 0.77
+// of other credits.
+inline void VerificarValoresRetorno(const TbsTitulo& t)
+{
+    EXPECT_EQ(t.ValorDocumento, rtl::Currency(1234.56));
+    EXPECT_EQ(t.ValorDespesaCobranca, rtl::Currency(2.5));
+    EXPECT_EQ(t.ValorIOF, rtl::Currency(0.12));
+    EXPECT_EQ(t.ValorAbatimento, rtl::Currency(1.5));
+    EXPECT_EQ(t.ValorDesconto, rtl::Currency(5));
+    EXPECT_EQ(t.ValorMoraJuros, rtl::Currency(0.33));
+    EXPECT_EQ(t.ValorOutrosCreditos, rtl::Currency(0.77));
+}
 
 // Lines of a list, for comparisons.
 inline std::vector<std::string> Linhas(const rtl::TStrings& lista)
