@@ -1,1 +1,76 @@
+// The tokenizer and the translation of names and binds: literals, quoted
+// names, comments (marker comments included) and bind variables, which are
+// never looked for inside literals or comments.
 #include <gtest/gtest.h>
+
+#include "platform/db/Errors.h"
+#include "platform/db/translator/Tokenizer.h"
+#include "tests/db/Fixture.h"
+
+namespace {
+
+using db::ora::Token;
+using db::ora::TokenKind;
+using db::ora::Tokenize;
+
+std::string Kinds(const std::vector<Token>& toks) {
+    std::string r;
+    for (const auto& t : toks) {
+        switch (t.Kind) {
+        case TokenKind::Identifier: r += "I:" + t.Text; break;
+        case TokenKind::QuotedIdent: r += "Q:" + t.Text; break;
+        case TokenKind::String: r += "S:" + t.Text; break;
+        case TokenKind::Number: r += "N:" + t.Text; break;
+        case TokenKind::Bind: r += "B:" + t.Text; break;
+        case TokenKind::Symbol: r += t.Text; break;
+        case TokenKind::End: r += "$"; break;
+        }
+        r += ' ';
+    }
+    return r;
+}
+
+TEST(TokenizerTest, TokensOfTheDialect) {
+    struct C {
+        const char* Sql;
+        const char* Tokens;
+    };
+    const C cases[] = {
+        {"select 'it''s :x' from dual", "I:select S:it's :x I:from I:dual $ "},
+        {"a /* :x -- */ b -- :y\n c", "I:a I:b I:c $ "},
+        {"select /*PRG# 1737*/ 1 /* Clausula WHERE */", "I:select N:1 $ "},
+        {"x.id(+) = y.id (+) and z.k ( + ) = :1", "I:x . I:id (+) = I:y . I:id (+) I:and I:z . I:k (+) = B:1 $ "},
+        {"\"Descrição\" \"LEVEL\" LEVEL#2", "Q:Descrição Q:LEVEL I:LEVEL#2 $ "},
+        {"a||b <> c != d ^= e <= 1.5 >= .5", "I:a || I:b <> I:c != I:d ^= I:e <= N:1.5 >= N:.5 $ "},
+        {":nome_api :NomeRecurso", "B:nome_api B:NomeRecurso $ "},
+        {"x := 1", "I:x := N:1 $ "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Kinds(Tokenize(c.Sql)), c.Tokens) << c.Sql;
+}
+
+TEST(TokenizerTest, UnterminatedTextsFail) {
+    EXPECT_THROW(Tokenize("select 'abc from dual"), db::ETranslateError);
+    EXPECT_THROW(Tokenize("select \"abc from dual"), db::ETranslateError);
+    EXPECT_THROW(Tokenize("select 1 /* no end"), db::ETranslateError);
+}
+
+TEST(TokenizerTest, BindsInsideLiteralsAndCommentsAreNotParameters) {
+    auto c = dbtest::FixtureDatabase();
+    auto st = c->Prepare("SELECT ':NAO' A, /* :TAMPOUCO */ :SIM B FROM DUAL -- :NEM\n WHERE :SIM = :sim");
+    ASSERT_EQ(st->ParamCount(), 1);
+    EXPECT_EQ(st->ParamName(0), "SIM");
+    st->SetParam("SIM", "x");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnText(0), ":NAO");
+    EXPECT_EQ(st->ColumnText(1), "x");
+}
+
+TEST(TokenizerTest, NamesAreCaseInsensitive) {
+    auto c = dbtest::FixtureDatabase();
+    EXPECT_EQ(dbtest::Rows(*c, "select Nome from Zepra_Mat.Material where CODIGO_material = 10"),
+              std::vector<std::string>{"Picanha"});
+    EXPECT_EQ(dbtest::Header(*c, "select m.nome, m.Codigo_Material from ZEPRA_mat.MATERIAL m"), "NOME|CODIGO_MATERIAL");
+}
+
+}  // namespace
