@@ -7,15 +7,18 @@
 
 #include "host/ModuleLoader.h"
 #include "module/ModuleExports.h"
+#include "server/Database.h"
 
 namespace {
 
 void PrintUsage() {
   std::printf(
       "usage: zepra-host [--module PATH] [--version | --about]\n"
+      "       zepra-host init-db FILE [--demo]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
       "  --version      print the host's version\n"
-      "  --about        load the module and list what the host can do with it\n");
+      "  --about        load the module and list what the host can do with it\n"
+      "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -32,9 +35,38 @@ int About(const std::filesystem::path& modulePath) {
   return 0;
 }
 
+// init-db FILE [--demo]: a new database, empty or with the demo data.
+int InitDb(int argc, char** argv) {
+  std::string file;
+  bool demo = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--demo") == 0) demo = true;
+    else if (file.empty() && argv[i][0] != '-') file = argv[i];
+    else {
+      std::fprintf(stderr, "zepra-host: init-db: unexpected argument %s\n", argv[i]);
+      PrintUsage();
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    std::fprintf(stderr, "zepra-host: init-db: no database file given\n");
+    PrintUsage();
+    return 2;
+  }
+  try {
+    server::CreateDatabase(file, demo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zepra-host: init-db: %s\n", e.what());
+    return 1;
+  }
+  std::printf("zepra-host: created %s%s\n", file.c_str(), demo ? " with the demo data" : "");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::string action = "--about";
   for (int i = 1; i < argc; ++i) {

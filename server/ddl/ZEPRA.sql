@@ -1,0 +1,57 @@
+-- Schema ZEPRA: the suite's shared objects. The session table through which
+-- the host hands its connection parameters to the module, the system
+-- parameters, the IN-list table that reports join, the permissions per
+-- database user and the mapping of raw error messages to the users' texts.
+-- ZEPRA_SESSION and CLAUSULA_IN hold rows per session (see server/Schema.h).
+
+CREATE TABLE zepra.zepra_session (
+  name    VARCHAR2(100) NOT NULL,
+  c_value VARCHAR2(4000),
+  n_value NUMBER
+);
+
+-- One row; each column is a system parameter.
+CREATE TABLE ZEPRA.CONFIG_ZEPRA (
+  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0,
+  VALIDAR_EAN_PRODUTO          NUMBER(1) DEFAULT 0
+);
+
+-- Exactly one of NUMERO, DATA, CARACTER is filled per row.
+CREATE TABLE ZEPRA.CLAUSULA_IN (
+  CHAVE    NUMBER(10) NOT NULL,
+  NUMERO   NUMBER,
+  DATA     DATE,
+  CARACTER VARCHAR2(4000)
+);
+CREATE INDEX ZEPRA.IX_CLAUSULA_IN_CHAVE ON ZEPRA.CLAUSULA_IN (CHAVE);
+
+-- Answers of ZEPRA.PKG_ZEPRA.GET_NO_INSERT/UPDATE/DELETE for a database
+-- user (1 = the operation is refused); a user without a row may do all.
+CREATE TABLE ZEPRA.PERMISSAO_USUARIO (
+  USUARIO   VARCHAR2(30) NOT NULL PRIMARY KEY,
+  NO_INSERT NUMBER(1) DEFAULT 0 NOT NULL,
+  NO_UPDATE NUMBER(1) DEFAULT 0 NOT NULL,
+  NO_DELETE NUMBER(1) DEFAULT 0 NOT NULL
+);
+
+-- ZEPRA.PKG_ERRO.MENSAGEM_ERRO: the first row, by ID_MENSAGEM_ERRO, whose
+-- LIKE pattern matches the raw message gives the text the user reads.
+CREATE TABLE ZEPRA.MENSAGEM_ERRO (
+  ID_MENSAGEM_ERRO NUMBER(10) NOT NULL PRIMARY KEY,
+  PADRAO           VARCHAR2(400) NOT NULL,
+  MENSAGEM         VARCHAR2(4000) NOT NULL
+);
+CREATE SEQUENCE ZEPRA.SQ_MENSAGEM_ERRO START WITH 100;
+
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (1, '%ORA-00001%', 'Registro já cadastrado. Verifique os dados informados.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (2, '%ORA-01400%', 'Existe um campo obrigatório sem valor. Verifique os dados informados.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (3, '%ORA-02291%', 'O registro relacionado não foi encontrado. Verifique os códigos informados.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (4, '%ORA-02292%', 'O registro não pode ser excluído porque possui registros dependentes.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (5, '%ORA-00054%', 'O registro está sendo alterado por outro usuário. Tente novamente em instantes.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (6, '%ORA-01722%', 'Valor numérico inválido.');

@@ -1,0 +1,41 @@
+-- Schema ZEPRA_MAT: materials, stock, purchase invoices and the outside
+-- integrations: the services, their resources and the integration log
+-- (which lives in the side file so that its rows commit on their own).
+
+CREATE TABLE zepra_mat.integracao_api (
+  id_integracao_api NUMBER(10) NOT NULL PRIMARY KEY,
+  nome              VARCHAR2(100) NOT NULL,
+  url               VARCHAR2(400),
+  usuario           VARCHAR2(100),
+  senha             VARCHAR2(100)
+);
+CREATE SEQUENCE zepra_mat.sq_integracao_api;
+
+CREATE TABLE zepra_mat.integracao_recurso (
+  id_integracao_recurso NUMBER(10) NOT NULL PRIMARY KEY,
+  id_integracao_api     NUMBER(10) NOT NULL REFERENCES zepra_mat.integracao_api (id_integracao_api),
+  nome_recurso          VARCHAR2(100) NOT NULL,
+  stored_procedure      VARCHAR2(400),
+  frequencia            NUMBER(10),
+  id_job                NUMBER(10),
+  resolve_automatico    NUMBER(1) DEFAULT 0,
+  ponteiro_integracao   DATE,
+  ultima_mensagem       VARCHAR2(4000)
+);
+CREATE SEQUENCE zepra_mat.sq_integracao_recurso;
+
+CREATE TABLE zepra_mat.integracao_log (
+  id_integracao_log     NUMBER(15) NOT NULL PRIMARY KEY,
+  id_integracao_recurso NUMBER(10),
+  timestamp_log         DATE,
+  identificador         VARCHAR2(100),
+  chave                 VARCHAR2(100),
+  situacao              VARCHAR2(30),
+  json_envio            CLOB,
+  json_retorno          CLOB,
+  mensagem_retorno      VARCHAR2(4000),
+  resolve_integracao    NUMBER(1) DEFAULT 0,
+  id_resolve_integracao NUMBER(15)
+);
+CREATE INDEX zepra_mat.ix_integracao_log_chave ON zepra_mat.integracao_log (id_integracao_recurso, chave);
+CREATE SEQUENCE zepra_mat.sq_integracao_log;

@@ -1,0 +1,2 @@
+-- Schema ZEPRA_PCP: production planning and technical sheets. Tables join here as the screens and
+-- layouts that use them are built.

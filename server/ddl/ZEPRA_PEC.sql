@@ -1,0 +1,2 @@
+-- Schema ZEPRA_PEC: livestock. Tables join here as the screens and
+-- layouts that use them are built.

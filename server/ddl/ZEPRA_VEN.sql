@@ -1,0 +1,2 @@
+-- Schema ZEPRA_VEN: sales and products. Tables join here as the screens and
+-- layouts that use them are built.

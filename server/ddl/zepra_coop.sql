@@ -1,0 +1,2 @@
+-- Schema zepra_coop: rural properties. Tables join here as the screens and
+-- layouts that use them are built.
