@@ -176,7 +176,7 @@ void Connection::OpenFiles() {
         sideUri_ = mainUri_ + "-side";
     }
     options_.SidePath = sideUri_;
-    int rc = sqlite3_open_v2(mainUri_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(mainUri_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -228,7 +228,7 @@ Connection::~Connection() {
 sqlite3* Connection::Helper() {
     if (helper_) return helper_;
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(mainUri_.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(mainUri_.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = h ? sqlite3_errmsg(h) : "out of memory";
         sqlite3_close(h);
@@ -287,15 +287,18 @@ void Connection::AfterStatement() {
     if (inTransaction_ && blockDepth_ == 0 && sqlite3_get_autocommit(db_)) inTransaction_ = false;
 }
 
-sqlite3_stmt* Connection::Borrow(sqlite3* db, const Translation& t, const std::string& sql) {
+sqlite3_stmt* Connection::Borrow(sqlite3* db, const std::shared_ptr<const Translation>& t, Pool** pool) {
     auto& pools = db == db_ ? pools_ : helperPools_;
-    auto it = pools.find(&t);
-    if (it != pools.end() && !it->second.Idle.empty()) {
-        sqlite3_stmt* st = it->second.Idle.back();
-        it->second.Idle.pop_back();
+    Pool& p = pools[t.get()];
+    if (!p.Keep) p.Keep = t;
+    if (pool) *pool = &p;
+    if (!p.Idle.empty()) {
+        sqlite3_stmt* st = p.Idle.back();
+        p.Idle.pop_back();
         return st;
     }
     sqlite3_stmt* st = nullptr;
+    const std::string& sql = t->Sql;
     int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -304,17 +307,15 @@ sqlite3_stmt* Connection::Borrow(sqlite3* db, const Translation& t, const std::s
     return st;
 }
 
-void Connection::Return(sqlite3* db, const Translation* t, sqlite3_stmt* stmt) {
+void Connection::Return(sqlite3* db, const std::shared_ptr<const Translation>& t, sqlite3_stmt* stmt) {
+    // Every parameter is bound again before the next run, so the old
+    // bindings need not be cleared.
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     auto& pools = db == db_ ? pools_ : helperPools_;
-    if (pools.size() > 4000) {
-        // Texts composed at run time: keep the pool from growing without end.
-        for (auto& [k, old] : pools)
-            for (sqlite3_stmt* idle : old.Idle) sqlite3_finalize(idle);
-        pools.clear();
-    }
-    Pool& p = pools[t];
+    // Texts composed at run time: keep the pools from growing without end.
+    if (pools.size() > 4000) ClearPools();
+    Pool& p = pools[t.get()];
+    if (!p.Keep) p.Keep = t;
     if (p.Idle.size() >= 4) {
         sqlite3_finalize(stmt);
         return;
@@ -322,10 +323,10 @@ void Connection::Return(sqlite3* db, const Translation* t, sqlite3_stmt* stmt) {
     p.Idle.push_back(stmt);
 }
 
-const std::vector<ColumnInfo>& Connection::Columns(const Translation& t, sqlite3_stmt* st) {
-    Pool& p = pools_[&t];
-    if (p.ColumnsKnown) return p.Columns;
-    p.Columns.clear();
+std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqlite3_stmt* st) {
+    if (p.Columns) return p.Columns;
+    const Translation& t = *p.Keep;
+    auto cols = std::make_shared<std::vector<ColumnInfo>>();
     int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
@@ -342,19 +343,25 @@ const std::vector<ColumnInfo>& Connection::Columns(const Translation& t, sqlite3
         const char* origin = sqlite3_column_origin_name(st, i);
         if (table) c.Table = EngineCatalog::ObjectNameOf(ora::UpperAscii(table));
         if (origin) c.Origin = origin;
-        p.Columns.push_back(std::move(c));
+        cols->push_back(std::move(c));
     }
-    p.ColumnsKnown = true;
-    return p.Columns;
+    p.Columns = cols;
+    return cols;
 }
 
-void Connection::InvalidateCaches() {
-    translator_->ClearCache();
+void Connection::ClearPools() {
+    byText_.clear();
+    ++poolGeneration_;
     for (auto* pools : {&pools_, &helperPools_}) {
         for (auto& [k, p] : *pools)
             for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
         pools->clear();
     }
+}
+
+void Connection::InvalidateCaches() {
+    translator_->ClearCache();
+    ClearPools();
     catalog_->Invalidate();
 }
 
@@ -445,9 +452,10 @@ void Connection::DropSequence(const std::string& name) {
 
 // ----------------------------------------------------------- statements
 
-std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
-    SyncFunctions();
-    std::shared_ptr<const Translation> t;
+Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
+    auto it = byText_.find(sql);
+    if (it != byText_.end()) return it->second;
+    std::shared_ptr<const ora::Translation> t;
     try {
         t = translator_->Translate(sql);
     } catch (const EDbError& e) {
@@ -457,18 +465,48 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
         catalog_->Invalidate();
         t = translator_->Translate(sql);
     }
-    std::unique_ptr<Statement> st(new Statement(shared_from_this(), sql, t));
+    static TextEntry transient;
+    if (t->StmtKind == Translation::Kind::SetRole) {
+        // Its text, which holds a password, is never kept.
+        transient = TextEntry{t, nullptr};
+        return transient;
+    }
+    if (byText_.size() >= 4000) ClearPools();
+    TextEntry e{t, nullptr};
     if (t->StmtKind == Translation::Kind::Query) {
-        try {
-            st->stmt_ = Borrow(db_, *t, t->Sql);
-        } catch (const EDbError& e) {
-            if (e.OraCode != 942 && e.OraCode != 904) throw;
-            InvalidateCaches();
-            t = translator_->Translate(sql);
-            st->t_ = t;
-            st->stmt_ = Borrow(db_, *t, t->Sql);
+        Pool& p = pools_[t.get()];
+        if (!p.Keep) p.Keep = t;
+        e.P = &p;
+    }
+    return byText_.emplace(sql, std::move(e)).first->second;
+}
+
+std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
+    SyncFunctions();
+    TextEntry* entry = &EntryOf(sql);
+    std::unique_ptr<Statement> st(new Statement(shared_from_this(), sql, entry->T));
+    if (entry->T->StmtKind == Translation::Kind::Query) {
+        for (int attempt = 0;; ++attempt) {
+            Pool& p = *entry->P;
+            try {
+                if (!p.Idle.empty()) {
+                    st->stmt_ = p.Idle.back();
+                    p.Idle.pop_back();
+                } else {
+                    st->stmt_ = Borrow(db_, entry->T);
+                }
+                break;
+            } catch (const EDbError& e) {
+                // A table another connection created or dropped: translate afresh once.
+                if (attempt > 0 || (e.OraCode != 942 && e.OraCode != 904)) throw;
+                InvalidateCaches();
+                entry = &EntryOf(sql);
+                st->t_ = entry->T;
+            }
         }
-        st->columns_ = &Columns(*t, st->stmt_);
+        st->columns_ = Columns(*entry->P, st->stmt_);
+        st->pool_ = entry->P;
+        st->poolGeneration_ = poolGeneration_;
     }
     return st;
 }
@@ -563,7 +601,7 @@ long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vec
     // connection: they commit on their own even while this one holds a
     // transaction, and the sequences they draw run on the same connection.
     sqlite3* db = t.TargetsSide ? Helper() : db_;
-    sqlite3_stmt* st = Borrow(db, t, t.Sql);
+    sqlite3_stmt* st = Borrow(db, tp);
     BindAll(st, params);
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW && !t.OutParams.empty()) {
@@ -574,13 +612,11 @@ long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vec
     if (rc != SQLITE_DONE) {
         std::string what = t.Sql.substr(0, 6);
         sqlite3_reset(st);
-        Return(db, &t, st);
-        pools_[&t].Keep = tp;
+        Return(db, tp, st);
         Fail(db, rc, what.c_str());
     }
     long long changes = t.StmtKind == Translation::Kind::Dml ? sqlite3_changes64(db) : 0;
-    Return(db, &t, st);
-    (db == db_ ? pools_ : helperPools_)[&t].Keep = tp;
+    Return(db, tp, st);
     AfterStatement();
     return changes;
 }
@@ -698,10 +734,13 @@ Statement::Statement(std::shared_ptr<Connection> conn, std::string text, std::sh
 }
 
 Statement::~Statement() {
-    if (stmt_) {
-        conn_->Return(conn_->db_, t_.get(), stmt_);
-        conn_->pools_[t_.get()].Keep = t_;
+    if (!stmt_) return;
+    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4) {
+        sqlite3_reset(stmt_);
+        pool_->Idle.push_back(stmt_);
+        return;
     }
+    conn_->Return(conn_->db_, t_, stmt_);
 }
 
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
@@ -788,11 +827,11 @@ void Statement::Close() {
     open_ = haveRow_ = pendingRow_ = false;
 }
 
-int Statement::ColumnCount() const { return static_cast<int>(columns_->size()); }
+int Statement::ColumnCount() const { return columns_ ? static_cast<int>(columns_->size()) : 0; }
 const ColumnInfo& Statement::Column(int i) const { return columns_->at(i); }
 
 int Statement::ColumnIndex(const std::string& name) const {
-    for (size_t i = 0; i < columns_->size(); ++i)
+    for (size_t i = 0; columns_ && i < columns_->size(); ++i)
         if (ora::UpperAscii((*columns_)[i].Name) == ora::UpperAscii(name)) return static_cast<int>(i);
     return -1;
 }

@@ -112,8 +112,7 @@ private:
     struct Pool {
         std::shared_ptr<const ora::Translation> Keep;
         std::vector<sqlite3_stmt*> Idle;
-        std::vector<ColumnInfo> Columns;
-        bool ColumnsKnown = false;
+        std::shared_ptr<const std::vector<ColumnInfo>> Columns;
     };
 
     explicit Connection(const ConnectOptions& options);
@@ -123,9 +122,9 @@ private:
     void RegisterFunctionsOn(sqlite3* db);
 
     sqlite3* Helper();  // autocommit connection, opened on first use
-    sqlite3_stmt* Borrow(sqlite3* db, const ora::Translation& t, const std::string& sql);
-    void Return(sqlite3* db, const ora::Translation* t, sqlite3_stmt* stmt);
-    const std::vector<ColumnInfo>& Columns(const ora::Translation& t, sqlite3_stmt* stmt);
+    sqlite3_stmt* Borrow(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, Pool** pool = nullptr);
+    void Return(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* stmt);
+    std::shared_ptr<const std::vector<ColumnInfo>> Columns(Pool& pool, sqlite3_stmt* stmt);
 
     // Runs a translated non-block statement with the values of params.
     long long Run(const std::shared_ptr<const ora::Translation>& t, std::vector<Value>& params);
@@ -153,6 +152,16 @@ private:
     std::unique_ptr<ora::Translator> translator_;
     std::unordered_map<const ora::Translation*, Pool> pools_;
     std::unordered_map<const ora::Translation*, Pool> helperPools_;
+    // Translations and their pools by statement text, for Prepare's one
+    // lookup; cleared with the pools (poolGeneration_ counts the clears).
+    struct TextEntry {
+        std::shared_ptr<const ora::Translation> T;
+        Pool* P = nullptr;
+    };
+    std::unordered_map<std::string, TextEntry> byText_;
+    unsigned poolGeneration_ = 0;
+    void ClearPools();
+    TextEntry& EntryOf(const std::string& sql);
     bool inTransaction_ = false;
     int blockDepth_ = 0;
     std::exception_ptr pending_;
@@ -211,8 +220,9 @@ private:
     std::shared_ptr<const ora::Translation> t_;
     sqlite3_stmt* stmt_ = nullptr;  // for queries
     std::vector<Value> params_;
-    std::vector<ColumnInfo> noColumns_;
-    const std::vector<ColumnInfo>* columns_ = &noColumns_;
+    std::shared_ptr<const std::vector<ColumnInfo>> columns_;
+    Connection::Pool* pool_ = nullptr;  // where stmt_ goes back, while poolGeneration_ is unchanged
+    unsigned poolGeneration_ = 0;
     bool pendingRow_ = false;
     bool haveRow_ = false;
     bool open_ = false;
