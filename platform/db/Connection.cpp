@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/db/EngineCatalog.h"
@@ -861,6 +862,31 @@ std::string Statement::ColumnText(int i) const {
 Blob Statement::ColumnBlob(int i) const {
     const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, i));
     return p ? Blob(p, p + sqlite3_column_bytes(stmt_, i)) : Blob();
+}
+
+std::string Statement::PlainText(int i) const {
+    switch (ColumnKind(i)) {
+    case ValueKind::Null: return {};
+    case ValueKind::Integer:
+    case ValueKind::Float: {
+        double v = ColumnDouble(i);
+        if (Column(i).BaseType == "DATE") {
+            int y, m, d, h, n, s, ms;
+            rtl::DecodeDateTime(std::round(v * rtl::SecsPerDay) / rtl::SecsPerDay + 1e-9, y, m, d, h, n, s, ms);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, n, s);
+            return buf;
+        }
+        if (ColumnKind(i) == ValueKind::Integer) return std::to_string(ColumnInt64(i));
+        std::string text = OracleNumberText(v);
+        if (text.rfind(".", 0) == 0) text = "0" + text;
+        else if (text.rfind("-.", 0) == 0) text = "-0" + text.substr(1);
+        return text;
+    }
+    case ValueKind::Text: return ColumnText(i);
+    case ValueKind::Blob: return "<blob " + std::to_string(sqlite3_column_bytes(stmt_, i)) + " bytes>";
+    }
+    return {};
 }
 
 }  // namespace db

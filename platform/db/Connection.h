@@ -209,6 +209,9 @@ public:
     long long ColumnInt64(int i) const;
     std::string ColumnText(int i) const;
     Blob ColumnBlob(int i) const;
+    // The value as zsql prints it: NULL empty, numbers in plain decimals with
+    // "." and no fraction when whole, DATE columns as dd/mm/yyyy hh:nn:ss.
+    std::string PlainText(int i) const;
 
 private:
     friend class Connection;

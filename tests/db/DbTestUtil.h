@@ -3,8 +3,6 @@
 // zsql prints them (NULL empty, dates dd/mm/yyyy hh:nn:ss).
 #pragma once
 
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,31 +15,6 @@ namespace dbtest {
 
 using Params = std::vector<std::pair<std::string, db::Value>>;
 
-inline std::string Render(const db::Statement& st, int i) {
-    switch (st.ColumnKind(i)) {
-    case db::ValueKind::Null: return "";
-    case db::ValueKind::Integer:
-    case db::ValueKind::Float: {
-        double v = st.ColumnDouble(i);
-        if (st.Column(i).BaseType == "DATE") {
-            int y, m, d, h, n, s, ms;
-            rtl::DecodeDateTime(std::round(v * rtl::SecsPerDay) / rtl::SecsPerDay + 1e-9, y, m, d, h, n, s, ms);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, n, s);
-            return buf;
-        }
-        if (st.ColumnKind(i) == db::ValueKind::Integer) return std::to_string(st.ColumnInt64(i));
-        std::string s = db::OracleNumberText(v);
-        if (s.rfind(".", 0) == 0) s = "0" + s;
-        else if (s.rfind("-.", 0) == 0) s = "-0" + s.substr(1);
-        return s;
-    }
-    case db::ValueKind::Text: return st.ColumnText(i);
-    case db::ValueKind::Blob: return "<blob>";
-    }
-    return "";
-}
-
 inline std::vector<std::string> Rows(db::Connection& c, const std::string& sql, const Params& params = {}) {
     auto st = c.Prepare(sql);
     for (const auto& [n, v] : params) st->SetParam(n, v);
@@ -49,7 +22,7 @@ inline std::vector<std::string> Rows(db::Connection& c, const std::string& sql, 
     std::vector<std::string> rows;
     while (st->Next()) {
         std::string r;
-        for (int i = 0; i < st->ColumnCount(); ++i) r += (i ? "|" : "") + Render(*st, i);
+        for (int i = 0; i < st->ColumnCount(); ++i) r += (i ? "|" : "") + st->PlainText(i);
         rows.push_back(r);
     }
     return rows;

@@ -3,15 +3,12 @@
 // with --translate it prints the SQLite text instead. Statements come from
 // -e options or from standard input, one per line, or separated by lines
 // that hold only "/".
-#include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/db/Connection.h"
-#include "platform/rtl/DateTime.h"
 
 namespace {
 
@@ -20,37 +17,6 @@ std::string Trimmed(const std::string& s) {
     if (a == std::string::npos) return {};
     size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
-}
-
-std::string PlainNumber(double v) {
-    std::string s = db::OracleNumberText(v);
-    if (s.rfind(".", 0) == 0) s = "0" + s;
-    else if (s.rfind("-.", 0) == 0) s = "-0" + s.substr(1);
-    return s;
-}
-
-std::string DateText(double v) {
-    int y, m, d, h, n, s, ms;
-    rtl::DecodeDateTime(std::round(v * rtl::SecsPerDay) / rtl::SecsPerDay + 1e-9, y, m, d, h, n, s, ms);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, n, s);
-    return buf;
-}
-
-std::string Cell(const db::Statement& st, int i) {
-    switch (st.ColumnKind(i)) {
-    case db::ValueKind::Null: return {};
-    case db::ValueKind::Integer:
-    case db::ValueKind::Float: {
-        double v = st.ColumnDouble(i);
-        if (st.Column(i).BaseType == "DATE") return DateText(v);
-        if (st.ColumnKind(i) == db::ValueKind::Integer) return std::to_string(st.ColumnInt64(i));
-        return PlainNumber(v);
-    }
-    case db::ValueKind::Text: return st.ColumnText(i);
-    case db::ValueKind::Blob: return "<blob " + std::to_string(st.ColumnBlob(i).size()) + " bytes>";
-    }
-    return {};
 }
 
 int Usage() {
@@ -128,7 +94,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << st->Column(i).Name;
             std::cout << "\n";
             while (st->Next()) {
-                for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << Cell(*st, i);
+                for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << st->PlainText(i);
                 std::cout << "\n";
             }
         }
