@@ -136,9 +136,8 @@ std::vector<std::string> EngineCatalog::ResultColumns(const std::string& sqliteQ
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn_.Handle(), sqliteQuery.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = sqlite3_errmsg(conn_.Handle());
         sqlite3_finalize(st);
-        throw EDbError(0, msg);
+        conn_.Fail(conn_.Handle(), rc);
     }
     std::vector<std::string> names;
     for (int i = 0; i < sqlite3_column_count(st); ++i) names.push_back(sqlite3_column_name(st, i));
