@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/ModuleLoader.h"
+#include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
 #include "server/Database.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 void PrintUsage() {
   std::printf(
-      "usage: zepra-host [--module PATH] [--version | --about]\n"
+      "usage: zepra-host [--module PATH] [--headless] [--version | --about]\n"
       "       zepra-host init-db FILE [--demo]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
+      "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
       "  --about        load the module and list what the host can do with it\n"
       "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n");
@@ -69,9 +71,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::string action = "--about";
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
       modulePath = argv[++i];
+    } else if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
     } else if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--about") == 0) {
       action = argv[i];
     } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -88,7 +93,11 @@ int main(int argc, char** argv) {
       std::printf("zepra-host %s\n", ZEPRA_VERSION);
       return 0;
     }
-    return About(modulePath);
+    int result = About(modulePath);
+    std::printf("screens: %s\n", headless                       ? "headless"
+                                  : desktop::DisplayAvailable() ? "desktop windows (Qt)"
+                                                                : "headless (no display)");
+    return result;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zepra-host: %s\n", e.what());
     return 1;

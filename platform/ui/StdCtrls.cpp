@@ -140,6 +140,7 @@ void TCustomEdit::SetSelText(const std::string& text) {
     SetText(U8(all));
     selStart_ = std::min(caret, rtl::Length(Text()));
     selLength_ = 0;
+    Changed("Selection");
 }
 
 void TCustomEdit::SelectAll() {

@@ -1,0 +1,19 @@
+// How the host shows the module's screens: in real windows through the
+// desktop front end, or headless (--headless, or when no display is
+// there) with the model's default answers, for batch use.
+#pragma once
+
+#include <functional>
+
+namespace desktop {
+
+// Whether Qt has somewhere to draw: an X or Wayland display, or a platform
+// chosen through QT_QPA_PLATFORM.
+bool DisplayAvailable();
+
+// Runs open, which shows screens of the model, then lets the person work
+// in them until the last window closes. Headless, open runs alone.
+// Returns the program's exit code.
+int RunScreens(int& argc, char** argv, bool headless, const std::function<void()>& open);
+
+}  // namespace desktop
