@@ -466,11 +466,10 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         catalog_->Invalidate();
         t = translator_->Translate(sql);
     }
-    static TextEntry transient;
     if (t->StmtKind == Translation::Kind::SetRole) {
         // Its text, which holds a password, is never kept.
-        transient = TextEntry{t, nullptr};
-        return transient;
+        setRole_ = TextEntry{t, nullptr};
+        return setRole_;
     }
     if (byText_.size() >= 4000) ClearPools();
     TextEntry e{t, nullptr};
@@ -732,6 +731,8 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
 Statement::Statement(std::shared_ptr<Connection> conn, std::string text, std::shared_ptr<const Translation> t)
     : conn_(std::move(conn)), text_(std::move(text)), t_(std::move(t)) {
     params_.resize(t_->Params.size());
+    for (size_t i = 0; i < t_->Params.size(); ++i)
+        if (t_->Params[i].find('%') == std::string::npos) visible_.push_back(static_cast<int>(i));
 }
 
 Statement::~Statement() {
@@ -747,31 +748,31 @@ Statement::~Statement() {
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
 bool Statement::IsBlock() const { return t_->StmtKind == Translation::Kind::Block; }
 
-int Statement::ParamCount() const { return static_cast<int>(params_.size()); }
+int Statement::ParamCount() const { return static_cast<int>(visible_.size()); }
 
-const std::string& Statement::ParamName(int i) const { return t_->Params.at(i); }
+const std::string& Statement::ParamName(int i) const { return t_->Params.at(visible_.at(i)); }
 
 int Statement::ParamIndex(const std::string& name) const {
     std::string up = ora::UpperAscii(name);
     if (!up.empty() && up[0] == ':') up.erase(0, 1);
-    for (size_t i = 0; i < t_->Params.size(); ++i)
-        if (t_->Params[i] == up) return static_cast<int>(i);
+    for (size_t i = 0; i < visible_.size(); ++i)
+        if (t_->Params[visible_[i]] == up) return static_cast<int>(i);
     return -1;
 }
 
-void Statement::SetParam(int i, Value v) { params_.at(i) = std::move(v); }
+void Statement::SetParam(int i, Value v) { params_.at(visible_.at(i)) = std::move(v); }
 
 void Statement::SetParam(const std::string& name, Value v) {
     int i = ParamIndex(name);
     if (i < 0) throw EDbError(1006, "bind variable does not exist (" + name + ")");
-    params_[i] = std::move(v);
+    params_[visible_[i]] = std::move(v);
 }
 
-const Value& Statement::Param(int i) const { return params_.at(i); }
+const Value& Statement::Param(int i) const { return params_.at(visible_.at(i)); }
 
 bool Statement::IsOutput(int i) const {
     for (int o : t_->OutParams)
-        if (o == i) return true;
+        if (o == visible_.at(i)) return true;
     return false;
 }
 

@@ -159,6 +159,7 @@ private:
         Pool* P = nullptr;
     };
     std::unordered_map<std::string, TextEntry> byText_;
+    TextEntry setRole_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
     TextEntry& EntryOf(const std::string& sql);
@@ -182,7 +183,7 @@ public:
     bool IsBlock() const;
 
     int ParamCount() const;
-    const std::string& ParamName(int i) const;      // upper case
+    const std::string& ParamName(int i) const;      // upper case, without the colon
     int ParamIndex(const std::string& name) const;  // -1 when absent
     void SetParam(int i, Value v);
     void SetParam(const std::string& name, Value v);  // EDbError when the statement has no such bind
@@ -222,7 +223,8 @@ private:
     std::string text_;
     std::shared_ptr<const ora::Translation> t_;
     sqlite3_stmt* stmt_ = nullptr;  // for queries
-    std::vector<Value> params_;
+    std::vector<Value> params_;     // every bind of the translation, internal ones included
+    std::vector<int> visible_;      // indices of the caller's binds (SQL%FOUND and the like are the block's own)
     std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     Connection::Pool* pool_ = nullptr;  // where stmt_ goes back, while poolGeneration_ is unchanged
     unsigned poolGeneration_ = 0;

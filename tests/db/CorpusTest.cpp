@@ -280,17 +280,19 @@ TEST_F(ResultColumnsTest, NamesAreOracleHeadings) {
 TEST_F(ResultColumnsTest, DeclaredAndInferredTypes) {
     auto st = db_->Prepare(
         "SELECT N.VALOR_TOTAL, N.DATA_EMISSAO, N.USO_INTERNO, M.NOME, SYSDATE AGORA, TRUNC(N.DATA_EMISSAO) DIA, "
-        "N.DATA_EMISSAO + 1 AMANHA, TO_CHAR(N.VALOR_TOTAL) TEXTO, P.FOTO, COUNT(*) OVER () QTDE "
-        "FROM ZEPRA_MAT.NOTA_ENTRADA N, ZEPRA_MAT.MATERIAL M, ZEPRA_VEN.PRODUTO P");
+        "N.DATA_EMISSAO + 1 AMANHA, TO_CHAR(N.VALOR_TOTAL) TEXTO, P.FOTO, COUNT(*) OVER () QTDE, "
+        "CAST(NULL AS VARCHAR2(30)) LIVRE "
+        "FROM ZEPRA_MAT.NOTA_ENTRADA N, ZEPRA_MAT.MATERIAL M, ZEPRA_VEN.PRODUTO P WHERE 1 = 0");
     struct T {
         const char* Base;
         int Size;
         int Scale;
     };
     const T expected[] = {{"NUMBER", 15, 2}, {"DATE", 0, -1}, {"CHAR", 1, -1}, {"VARCHAR2", 60, -1}, {"DATE", 0, -1},
-                          {"DATE", 0, -1},   {"DATE", 0, -1}, {"VARCHAR2", 0, -1}, {"BLOB", 0, -1}, {"NUMBER", 0, -1}};
-    ASSERT_EQ(st->ColumnCount(), 10);
-    for (int i = 0; i < 10; ++i) {
+                          {"DATE", 0, -1},   {"DATE", 0, -1}, {"VARCHAR2", 0, -1}, {"BLOB", 0, -1}, {"NUMBER", 0, -1},
+                          {"VARCHAR2", 30, -1}};
+    ASSERT_EQ(st->ColumnCount(), 11);
+    for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(st->Column(i).BaseType, expected[i].Base) << st->Column(i).Name;
         EXPECT_EQ(st->Column(i).Size, expected[i].Size) << st->Column(i).Name;
         EXPECT_EQ(st->Column(i).Scale, expected[i].Scale) << st->Column(i).Name;

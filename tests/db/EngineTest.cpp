@@ -201,6 +201,7 @@ TEST_F(EngineTest, BlockWithSqlNotFound) {
         "(ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR, CODIGO_MATERIAL) values "
         "(zepra_pcp.sq_ficha_tecnica_item_cor.nextval, :ID_FICHA_TECNICA_ITEM, :ID_COR, :CODIGO_MATERIAL); END IF; END;";
     db::Connection& c = *db_;
+    EXPECT_EQ(c.Prepare(block)->ParamCount(), 3);  // SQL%NOTFOUND is the block's own
     c.Execute(block, {{"codigo_material", 10.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 1.0}});
     c.Execute(block, {{"codigo_material", 20.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 1.0}});
     c.Execute(block, {{"codigo_material", 30.0}, {"id_ficha_tecnica_item", 4.0}, {"id_cor", 2.0}});

@@ -114,6 +114,13 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
     }
     case ExprKind::Function: {
         std::string n = UpperAscii(e.LastName());
+        // A width written as a literal is the width of the result.
+        auto literalWidth = [&](size_t i) -> std::string {
+            if (i < e.Args.size() && e.Args[i]->Kind == ExprKind::Literal && e.Args[i]->Lit == LiteralType::Number)
+                return "VARCHAR2(" + e.Args[i]->Text + ")";
+            return "VARCHAR2";
+        };
+        if (n == "ORA_CAST_TEXT" || n == "ORA_LPAD" || n == "ORA_RPAD") return literalWidth(1);
         auto fixed = FixedResultTypes().find(n);
         if (fixed != FixedResultTypes().end()) return fixed->second;
         if (n == "IFNULL" || n == "COALESCE" || n == "MAX" || n == "MIN" || n == "ORA_TRUNC" ||
