@@ -177,6 +177,14 @@ void TPeer::Gesture(const std::function<void()>& gesture) {
   Sync("");
 }
 
+void TPeer::ClickGesture(QAbstractButton* button) {
+  QObject::connect(button, &QAbstractButton::clicked, &guard_, [this] {
+    if (desktop_.Syncing()) return;
+    ui::TControl* c = &control_;
+    Gesture([c] { ui::Person::Click(c); });
+  });
+}
+
 void TPeer::ApplyFont(QWidget* widget, const ui::TFont& font) const {
   widget->setFont(ToQFont(font));
   if (font.Color() != ui::clWindowText && font.Color() != ui::clBtnText) {
@@ -688,11 +696,7 @@ public:
       : TPeer(desktop, button, new QPushButton(parent)), button_(button) {
     auto* push = static_cast<QPushButton*>(widget_.data());
     push->setAutoDefault(false);
-    QObject::connect(push, &QPushButton::clicked, &guard_, [this] {
-      if (desktop_.Syncing()) return;
-      ui::TControl* c = &control_;
-      Gesture([c] { ui::Person::Click(c); });
-    });
+    ClickGesture(push);
   }
   void Sync(std::string_view property) override {
     TPeer::Sync(property);
@@ -716,11 +720,7 @@ public:
     auto* tool = static_cast<QToolButton*>(widget_.data());
     tool->setFocusPolicy(Qt::NoFocus);
     tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QObject::connect(tool, &QToolButton::clicked, &guard_, [this] {
-      if (desktop_.Syncing()) return;
-      ui::TControl* c = &control_;
-      Gesture([c] { ui::Person::Click(c); });
-    });
+    ClickGesture(tool);
   }
   void Sync(std::string_view property) override {
     TPeer::Sync(property);
@@ -746,11 +746,7 @@ class TCheckBoxPeer : public TPeer {
 public:
   TCheckBoxPeer(TDesktop& desktop, ui::TCheckBox& box, QWidget* parent)
       : TPeer(desktop, box, new TModelCheckBox(parent)), box_(box) {
-    QObject::connect(static_cast<QCheckBox*>(widget_.data()), &QCheckBox::clicked, &guard_, [this] {
-      if (desktop_.Syncing()) return;
-      ui::TControl* c = &control_;
-      Gesture([c] { ui::Person::Click(c); });
-    });
+    ClickGesture(static_cast<QCheckBox*>(widget_.data()));
   }
   void Sync(std::string_view property) override {
     TPeer::Sync(property);
@@ -776,11 +772,7 @@ public:
       : TPeer(desktop, radio, new TModelRadioButton(parent)), radio_(radio) {
     auto* button = static_cast<QRadioButton*>(widget_.data());
     button->setAutoExclusive(false);
-    QObject::connect(button, &QRadioButton::clicked, &guard_, [this] {
-      if (desktop_.Syncing()) return;
-      ui::TControl* c = &control_;
-      Gesture([c] { ui::Person::Click(c); });
-    });
+    ClickGesture(button);
   }
   void Sync(std::string_view property) override {
     TPeer::Sync(property);
@@ -985,11 +977,7 @@ public:
     auto* tool = static_cast<QToolButton*>(widget_.data());
     tool->setFocusPolicy(Qt::NoFocus);
     tool->setAutoRaise(true);
-    QObject::connect(tool, &QToolButton::clicked, &guard_, [this] {
-      if (desktop_.Syncing()) return;
-      ui::TControl* c = &control_;
-      Gesture([c] { ui::Person::Click(c); });
-    });
+    ClickGesture(tool);
   }
   void Sync(std::string_view property) override {
     TPeer::Sync(property);

@@ -20,6 +20,8 @@
 
 #include "platform/ui/Types.h"
 
+class QAbstractButton;
+
 namespace ui {
 class TControl;
 class TFont;
@@ -73,6 +75,8 @@ protected:
   friend class TDesktop;
   // Runs a gesture, then writes the model's state back into the widget.
   void Gesture(const std::function<void()>& gesture);
+  // The button's clicks are the person's clicks on the control.
+  void ClickGesture(QAbstractButton* button);
   void ApplyFont(QWidget* widget, const ui::TFont& font) const;
   TDesktop& desktop_;
   ui::TControl& control_;
