@@ -169,6 +169,22 @@ void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
+// Values written into DATE and NUMBER columns: texts convert with the
+// session's formats, everything else is kept.
+void AsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Guard(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        sqlite3_result_double(ctx, ParseOracleDate(Text(argv[0]), "", Sess(ctx).Nls));
+    });
+}
+
+void AsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Guard(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+        ResultNumber(ctx, ParseOracleNumber(Text(argv[0]), Sess(ctx).Nls));
+    });
+}
+
 void CastText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Guard(ctx, [&] {
         if (IsNull(argv[0])) return sqlite3_result_null(ctx);
@@ -648,6 +664,7 @@ void RegisterOracleFunctions(sqlite3* db, Connection* conn) {
         {"ORA_CONCAT", -1, Concat, true},       {"ORA_DIV", 2, Div, true},
         {"ORA_TEXT", 1, TextOf, true},          {"ORA_TO_CHAR", 3, ToChar, false},
         {"ORA_TO_NUMBER", -1, ToNumber, false}, {"ORA_TO_DATE", -1, ToDate, false},
+        {"ORA_AS_DATE", 1, AsDate, false},      {"ORA_AS_NUMBER", 1, AsNumber, false},
         {"ORA_CAST_TEXT", 2, CastText, true},   {"ORA_CAST_NUMBER", 2, CastNumber, true},
         {"ORA_TRUNC", -1, Trunc, true},         {"ORA_ROUND", -1, Round, true},
         {"ORA_MOD", 2, Mod, true},              {"ORA_CEIL", 1, Unary<std::ceil>, true},

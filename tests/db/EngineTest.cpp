@@ -51,6 +51,26 @@ TEST_F(EngineTest, DmlForms) {
     EXPECT_FALSE(db_->InTransaction());
 }
 
+TEST_F(EngineTest, TextsWrittenIntoDateAndNumberColumnsConvert) {
+    // The IN-list routine binds every value as text; the column's type decides.
+    const char* insert = "INSERT INTO ZEPRA.CLAUSULA_IN ( CHAVE , %s ) VALUES ( :CHAVE , :DADOS )";
+    char sql[200];
+    std::snprintf(sql, sizeof sql, insert, "DATA");
+    db_->Execute(sql, {{"CHAVE", 7}, {"DADOS", "15/01/2024"}});
+    std::snprintf(sql, sizeof sql, insert, "NUMERO");
+    db_->Execute(sql, {{"CHAVE", 7}, {"DADOS", "12,5"}});
+    std::snprintf(sql, sizeof sql, insert, "CARACTER");
+    db_->Execute(sql, {{"CHAVE", 7}, {"DADOS", "0012"}});
+    EXPECT_EQ(Rows(*db_, "SELECT DATA, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY ROWID"),
+              (std::vector<std::string>{"15/01/2024 00:00:00||", "|12.5|", "||0012"}));
+    EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN WHERE DATA = TO_DATE('15/01/2024', 'DD/MM/YYYY')"),
+              std::vector<std::string>{"1"});
+    db_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = :N WHERE CHAVE = 7 AND NUMERO IS NOT NULL", {{"N", "3"}});
+    EXPECT_EQ(Rows(*db_, "SELECT NUMERO + 1 FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 7 AND NUMERO IS NOT NULL"),
+              std::vector<std::string>{"4"});
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, DATA) VALUES (8, :D)", {{"D", "31/02/2024"}}), 1847);
+}
+
 TEST_F(EngineTest, UpdateWithRowValueSubquery) {
     db_->Execute("UPDATE ZEPRA_VEN.PRODUTO P SET (DESCRICAO, ATIVO) = (SELECT M.NOME, 'X' FROM ZEPRA_MAT.MATERIAL M "
                  "WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL) WHERE P.SEQUENCIAL_PRODUTO = 1");

@@ -39,6 +39,11 @@ void FunctionsPass(Statement& st, const Catalog& cat);
 // default NULLS ordering.
 void ValuesPass(Statement& st);
 
+// Oracle's implicit conversion of texts written into DATE and NUMBER
+// columns (a bound '15/01/2024' or '12,5' becomes a date or a number with
+// the session's formats).
+void ConversionPass(Statement& st, const Catalog& cat);
+
 // START WITH / CONNECT BY to a recursive common table expression.
 void HierarchyPass(Statement& st, const Catalog& cat, BindMap& binds);
 

@@ -207,6 +207,7 @@ private:
 
     void Dml(Statement& st, Translation& t) {
         RunPasses(st, nullptr);
+        ConversionPass(st, cat_);
         if (st.Target.IsDual) {
             if (st.Kind != StmtKind::Update) throw EDbError(1031, "insufficient privileges (DUAL)");
             // UPDATE DUAL SET DUMMY = DUMMY: one row, nothing changes.
