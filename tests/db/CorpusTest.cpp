@@ -273,6 +273,7 @@ TEST_F(ResultColumnsTest, NamesAreOracleHeadings) {
          "CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai",
          "LEVEL|ID_FICHA_TECNICA_ITEM|ID_FICHA_TECNICA|ID_FICHA_TECNICA_ITEM_PAI|TIPO|SEQUENCIA|DESCRICAO"},
         {"select e.* from zepra_mat.estado e", "UF|NOME"},
+        {"select zepra_mat.estado.* from zepra_mat.estado", "UF|NOME"},
     };
     for (const auto& c : cases) EXPECT_EQ(dbtest::Header(*db_, c.Sql), c.Header) << c.Sql;
 }

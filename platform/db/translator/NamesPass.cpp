@@ -113,6 +113,8 @@ protected:
     void OnExpr(ExprPtr& e) override {
         if (e->Kind == ExprKind::Column) Column(e);
         else if (e->Kind == ExprKind::Function) Function(*e);
+        else if (e->Kind == ExprKind::Star && e->Parts.size() == 2 && cat_.IsSchema(e->Parts[0].Upper()))
+            e->Parts.erase(e->Parts.begin());  // SCHEMA.TABLE.*: the table carries its name as alias
     }
 
 private:
