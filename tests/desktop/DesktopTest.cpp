@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
 #include "tests/ui/FakeDataSet.h"
@@ -395,4 +397,55 @@ TEST_F(DesktopTest, ASampleFormRendersToAPicture) {
   std::string file = (folder / "sample-form.png").string();
   ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+}
+
+TEST_F(DesktopTest, PopupShortcutsAndNodeClicksInTheTreeReachTheModel) {
+  ShowSample();
+  auto* popup = new TPopupMenu(sample->form.get());
+  int added = 0;
+  TMenuItem* add = NewItem(sample->form.get(), popup->Items(), "MenuItem1", "Adiciona", ShortCut(VK_INSERT, 0));
+  add->OnClick = [&](TObject*) { ++added; };
+  sample->tree->SetPopupMenu(popup);
+  int opened = 0;
+  sample->tree->OnDblClick = [&](TObject*) { ++opened; };
+  Person::SelectTab(sample->pages, sample->treePage);
+  QCoreApplication::processEvents();
+  auto* tree = Widget<QTreeWidget>(sample->tree);
+  QTreeWidgetItem* meat = tree->topLevelItem(1);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(meat).center());
+  ASSERT_EQ(sample->form->ActiveControl(), sample->tree);
+  QTest::keyClick(tree, Qt::Key_Insert);
+  EXPECT_EQ(added, 1);
+  // Keys move the model's selection; a double click is the model's.
+  QTest::keyClick(tree, Qt::Key_Up);
+  EXPECT_EQ(sample->tree->Selected(), sample->tree->Items().GetFirstNode());
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(sample->tree->Selected()->Text(), "Carne bovina;1,5;KG");
+}
+
+TEST_F(DesktopTest, AFileChosenInTheFileDialogIsTheOpenDialogsAnswer) {
+  ShowSample();
+  TOpenDialog dialog(sample->form.get());
+  dialog.Filter = "SomentePDF|*.pdf";
+  dialog.Title = "Documento";
+  QString title;
+  QStringList filters;
+  QTimer::singleShot(0, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(files, nullptr);
+    title = files->windowTitle();
+    filters = files->nameFilters();
+    files->selectFile("/tmp/ficha.pdf");
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/tmp/ficha.pdf");
+  EXPECT_EQ(title, "Documento");
+  EXPECT_EQ(filters, QStringList{"SomentePDF (*.pdf)"});
+  QTimer::singleShot(0, [] {
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) QMetaObject::invokeMethod(files, "reject");
+  });
+  EXPECT_FALSE(dialog.Execute());
 }
