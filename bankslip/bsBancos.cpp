@@ -121,10 +121,14 @@ TbsValoresBoleto ValoresBoleto(const TbsTitulo& ATitulo)
                         ? ATitulo.NossoNumero + "-" + ATitulo.CalcularDigitoNossoNumero()
                         : ATitulo.NossoNumero;
     v.Carteira = ATitulo.Carteira;
-
-    std::unique_ptr<TbsClasseBanco> banco = CriarClasseBanco(conta.Banco.Codigo);
-    if (banco && banco->Publica(opFormatarBoleto))
-        banco->FormatarBoleto(ATitulo, v.AgenciaCodigoCedente, v.NossoNumero, v.Carteira,
-                              v.EspecieDocumento, v.UsoBanco);
+    FormatarValoresBoleto(ATitulo, v);
     return v;
+}
+
+void FormatarValoresBoleto(const TbsTitulo& ATitulo, TbsValoresBoleto& AValores)
+{
+    std::unique_ptr<TbsClasseBanco> banco = CriarClasseBanco(ATitulo.Cedente.ContaBancaria.Banco.Codigo);
+    if (banco && banco->Publica(opFormatarBoleto))
+        banco->FormatarBoleto(ATitulo, AValores.AgenciaCodigoCedente, AValores.NossoNumero,
+                              AValores.Carteira, AValores.EspecieDocumento, AValores.UsoBanco);
 }

@@ -130,3 +130,7 @@ struct TbsValoresBoleto {
     std::string UsoBanco;
 };
 TbsValoresBoleto ValoresBoleto(const TbsTitulo& ATitulo);
+// Passes values preset by the caller through the bank's FormatarBoleto (the
+// layout of unregistered slips presets other values); a bank without a class
+// or without FormatarBoleto leaves them as they are.
+void FormatarValoresBoleto(const TbsTitulo& ATitulo, TbsValoresBoleto& AValores);

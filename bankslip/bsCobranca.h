@@ -215,6 +215,11 @@ public:
 // are the double-typed members.
 
 class TbsTitulo;
+class TBoleto;
+class TBoleto104;
+class TBoleto021;
+class TBoletoSemRegistro;
+namespace report { class TReport; }
 
 class TbsEndereco {
 public:
@@ -461,6 +466,27 @@ public:
     std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
                            const std::string& Valor3);
 
+    // The printed slip (bsBoletoSaida.cpp), built anew on every call from the
+    // title's current values on the layout chosen by its bank code.
+    // Visualizar shows the preview window and returns when it is closed.
+    void Visualizar();
+    // Sends one copy of every page to the report's printer.
+    void Imprimir();
+    // Writes the slip as a PDF file in the temporary folder and returns its
+    // path; MensagemInstrucao receives the instruction lines printed on the
+    // slip. Operacao "I..." then prints it, "V..." previews it; OrigemGeracao
+    // other than "A" first points the report at a PDF printer.
+    std::string GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
+                         rtl::TStrings& MensagemInstrucao);
+    // The first page of the general layout as a one-bit picture at the design
+    // scale (96 pixels per inch).
+    TMonoBitmap ImagemBoleto();
+    // The compensation slip cut from its page picture.
+    TMonoBitmap ImagemFichaCompensacao();
+    // Makes the first installed printer whose name holds "PDF" the report's
+    // printer; with none the report's printer stays.
+    void SelecionarImpressoraPDF(report::TReport& ARelatorio);
+
     template <class V>
     static void Publicadas(V&& v)
     {
@@ -509,6 +535,15 @@ public:
         v("ChaveASBACE", &T::ChaveASBACE);
         v("GeraObsevacaoPadraoVariaveis", &T::GeraObsevacaoPadraoVariaveis);
     }
+
+private:
+    // The fills of the four layouts (bsBoletoPreencher.cpp), reached through
+    // CriarBoletoPreenchido (bsBoleto.h).
+    friend struct TbsAcessoPreenchimento;
+    void PreencherBoleto(TBoleto& ARelatorio);
+    void PreencherBoleto104(TBoleto104& ARelatorio);
+    void PreencherBoleto021(TBoleto021& ARelatorio);
+    void PreencherBoletoSemRegistro(TBoletoSemRegistro& ARelatorio);
 };
 
 // Whether T lists published properties (a nested object of the model).

@@ -2,7 +2,9 @@
 // tests. "codigo" prints a title's bar code and digitable line, "imagem"
 // writes its bar image as PNG, "formatar" prints the slip's display values,
 // "remessa" writes a batch's remittance file and "retorno" reads a return
-// file, printing each title read as one line of JSON and then the report.
+// file, printing each title read as one line of JSON and then the report;
+// "pdf" writes the printed slip as a PDF file in the temporary folder and
+// prints its path, "png" writes the slip's page picture.
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsCobranca.h"
 #include "bankslip/tools/bsTituloJson.h"
@@ -20,7 +22,9 @@ int Uso()
                  "     zboleto imagem TITULO.json SAIDA.png\n"
                  "     zboleto formatar TITULO.json\n"
                  "     zboleto remessa LOTE.json SAIDA.txt\n"
-                 "     zboleto retorno RETORNO.txt\n";
+                 "     zboleto retorno RETORNO.txt\n"
+                 "     zboleto pdf TITULO.json\n"
+                 "     zboleto png TITULO.json SAIDA.png\n";
     return 2;
 }
 
@@ -48,6 +52,13 @@ int main(int argc, char** argv)
                       << "Carteira=" << v.Carteira << "\n"
                       << "EspecieDocumento=" << v.EspecieDocumento << "\n"
                       << "UsoBanco=" << v.UsoBanco << "\n";
+        } else if (comando == "pdf" && argc == 3) {
+            LerTituloArquivoJson(argv[2], titulo);
+            rtl::TStringList instrucoes;
+            std::cout << titulo.GerarPDF("", "A", instrucoes) << "\n";
+        } else if (comando == "png" && argc == 4) {
+            LerTituloArquivoJson(argv[2], titulo);
+            titulo.ImagemBoleto().SaveToPNG(argv[3]);
         } else if (comando == "remessa" && argc == 4) {
             TbsCobranca cobranca;
             LerCobrancaArquivoJson(argv[2], cobranca);
