@@ -4,31 +4,11 @@
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/DateTime.h"
+#include "bsTituloBench.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-TbsTitulo Titulo(const std::string& banco)
-{
-    TbsTitulo t;
-    TbsContaBancaria& c = t.Cedente.ContaBancaria;
-    c.Banco.Codigo = banco;
-    c.CodigoAgencia = "1234";
-    c.DigitoAgencia = "5";
-    c.NumeroConta = "67890";
-    c.DigitoConta = "1";
-    c.PostoAgencia = "07";
-    t.Cedente.CodigoCedente = "7654321";
-    t.Cedente.DigitoCodigoCedente = "3";
-    t.Cedente.CodigoConvenio = "1234567";
-    t.NossoNumero = "12345678";
-    t.Carteira = "09";
-    t.DataJuliana = "0745";
-    t.DataVencimento = rtl::EncodeDate(2025, 3, 15);
-    t.ValorDocumento = rtl::Currency(1234.56);
-    return t;
-}
 
 void BM_CodigoBarraELinha(benchmark::State& state)
 {
