@@ -103,31 +103,40 @@ void BM_KeyedLookupRatio(benchmark::State& state) {
     auto kept = c->Prepare(kKeyed);
     const int n = 20000;
     double engineNs = 0, rawNs = 0;
+    int round = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
-            std::unique_ptr<db::Statement> fresh;
-            db::Statement* st = kept.get();
-            if (!reuse) {
-                fresh = c->Prepare(kKeyed);
-                st = fresh.get();
+        // Alternate which loop runs first, so that neither gains from warm caches.
+        const bool engineFirst = (round++ % 2) == 0;
+        auto runEngine = [&] {
+            for (int i = 0; i < n; ++i) {
+                std::unique_ptr<db::Statement> fresh;
+                db::Statement* st = kept.get();
+                if (!reuse) {
+                    fresh = c->Prepare(kKeyed);
+                    st = fresh.get();
+                }
+                st->SetParam(0, static_cast<double>(i % 10000 + 1));
+                st->Execute();
+                st->Next();
+                benchmark::DoNotOptimize(st->ColumnText(0));
+                st->Close();
             }
-            st->SetParam(0, static_cast<double>(i % 10000 + 1));
-            st->Execute();
-            st->Next();
-            benchmark::DoNotOptimize(st->ColumnText(0));
-            st->Close();
-        }
+        };
+        auto runRaw = [&] {
+            for (int i = 0; i < n; ++i) {
+                sqlite3_bind_int64(raw, 1, i % 10000 + 1);
+                sqlite3_step(raw);
+                benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
+                sqlite3_reset(raw);
+            }
+        };
+        auto t0 = std::chrono::steady_clock::now();
+        if (engineFirst) runEngine(); else runRaw();
         auto t1 = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
-            sqlite3_bind_int64(raw, 1, i % 10000 + 1);
-            sqlite3_step(raw);
-            benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
-            sqlite3_reset(raw);
-        }
+        if (engineFirst) runRaw(); else runEngine();
         auto t2 = std::chrono::steady_clock::now();
-        engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        rawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        engineNs += std::chrono::duration<double, std::nano>(engineFirst ? t1 - t0 : t2 - t1).count();
+        rawNs += std::chrono::duration<double, std::nano>(engineFirst ? t2 - t1 : t1 - t0).count();
     }
     sqlite3_finalize(raw);
     state.counters["engine_over_sqlite"] = rawNs > 0 ? engineNs / rawNs : 0;

@@ -484,7 +484,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
     SyncFunctions();
     TextEntry* entry = &EntryOf(sql);
-    std::unique_ptr<Statement> st(new Statement(shared_from_this(), sql, entry->T));
+    std::unique_ptr<Statement> st(new Statement(shared_from_this(), entry->T));
     if (entry->T->StmtKind == Translation::Kind::Query) {
         for (int attempt = 0;; ++attempt) {
             Pool& p = *entry->P;
@@ -728,12 +728,40 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(std::shared_ptr<Connection> conn, std::string text, std::shared_ptr<const Translation> t)
-    : conn_(std::move(conn)), text_(std::move(text)), t_(std::move(t)) {
+Statement::Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const Translation> t)
+    : conn_(std::move(conn)), t_(std::move(t)) {
     params_.resize(t_->Params.size());
-    for (size_t i = 0; i < t_->Params.size(); ++i)
-        if (t_->Params[i].find('%') == std::string::npos) visible_.push_back(static_cast<int>(i));
 }
+
+namespace {
+// Free blocks of Statement size, per thread.
+struct StatementBlocks {
+    std::vector<void*> Free;
+    ~StatementBlocks() {
+        for (void* p : Free) ::operator delete(p);
+    }
+};
+thread_local StatementBlocks statementBlocks;
+}  // namespace
+
+void* Statement::operator new(std::size_t size) {
+    auto& free = statementBlocks.Free;
+    if (size == sizeof(Statement) && !free.empty()) {
+        void* p = free.back();
+        free.pop_back();
+        return p;
+    }
+    return ::operator new(size);
+}
+
+void Statement::operator delete(void* p) {
+    auto& free = statementBlocks.Free;
+    if (free.size() < 64) free.push_back(p);
+    else ::operator delete(p);
+}
+
+const std::string& Statement::Text() const { return t_->Text; }
+const std::vector<int>& Statement::Visible() const { return t_->Visible; }
 
 Statement::~Statement() {
     if (!stmt_) return;
@@ -748,31 +776,31 @@ Statement::~Statement() {
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
 bool Statement::IsBlock() const { return t_->StmtKind == Translation::Kind::Block; }
 
-int Statement::ParamCount() const { return static_cast<int>(visible_.size()); }
+int Statement::ParamCount() const { return static_cast<int>(Visible().size()); }
 
-const std::string& Statement::ParamName(int i) const { return t_->Params.at(visible_.at(i)); }
+const std::string& Statement::ParamName(int i) const { return t_->Params.at(Visible().at(i)); }
 
 int Statement::ParamIndex(const std::string& name) const {
     std::string up = ora::UpperAscii(name);
     if (!up.empty() && up[0] == ':') up.erase(0, 1);
-    for (size_t i = 0; i < visible_.size(); ++i)
-        if (t_->Params[visible_[i]] == up) return static_cast<int>(i);
+    for (size_t i = 0; i < Visible().size(); ++i)
+        if (t_->Params[Visible()[i]] == up) return static_cast<int>(i);
     return -1;
 }
 
-void Statement::SetParam(int i, Value v) { params_.at(visible_.at(i)) = std::move(v); }
+void Statement::SetParam(int i, Value v) { params_.at(Visible().at(i)) = std::move(v); }
 
 void Statement::SetParam(const std::string& name, Value v) {
     int i = ParamIndex(name);
     if (i < 0) throw EDbError(1006, "bind variable does not exist (" + name + ")");
-    params_[visible_[i]] = std::move(v);
+    params_[Visible()[i]] = std::move(v);
 }
 
-const Value& Statement::Param(int i) const { return params_.at(visible_.at(i)); }
+const Value& Statement::Param(int i) const { return params_.at(Visible().at(i)); }
 
 bool Statement::IsOutput(int i) const {
     for (int o : t_->OutParams)
-        if (o == visible_.at(i)) return true;
+        if (o == Visible().at(i)) return true;
     return false;
 }
 

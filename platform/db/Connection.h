@@ -175,10 +175,14 @@ private:
 class Statement {
 public:
     ~Statement();
+    // Statements come and go with every one-shot query: their memory is reused.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    const std::string& Text() const { return text_; }
+    // The statement as sent (the text of SET ROLE, which holds a password, is not kept).
+    const std::string& Text() const;
     bool IsQuery() const;
     bool IsBlock() const;
 
@@ -216,15 +220,14 @@ public:
 
 private:
     friend class Connection;
-    Statement(std::shared_ptr<Connection> conn, std::string text, std::shared_ptr<const ora::Translation> t);
+    Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const ora::Translation> t);
+    const std::vector<int>& Visible() const;
     void Bind();
 
     std::shared_ptr<Connection> conn_;
-    std::string text_;
     std::shared_ptr<const ora::Translation> t_;
     sqlite3_stmt* stmt_ = nullptr;  // for queries
     std::vector<Value> params_;     // every bind of the translation, internal ones included
-    std::vector<int> visible_;      // indices of the caller's binds (SQL%FOUND and the like are the block's own)
     std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     Connection::Pool* pool_ = nullptr;  // where stmt_ goes back, while poolGeneration_ is unchanged
     unsigned poolGeneration_ = 0;

@@ -361,6 +361,9 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     tr.Translate(*st, *t);
     t->Params = binds.Names;
     t->ParamSpelling = binds.Spelling;
+    for (size_t i = 0; i < t->Params.size(); ++i)
+        if (t->Params[i].find('%') == std::string::npos) t->Visible.push_back(static_cast<int>(i));
+    t->Text = sql;
     return t;
 }
 

@@ -24,6 +24,8 @@ struct Translation {
     std::vector<std::string> DdlSql;          // Ddl: statements to run in order
     std::vector<std::string> Params;          // bind names, upper case; index i is ?i+1
     std::vector<std::string> ParamSpelling;   // as first written
+    std::vector<int> Visible;                 // the caller's binds (not SQL%FOUND and the like)
+    std::string Text;                         // the statement as sent (empty for SET ROLE)
     std::vector<int> OutParams;               // RETURNING ... INTO binds, in order
     std::map<std::string, std::string> ColumnTypes;  // inferred Oracle types of result columns
     std::string Target;                       // object written, locked, created or dropped
