@@ -75,6 +75,9 @@ const std::vector<Case>& Corpus() {
          "months_between(to_date('15/03/2024','DD/MM/YYYY'), to_date('15/01/2024','DD/MM/YYYY')) c, "
          "trunc(to_date('20/05/2024 13:45:00','DD/MM/YYYY HH24:MI:SS'), 'MM') d from dual",
          {}, {"29/02/2024 00:00:00|28/02/2023 00:00:00|2|01/05/2024 00:00:00"}},
+        {"ROUND of a date and the time of day",
+         "select round(to_date('15/01/2024 13:00', 'DD/MM/YYYY HH24:MI')) a, sysdate - trunc(sysdate) b from dual", {},
+         {"16/01/2024 00:00:00|0.4375"}},
         {"DATE literal and date difference", "select DATE '2024-01-20' - TO_DATE('15/01/2024', 'DD/MM/YYYY') dias from dual", {},
          {"5"}},
 
