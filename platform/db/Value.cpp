@@ -3,27 +3,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/db/Errors.h"
+#include "platform/db/OracleFormat.h"
 
 namespace db {
 
 namespace {
-double ParseNumber(const std::string& s) {
-    const char* b = s.c_str();
-    while (*b == ' ' || *b == '\t') ++b;
-    std::string t = b;
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    if (t.find('.') == std::string::npos) {
-        size_t c = t.find(',');
-        if (c != std::string::npos && t.find(',', c + 1) == std::string::npos) t[c] = '.';
-    }
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (t.empty() || *end != '\0') throw EDbError(1722, "invalid number");
-    return v;
-}
+double ParseNumber(const std::string& s) { return ParseOracleNumber(s, NlsSettings{}); }
 }  // namespace
 
 std::int64_t Value::AsInt64() const {
