@@ -397,6 +397,12 @@ TEST_F(DesktopTest, ASampleFormRendersToAPicture) {
   std::string file = (folder / "sample-form.png").string();
   ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  // The second page, with the tree list expanded.
+  Person::SelectTab(sample->pages, sample->treePage);
+  sample->tree->FullExpand();
+  QCoreApplication::processEvents();
+  std::string items = (folder / "sample-form-items.png").string();
+  ASSERT_TRUE(desktop->Grab(sample->form.get()).save(QString::fromStdString(items), "PNG"));
 }
 
 TEST_F(DesktopTest, PopupShortcutsAndNodeClicksInTheTreeReachTheModel) {
