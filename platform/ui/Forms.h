@@ -209,7 +209,6 @@ private:
     TForm* mainForm_ = nullptr;
     std::string title_;
     std::deque<Posted> posted_;
-    bool processing_ = false;
     bool handleAllocated_ = false;
     bool terminated_ = false;
     TInteraction* interaction_ = nullptr;
