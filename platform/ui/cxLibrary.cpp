@@ -2,6 +2,7 @@
 // localizer that reads translation files.
 #include "platform/ui/cxLibrary.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,9 @@ TcxLocalizer::~TcxLocalizer() {
 void TcxLocalizer::LoadFromFile() { LoadFromFile(fileName_); }
 
 void TcxLocalizer::LoadFromFile(const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        throw ELocalizerError("Cannot open translation file \"" + fileName + "\"");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw ELocalizerError("Cannot open translation file \"" + fileName + "\"");
     std::ostringstream bytes;

@@ -413,6 +413,46 @@ TEST_F(CxGridTest, BestFitAndAutoWidthSizeTheColumns) {
     EXPECT_EQ(a.Top, b.Top);
 }
 
+TEST_F(CxGridTest, SelectionStylesAndDeletingTheFocusedRow) {
+    // Styles: the view's own slot, else its style sheet's.
+    form->View->OnCustomDrawCell.Clear();
+    auto* repository = new TcxStyleRepository(form.get());
+    TcxStyle* blue = repository->CreateStyle("cxStyle1");
+    blue->SetColor(clNavy);
+    TcxGridTableViewStyleSheet* sheet = repository->CreateStyleSheet("Default");
+    sheet->SetCaption("Windows Standard");
+    sheet->Styles().SetSelection(blue);
+    view().Styles().SetStyleSheet(sheet);
+    EXPECT_EQ(view().CellStyle(0, form->Codigo).BrushColor, clNavy);
+    EXPECT_EQ(view().CellStyle(1, form->Codigo).BrushColor, clWindow);
+    blue->Free();   // a freed style leaves the sheet
+    EXPECT_EQ(view().CellStyle(0, form->Codigo).BrushColor, clHighlight);
+
+    // Several rows chosen with Ctrl in a multi-select view.
+    view().OptionsSelection().SetMultiSelect(true);
+    Person::ClickCell(form->Codigo, 0);
+    Person::ClickCell(form->Codigo, 2, ssCtrl);
+    EXPECT_EQ(view().Controller().SelectedRecordCount(), 2);
+    EXPECT_TRUE(view().CellStyle(2, form->Codigo).Selected);
+    EXPECT_FALSE(view().CellStyle(1, form->Codigo).Selected);
+    Person::ClickCell(form->Codigo, 0, ssCtrl);   // chosen again: left out
+    EXPECT_EQ(view().Controller().SelectedRecords(0)->RecordIndex(), 2);
+    Person::ClickCell(form->Codigo, 1);
+    EXPECT_EQ(view().Controller().SelectedRecordCount(), 1);
+
+    // Ctrl+Del asks first; No keeps the row.
+    script.Answer(mrNo, "Delete record?");
+    Person::PressKey(form->grdMaterial, VK_DELETE, ssCtrl);
+    EXPECT_EQ(products.RecordCount(), 3);
+    script.Answer(mrYes, "Delete record?");
+    Person::PressKey(form->grdMaterial, VK_DELETE, ssCtrl);
+    EXPECT_EQ(products.RecordCount(), 2);
+    EXPECT_EQ(view().FooterText(form->Codigo), "Total:2");
+    view().OptionsData().SetDeleting(false);
+    Person::PressKey(form->grdMaterial, VK_DELETE, ssCtrl);
+    EXPECT_EQ(products.RecordCount(), 2);
+}
+
 TEST(CxGridLifetime, PartsFreedInAnyOrderLeaveNoDanglingLinks) {
     TFakeDataSet rows({{"A"}});
     rows.AddRow({"x"});

@@ -102,4 +102,5 @@ TEST_F(LocalizerTest, ReadsWindowsTextAndRefusesMalformedOrMissingFiles) {
         EXPECT_EQ(localizer->Languages(), (std::vector<std::string>{"pt"}));
     }
     EXPECT_THROW(localizer->LoadFromFile((dir / "absent.ini").string()), ELocalizerError);
+    EXPECT_THROW(localizer->LoadFromFile(dir.string()), ELocalizerError);   // a folder
 }
