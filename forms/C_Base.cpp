@@ -55,6 +55,15 @@ TBarraFerramentas CriaBarraFerramentas(TForm* Form) {
     return b;
 }
 
+TBarraDialogo CriaBarraDialogo(TForm* Form, const std::string& NomeOK, const std::string& NomeCancela) {
+    TBarraDialogo d{CriaBarraFerramentas(Form), nullptr, nullptr};
+    d.Barra.ToolBar1->SetButtonWidth(70);
+    d.Barra.ToolBar1->SetButtonHeight(26);
+    d.OK = CriaBotaoBarra(Form, d.Barra.ToolBar1, NomeOK, "&OK", "");
+    d.Cancela = CriaBotaoBarra(Form, d.Barra.ToolBar1, NomeCancela, "&Cancela", "");
+    return d;
+}
+
 TSpeedButton* CriaBotaoBarra(TForm* Form, TToolBar* Barra, const std::string& Nome, const std::string& Caption,
                              const std::string& Hint) {
     auto* Botao = new TSpeedButton(Form);

@@ -18,6 +18,15 @@ struct TBarraFerramentas {
 
 TBarraFerramentas CriaBarraFerramentas(ui::TForm* Form);
 
+// The toolbar strip of the OK/Cancel dialogs: buttons 70 x 26, the OK
+// button (caption "&OK") and the Cancel button ("&Cancela"), no hints.
+struct TBarraDialogo {
+    TBarraFerramentas Barra;
+    ui::TSpeedButton* OK;
+    ui::TSpeedButton* Cancela;
+};
+TBarraDialogo CriaBarraDialogo(ui::TForm* Form, const std::string& NomeOK, const std::string& NomeCancela);
+
 // A toolbar button placed after the last control of the toolbar.
 ui::TSpeedButton* CriaBotaoBarra(ui::TForm* Form, ui::TToolBar* Barra, const std::string& Nome,
                                  const std::string& Caption, const std::string& Hint);
@@ -35,3 +44,15 @@ enum class TModoEnter {
 // moves one to the right (back to the first from the last) and the key
 // goes on; elsewhere the key is swallowed and the focus moves on.
 void TrataTeclaEnter(ui::TForm& Form, char16_t& Key, TModoEnter Modo);
+
+// A control of the form description: named, owned by Form, shown by Parent,
+// at its design bounds.
+template <class T>
+T* CriaControle(ui::TForm* Form, ui::TWinControl* Parent, const std::string& Nome, int Left, int Top, int Width,
+                int Height) {
+    auto* Controle = new T(Form);
+    Controle->SetName(Nome);
+    Controle->SetBounds(Left, Top, Width, Height);
+    Controle->SetParent(Parent);
+    return Controle;
+}
