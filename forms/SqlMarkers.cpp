@@ -1,6 +1,9 @@
 // The SQL markers: title-click sorts and WHERE rewrites on a query's lines.
 #include "forms/SqlMarkers.h"
 
+#include <algorithm>
+
+#include "platform/db/translator/Tokenizer.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Text.h"
 
@@ -12,12 +15,33 @@ void ApagaDesde(TStrings& SQL, int Linha) {
     while (SQL.Count() > Linha) SQL.Delete(SQL.Count() - 1);
 }
 
-// ASCII lower case keeps every byte where it was, so positions found in
-// the lowered text hold in the original.
-std::string MinusculasAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// The byte offsets of the first "where" and the first "order by" of the
+// statement's own level (npos when absent): words of a literal, a quoted
+// name, a comment or a subquery in parentheses are not the clauses. Also
+// the offset just past "by". Offsets are those of the original text.
+struct TClausulasTopo {
+    size_t Where = std::string::npos;
+    size_t FimWhere = std::string::npos;
+    size_t Order = std::string::npos;
+    size_t FimOrder = std::string::npos;
+};
+
+TClausulasTopo ClausulasDoTopo(const std::string& Texto) {
+    TClausulasTopo r;
+    const std::vector<db::ora::Token> t = db::ora::Tokenize(Texto);
+    int Nivel = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].IsSymbol("(")) ++Nivel;
+        else if (t[i].IsSymbol(")")) --Nivel;
+        if (Nivel != 0) continue;
+        if (r.Where == std::string::npos && t[i].IsWord("WHERE")) {
+            r.Where = static_cast<size_t>(t[i].Pos);
+            r.FimWhere = static_cast<size_t>(t[i].EndPos);
+        } else if (r.Order == std::string::npos && t[i].IsWord("ORDER") && i + 1 < t.size() && t[i + 1].IsWord("BY")) {
+            r.Order = static_cast<size_t>(t[i].Pos);
+            r.FimOrder = static_cast<size_t>(t[i + 1].EndPos);
+        }
+    }
     return r;
 }
 
@@ -84,21 +108,22 @@ void OrdenaSQLPesquisa(TStrings& SQL, const std::string& Campo) {
 }
 
 std::string OrdenaTextoPesquisa(const std::string& Texto, const std::string& Campo) {
-    const std::string Minusculo = MinusculasAscii(Texto);
-    const size_t PosWhere = Minusculo.find("where");
-    const size_t PosOrder = Minusculo.find("order by");
+    const TClausulasTopo c = ClausulasDoTopo(Texto);
     const size_t Fim = SemQuebraFinal(Texto).size();
+    // One blank after "order by" belongs to the keyword.
+    size_t InicioOrdem = c.FimOrder;
+    if (InicioOrdem < Fim && (Texto[InicioOrdem] == ' ' || Texto[InicioOrdem] == '\n' || Texto[InicioOrdem] == '\t'))
+        ++InicioOrdem;
 
-    size_t FimBase = std::min(PosWhere, PosOrder);
-    std::string Base = Texto.substr(0, std::min(FimBase, Texto.size()));
+    std::string Base = Texto.substr(0, std::min({c.Where, c.Order, Fim}));
     std::string ParteWhere;
-    if (PosWhere != std::string::npos) {
-        size_t De = std::min(PosWhere + 6, Fim);
-        size_t Ate = PosOrder != std::string::npos && PosOrder > PosWhere ? PosOrder : Fim;
+    if (c.Where != std::string::npos) {
+        size_t De = std::min(c.FimWhere, Fim);
+        size_t Ate = c.Order != std::string::npos && c.Order > c.Where ? c.Order : Fim;
         if (Ate > De) ParteWhere = Texto.substr(De, Ate - De);
     }
     std::string ParteOrder;
-    if (PosOrder != std::string::npos && PosOrder + 9 < Fim) ParteOrder = Texto.substr(PosOrder + 9, Fim - PosOrder - 9);
+    if (c.Order != std::string::npos && InicioOrdem < Fim) ParteOrder = Texto.substr(InicioOrdem, Fim - InicioOrdem);
 
     const std::string Nome = CampoEntreAspas(Campo);
     std::string Novo = Base;

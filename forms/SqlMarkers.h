@@ -64,8 +64,10 @@ void OrdenaSQLEnvolvendo(rtl::TStrings& SQL, const std::string& Campo, bool Alte
 // is replaced, always ascending.
 void OrdenaSQLPesquisa(rtl::TStrings& SQL, const std::string& Campo);
 // The lookup dialog whose caller writes the query: the text is read as
-// base, WHERE part and ORDER BY part (first "where" and first "order by",
-// in any case) and rebuilt on one line with a toggling sort.
+// base, WHERE part and ORDER BY part (the first "where" and "order by" of
+// the statement's own level, in any case, never inside a literal, a quoted
+// name, a comment or parentheses) and rebuilt on one line with a toggling
+// sort. Raises when the text cannot be split into tokens.
 std::string OrdenaTextoPesquisa(const std::string& Texto, const std::string& Campo);
 
 // ---- WHERE parts ----------------------------------------------------------------

@@ -118,6 +118,28 @@ TEST(SqlMarkersTest, OneLineLookupSortAlternatesAndKeepsTheWhere) {
     EXPECT_EQ(OrdenaTextoPesquisa("SELECT A FROM T order by \"A\"\n", "A"), "SELECT A FROM T ");
 }
 
+TEST(SqlMarkersTest, OneLineLookupSortFindsTheClausesOfTheStatementItself) {
+    struct Caso {
+        std::string Texto, Esperado;
+    };
+    const std::vector<Caso> casos = {
+        // A subquery's where and order by stay inside it.
+        {"SELECT A FROM T WHERE B IN (SELECT B FROM U WHERE C = 1 ORDER BY B) ORDER BY A\n",
+         "SELECT A FROM T  where B IN (SELECT B FROM U WHERE C = 1 ORDER BY B) order by \"X\" ASC /* ORDER ASC */"},
+        {"SELECT (SELECT MAX(B) FROM U WHERE U.A = T.A) M FROM T\n",
+         "SELECT (SELECT MAX(B) FROM U WHERE U.A = T.A) M FROM T order by \"X\" ASC /* ORDER ASC */"},
+        // Words in literals, quoted names, comments and longer names are not clauses.
+        {"SELECT 'where' W, \"order by\" O, NOWHERE, WHERE_ FROM T /* where */ where A = 'x order by y'\n",
+         "SELECT 'where' W, \"order by\" O, NOWHERE, WHERE_ FROM T /* where */  where A = 'x order by y' "
+         "order by \"X\" ASC /* ORDER ASC */"},
+        // Any blanks between ORDER and BY; the original letters are kept.
+        {"select Nome from T Where Nome = 'Ação'\nORDER\n  BY Nome\n",
+         "select Nome from T  where Nome = 'Ação' order by \"X\" ASC /* ORDER ASC */"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(OrdenaTextoPesquisa(c.Texto, "X"), c.Esperado) << c.Texto;
+    EXPECT_ANY_THROW(OrdenaTextoPesquisa("SELECT A FROM T WHERE A = 'x\n", "X"));
+}
+
 TEST(SqlMarkersTest, LookupSearchesReplaceTheWhereLineAndSortsKeepIt) {
     rtl::TStringList sql;
     MontaSQLComMarcadores(sql, "SELECT * FROM (", Simples[0], ")", " NOME ");
