@@ -12,6 +12,7 @@
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Walker.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Text.h"
 
 namespace db::ora {
 
@@ -406,6 +407,10 @@ std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat) {
     for (auto& it : core.Items) {
         if (!it.Value || !it.HasAlias) continue;
         std::string t = InferType(*it.Value, {&core}, cat);
+        // A text literal is CHAR of its length, as on Oracle: the width a
+        // client gives the field of a column such as '  ' CONECTOR.
+        if (it.Value->Kind == ExprKind::Literal && it.Value->Lit == LiteralType::String && !it.Value->Text.empty())
+            t = "CHAR(" + std::to_string(rtl::Length(it.Value->Text)) + ")";
         if (!t.empty()) out[it.Alias.Upper()] = t;
     }
     return out;

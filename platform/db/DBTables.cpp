@@ -1,0 +1,347 @@
+// Sessions, database components, queries and tables (see DBTables.h).
+// Every engine connection a database uses belongs to the session of the
+// first database that used it; a database of another session may not bind it.
+#include "platform/db/DBTables.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/db/Servers.h"
+#include "platform/rtl/Text.h"
+
+namespace db {
+
+namespace {
+
+std::vector<TSession*>& AllSessions() {
+    static std::vector<TSession*> sessions;
+    return sessions;
+}
+
+struct TClaim {
+    std::weak_ptr<Connection> Conn;
+    TSession* Session = nullptr;
+};
+
+std::unordered_map<const Connection*, TClaim>& Claims() {
+    static std::unordered_map<const Connection*, TClaim> claims;
+    return claims;
+}
+
+// True when the connection is free or already the session's; it is the session's afterwards.
+bool Claim(const std::shared_ptr<Connection>& conn, TSession* session) {
+    auto& claims = Claims();
+    auto it = claims.find(conn.get());
+    if (it != claims.end() && it->second.Conn.lock() == conn) return it->second.Session == session;
+    claims[conn.get()] = TClaim{conn, session};
+    return true;
+}
+
+void ReleaseClaims(TSession* session) {
+    auto& claims = Claims();
+    for (auto it = claims.begin(); it != claims.end();)
+        it = it->second.Session == session || it->second.Conn.expired() ? claims.erase(it) : std::next(it);
+}
+
+bool IsDefaultName(const std::string& name) { return name.empty() || rtl::SameText(name, "Default"); }
+
+}  // namespace
+
+// --------------------------------------------------------------- TSession
+
+TSession::TSession(ui::TComponent* AOwner, const std::string& sessionName)
+    : ui::TComponent(AOwner), sessionName_(sessionName) {
+    AllSessions().push_back(this);
+}
+
+TSession::~TSession() {
+    auto& all = AllSessions();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (TDatabase* d : databases_) {
+        d->Close();
+        d->session_ = nullptr;
+    }
+    ReleaseClaims(this);
+}
+
+TSession& DefaultSession() {
+    // Lives as long as the process: databases of the module and the host may outlive any scope.
+    static TSession* session = new TSession(nullptr, "Default");
+    return *session;
+}
+
+TSession* FindSession(const std::string& sessionName) {
+    if (IsDefaultName(sessionName)) return &DefaultSession();
+    for (TSession* s : AllSessions())
+        if (rtl::SameText(s->SessionName(), sessionName)) return s;
+    return nullptr;
+}
+
+TDatabase* TSession::Databases(int index) const {
+    if (index < 0 || index >= DatabaseCount()) DatabaseError("List index out of bounds (" + std::to_string(index) + ")", this);
+    return databases_[static_cast<size_t>(index)];
+}
+
+TDatabase* TSession::FindDatabase(const std::string& databaseName) const {
+    // A connected database wins over another of the same name.
+    TDatabase* found = nullptr;
+    for (TDatabase* d : databases_) {
+        if (!rtl::SameText(d->DatabaseName(), databaseName)) continue;
+        if (d->Connected()) return d;
+        if (!found) found = d;
+    }
+    return found;
+}
+
+TDatabase* TSession::OpenDatabase(const std::string& databaseName) {
+    TDatabase* d = FindDatabase(databaseName);
+    if (!d) DatabaseError("Database '" + databaseName + "' not found");
+    if (!d->Connected()) d->Open();
+    return d;
+}
+
+void TSession::CloseDatabase(TDatabase* database) {
+    if (database) database->Close();
+}
+
+void TSession::GetDatabaseNames(rtl::TStrings& list) const {
+    list.Clear();
+    for (TDatabase* d : databases_)
+        if (list.IndexOf(d->DatabaseName()) < 0) list.Add(d->DatabaseName());
+}
+
+// -------------------------------------------------------------- TDatabase
+
+TDatabase::TDatabase(ui::TComponent* AOwner) : ui::TComponent(AOwner) {
+    session_ = &DefaultSession();
+    session_->databases_.push_back(this);
+}
+
+TDatabase::~TDatabase() {
+    // Freeing detaches from a bound handle without closing the host's connection.
+    CloseDataSets();
+    if (ownConnection_ && conn_ && conn_->InTransaction()) conn_->Rollback();
+    conn_.reset();
+    if (session_) {
+        auto& list = session_->databases_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+void TDatabase::SetDatabaseName(const std::string& name) {
+    if (name == databaseName_) return;
+    if (Connected()) DatabaseError("Cannot perform this operation on an open database", this);
+    databaseName_ = name;
+}
+
+TSession* TDatabase::Session() const { return session_; }
+
+void TDatabase::SetSessionName(const std::string& name) {
+    if (Connected()) DatabaseError("Cannot perform this operation on an open database", this);
+    TSession* target = FindSession(name);
+    if (!target) DatabaseError("Session '" + name + "' not found", this);
+    if (session_) {
+        auto& list = session_->databases_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    sessionName_ = name;
+    session_ = target;
+    session_->databases_.push_back(this);
+}
+
+void TDatabase::CheckConnected() const {
+    if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+}
+
+void TDatabase::CheckDuplicateName() const {
+    if (databaseName_.empty()) DatabaseError("Database name missing", this);
+    if (!session_) DatabaseError("The database has no session", this);
+    for (TDatabase* d : session_->databases_)
+        if (d != this && d->Connected() && rtl::SameText(d->databaseName_, databaseName_))
+            DatabaseError("Duplicate database name '" + databaseName_ + "'", this);
+}
+
+void TDatabase::SetHandle(Connection* handle) {
+    if (Connected()) Close();
+    if (!handle) return;
+    CheckDuplicateName();
+    std::shared_ptr<Connection> conn = handle->shared_from_this();
+    if (!Claim(conn, session_)) DatabaseError("Database handle owned by a different session", this);
+    conn_ = std::move(conn);
+    ownConnection_ = false;
+}
+
+void TDatabase::Open() {
+    if (Connected()) return;
+    CheckDuplicateName();
+    BeforeConnect(this);
+    std::shared_ptr<Connection> conn =
+        ConnectServer(params_.Values("SERVER NAME"), params_.Values("USER NAME"), params_.Values("PASSWORD"));
+    Claim(conn, session_);
+    conn_ = std::move(conn);
+    ownConnection_ = true;
+    try {
+        AfterConnect(this);
+    } catch (...) {
+        CloseDataSets();
+        conn_.reset();
+        ownConnection_ = false;
+        throw;
+    }
+}
+
+void TDatabase::Close() {
+    if (!Connected()) return;
+    BeforeDisconnect(this);
+    CloseDataSets();
+    if (ownConnection_ && conn_->InTransaction()) conn_->Rollback();
+    conn_.reset();
+    ownConnection_ = false;
+    AfterDisconnect(this);
+}
+
+void TDatabase::CloseDataSets() {
+    auto sets = dataSets_;
+    for (TSQLDataSet* d : sets) d->Close();
+}
+
+TSQLDataSet* TDatabase::DataSets(int index) const {
+    if (index < 0 || index >= DataSetCount()) DatabaseError("List index out of bounds (" + std::to_string(index) + ")", this);
+    return dataSets_[static_cast<size_t>(index)];
+}
+
+void TDatabase::Attach(TSQLDataSet* dataSet) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
+}
+
+void TDatabase::Detach(TSQLDataSet* dataSet) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+}
+
+bool TDatabase::InTransaction() const { return conn_ && conn_->InTransaction(); }
+
+void TDatabase::StartTransaction() {
+    CheckConnected();
+    conn_->StartTransaction();
+}
+
+void TDatabase::Commit() {
+    CheckConnected();
+    conn_->Commit();
+}
+
+void TDatabase::Rollback() {
+    CheckConnected();
+    conn_->Rollback();
+}
+
+long long TDatabase::Execute(const std::string& sql, const TParams* params) {
+    if (!Connected()) Open();
+    auto st = conn_->Prepare(sql);
+    if (params)
+        for (int i = 0; i < params->Count(); ++i) {
+            const TParam* p = (*params)[i];
+            int index = st->ParamIndex(p->Name());
+            if (index >= 0) st->SetParam(index, p->EngineValue());
+        }
+    st->Execute();
+    if (st->IsQuery()) st->Close();
+    return st->RowsAffected();
+}
+
+void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& dataSets) {
+    CheckConnected();
+    bool own = !InTransaction();
+    if (own) StartTransaction();
+    try {
+        for (TDataSet* d : dataSets) d->ApplyUpdates();
+        if (own) Commit();
+    } catch (...) {
+        if (own && InTransaction()) Rollback();
+        throw;
+    }
+    for (TDataSet* d : dataSets) d->CommitUpdates();
+}
+
+// ------------------------------------------------------------------ TQuery
+
+TQuery::TQuery(ui::TComponent* AOwner) : TSQLDataSet(AOwner) {}
+
+TQuery::~TQuery() {
+    // Freed without events; the database forgets the query.
+    if (database_) database_->Detach(this);
+    database_ = nullptr;
+}
+
+void TQuery::SetDatabaseName(const std::string& name) {
+    if (name == databaseName_) return;
+    CheckInactive();
+    databaseName_ = name;
+}
+
+void TQuery::SetSessionName(const std::string& name) {
+    if (name == sessionName_) return;
+    CheckInactive();
+    sessionName_ = name;
+}
+
+TDatabase* TQuery::FindDatabaseOrRaise() {
+    if (databaseName_.empty()) DatabaseError("Database name missing", this);
+    TSession* session = FindSession(sessionName_);
+    if (!session) DatabaseError("Session '" + sessionName_ + "' not found", this);
+    return session->OpenDatabase(databaseName_);
+}
+
+std::shared_ptr<Connection> TQuery::AcquireConnection() {
+    TDatabase* d = database_ ? database_ : FindDatabaseOrRaise();
+    if (!d->Connected()) d->Open();
+    return d->EngineConnection();
+}
+
+void TQuery::InternalOpen(bool defineFields) {
+    if (defineFields) {
+        database_ = FindDatabaseOrRaise();
+        database_->Attach(this);
+    }
+    try {
+        TSQLDataSet::InternalOpen(defineFields);
+    } catch (...) {
+        if (defineFields) {
+            database_->Detach(this);
+            database_ = nullptr;
+        }
+        throw;
+    }
+}
+
+void TQuery::InternalClose() {
+    TSQLDataSet::InternalClose();
+    if (database_) database_->Detach(this);
+    database_ = nullptr;
+}
+
+// ------------------------------------------------------------------ TTable
+
+TTable::TTable(ui::TComponent* AOwner) : TQuery(AOwner) {}
+
+void TTable::SetTableName(const std::string& name) {
+    if (name == tableName_) return;
+    CheckInactive();
+    tableName_ = name;
+}
+
+void TTable::SetIndexFieldNames(const std::string& names) {
+    if (names == indexFieldNames_) return;
+    CheckInactive();
+    indexFieldNames_ = names;
+}
+
+std::string TTable::StatementText() const {
+    if (tableName_.empty()) DatabaseError("Missing TableName property", this);
+    std::string sql = "SELECT * FROM " + tableName_;
+    if (!rtl::Trim(indexFieldNames_).empty())
+        sql += " ORDER BY " + rtl::StringReplace(indexFieldNames_, ";", ", ", rtl::rfReplaceAll);
+    return sql;
+}
+
+}  // namespace db

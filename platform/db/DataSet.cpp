@@ -1,0 +1,984 @@
+// TDataSet and TDataSource (see DataSet.h). Rows are kept in order in
+// rows_ (a row deleted in the cache stays there, marked, until the cache is
+// confirmed or cancelled); visible_ is the list navigation works on.
+#include "platform/db/DataSet.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+
+namespace db {
+
+using rtl::Variant;
+using ui::TDataEvent;
+
+void DatabaseError(const std::string& message, const ui::TComponent* component) {
+    if (component && !component->Name().empty()) throw rtl::EDatabaseError(component->Name() + ": " + message);
+    throw rtl::EDatabaseError(message);
+}
+
+namespace {
+
+// Sets a pointer for the length of a scope.
+template <class T>
+class TScopedSet {
+public:
+    TScopedSet(T*& target, T* value) : target_(target), saved_(target) { target_ = value; }
+    ~TScopedSet() { target_ = saved_; }
+    TScopedSet(const TScopedSet&) = delete;
+    TScopedSet& operator=(const TScopedSet&) = delete;
+
+private:
+    T*& target_;
+    T* saved_;
+};
+
+bool IsNullValue(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+std::vector<std::string> SplitNames(const std::string& names) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : names) {
+        if (c == ';' || c == ',') {
+            if (!rtl::Trim(cur).empty()) out.push_back(rtl::Trim(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!rtl::Trim(cur).empty()) out.push_back(rtl::Trim(cur));
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- lifetime
+
+TDataSet::TDataSet(ui::TComponent* AOwner) : ui::TComponent(AOwner) {}
+
+TDataSet::~TDataSet() {
+    // Freed components close without events.
+    state_ = dsInactive;
+    ClearData();
+    auto sources = sources_;
+    sources_.clear();
+    for (TDataSource* s : sources) {
+        s->dataSet_ = nullptr;
+        s->NotifyLinks(TDataEvent::StateChange);
+        s->NotifyLinks(TDataEvent::DataSetChange);
+    }
+}
+
+void TDataSet::CheckActive() const {
+    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+}
+
+void TDataSet::CheckInactive() const {
+    if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+void TDataSet::ClearData() {
+    rows_.clear();
+    visible_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    applyNew_ = applyOld_ = nullptr;
+}
+
+void TDataSet::Open() {
+    if (Active()) return;
+    BeforeOpen(this);
+    try {
+        ClearData();
+        InternalOpen(true);
+        if (HasCalcFields())
+            for (auto& r : rows_) CalculateFields(r->Values);
+    } catch (...) {
+        ClearData();
+        InternalClose();
+        throw;
+    }
+    state_ = dsBrowse;
+    cur_ = visible_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.empty();
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterOpen(this);
+    if (!IsEmpty()) AfterScroll(this);
+}
+
+void TDataSet::Close() {
+    if (!Active()) return;
+    BeforeClose(this);
+    state_ = dsInactive;
+    ClearData();
+    InternalClose();
+    // Dynamic fields go; they come back (the same objects) when the next
+    // open has a column of the same name and type.
+    std::vector<std::unique_ptr<TField>> keep;
+    for (auto& f : fields_) {
+        if (f->persistent_) keep.push_back(std::move(f));
+        else retired_.push_back(std::move(f));
+    }
+    fields_ = std::move(keep);
+    Renumber();
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterClose(this);
+}
+
+bool TDataSet::CanModify() const { return Active() && (cachedUpdates_ || CanWriteDirectly()); }
+
+void TDataSet::CheckCanModify() const {
+    if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+}
+
+// -------------------------------------------------------------- fields
+
+TField* TDataSet::Fields(int index) {
+    if (index < 0 || index >= FieldCount()) DatabaseError("Field index out of range (" + std::to_string(index) + ")", this);
+    return fields_[static_cast<size_t>(index)].get();
+}
+
+const TField* TDataSet::Fields(int index) const { return const_cast<TDataSet*>(this)->Fields(index); }
+
+TField* TDataSet::FindField(const std::string& name) {
+    for (auto& f : fields_)
+        if (rtl::SameText(f->fieldName_, name)) return f.get();
+    return nullptr;
+}
+
+const TField* TDataSet::FindField(const std::string& name) const { return const_cast<TDataSet*>(this)->FindField(name); }
+
+TField* TDataSet::FieldByName(const std::string& name) {
+    TField* f = FindField(name);
+    if (!f) DatabaseError("Field '" + name + "' not found", this);
+    return f;
+}
+
+void TDataSet::GetFieldNames(rtl::TStrings& list) const {
+    list.Clear();
+    for (const auto& f : fields_) list.Add(f->fieldName_);
+}
+
+TField* TDataSet::AddField(const std::string& name, TFieldType type, int size, TFieldKind kind) {
+    auto f = CreateField(this, name, type, size, kind);
+    TField* raw = f.get();
+    AdoptField(std::move(f));
+    return raw;
+}
+
+void TDataSet::AdoptField(std::unique_ptr<TField> field) {
+    CheckInactive();
+    if (FindField(field->fieldName_)) DatabaseError("Duplicate field name '" + field->fieldName_ + "'", this);
+    field->persistent_ = true;
+    field->dataSet_ = this;
+    fields_.push_back(std::move(field));
+    Renumber();
+}
+
+void TDataSet::ReplaceField(int index, std::unique_ptr<TField> field) {
+    field->dataSet_ = this;
+    field->persistent_ = fields_[static_cast<size_t>(index)]->persistent_;
+    fields_[static_cast<size_t>(index)] = std::move(field);
+    Renumber();
+}
+
+void TDataSet::SetFieldType(const std::string& name, TFieldType type, int size) {
+    typeOverrides_[rtl::UpperCase(name)] = {type, size};
+}
+
+void TDataSet::Renumber() {
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->slot_ = static_cast<int>(i);
+}
+
+bool TDataSet::HasCalcFields() const {
+    for (const auto& f : fields_)
+        if (f->fieldKind_ == fkCalculated) return true;
+    return false;
+}
+
+std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) {
+    std::vector<int> map(columns.size(), -1);
+    bool persistent = false;
+    for (const auto& f : fields_) persistent = persistent || f->persistent_;
+    if (persistent) {
+        std::vector<bool> bound(fields_.size(), false);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (size_t i = 0; i < fields_.size(); ++i) {
+                TField& f = *fields_[i];
+                if (f.fieldKind_ == fkData && !bound[i] && rtl::SameText(f.fieldName_, columns[c].Name)) {
+                    map[c] = static_cast<int>(i);
+                    bound[i] = true;
+                    if (f.origin_.empty()) f.origin_ = columns[c].Origin;
+                    break;
+                }
+            }
+        }
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i]->fieldKind_ == fkData && !bound[i])
+                DatabaseError("Field '" + fields_[i]->fieldName_ + "' not found", this);
+        return map;
+    }
+    std::vector<std::unique_ptr<TField>> old = std::move(retired_);
+    retired_.clear();
+    fields_.clear();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const TColumnDef& col = columns[c];
+        std::string name = col.Name;
+        // A second column of the same name gets "_1", "_2" ... as the platform named it.
+        for (int n = 1; FindField(name); ++n) name = col.Name + "_" + std::to_string(n);
+        TFieldType type = col.Type;
+        int size = col.Size;
+        auto o = typeOverrides_.find(rtl::UpperCase(name));
+        if (o != typeOverrides_.end()) {
+            type = o->second.first;
+            if (o->second.second >= 0) size = o->second.second;
+        }
+        std::unique_ptr<TField> f;
+        for (auto& r : old) {
+            if (r && r->dataType_ == type && rtl::SameText(r->fieldName_, name)) {
+                f = std::move(r);
+                break;
+            }
+        }
+        if (!f) f = CreateField(this, name, type, size);
+        f->size_ = size;
+        f->origin_ = col.Origin;
+        map[c] = static_cast<int>(fields_.size());
+        fields_.push_back(std::move(f));
+    }
+    Renumber();
+    return map;
+}
+
+std::vector<Variant>& TDataSet::AppendRow() {
+    auto r = std::make_unique<TRecord>();
+    r->Id = nextId_++;
+    r->Values.resize(fields_.size());
+    visible_.push_back(r.get());
+    rows_.push_back(std::move(r));
+    return rows_.back()->Values;
+}
+
+const std::vector<Variant>* TDataSet::ActiveValues() const {
+    if (applyNew_) return applyNew_;
+    if (peek_) return peek_;
+    if (calc_) return calc_;
+    if (state_ == dsEdit || state_ == dsInsert) return &buffer_;
+    if (state_ == dsBrowse && cur_ >= 0 && cur_ < static_cast<int>(visible_.size())) return &visible_[cur_]->Values;
+    return nullptr;
+}
+
+const std::vector<Variant>* TDataSet::OldValuesOfActive() const {
+    if (applyNew_) return applyOld_;
+    if (peek_ || calc_ || state_ == dsInsert || state_ == dsInactive) return nullptr;
+    if (cur_ < 0 || cur_ >= static_cast<int>(visible_.size())) return nullptr;
+    const TRecord* r = visible_[cur_];
+    if (r->Status == usInserted) return nullptr;
+    return r->Original ? r->Original.get() : &r->Values;
+}
+
+void TDataSet::SetFieldData(TField& field, Variant value) {
+    if (calc_) {
+        if (field.fieldKind_ != fkCalculated) DatabaseError("Dataset not in edit or insert mode", this);
+        (*calc_)[static_cast<size_t>(field.slot_)] = std::move(value);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (field.readOnly_) DatabaseError("Field '" + field.DisplayName() + "' cannot be modified", this);
+    Variant& slot = buffer_[static_cast<size_t>(field.slot_)];
+    if (field.OnValidate) {
+        // OnValidate sees the new value; when it raises, the old one stays.
+        Variant old = slot;
+        slot = std::move(value);
+        try {
+            field.OnValidate(&field);
+        } catch (...) {
+            buffer_[static_cast<size_t>(field.slot_)] = std::move(old);
+            throw;
+        }
+    } else {
+        slot = std::move(value);
+    }
+    modified_ = true;
+    if (field.IsBlob()) field.modified_ = true;
+    if (autoCalcFields_ && field.fieldKind_ == fkData && HasCalcFields()) CalculateFields(buffer_);
+    field.OnChange(&field);
+    DataEvent(TDataEvent::FieldChange, field.fieldName_);
+}
+
+void TDataSet::CalculateFields(std::vector<Variant>& values) {
+    if (!OnCalcFields || !HasCalcFields()) return;
+    for (const auto& f : fields_)
+        if (f->fieldKind_ == fkCalculated) values[static_cast<size_t>(f->slot_)] = rtl::Null();
+    TScopedSet<std::vector<Variant>> scope(calc_, &values);
+    OnCalcFields(this);
+}
+
+void TDataSet::CheckRequiredFields() {
+    for (const auto& f : fields_)
+        if (f->required_ && !f->readOnly_ && f->fieldKind_ == fkData && IsNullValue(buffer_[static_cast<size_t>(f->slot_)]))
+            DatabaseError("Field '" + f->DisplayName() + "' must have a value");
+}
+
+// ---------------------------------------------------------- navigation
+
+int TDataSet::RecNo() const {
+    if (state_ == dsInsert) return insertAt_ + 1;
+    return cur_ + 1;
+}
+
+void TDataSet::ScrollTo(int index) {
+    BeforeScroll(this);
+    cur_ = index;
+    bof_ = eof_ = false;
+    for (auto& f : fields_) f->modified_ = false;
+    DataEvent(TDataEvent::Scroll);
+    AfterScroll(this);
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    CheckActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > RecordCount() || recNo == cur_ + 1) return;
+    ScrollTo(recNo - 1);
+}
+
+void TDataSet::First() {
+    CheckActive();
+    CheckBrowseMode();
+    BeforeScroll(this);
+    cur_ = visible_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.empty();
+    DataEvent(TDataEvent::Scroll);
+    AfterScroll(this);
+}
+
+void TDataSet::Last() {
+    CheckActive();
+    CheckBrowseMode();
+    BeforeScroll(this);
+    cur_ = static_cast<int>(visible_.size()) - 1;
+    eof_ = true;
+    bof_ = visible_.empty();
+    DataEvent(TDataEvent::Scroll);
+    AfterScroll(this);
+}
+
+int TDataSet::MoveBy(int distance) {
+    CheckActive();
+    CheckBrowseMode();
+    BeforeScroll(this);
+    if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+    int n = static_cast<int>(visible_.size());
+    bof_ = eof_ = false;
+    if (n == 0) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    int target = cur_ + distance;
+    if (target >= n) {
+        target = n - 1;
+        eof_ = true;
+    } else if (target < 0) {
+        target = 0;
+        bof_ = true;
+    }
+    int moved = target - cur_;
+    cur_ = target;
+    for (auto& f : fields_) f->modified_ = false;
+    DataEvent(TDataEvent::Scroll);
+    AfterScroll(this);
+    return moved;
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) {
+        UpdateRecord();
+        if (modified_) Post();
+        else Cancel();
+    }
+}
+
+void TDataSet::UpdateRecord() {
+    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    DataEvent(TDataEvent::UpdateRecord);
+}
+
+// ------------------------------------------------------------- editing
+
+void TDataSet::Insert() { DoInsert(false); }
+
+void TDataSet::Append() { DoInsert(true); }
+
+void TDataSet::DoInsert(bool append) {
+    CheckActive();
+    CheckBrowseMode();
+    CheckCanModify();
+    BeforeInsert(this);
+    BeforeScroll(this);
+    buffer_.assign(fields_.size(), Variant());
+    insertAt_ = append || visible_.empty() ? static_cast<int>(visible_.size()) : std::max(cur_, 0);
+    state_ = dsInsert;
+    bof_ = eof_ = false;
+    for (auto& f : fields_) f->modified_ = false;
+    DataEvent(TDataEvent::StateChange);
+    try {
+        OnNewRecord(this);
+    } catch (...) {
+        EndEdit();
+        DataEvent(TDataEvent::StateChange);
+        throw;
+    }
+    modified_ = false;
+    CalculateFields(buffer_);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterInsert(this);
+    AfterScroll(this);
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (visible_.empty()) {
+        Insert();
+        return;
+    }
+    CheckCanModify();
+    BeforeEdit(this);
+    buffer_ = visible_[cur_]->Values;
+    state_ = dsEdit;
+    modified_ = false;
+    for (auto& f : fields_) f->modified_ = false;
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::FieldChange);
+    AfterEdit(this);
+}
+
+void TDataSet::EndEdit() {
+    buffer_.clear();
+    state_ = dsBrowse;
+    modified_ = false;
+    for (auto& f : fields_) f->modified_ = false;
+    if (cur_ >= static_cast<int>(visible_.size())) cur_ = static_cast<int>(visible_.size()) - 1;
+    if (cur_ < 0 && !visible_.empty()) cur_ = 0;
+}
+
+void TDataSet::MarkChanged(TRecord& r) {
+    if (!r.Original) r.Original = std::make_unique<std::vector<Variant>>(r.Values);
+    if (r.Status == usUnmodified) r.Status = usModified;
+    if (r.ChangeSeq == 0) r.ChangeSeq = nextSeq_++;
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    UpdateRecord();
+    // An exception here (the silent abort included) refuses the post; the row stays in edit.
+    BeforePost(this);
+    CheckRequiredFields();
+    CalculateFields(buffer_);
+    if (state_ == dsInsert) {
+        if (!cachedUpdates_) WriteDirectly(ukInsert, buffer_, {});
+        auto r = std::make_unique<TRecord>();
+        r->Id = nextId_++;
+        r->Values = std::move(buffer_);
+        if (cachedUpdates_) {
+            r->Status = usInserted;
+            r->ChangeSeq = nextSeq_++;
+        }
+        int at = std::min(insertAt_, static_cast<int>(visible_.size()));
+        size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(storage), std::move(r));
+        RebuildVisible();
+        cur_ = at;
+    } else {
+        TRecord& r = *visible_[cur_];
+        if (cachedUpdates_) {
+            MarkChanged(r);
+        } else {
+            WriteDirectly(ukModify, buffer_, r.Values);
+        }
+        r.Values = std::move(buffer_);
+    }
+    EndEdit();
+    bof_ = eof_ = false;
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    BeforeCancel(this);
+    EndEdit();
+    bof_ = eof_ = visible_.empty();
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (visible_.empty()) DatabaseError("Cannot perform this operation on an empty dataset", this);
+    CheckCanModify();
+    BeforeDelete(this);
+    BeforeScroll(this);
+    bool wasEdit = state_ == dsEdit;
+    TRecord* r = visible_[cur_];
+    if (cachedUpdates_) {
+        if (r->Status == usInserted) {
+            rows_.erase(rows_.begin() + StorageIndexOf(r));
+        } else {
+            r->Status = usDeleted;
+            if (r->ChangeSeq == 0) r->ChangeSeq = nextSeq_++;
+        }
+    } else {
+        WriteDirectly(ukDelete, r->Values, r->Original ? *r->Original : r->Values);
+        rows_.erase(rows_.begin() + StorageIndexOf(r));
+    }
+    if (wasEdit) {
+        buffer_.clear();
+        state_ = dsBrowse;
+        modified_ = false;
+    }
+    RebuildVisible();
+    bool wasLast = cur_ >= static_cast<int>(visible_.size());
+    if (wasLast) cur_ = static_cast<int>(visible_.size()) - 1;
+    bof_ = visible_.empty();
+    eof_ = visible_.empty() || wasLast;
+    if (wasEdit) DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterDelete(this);
+    AfterScroll(this);
+}
+
+void TDataSet::WriteDirectly(TUpdateKind kind, const std::vector<Variant>& values, const std::vector<Variant>& old) {
+    TScopedSet<const std::vector<Variant>> n(applyNew_, &values);
+    TScopedSet<const std::vector<Variant>> o(applyOld_, kind == ukInsert ? nullptr : &old);
+    BeginApply();
+    try {
+        ApplyRecord(kind);
+    } catch (...) {
+        EndApply(false);
+        throw;
+    }
+    EndApply(true);
+}
+
+void TDataSet::ApplyRecord(TUpdateKind) {
+    DatabaseError("The dataset has nothing to write its changes with", this);
+}
+
+void TDataSet::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    if (UpdatesPending()) DatabaseError("Cannot refresh a dataset with pending cached updates", this);
+    BeforeRefresh(this);
+    std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
+    int oldCur = cur_;
+    auto old = std::move(rows_);
+    rows_.clear();
+    visible_.clear();
+    try {
+        InternalOpen(false);
+        if (HasCalcFields())
+            for (auto& r : rows_) CalculateFields(r->Values);
+    } catch (...) {
+        rows_ = std::move(old);
+        RebuildVisible();
+        throw;
+    }
+    // A row read again with the same values keeps its identity (and so its bookmarks).
+    auto keyOf = [&](const TRecord& r) {
+        std::string key;
+        for (const auto& f : fields_) {
+            if (f->fieldKind_ != fkData) continue;
+            const Variant& v = r.Values[static_cast<size_t>(f->slot_)];
+            key += std::to_string(v.VarType());
+            key += '\x1f';
+            if (!IsNullValue(v)) key += v.AsString();
+            key += '\x1e';
+        }
+        return key;
+    };
+    std::unordered_multimap<std::string, std::uint64_t> ids;
+    for (const auto& r : old) ids.emplace(keyOf(*r), r->Id);
+    for (auto& r : rows_) {
+        auto it = ids.find(keyOf(*r));
+        if (it != ids.end()) {
+            r->Id = it->second;
+            ids.erase(it);
+        }
+    }
+    int n = static_cast<int>(visible_.size());
+    cur_ = VisibleIndexOfId(currentId);
+    if (cur_ < 0) cur_ = n == 0 ? -1 : std::clamp(oldCur, 0, n - 1);
+    bof_ = eof_ = n == 0;
+    DataEvent(TDataEvent::DataSetChange);
+    AfterRefresh(this);
+}
+
+void TDataSet::RebuildVisible() {
+    visible_.clear();
+    for (auto& r : rows_)
+        if (r->Status != usDeleted) visible_.push_back(r.get());
+}
+
+int TDataSet::StorageIndexOf(const TRecord* record) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].get() == record) return static_cast<int>(i);
+    return -1;
+}
+
+int TDataSet::VisibleIndexOfId(std::uint64_t id) const {
+    if (id == 0) return -1;
+    for (size_t i = 0; i < visible_.size(); ++i)
+        if (visible_[i]->Id == id) return static_cast<int>(i);
+    return -1;
+}
+
+// --------------------------------------------------------- other rows
+
+Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
+    const TField* f = FindField(fieldName);
+    if (!f || !Active()) return rtl::Null();
+    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
+    if (recNo < 1 || recNo > RecordCount()) return rtl::Null();
+    const Variant& v = visible_[static_cast<size_t>(recNo - 1)]->Values[static_cast<size_t>(f->slot_)];
+    return v.IsEmpty() ? rtl::Null() : v;
+}
+
+std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
+    const TField* f = FindField(fieldName);
+    if (!f || !Active()) return {};
+    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
+    if (recNo < 1 || recNo > RecordCount()) return {};
+    TScopedSet<const std::vector<Variant>> scope(peek_, &visible_[static_cast<size_t>(recNo - 1)]->Values);
+    return f->DisplayText();
+}
+
+// ----------------------------------------------------------- bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!Active() || state_ == dsInsert || cur_ < 0) return {};
+    return TBookmark{visible_[cur_]->Id};
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+    CheckActive();
+    CheckBrowseMode();
+    int i = VisibleIndexOfId(bookmark.Id);
+    if (i < 0) DatabaseError("Record not found", this);
+    ScrollTo(i);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const { return Active() && VisibleIndexOfId(bookmark.Id) >= 0; }
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+    int ia = VisibleIndexOfId(a.Id), ib = VisibleIndexOfId(b.Id);
+    return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+// ----------------------------------------------------------- searching
+
+std::vector<int> TDataSet::KeyFieldIndexes(const std::string& keyFields) const {
+    std::vector<int> keys;
+    for (const std::string& name : SplitNames(keyFields)) {
+        const TField* f = FindField(name);
+        if (!f) DatabaseError("Field '" + name + "' not found", this);
+        keys.push_back(f->slot_);
+    }
+    return keys;
+}
+
+int TDataSet::FindRow(const std::vector<int>& keys, const std::vector<Variant>& values, TLocateOptions options) const {
+    if (keys.size() != values.size()) DatabaseError("The number of key values does not match the key fields", this);
+    bool ci = (options & loCaseInsensitive) != 0, partial = (options & loPartialKey) != 0;
+    auto match = [&](const TField& f, const Variant& stored, const Variant& key) {
+        if (IsNullValue(stored)) return IsNullValue(key);
+        if (IsNullValue(key)) return false;
+        try {
+            if (IsStringType(f.dataType_) || f.dataType_ == ftMemo || f.dataType_ == ftWideMemo || partial) {
+                std::string s = f.PlainText(stored), k = rtl::VarToStr(key);
+                if (partial) return ci ? rtl::StartsText(k, s) : rtl::StartsStr(k, s);
+                return ci ? rtl::AnsiSameText(s, k) : s == k;
+            }
+            if (f.dataType_ == ftBoolean) return stored.AsBoolean() == key.AsBoolean();
+            if (IsNumericType(f.dataType_)) return stored.AsFloat() == key.AsFloat();
+            ui::TFieldKind kind = f.Kind();
+            if (kind == ui::TFieldKind::fkDate || kind == ui::TFieldKind::fkTime || kind == ui::TFieldKind::fkDateTime)
+                return stored.AsDateTime() == key.AsDateTime();
+            return rtl::VarCompareValue(stored, key) == rtl::TVariantRelationship::vrEqual;
+        } catch (const rtl::Exception&) {
+            // A key value that does not convert to the field's type matches no row.
+            return false;
+        }
+    };
+    for (size_t i = 0; i < visible_.size(); ++i) {
+        bool all = true;
+        for (size_t k = 0; k < keys.size() && all; ++k) {
+            const TField& f = *fields_[static_cast<size_t>(keys[k])];
+            all = match(f, visible_[i]->Values[static_cast<size_t>(keys[k])], values[k]);
+        }
+        if (all) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLocateOptions options) {
+    return Locate(keyFields, std::vector<Variant>{keyValue}, options);
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
+    CheckActive();
+    CheckBrowseMode();
+    int i = FindRow(KeyFieldIndexes(keyFields), keyValues, options);
+    if (i < 0) return false;
+    ScrollTo(i);
+    return true;
+}
+
+Variant TDataSet::Lookup(const std::string& keyFields, const Variant& keyValue, const std::string& resultField) {
+    return Lookup(keyFields, std::vector<Variant>{keyValue}, resultField);
+}
+
+Variant TDataSet::Lookup(const std::string& keyFields, const std::vector<Variant>& keyValues, const std::string& resultField) {
+    auto values = LookupValues(keyFields, keyValues, resultField);
+    return values.empty() ? rtl::Null() : values.front();
+}
+
+std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                                            const std::string& resultFields) {
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<int> results = KeyFieldIndexes(resultFields);
+    int i = FindRow(KeyFieldIndexes(keyFields), keyValues, 0);
+    std::vector<Variant> out;
+    for (int slot : results) {
+        if (i < 0) {
+            out.push_back(rtl::Null());
+            continue;
+        }
+        const Variant& v = visible_[static_cast<size_t>(i)]->Values[static_cast<size_t>(slot)];
+        out.push_back(v.IsEmpty() ? rtl::Null() : v);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------ controls
+
+void TDataSet::DataEvent(TDataEvent event, const std::string& fieldName) {
+    if (disableCount_ > 0) {
+        pendingEvent_ = true;
+        return;
+    }
+    auto sources = sources_;
+    for (TDataSource* s : sources)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Notify(event, fieldName);
+}
+
+void TDataSet::DisableControls() {
+    if (disableCount_++ == 0) pendingEvent_ = false;
+}
+
+void TDataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0 && pendingEvent_) {
+        pendingEvent_ = false;
+        DataEvent(TDataEvent::StateChange);
+        DataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+void TDataSet::AddSource(TDataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void TDataSet::RemoveSource(TDataSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+// ------------------------------------------------------- cached updates
+
+void TDataSet::SetCachedUpdates(bool value) {
+    if (value == cachedUpdates_) return;
+    if (!value && Active()) CancelUpdates();
+    cachedUpdates_ = value;
+}
+
+bool TDataSet::UpdatesPending() const {
+    for (const auto& r : rows_)
+        if (r->Status != usUnmodified) return true;
+    return false;
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+    if (state_ == dsInsert) return usInserted;
+    if (cur_ < 0 || cur_ >= static_cast<int>(visible_.size())) return usUnmodified;
+    return visible_[cur_]->Status;
+}
+
+void TDataSet::ApplyUpdates() {
+    CheckActive();
+    if (!cachedUpdates_) DatabaseError("Not in cached update mode", this);
+    if (state_ == dsEdit || state_ == dsInsert) Post();
+    std::vector<TRecord*> pending;
+    for (auto& r : rows_)
+        if (r->Status != usUnmodified) pending.push_back(r.get());
+    if (pending.empty()) return;
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const TRecord* a, const TRecord* b) { return a->ChangeSeq < b->ChangeSeq; });
+    BeginApply();
+    try {
+        for (TRecord* r : pending) ApplyOne(*r);
+    } catch (...) {
+        applyNew_ = applyOld_ = nullptr;
+        EndApply(false);
+        throw;
+    }
+    applyNew_ = applyOld_ = nullptr;
+    EndApply(true);
+}
+
+void TDataSet::ApplyOne(TRecord& r) {
+    TUpdateKind kind = r.Status == usInserted ? ukInsert : r.Status == usDeleted ? ukDelete : ukModify;
+    applyNew_ = &r.Values;
+    applyOld_ = kind == ukInsert ? nullptr : (r.Original ? r.Original.get() : &r.Values);
+    for (;;) {
+        try {
+            if (!OnUpdateRecord) {
+                ApplyRecord(kind);
+                return;
+            }
+            TUpdateAction action = uaFail;
+            OnUpdateRecord(this, kind, action);
+            switch (action) {
+            case uaApplied:
+            case uaSkip: return;
+            case uaRetry: continue;
+            case uaAbort: rtl::Abort();
+            case uaFail: DatabaseError("Update failed", this);
+            }
+            return;
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const rtl::EDatabaseError& e) {
+            if (!OnUpdateError) throw;
+            TUpdateAction action = uaFail;
+            OnUpdateError(this, e, kind, action);
+            switch (action) {
+            case uaRetry: continue;
+            case uaSkip:
+            case uaApplied: return;
+            case uaAbort: rtl::Abort();
+            case uaFail: throw;
+            }
+            throw;
+        }
+    }
+}
+
+void TDataSet::CommitUpdates() {
+    if (!Active()) return;
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->Status == usDeleted; }), rows_.end());
+    for (auto& r : rows_) {
+        r->Original.reset();
+        r->Status = usUnmodified;
+        r->ChangeSeq = 0;
+    }
+    RebuildVisible();
+}
+
+void TDataSet::CancelUpdates() {
+    if (!Active()) return;
+    if (state_ == dsEdit || state_ == dsInsert) Cancel();
+    std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->Status == usInserted; }), rows_.end());
+    for (auto& r : rows_) {
+        if (r->Original) r->Values = std::move(*r->Original);
+        r->Original.reset();
+        r->Status = usUnmodified;
+        r->ChangeSeq = 0;
+    }
+    RebuildVisible();
+    int n = static_cast<int>(visible_.size());
+    int i = VisibleIndexOfId(currentId);
+    cur_ = i >= 0 ? i : (n == 0 ? -1 : std::clamp(cur_, 0, n - 1));
+    bof_ = eof_ = n == 0;
+    DataEvent(TDataEvent::DataSetChange);
+}
+
+void TDataSet::RevertRecord() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) Cancel();
+    if (cur_ < 0) return;
+    TRecord* r = visible_[cur_];
+    if (r->Status == usInserted) {
+        rows_.erase(rows_.begin() + StorageIndexOf(r));
+        RebuildVisible();
+        int n = static_cast<int>(visible_.size());
+        if (cur_ >= n) cur_ = n - 1;
+        bof_ = eof_ = n == 0;
+    } else if (r->Status == usModified) {
+        if (r->Original) r->Values = std::move(*r->Original);
+        r->Original.reset();
+        r->Status = usUnmodified;
+        r->ChangeSeq = 0;
+    }
+    DataEvent(TDataEvent::DataSetChange);
+}
+
+// ----------------------------------------------------------- TDataSource
+
+TDataSource::TDataSource(ui::TComponent* AOwner) : ui::TComponent(AOwner) {}
+
+TDataSource::~TDataSource() {
+    DetachLinks();
+    if (dataSet_) dataSet_->RemoveSource(this);
+}
+
+void TDataSource::SetDataSet(TDataSet* dataSet) {
+    if (dataSet == dataSet_) return;
+    if (dataSet_) dataSet_->RemoveSource(this);
+    dataSet_ = dataSet;
+    if (dataSet_) dataSet_->AddSource(this);
+    NotifyLinks(TDataEvent::LayoutChange);
+    NotifyLinks(TDataEvent::DataSetChange);
+}
+
+void TDataSource::SetEnabled(bool value) {
+    if (value == enabled_) return;
+    enabled_ = value;
+    NotifyLinks(TDataEvent::StateChange);
+    NotifyLinks(TDataEvent::DataSetChange);
+}
+
+void TDataSource::Notify(TDataEvent event, const std::string& fieldName) {
+    if (!enabled_) return;
+    NotifyLinks(event, fieldName);
+    switch (event) {
+    case TDataEvent::StateChange: OnStateChange(this); break;
+    case TDataEvent::UpdateRecord: OnUpdateData(this); break;
+    case TDataEvent::FieldChange:
+        OnDataChange(this, fieldName.empty() || !dataSet_ ? nullptr : dataSet_->FindField(fieldName));
+        break;
+    case TDataEvent::DataSetChange:
+    case TDataEvent::Scroll:
+    case TDataEvent::LayoutChange: OnDataChange(this, nullptr); break;
+    }
+}
+
+}  // namespace db

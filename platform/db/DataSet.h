@@ -1,0 +1,317 @@
+// TDataSet: rows in memory with a current row, browse/edit/insert states,
+// navigation with Delphi's Bof/Eof rules, bookmarks, Locate/Lookup, the
+// dataset events, and cached updates (each changed row keeps its status
+// and old values until CommitUpdates). Concrete datasets (queries, tables)
+// supply the rows and write the changes. TDataSource links a dataset to
+// data-aware controls: every change of state, row or field is announced to
+// its links (ui::TDataSourceBase::NotifyLinks).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/DataLink.h"
+#include "platform/ui/Events.h"
+
+namespace db {
+
+using ui::TDataSetState;
+inline constexpr TDataSetState dsInactive = TDataSetState::dsInactive;
+inline constexpr TDataSetState dsBrowse = TDataSetState::dsBrowse;
+inline constexpr TDataSetState dsEdit = TDataSetState::dsEdit;
+inline constexpr TDataSetState dsInsert = TDataSetState::dsInsert;
+
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1u, loPartialKey = 2u };
+using TLocateOptions = unsigned;
+
+class TDataSet;
+class TDataSource;
+
+using TDataSetNotifyEvent = ui::TEvent<void(TDataSet* DataSet)>;
+using TUpdateRecordEvent = ui::TEvent<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+using TUpdateErrorEvent =
+    ui::TEvent<void(TDataSet* DataSet, const rtl::EDatabaseError& E, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+using TDataChangeEvent = ui::TEvent<void(rtl::TObject* Sender, TField* Field)>;
+
+// Marks a row; stays valid while the row exists (a Refresh keeps it when
+// the row is read again unchanged).
+struct TBookmark {
+    std::uint64_t Id = 0;
+    explicit operator bool() const { return Id != 0; }
+    friend bool operator==(const TBookmark&, const TBookmark&) = default;
+};
+
+// Raises EDatabaseError, the message prefixed "Name: " when the component has a name.
+[[noreturn]] void DatabaseError(const std::string& message, const ui::TComponent* component = nullptr);
+
+class TDataSet : public ui::TComponent, public ui::IDataSet {
+public:
+    explicit TDataSet(ui::TComponent* AOwner);
+    ~TDataSet() override;
+
+    // ---- state and navigation
+    bool Active() const override { return state_ != dsInactive; }
+    void SetActive(bool value) { value ? Open() : Close(); }
+    void Open() override;
+    void Close() override;
+    TDataSetState State() const override { return state_; }
+    bool CanModify() const override;
+    int RecordCount() const override { return static_cast<int>(visible_.size()); }
+    // 1-based; 0 when there is no current row.
+    int RecNo() const override;
+    void SetRecNo(int recNo) override;
+    bool Bof() const override { return bof_; }
+    bool Eof() const override { return eof_; }
+    bool IsEmpty() const { return visible_.empty() && state_ != dsInsert; }
+    void First() override;
+    void Prior() override { MoveBy(-1); }
+    void Next() override { MoveBy(1); }
+    void Last() override;
+    // Moves up to distance rows; returns the rows moved.
+    int MoveBy(int distance);
+
+    // ---- editing
+    void Insert() override;
+    void Append() override;
+    void Edit() override;
+    // Nothing happens in browse state.
+    void Post() override;
+    void Cancel() override;
+    void Delete() override;
+    // Reads the rows again, keeping the current row and bookmarks of rows read again unchanged.
+    void Refresh() override;
+    // A field of the row being edited has been set since Edit/Insert.
+    bool Modified() const { return modified_; }
+    // Writes what data-aware controls hold into the row (done by Post too).
+    void UpdateRecord();
+
+    // ---- fields
+    int FieldCount() const override { return static_cast<int>(fields_.size()); }
+    TField* Fields(int index) override;
+    const TField* Fields(int index) const;
+    TField* FindField(const std::string& name) override;
+    const TField* FindField(const std::string& name) const;
+    // Raises "Field 'X' not found".
+    TField* FieldByName(const std::string& name);
+    void GetFieldNames(rtl::TStrings& list) const;
+    rtl::Variant FieldValue(const std::string& name) { return FieldByName(name)->Value(); }
+    void SetFieldValue(const std::string& name, const rtl::Variant& value) { FieldByName(name)->SetValue(value); }
+    // Persistent fields: added while the dataset is closed, they stay
+    // across opens and a dataset that has them shows only them (data fields
+    // bind to the result column of their name; calculated fields are
+    // filled by OnCalcFields). The dataset owns them.
+    TField* AddField(const std::string& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+    template <class T, class... Args>
+    T* AddField(const std::string& name, Args&&... args) {
+        auto f = std::make_unique<T>(this, name, std::forward<Args>(args)...);
+        T* raw = f.get();
+        AdoptField(std::move(f));
+        return raw;
+    }
+    // Overrides the type (and size, unless -1) a result column's field gets.
+    void SetFieldType(const std::string& name, TFieldType type, int size = -1);
+
+    // ---- rows without moving (grids, lookup lists), 1-based
+    rtl::Variant ValueAt(int recNo, const std::string& fieldName) const override;
+    std::string DisplayTextAt(int recNo, const std::string& fieldName) const override;
+
+    // ---- bookmarks
+    TBookmark GetBookmark() const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void GotoBookmark(const TBookmark& bookmark);  // raises "Record not found"
+    void SetBookmark(const TBookmark& bookmark) { GotoBookmark(bookmark); }
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    void FreeBookmark(TBookmark& bookmark) { bookmark = {}; }
+    // -1, 0 or 1 by the rows' order; an invalid bookmark sorts first.
+    int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
+
+    // ---- searching; key fields "A;B" with one value per field
+    bool Locate(const std::string& keyFields, const rtl::Variant& keyValue, TLocateOptions options = 0);
+    bool Locate(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues, TLocateOptions options = 0);
+    // Null when no row matches; the current row does not change.
+    rtl::Variant Lookup(const std::string& keyFields, const rtl::Variant& keyValue, const std::string& resultField);
+    rtl::Variant Lookup(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                        const std::string& resultField);
+    std::vector<rtl::Variant> LookupValues(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                                           const std::string& resultFields);
+
+    // ---- data-aware controls
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+    int DataSourceCount() const { return static_cast<int>(sources_.size()); }
+
+    // ---- cached updates
+    bool CachedUpdates() const { return cachedUpdates_; }
+    // Turning them off discards the pending changes.
+    void SetCachedUpdates(bool value);
+    bool UpdatesPending() const;
+    // Status of the current row.
+    TUpdateStatus UpdateStatus() const;
+    // Writes every pending change, in the order the rows were first
+    // changed, through OnUpdateRecord or the dataset's own writer. The cache
+    // stays as it was, so a failed apply (raised) can be repeated and a
+    // successful one is confirmed with CommitUpdates.
+    virtual void ApplyUpdates();
+    void CommitUpdates();
+    void CancelUpdates();
+    void RevertRecord();
+
+    // Accepted settings.
+    bool AutoCalcFields() const { return autoCalcFields_; }
+    void SetAutoCalcFields(bool value) { autoCalcFields_ = value; }
+    bool UniDirectional() const { return uniDirectional_; }
+    void SetUniDirectional(bool value) { uniDirectional_ = value; }
+
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
+    TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforePost, AfterPost;
+    TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    TDataSetNotifyEvent BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh;
+    TDataSetNotifyEvent OnCalcFields;
+    TUpdateRecordEvent OnUpdateRecord;
+    TUpdateErrorEvent OnUpdateError;
+
+protected:
+    // A result column as a concrete dataset describes it.
+    struct TColumnDef {
+        std::string Name;
+        TFieldType Type = ftUnknown;
+        int Size = 0;
+        std::string Origin;
+    };
+    // Builds the rows (and, with defineFields, the fields) of an open or a refresh.
+    virtual void InternalOpen(bool defineFields) = 0;
+    virtual void InternalClose() {}
+    // Whether rows may change without cached updates (live datasets).
+    virtual bool CanWriteDirectly() const { return false; }
+    // Writes the row of an apply (the field values are that row's).
+    virtual void ApplyRecord(TUpdateKind kind);
+    // Around an ApplyUpdates and around a direct write.
+    virtual void BeginApply() {}
+    virtual void EndApply(bool succeeded) { (void)succeeded; }
+    // Tells the data sources (held back while controls are disabled).
+    void DataEvent(ui::TDataEvent event, const std::string& fieldName = {});
+
+    // For InternalOpen: the fields of these columns (persistent fields bind
+    // by name, dynamic ones are made or reused); returns, per column, the
+    // index of its field, -1 for a column without one.
+    std::vector<int> DefineFields(const std::vector<TColumnDef>& columns);
+    // For InternalOpen: a new row at the end, one null value per field.
+    std::vector<rtl::Variant>& AppendRow();
+    // The row being applied or written directly: its values and old values
+    // (nullptr outside a write; no old values for an insert).
+    const std::vector<rtl::Variant>* AppliedValues() const { return applyNew_; }
+    const std::vector<rtl::Variant>* AppliedOldValues() const { return applyOld_; }
+    // The rows read so far, by position, and a field replaced by one of another type.
+    int StoredRowCount() const { return static_cast<int>(visible_.size()); }
+    const rtl::Variant& StoredValue(int row, int slot) const { return visible_[static_cast<size_t>(row)]->Values[static_cast<size_t>(slot)]; }
+    void ReplaceField(int index, std::unique_ptr<TField> field);
+    void CheckActive() const;
+    void CheckInactive() const;
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    struct TRecord {
+        std::vector<rtl::Variant> Values;
+        std::unique_ptr<std::vector<rtl::Variant>> Original;  // values as read, once changed in the cache
+        TUpdateStatus Status = usUnmodified;
+        std::uint64_t Id = 0;
+        std::uint64_t ChangeSeq = 0;
+    };
+
+    void AdoptField(std::unique_ptr<TField> field);
+    void Renumber();
+    // The values fields read now (the applied row, a peeked or calculated
+    // row, the edit buffer or the current row); nullptr when none.
+    const std::vector<rtl::Variant>* ActiveValues() const;
+    const std::vector<rtl::Variant>* OldValuesOfActive() const;
+    void SetFieldData(TField& field, rtl::Variant value);
+    void CheckBrowseMode();
+    void CheckCanModify() const;
+    void CheckRequiredFields();
+    void CalculateFields(std::vector<rtl::Variant>& values);
+    bool HasCalcFields() const;
+    void RebuildVisible();
+    int StorageIndexOf(const TRecord* record) const;
+    int VisibleIndexOfId(std::uint64_t id) const;
+    void ScrollTo(int index);
+    void ClearData();
+    void WriteDirectly(TUpdateKind kind, const std::vector<rtl::Variant>& values, const std::vector<rtl::Variant>& old);
+    void ApplyOne(TRecord& record);
+    void MarkChanged(TRecord& record);
+    std::vector<int> KeyFieldIndexes(const std::string& keyFields) const;
+    int FindRow(const std::vector<int>& keys, const std::vector<rtl::Variant>& values, TLocateOptions options) const;
+    void EndEdit();
+    void DoInsert(bool append);
+    void AddSource(TDataSource* source);
+    void RemoveSource(TDataSource* source);
+
+    TDataSetState state_ = dsInactive;
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
+    std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
+    std::vector<std::unique_ptr<TRecord>> rows_;   // in order, cached deletes included
+    std::vector<TRecord*> visible_;                // rows_ without the deleted ones
+    int cur_ = -1;                                 // index in visible_
+    bool bof_ = true, eof_ = true;
+    std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
+    int insertAt_ = 0;                             // where an inserted row goes in visible_
+    bool modified_ = false;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t nextSeq_ = 1;
+    bool cachedUpdates_ = false;
+    bool autoCalcFields_ = true;
+    bool uniDirectional_ = false;
+    // Row being applied or written directly, a peeked row, a row being calculated.
+    const std::vector<rtl::Variant>* applyNew_ = nullptr;
+    const std::vector<rtl::Variant>* applyOld_ = nullptr;
+    mutable const std::vector<rtl::Variant>* peek_ = nullptr;
+    std::vector<rtl::Variant>* calc_ = nullptr;
+    std::vector<TDataSource*> sources_;
+    int disableCount_ = 0;
+    bool pendingEvent_ = false;
+};
+
+// Links a dataset to data-aware controls (and a detail query to its master).
+class TDataSource : public ui::TComponent, public ui::TDataSourceBase {
+public:
+    explicit TDataSource(ui::TComponent* AOwner);
+    ~TDataSource() override;
+
+    TDataSet* DataSet() const override { return dataSet_; }
+    void SetDataSet(TDataSet* dataSet);
+    bool AutoEdit() const override { return autoEdit_; }
+    void SetAutoEdit(bool value) { autoEdit_ = value; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool value);
+
+    // After the links: any change of rows or fields (Field is the changed
+    // field, nullptr for the row or the rows as a whole), a change of state,
+    // and the request to write what controls hold before a post.
+    TDataChangeEvent OnDataChange;
+    ui::TNotifyEvent OnStateChange;
+    ui::TNotifyEvent OnUpdateData;
+
+private:
+    friend class TDataSet;
+    void Notify(ui::TDataEvent event, const std::string& fieldName);
+    TDataSet* dataSet_ = nullptr;
+    bool autoEdit_ = true;
+    bool enabled_ = true;
+};
+
+}  // namespace db

@@ -1,0 +1,433 @@
+// Fields (see Fields.h): type conversions, text formats, blob files and
+// streams. Values live in the dataset's rows; a field reads the row the
+// dataset makes active and writes through the dataset, which checks the
+// state and tells the controls.
+#include "platform/db/Fields.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+#include "platform/ui/Graphics.h"
+
+namespace db {
+
+using rtl::Variant;
+
+std::string FieldTypeName(TFieldType type) {
+    switch (type) {
+    case ftUnknown: return "Unknown";
+    case ftString: return "String";
+    case ftSmallint: return "SmallInt";
+    case ftInteger: return "Integer";
+    case ftWord: return "Word";
+    case ftBoolean: return "Boolean";
+    case ftFloat: return "Float";
+    case ftCurrency: return "Currency";
+    case ftBCD: return "BCD";
+    case ftDate: return "Date";
+    case ftTime: return "Time";
+    case ftDateTime: return "DateTime";
+    case ftBytes: return "Bytes";
+    case ftVarBytes: return "VarBytes";
+    case ftAutoInc: return "AutoInc";
+    case ftBlob: return "Blob";
+    case ftMemo: return "Memo";
+    case ftGraphic: return "Graphic";
+    case ftFmtMemo: return "FmtMemo";
+    case ftFixedChar: return "FixedChar";
+    case ftWideString: return "WideString";
+    case ftLargeint: return "LargeInt";
+    case ftTimeStamp: return "TimeStamp";
+    case ftFMTBcd: return "FMTBcd";
+    case ftWideMemo: return "WideMemo";
+    }
+    return "Unknown";
+}
+
+ui::TFieldKind ControlKindOf(TFieldType type) {
+    using K = ui::TFieldKind;
+    switch (type) {
+    case ftString: case ftFixedChar: case ftWideString: return K::fkString;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return K::fkInteger;
+    case ftFloat: case ftBCD: case ftFMTBcd: return K::fkFloat;
+    case ftCurrency: return K::fkCurrency;
+    case ftBoolean: return K::fkBoolean;
+    case ftDate: return K::fkDate;
+    case ftTime: return K::fkTime;
+    case ftDateTime: case ftTimeStamp: return K::fkDateTime;
+    case ftMemo: case ftFmtMemo: case ftWideMemo: return K::fkMemo;
+    case ftBlob: case ftBytes: case ftVarBytes: return K::fkBlob;
+    case ftGraphic: return K::fkGraphic;
+    case ftUnknown: break;
+    }
+    return K::fkOther;
+}
+
+bool IsBlobType(TFieldType type) {
+    switch (type) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftWideMemo: case ftBytes: case ftVarBytes: return true;
+    default: return false;
+    }
+}
+
+bool IsStringType(TFieldType type) { return type == ftString || type == ftFixedChar || type == ftWideString; }
+
+bool IsNumericType(TFieldType type) {
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+bool IsIntegerType(TFieldType type) {
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc || type == ftLargeint;
+}
+
+bool IsDateType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp; }
+
+bool IsTextLike(TFieldType type) {
+    return IsStringType(type) || type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
+}
+
+// Text typed with the thousand separators the display format puts in.
+std::string WithoutThousands(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != rtl::FormatSettings.ThousandSeparator) out += c;
+    return out;
+}
+
+std::string BoolText(const std::string& displayValues, bool value) {
+    size_t semi = displayValues.find(';');
+    if (value) return semi == std::string::npos ? displayValues : displayValues.substr(0, semi);
+    return semi == std::string::npos ? std::string() : displayValues.substr(semi + 1);
+}
+
+}  // namespace
+
+TField::TField(TDataSet* dataSet, const std::string& fieldName, TFieldType type, int size, TFieldKind kind)
+    : dataSet_(dataSet), fieldName_(fieldName), dataType_(type), fieldKind_(kind), size_(size) {
+    if (type == ftCurrency) currency_ = true;
+}
+
+TField::~TField() = default;
+
+int TField::DisplayWidth() const {
+    if (displayWidth_ > 0) return displayWidth_;
+    if (IsStringType(dataType_)) return size_ > 0 ? size_ : 20;
+    if (IsDateType(dataType_)) return dataType_ == ftDateTime || dataType_ == ftTimeStamp ? 18 : 10;
+    return 10;
+}
+
+bool TField::IsNull() const {
+    const auto* values = dataSet_ ? dataSet_->ActiveValues() : nullptr;
+    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return true;
+    const Variant& v = (*values)[static_cast<size_t>(slot_)];
+    return v.IsNull() || v.IsEmpty();
+}
+
+Variant TField::Value() const {
+    const auto* values = dataSet_ ? dataSet_->ActiveValues() : nullptr;
+    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return rtl::Null();
+    const Variant& v = (*values)[static_cast<size_t>(slot_)];
+    return v.IsEmpty() ? rtl::Null() : v;
+}
+
+Variant TField::OldValue() const {
+    const auto* values = dataSet_ ? dataSet_->OldValuesOfActive() : nullptr;
+    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return rtl::Null();
+    const Variant& v = (*values)[static_cast<size_t>(slot_)];
+    return v.IsEmpty() ? rtl::Null() : v;
+}
+
+void TField::SetValue(const Variant& value) {
+    if (!dataSet_) throw rtl::EDatabaseError("Field '" + fieldName_ + "' has no dataset");
+    dataSet_->SetFieldData(*this, Convert(value));
+}
+
+Variant TField::Convert(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return rtl::Null();
+    switch (dataType_) {
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo: case ftWideMemo: {
+        std::string s = v.AsString();
+        // An empty text is NULL, as Oracle stores it.
+        return s.empty() ? rtl::Null() : Variant(std::move(s));
+    }
+    case ftSmallint: case ftInteger: case ftWord: {
+        std::int64_t i = v.AsInt64();
+        std::int64_t lo = dataType_ == ftSmallint ? -32768 : dataType_ == ftWord ? 0 : INT32_MIN;
+        std::int64_t hi = dataType_ == ftSmallint ? 32767 : dataType_ == ftWord ? 65535 : INT32_MAX;
+        if (i < lo || i > hi)
+            throw rtl::EDatabaseError(rtl::IntToStr(i) + " is not a valid value for field '" + DisplayName() +
+                                      "'. The allowed range is " + rtl::IntToStr(lo) + " to " + rtl::IntToStr(hi));
+        if (dataType_ == ftSmallint) return Variant(static_cast<std::int16_t>(i));
+        if (dataType_ == ftWord) return Variant(static_cast<std::uint16_t>(i));
+        return Variant(static_cast<std::int32_t>(i));
+    }
+    case ftAutoInc: return Variant(static_cast<std::int32_t>(v.AsInteger()));
+    case ftLargeint: return Variant(v.AsInt64());
+    case ftFloat: case ftCurrency: case ftFMTBcd: return Variant(v.AsFloat());
+    case ftBCD: return Variant(v.AsCurrency());
+    case ftBoolean: return Variant(v.AsBoolean());
+    case ftDate: return Variant::FromDateTime(rtl::DateOf(v.AsDateTime()));
+    case ftTime: return Variant::FromDateTime(rtl::TimeOf(v.AsDateTime()));
+    case ftDateTime: case ftTimeStamp: return Variant::FromDateTime(v.AsDateTime());
+    case ftBlob: case ftGraphic: case ftBytes: case ftVarBytes: {
+        std::string s = v.AsString();
+        return s.empty() ? rtl::Null() : Variant(std::move(s));
+    }
+    case ftUnknown: break;
+    }
+    return v;
+}
+
+Variant TField::FromText(const std::string& text) const {
+    if (text.empty()) return rtl::Null();
+    if (IsTextLike(dataType_) || IsBlobType(dataType_)) return Convert(Variant(text));
+    if (IsIntegerType(dataType_)) {
+        std::int64_t i;
+        if (!rtl::TryStrToInt64(text, i) && !rtl::TryStrToInt64(WithoutThousands(text), i)) {
+            double d;
+            // "12,0" from a float display format still names a whole number.
+            if ((rtl::TryStrToFloat(text, d) || rtl::TryStrToFloat(WithoutThousands(text), d)) && d == std::trunc(d))
+                i = static_cast<std::int64_t>(d);
+            else
+                throw rtl::EConvertError("'" + text + "' is not a valid integer value for field '" + DisplayName() + "'");
+        }
+        return Convert(Variant(i));
+    }
+    if (IsNumericType(dataType_)) {
+        double d;
+        std::string t = text;
+        if (currency_) t = rtl::StringReplace(t, rtl::FormatSettings.CurrencyString, "", rtl::rfReplaceAll);
+        if (!rtl::TryStrToFloat(t, d) && !rtl::TryStrToFloat(WithoutThousands(t), d))
+            throw rtl::EConvertError("'" + text + "' is not a valid floating point value for field '" + DisplayName() + "'");
+        return Convert(Variant(d));
+    }
+    if (dataType_ == ftBoolean) {
+        std::string t = rtl::Trim(text);
+        if (rtl::SameText(t, BoolText(displayValues_, true))) return Variant(true);
+        if (rtl::SameText(t, BoolText(displayValues_, false))) return Variant(false);
+        bool b;
+        if (rtl::TryStrToBool(t, b)) return Variant(b);
+        throw rtl::EConvertError("'" + text + "' is not a valid boolean value for field '" + DisplayName() + "'");
+    }
+    if (IsDateType(dataType_)) {
+        rtl::TDateTime dt;
+        bool ok = dataType_ == ftTime ? rtl::TryStrToTime(text, dt) : rtl::TryStrToDateTime(text, dt);
+        if (!ok) {
+            const char* what = dataType_ == ftDate ? "date" : dataType_ == ftTime ? "time" : "date and time";
+            throw rtl::EConvertError("'" + text + "' is not a valid " + std::string(what));
+        }
+        return Convert(Variant::FromDateTime(dt));
+    }
+    return Variant(text);
+}
+
+std::string TField::PlainText(const Variant& v) const {
+    if (v.IsNull() || v.IsEmpty()) return {};
+    switch (dataType_) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return rtl::IntToStr(v.AsInt64());
+    case ftFloat: case ftCurrency: case ftFMTBcd: return rtl::FloatToStr(v.AsFloat());
+    case ftBCD: return rtl::CurrToStr(v.AsCurrency());
+    case ftBoolean: return BoolText(displayValues_, v.AsBoolean());
+    case ftDate: return rtl::DateToStr(v.AsDateTime());
+    case ftTime: return rtl::TimeToStr(v.AsDateTime());
+    case ftDateTime: case ftTimeStamp: return rtl::DateTimeToStr(v.AsDateTime());
+    default: return v.AsString();
+    }
+}
+
+std::string TField::FormatValue(const Variant& v, bool display) const {
+    if (v.IsNull() || v.IsEmpty()) return {};
+    const std::string& fmt = display || editFormat_.empty() ? displayFormat_ : editFormat_;
+    switch (dataType_) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        if (fmt.empty()) return rtl::IntToStr(v.AsInt64());
+        return rtl::FormatFloat(fmt, static_cast<double>(v.AsInt64()));
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
+        double d = v.AsFloat();
+        if (!fmt.empty()) return rtl::FormatFloat(fmt, d);
+        if (currency_)
+            return rtl::FloatToStrF(d, display ? rtl::TFloatFormat::ffCurrency : rtl::TFloatFormat::ffFixed, precision_,
+                                    rtl::FormatSettings.CurrencyDecimals);
+        return rtl::FloatToStrF(d, rtl::TFloatFormat::ffGeneral, precision_, 0);
+    }
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
+        rtl::TDateTime dt = v.AsDateTime();
+        if (display && !displayFormat_.empty()) return rtl::FormatDateTime(displayFormat_, dt);
+        return PlainText(v);
+    }
+    case ftBlob: case ftBytes: case ftVarBytes: return display ? "(BLOB)" : v.AsString();
+    case ftGraphic: return display ? "(GRAPHIC)" : v.AsString();
+    default: return PlainText(v);
+    }
+}
+
+std::string TField::GetText(bool display) const {
+    std::string text;
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, display);
+        return text;
+    }
+    return FormatValue(Value(), display);
+}
+
+std::string TField::DisplayText() const { return GetText(true); }
+std::string TField::Text() const { return GetText(false); }
+
+void TField::SetText(const std::string& text) {
+    if (OnSetText) {
+        OnSetText(this, text);
+        return;
+    }
+    SetAsString(text);
+}
+
+std::string TField::AsString() const { return PlainText(Value()); }
+
+void TField::SetAsString(const std::string& value) {
+    if (!dataSet_) throw rtl::EDatabaseError("Field '" + fieldName_ + "' has no dataset");
+    dataSet_->SetFieldData(*this, FromText(value));
+}
+
+int TField::AsInteger() const {
+    Variant v = Value();
+    return v.IsNull() ? 0 : v.AsInteger();
+}
+
+std::int64_t TField::AsLargeInt() const {
+    Variant v = Value();
+    return v.IsNull() ? 0 : v.AsInt64();
+}
+
+double TField::AsFloat() const {
+    Variant v = Value();
+    return v.IsNull() ? 0.0 : v.AsFloat();
+}
+
+rtl::Currency TField::AsCurrency() const {
+    Variant v = Value();
+    return v.IsNull() ? rtl::Currency() : v.AsCurrency();
+}
+
+rtl::TDateTime TField::AsDateTime() const {
+    Variant v = Value();
+    return v.IsNull() ? 0.0 : v.AsDateTime();
+}
+
+bool TField::AsBoolean() const {
+    Variant v = Value();
+    if (v.IsNull()) return false;
+    if (v.IsStr()) {
+        std::string t = rtl::Trim(v.AsString());
+        if (rtl::SameText(t, BoolText(displayValues_, true))) return true;
+        if (rtl::SameText(t, BoolText(displayValues_, false))) return false;
+    }
+    return v.AsBoolean();
+}
+
+// ---------------------------------------------------------------- blobs
+
+int TBlobField::BlobSize() const {
+    Variant v = Value();
+    return v.IsNull() ? 0 : static_cast<int>(v.AsString().size());
+}
+
+void TBlobField::LoadFromFile(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw rtl::EInOutError("Cannot open file \"" + fileName + "\"");
+    LoadFromStream(in);
+}
+
+void TBlobField::LoadFromStream(std::istream& stream) {
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) throw rtl::EInOutError("Cannot read the stream of field '" + FieldName() + "'");
+    SetValue(bytes.empty() ? rtl::Null() : Variant(std::move(bytes)));
+}
+
+void TBlobField::SaveToStream(std::ostream& stream) const {
+    Variant v = Value();
+    if (v.IsNull()) return;
+    std::string bytes = v.AsString();
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream) throw rtl::EInOutError("Cannot write the stream of field '" + FieldName() + "'");
+}
+
+void TBlobField::SaveToFile(const std::string& fileName) const {
+    // TODO move to rtl: the write-then-rename routine also lives in
+    // platform/ui (TPicture) and platform/report (WriteFileAtomically).
+    std::string temp = fileName + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
+        try {
+            SaveToStream(out);
+        } catch (...) {
+            out.close();
+            std::remove(temp.c_str());
+            throw;
+        }
+        out.close();
+        if (!out) {
+            std::remove(temp.c_str());
+            throw rtl::EInOutError("Cannot write file \"" + fileName + "\"");
+        }
+    }
+    if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
+        std::remove(temp.c_str());
+        throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
+    }
+}
+
+void TGraphicField::AssignTo(ui::TPicture& picture) const {
+    Variant v = Value();
+    if (v.IsNull()) picture.Clear();
+    else picture.LoadFromBytes(v.AsString());
+}
+
+void TGraphicField::Assign(const ui::TPicture& picture) {
+    SetValue(picture.Empty() ? rtl::Null() : Variant(picture.Data()));
+}
+
+std::unique_ptr<TField> CreateField(TDataSet* dataSet, const std::string& name, TFieldType type, int size, TFieldKind kind) {
+    std::unique_ptr<TField> f;
+    switch (type) {
+    case ftString: case ftFixedChar: f = std::make_unique<TStringField>(dataSet, name, size, type); break;
+    case ftWideString: f = std::make_unique<TWideStringField>(dataSet, name, size); break;
+    case ftSmallint: f = std::make_unique<TSmallintField>(dataSet, name); break;
+    case ftInteger: f = std::make_unique<TIntegerField>(dataSet, name); break;
+    case ftWord: f = std::make_unique<TWordField>(dataSet, name); break;
+    case ftAutoInc: f = std::make_unique<TAutoIncField>(dataSet, name); break;
+    case ftLargeint: f = std::make_unique<TLargeintField>(dataSet, name); break;
+    case ftFloat: f = std::make_unique<TFloatField>(dataSet, name); break;
+    case ftCurrency: f = std::make_unique<TCurrencyField>(dataSet, name); break;
+    case ftBCD: f = std::make_unique<TBCDField>(dataSet, name, size); break;
+    case ftFMTBcd: f = std::make_unique<TFMTBCDField>(dataSet, name, size); break;
+    case ftBoolean: f = std::make_unique<TBooleanField>(dataSet, name); break;
+    case ftDate: f = std::make_unique<TDateField>(dataSet, name); break;
+    case ftTime: f = std::make_unique<TTimeField>(dataSet, name); break;
+    case ftDateTime: f = std::make_unique<TDateTimeField>(dataSet, name); break;
+    case ftTimeStamp: f = std::make_unique<TSQLTimeStampField>(dataSet, name); break;
+    case ftMemo: case ftFmtMemo: f = std::make_unique<TMemoField>(dataSet, name, type); break;
+    case ftWideMemo: f = std::make_unique<TWideMemoField>(dataSet, name); break;
+    case ftGraphic: f = std::make_unique<TGraphicField>(dataSet, name); break;
+    case ftBlob: case ftBytes: case ftVarBytes: f = std::make_unique<TBlobField>(dataSet, name, type); break;
+    case ftUnknown: f = std::make_unique<TField>(dataSet, name, type, size); break;
+    }
+    f->fieldKind_ = kind;
+    if (size > 0) f->size_ = size;
+    return f;
+}
+
+}  // namespace db

@@ -1,0 +1,127 @@
+// Parameters of statements: TParam (a bind variable's value, data type and
+// direction) and TParams (the list, found by name without regard to case,
+// one entry per name however often the statement uses it). A parameter
+// turns into the engine's value by its data type when a statement binds it,
+// and output parameters take the engine's value back after execution.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Fields.h"
+#include "platform/db/Value.h"
+#include "platform/rtl/Variant.h"
+
+namespace ui { class TComponent; }
+
+namespace db {
+
+enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+
+class TParam {
+public:
+    explicit TParam(std::string name = {}, TFieldType dataType = ftUnknown, TParamType paramType = ptUnknown);
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    TFieldType DataType() const { return dataType_; }
+    void SetDataType(TFieldType type) { dataType_ = type; }
+    TParamType ParamType() const { return paramType_; }
+    void SetParamType(TParamType type) { paramType_ = type; }
+    // A value was given (Null included) since the parameter was made or cleared.
+    bool Bound() const { return bound_; }
+
+    // Setting a value of a parameter without a data type gives it the value's type.
+    rtl::Variant Value() const { return value_; }
+    void SetValue(const rtl::Variant& value);
+    bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
+    void Clear();
+
+    // A null parameter reads as 0, "" or false.
+    double AsFloat() const;
+    void SetAsFloat(double value) { Set(ftFloat, rtl::Variant(value)); }
+    int AsInteger() const;
+    void SetAsInteger(int value) { Set(ftInteger, rtl::Variant(value)); }
+    int AsSmallInt() const { return AsInteger(); }
+    void SetAsSmallInt(int value) { Set(ftSmallint, rtl::Variant(value)); }
+    std::int64_t AsLargeInt() const;
+    void SetAsLargeInt(std::int64_t value) { Set(ftLargeint, rtl::Variant(value)); }
+    std::string AsString() const;
+    void SetAsString(const std::string& value) { Set(ftString, rtl::Variant(value)); }
+    std::string AsWideString() const { return AsString(); }
+    void SetAsWideString(const std::string& value) { Set(ftWideString, rtl::Variant(value)); }
+    std::string AsMemo() const { return AsString(); }
+    void SetAsMemo(const std::string& value) { Set(ftMemo, rtl::Variant(value)); }
+    // The bytes of a blob parameter.
+    std::string AsBlob() const { return AsString(); }
+    void SetAsBlob(const std::string& bytes) { Set(ftBlob, rtl::Variant(bytes)); }
+    rtl::TDateTime AsDateTime() const;
+    void SetAsDateTime(rtl::TDateTime value) { Set(ftDateTime, rtl::Variant::FromDateTime(value)); }
+    rtl::TDateTime AsDate() const { return AsDateTime(); }
+    void SetAsDate(rtl::TDateTime value);
+    rtl::TDateTime AsTime() const { return AsDateTime(); }
+    void SetAsTime(rtl::TDateTime value);
+    rtl::Currency AsCurrency() const;
+    void SetAsCurrency(rtl::Currency value) { Set(ftCurrency, rtl::Variant(value)); }
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value) { Set(ftBoolean, rtl::Variant(value)); }
+    // Blob contents from a file or stream (rtl::EInOutError when unreadable).
+    void LoadFromFile(const std::string& fileName, TFieldType blobType = ftBlob);
+    void LoadFromStream(std::istream& stream, TFieldType blobType = ftBlob);
+
+    // Name, data type and value of a field; or a field's data type with a given value.
+    void AssignField(const TField* field);
+    void AssignFieldValue(const TField* field, const rtl::Variant& value);
+    void Assign(const TParam& other);
+
+    // The value as the engine binds it, and the value the engine wrote back.
+    db::Value EngineValue() const;
+    void SetEngineValue(const db::Value& value);
+
+private:
+    void Set(TFieldType type, rtl::Variant value);
+
+    std::string name_;
+    TFieldType dataType_;
+    TParamType paramType_;
+    rtl::Variant value_;
+    bool bound_ = false;
+};
+
+class TParams {
+public:
+    explicit TParams(const ui::TComponent* owner = nullptr) : owner_(owner) {}
+    TParams(const TParams&) = delete;
+    TParams& operator=(const TParams&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    TParam* Items(int index) const;
+    TParam* operator[](int index) const { return Items(index); }
+    // Without regard to case; ":1" and "1" name the same parameter.
+    TParam* FindParam(const std::string& name) const;
+    // Raises "Parameter 'X' not found".
+    TParam* ParamByName(const std::string& name) const;
+    TParam* CreateParam(TFieldType dataType, const std::string& name, TParamType paramType = ptInput);
+    void Delete(int index);
+    void Clear() { items_.clear(); }
+    // Copies every parameter; AssignValues copies the values of the parameters of the same names.
+    void Assign(const TParams& other);
+    void AssignValues(const TParams& other);
+    // Makes the list the bind variables of a statement, in the order they
+    // first occur (literals, comments and quoted names are skipped); the
+    // values of parameters that keep their names are kept.
+    void ParseSQL(const std::string& sql);
+    rtl::Variant ParamValue(const std::string& name) const { return ParamByName(name)->Value(); }
+
+private:
+    const ui::TComponent* owner_;
+    std::vector<std::unique_ptr<TParam>> items_;
+};
+
+// The bind names of a statement in order of first occurrence, one per name
+// (as first written), or none when the text does not tokenize.
+std::vector<std::string> BindNamesOf(const std::string& sql);
+
+}  // namespace db

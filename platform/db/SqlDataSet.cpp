@@ -1,0 +1,554 @@
+// SQL datasets and update objects (see SqlDataSet.h). Open runs the
+// statement once and reads every row, so no cursor stays open on the
+// engine between calls.
+#include "platform/db/SqlDataSet.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/db/translator/Catalog.h"
+#include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
+
+namespace db {
+
+using rtl::Variant;
+
+namespace {
+
+// How a column's values become field values while rows are read.
+enum class TReader { Float, Integer, Small, Word, Large, Bcd, Boolean, Text, DateTime, Date, Time, Bytes, Raw };
+
+TReader ReaderFor(TFieldType type) {
+    switch (type) {
+    case ftFloat: case ftCurrency: case ftFMTBcd: return TReader::Float;
+    case ftInteger: case ftAutoInc: return TReader::Integer;
+    case ftSmallint: return TReader::Small;
+    case ftWord: return TReader::Word;
+    case ftLargeint: return TReader::Large;
+    case ftBCD: return TReader::Bcd;
+    case ftBoolean: return TReader::Boolean;
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo: case ftWideMemo: return TReader::Text;
+    case ftDateTime: case ftTimeStamp: return TReader::DateTime;
+    case ftDate: return TReader::Date;
+    case ftTime: return TReader::Time;
+    case ftBlob: case ftGraphic: case ftBytes: case ftVarBytes: return TReader::Bytes;
+    case ftUnknown: break;
+    }
+    return TReader::Raw;
+}
+
+double NumberOf(const Statement& st, int i, ValueKind kind) {
+    if (kind == ValueKind::Integer) return static_cast<double>(st.ColumnInt64(i));
+    if (kind == ValueKind::Float) return st.ColumnDouble(i);
+    return Value(st.ColumnText(i)).AsDouble();
+}
+
+std::string BytesOf(const Statement& st, int i, ValueKind kind) {
+    if (kind == ValueKind::Blob) {
+        Blob b = st.ColumnBlob(i);
+        return std::string(b.begin(), b.end());
+    }
+    return st.ColumnText(i);
+}
+
+Variant ReadValue(const Statement& st, int i, ValueKind kind, TReader reader) {
+    switch (reader) {
+    case TReader::Float: return Variant(NumberOf(st, i, kind));
+    case TReader::Integer: return Variant(static_cast<std::int32_t>(std::llround(NumberOf(st, i, kind))));
+    case TReader::Small: return Variant(static_cast<std::int16_t>(std::llround(NumberOf(st, i, kind))));
+    case TReader::Word: return Variant(static_cast<std::uint16_t>(std::llround(NumberOf(st, i, kind))));
+    case TReader::Large:
+        return Variant(kind == ValueKind::Integer ? static_cast<std::int64_t>(st.ColumnInt64(i))
+                                                  : static_cast<std::int64_t>(std::llround(NumberOf(st, i, kind))));
+    case TReader::Bcd: return Variant(rtl::Currency(NumberOf(st, i, kind)));
+    case TReader::Boolean: {
+        if (kind == ValueKind::Text) {
+            std::string t = rtl::Trim(st.ColumnText(i));
+            bool b;
+            if (rtl::TryStrToBool(t, b)) return Variant(b);
+            return Variant(rtl::SameText(t, "S") || rtl::SameText(t, "T") || rtl::SameText(t, "Y"));
+        }
+        return Variant(NumberOf(st, i, kind) != 0);
+    }
+    case TReader::Text: return Variant(kind == ValueKind::Blob ? BytesOf(st, i, kind) : st.ColumnText(i));
+    case TReader::DateTime:
+    case TReader::Date:
+    case TReader::Time: {
+        rtl::TDateTime dt;
+        if (kind == ValueKind::Text) {
+            std::string t = st.ColumnText(i);
+            if (!rtl::TryStrToDateTime(t, dt)) return Variant(t);
+        } else {
+            dt = NumberOf(st, i, kind);
+        }
+        if (reader == TReader::Date) dt = rtl::DateOf(dt);
+        if (reader == TReader::Time) dt = rtl::TimeOf(dt);
+        return Variant::FromDateTime(dt);
+    }
+    case TReader::Bytes: return Variant(BytesOf(st, i, kind));
+    case TReader::Raw:
+        if (kind == ValueKind::Integer || kind == ValueKind::Float) return Variant(NumberOf(st, i, kind));
+        return Variant(BytesOf(st, i, kind));
+    }
+    return Variant();
+}
+
+std::string Upper(const std::string& s) { return ora::UpperAscii(s); }
+
+// A column name as SQL text: plain upper-case names as they are, others quoted.
+std::string QuoteColumn(const std::string& name) {
+    bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (char c : name) plain = plain && (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#');
+    if (plain) return name;
+    std::string q = "\"";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+bool SameValue(const Variant& a, const Variant& b) {
+    bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
+    if (an || bn) return an == bn;
+    if (a.IsStr() != b.IsStr()) return false;
+    return a == b;
+}
+
+}  // namespace
+
+TFieldType FieldTypeOfColumn(const ColumnInfo& column) {
+    if (rtl::SameText(column.Origin, "rowid")) return ftString;
+    std::string b = Upper(column.BaseType);
+    if (b.empty()) return ftUnknown;
+    if (b == "DATE") return ftDateTime;
+    if (b.rfind("TIMESTAMP", 0) == 0) return ftTimeStamp;
+    if (b == "VARCHAR2" || b == "VARCHAR" || b == "CHAR" || b == "CHARACTER" || b == "TEXT") return ftString;
+    if (b == "NVARCHAR2" || b == "NCHAR" || b == "NVARCHAR") return ftWideString;
+    if (b == "CLOB" || b == "LONG") return ftMemo;
+    if (b == "NCLOB") return ftWideMemo;
+    if (b == "NUMBER" || b == "FLOAT" || b == "INTEGER" || b == "INT" || b == "SMALLINT" || b == "DECIMAL" ||
+        b == "NUMERIC" || b == "REAL" || b == "DOUBLE PRECISION" || b == "BINARY_FLOAT" || b == "BINARY_DOUBLE")
+        return ftFloat;
+    if (b == "BLOB" || b == "LONG RAW" || b == "RAW" || b == "BFILE") return ftBlob;
+    if (b == "BOOLEAN") return ftBoolean;
+    return ftUnknown;
+}
+
+bool IsEmptyStatement(const std::string& sql) {
+    try {
+        for (const auto& t : ora::Tokenize(sql))
+            if (t.Kind != ora::TokenKind::End) return false;
+        return true;
+    } catch (const rtl::Exception&) {
+        // Unterminated text is a statement (that fails when it runs).
+        return false;
+    }
+}
+
+// ------------------------------------------------------------ TSQLDataSet
+
+void TSQLDataSet::TLines::Changed() {
+    rtl::TStringList::Changed();
+    owner_.SQLChanged();
+}
+
+TSQLDataSet::TSQLDataSet(ui::TComponent* AOwner) : TDataSet(AOwner), sql_(*this), params_(this), masterLink_(*this) {}
+
+TSQLDataSet::~TSQLDataSet() {
+    masterLink_.SetDataSource(nullptr);
+    if (updateObject_ && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
+}
+
+void TSQLDataSet::SQLChanged() {
+    Close();
+    paramsDirty_ = true;
+    prepared_ = false;
+}
+
+void TSQLDataSet::EnsureParams() {
+    if (!paramsDirty_) return;
+    if (paramCheck_) params_.ParseSQL(StatementText());
+    paramsDirty_ = false;
+}
+
+TParams& TSQLDataSet::Params() {
+    EnsureParams();
+    return params_;
+}
+
+TDataSource* TSQLDataSet::DataSource() const { return static_cast<TDataSource*>(masterLink_.DataSource()); }
+
+void TSQLDataSet::SetDataSource(TDataSource* source) {
+    if (source && source->DataSet() == this) DatabaseError("Circular datalinks are not allowed", this);
+    masterLink_.SetDataSource(source);
+}
+
+TDataSet* TSQLDataSet::MasterDataSet() const {
+    TDataSource* s = DataSource();
+    TDataSet* m = s ? s->DataSet() : nullptr;
+    return m && m->Active() ? m : nullptr;
+}
+
+std::map<std::string, Variant> TSQLDataSet::ApplyMasterParams() {
+    std::map<std::string, Variant> used;
+    TDataSet* master = MasterDataSet();
+    if (!master) return used;
+    for (int i = 0; i < params_.Count(); ++i) {
+        TParam* p = params_[i];
+        if (TField* f = master->FindField(p->Name())) {
+            Variant v = f->Value();
+            p->AssignFieldValue(f, v);
+            used[Upper(p->Name())] = v;
+        }
+    }
+    return used;
+}
+
+void TSQLDataSet::MasterChanged() {
+    if (!Active() || refreshingFromMaster_) return;
+    TDataSet* master = MasterDataSet();
+    if (!master) return;
+    bool changed = false;
+    for (int i = 0; i < params_.Count() && !changed; ++i) {
+        TParam* p = params_[i];
+        if (TField* f = master->FindField(p->Name())) {
+            auto it = masterValues_.find(Upper(p->Name()));
+            changed = it == masterValues_.end() || !SameValue(it->second, f->Value());
+        }
+    }
+    if (!changed) return;
+    refreshingFromMaster_ = true;
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        refreshingFromMaster_ = false;
+        throw;
+    }
+    refreshingFromMaster_ = false;
+}
+
+void TSQLDataSet::BindParams(Statement& st) const {
+    for (int i = 0; i < params_.Count(); ++i) {
+        const TParam* p = params_[i];
+        int index = st.ParamIndex(p->Name());
+        if (index >= 0) st.SetParam(index, p->EngineValue());
+    }
+}
+
+void TSQLDataSet::Prepare() {
+    EnsureParams();
+    AcquireConnection()->Prepare(StatementText());
+    prepared_ = true;
+}
+
+void TSQLDataSet::ExecSQL() {
+    CheckInactive();
+    auto conn = AcquireConnection();
+    EnsureParams();
+    ApplyMasterParams();
+    auto st = conn->Prepare(StatementText());
+    BindParams(*st);
+    st->Execute();
+    if (st->IsQuery()) st->Close();
+    rowsAffected_ = st->RowsAffected();
+    prepared_ = true;
+    for (int i = 0; i < params_.Count(); ++i) {
+        TParam* p = params_[i];
+        int index = st->ParamIndex(p->Name());
+        if (index < 0 || p->ParamType() == ptInput) continue;
+        const Value& v = st->Param(index);
+        if (!(v == p->EngineValue())) p->SetEngineValue(v);
+    }
+}
+
+void TSQLDataSet::InternalOpen(bool defineFields) {
+    if (defineFields || !conn_) conn_ = AcquireConnection();
+    EnsureParams();
+    masterValues_ = ApplyMasterParams();
+    auto st = conn_->Prepare(StatementText());
+    if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
+    BindParams(*st);
+    st->Execute();
+    prepared_ = true;
+    const int n = st->ColumnCount();
+    std::vector<int> map;
+    std::vector<bool> undecided(static_cast<size_t>(n), false);
+    if (defineFields) {
+        std::vector<TColumnDef> defs;
+        for (int i = 0; i < n; ++i) {
+            const ColumnInfo& c = st->Column(i);
+            TColumnDef d;
+            d.Name = c.Name;
+            d.Type = FieldTypeOfColumn(c);
+            d.Size = d.Type == ftString || d.Type == ftWideString ? (rtl::SameText(c.Origin, "rowid") ? 18 : c.Size) : 0;
+            if (!c.Table.empty()) d.Origin = c.Table + "." + c.Origin;
+            undecided[static_cast<size_t>(i)] = d.Type == ftUnknown;
+            defs.push_back(std::move(d));
+        }
+        map = DefineFields(defs);
+    } else {
+        // A refresh reads into the fields of the open; columns go by name.
+        for (int i = 0; i < n; ++i) {
+            const TField* f = FindField(st->Column(i).Name);
+            map.push_back(f ? f->Index() : -1);
+        }
+    }
+    std::vector<TReader> readers(static_cast<size_t>(n), TReader::Raw);
+    for (int i = 0; i < n; ++i)
+        if (map[static_cast<size_t>(i)] >= 0) readers[static_cast<size_t>(i)] = ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType());
+    while (st->Next()) {
+        std::vector<Variant>& values = AppendRow();
+        for (int i = 0; i < n; ++i) {
+            int slot = map[static_cast<size_t>(i)];
+            if (slot < 0) continue;
+            ValueKind kind = st->ColumnKind(i);
+            if (kind == ValueKind::Null) continue;
+            values[static_cast<size_t>(slot)] = ReadValue(*st, i, kind, readers[static_cast<size_t>(i)]);
+        }
+    }
+    // Columns without a declared type take the type of their values.
+    for (int i = 0; i < n && defineFields; ++i) {
+        if (!undecided[static_cast<size_t>(i)] || map[static_cast<size_t>(i)] < 0) continue;
+        TField* f = Fields(map[static_cast<size_t>(i)]);
+        if (f->DataType() != ftUnknown) continue;
+        TFieldType type = ftString;
+        int size = 0;
+        for (int r = 0; r < StoredRowCount(); ++r) {
+            const Variant& v = StoredValue(r, f->Index());
+            if (v.IsNull() || v.IsEmpty()) continue;
+            if (v.VarType() == rtl::varDouble) {
+                type = ftFloat;
+                break;
+            }
+            size = std::max(size, rtl::Length(v.AsString()));
+        }
+        auto typed = CreateField(this, f->FieldName(), type, type == ftString ? size : 0);
+        typed->SetOrigin(f->Origin());
+        ReplaceField(f->Index(), std::move(typed));
+    }
+}
+
+void TSQLDataSet::InternalClose() { conn_.reset(); }
+
+bool TSQLDataSet::CanWriteDirectly() const {
+    if (!LiveWrites()) return false;
+    if (updateObject_) return true;
+    std::string table;
+    return !WriteColumns(table).empty();
+}
+
+void TSQLDataSet::SetUpdateObject(TUpdateSQL* updateObject) {
+    if (updateObject == updateObject_) return;
+    if (updateObject_ && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
+    updateObject_ = updateObject;
+    if (updateObject_) {
+        if (updateObject_->dataSet_ && updateObject_->dataSet_ != this) updateObject_->dataSet_->updateObject_ = nullptr;
+        updateObject_->dataSet_ = this;
+    }
+}
+
+void TSQLDataSet::ApplyRecord(TUpdateKind kind) {
+    if (updateObject_) {
+        updateObject_->Apply(kind);
+        return;
+    }
+    if (LiveWrites()) {
+        ApplyGenerated(kind);
+        return;
+    }
+    DatabaseError("Cannot apply the changes: the dataset has no update object", this);
+}
+
+void TSQLDataSet::BeginApply() {
+    if (applyDepth_++ == 0) applyOwnsTransaction_ = false;
+}
+
+void TSQLDataSet::EndApply(bool succeeded) {
+    if (applyDepth_ == 0 || --applyDepth_ > 0) return;
+    if (!applyOwnsTransaction_) return;
+    applyOwnsTransaction_ = false;
+    if (!conn_ || !conn_->InTransaction()) return;
+    if (succeeded) conn_->Commit();
+    else conn_->Rollback();
+}
+
+long long TSQLDataSet::ExecUpdateStatement(const std::string& sql, const TParams& params, bool checkOneRow) {
+    if (!conn_) CheckActive();
+    if (IsEmptyStatement(sql)) return 0;
+    // Written changes of one apply stand or fall together: without the
+    // caller's transaction the apply runs in one of its own.
+    if (applyDepth_ > 0 && !applyOwnsTransaction_ && !conn_->InTransaction()) {
+        conn_->StartTransaction();
+        applyOwnsTransaction_ = true;
+    }
+    auto st = conn_->Prepare(sql);
+    for (int i = 0; i < params.Count(); ++i) {
+        const TParam* p = params[i];
+        int index = st->ParamIndex(p->Name());
+        if (index >= 0) st->SetParam(index, p->EngineValue());
+    }
+    st->Execute();
+    if (st->IsQuery()) st->Close();
+    long long rows = st->RowsAffected();
+    if (checkOneRow && !st->IsBlock() && rows != 1) DatabaseError("Update failed");
+    return rows;
+}
+
+std::vector<TSQLDataSet::TWriteColumn> TSQLDataSet::WriteColumns(std::string& table) const {
+    std::vector<TWriteColumn> out;
+    table = UpdateTableName();
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* f = Fields(i);
+        if (f->FieldKind() != fkData) continue;
+        const std::string& origin = f->Origin();
+        size_t dot = origin.rfind('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        std::string t = origin.substr(0, dot), c = origin.substr(dot + 1);
+        if (rtl::SameText(c, "rowid")) continue;
+        if (table.empty()) table = t;
+        if (rtl::SameText(t, table)) out.push_back({i, c});
+    }
+    return out;
+}
+
+std::vector<std::string> TSQLDataSet::PrimaryKey(const std::string& table) {
+    auto it = primaryKeys_.find(Upper(table));
+    if (it != primaryKeys_.end()) return it->second;
+    std::vector<std::string> key;
+    size_t dot = table.find('.');
+    std::string physical = dot == std::string::npos ? Upper(table) : ora::PhysicalName(table.substr(0, dot), table.substr(dot + 1));
+    std::string unused;
+    for (const auto& col : WriteColumns(unused)) {
+        int notNull = 0, pk = 0, autoinc = 0;
+        if (sqlite3_table_column_metadata(conn_->Handle(), nullptr, physical.c_str(), col.Column.c_str(), nullptr, nullptr,
+                                          &notNull, &pk, &autoinc) == SQLITE_OK &&
+            pk)
+            key.push_back(col.Column);
+    }
+    primaryKeys_[Upper(table)] = key;
+    return key;
+}
+
+void TSQLDataSet::ApplyGenerated(TUpdateKind kind) {
+    std::string table;
+    std::vector<TWriteColumn> cols = WriteColumns(table);
+    if (cols.empty()) DatabaseError("Cannot apply the changes: no table to write them to", this);
+    if (!AppliedValues()) DatabaseError("No row is being written", this);
+    const std::vector<Variant>& now = *AppliedValues();
+    const std::vector<Variant>* old = AppliedOldValues() ? AppliedOldValues() : AppliedValues();
+    TParams params;
+    auto bind = [&](const std::string& name, const TField* f, const Variant& v) {
+        TParam* p = params.CreateParam(f->DataType(), name);
+        p->AssignFieldValue(f, v);
+        return ":" + name;
+    };
+    std::string sql;
+    if (kind == ukInsert) {
+        std::string names, values;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const Variant& v = now[static_cast<size_t>(cols[i].Slot)];
+            if (v.IsNull() || v.IsEmpty()) continue;
+            names += (names.empty() ? "" : ", ") + QuoteColumn(cols[i].Column);
+            values += (values.empty() ? "" : ", ") + bind("N" + std::to_string(i), Fields(cols[i].Slot), v);
+        }
+        if (names.empty()) {
+            names = QuoteColumn(cols[0].Column);
+            values = "NULL";
+        }
+        sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
+    } else {
+        std::vector<std::string> keyNames;
+        {
+            rtl::TStringList names;
+            names.Delimiter = ';';
+            names.StrictDelimiter = true;
+            names.SetDelimitedText(KeyFieldNames());
+            for (int i = 0; i < names.Count(); ++i)
+                if (!rtl::Trim(names[i]).empty()) keyNames.push_back(rtl::Trim(names[i]));
+        }
+        std::vector<size_t> keys;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const TField* f = Fields(cols[i].Slot);
+            bool isKey = false;
+            if (!keyNames.empty()) {
+                for (const auto& k : keyNames) isKey = isKey || rtl::SameText(k, f->FieldName());
+            } else {
+                for (const auto& k : PrimaryKey(table)) isKey = isKey || rtl::SameText(k, cols[i].Column);
+            }
+            if (isKey) keys.push_back(i);
+        }
+        if (keys.empty())
+            for (size_t i = 0; i < cols.size(); ++i)
+                if (!Fields(cols[i].Slot)->IsBlob()) keys.push_back(i);
+        std::string where;
+        for (size_t i : keys) {
+            const Variant& v = (*old)[static_cast<size_t>(cols[i].Slot)];
+            where += where.empty() ? " WHERE " : " AND ";
+            if (v.IsNull() || v.IsEmpty()) where += QuoteColumn(cols[i].Column) + " IS NULL";
+            else where += QuoteColumn(cols[i].Column) + " = " + bind("K" + std::to_string(i), Fields(cols[i].Slot), v);
+        }
+        if (kind == ukDelete) {
+            sql = "DELETE FROM " + table + where;
+        } else {
+            std::string set;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                const Variant& v = now[static_cast<size_t>(cols[i].Slot)];
+                if (SameValue(v, (*old)[static_cast<size_t>(cols[i].Slot)])) continue;
+                set += (set.empty() ? "" : ", ") + QuoteColumn(cols[i].Column) + " = " +
+                       bind("N" + std::to_string(i), Fields(cols[i].Slot), v);
+            }
+            if (set.empty()) return;
+            sql = "UPDATE " + table + " SET " + set + where;
+        }
+    }
+    long long rows = ExecUpdateStatement(sql, params, false);
+    if (rows != 1)
+        DatabaseError("Update command updated [" + std::to_string(rows) + "] instead of [1] record", this);
+}
+
+// -------------------------------------------------------------- TUpdateSQL
+
+TUpdateSQL::TUpdateSQL(ui::TComponent* AOwner) : ui::TComponent(AOwner) {}
+
+TUpdateSQL::~TUpdateSQL() {
+    if (dataSet_ && dataSet_->updateObject_ == this) dataSet_->updateObject_ = nullptr;
+}
+
+void TUpdateSQL::SetDataSet(TSQLDataSet* dataSet) {
+    if (dataSet) dataSet->SetUpdateObject(this);
+    else if (dataSet_) dataSet_->SetUpdateObject(nullptr);
+}
+
+TParams& TUpdateSQL::Params(TUpdateKind kind) {
+    std::string text = sql_[kind].Text();
+    if (text != parsedText_[kind]) {
+        params_[kind].ParseSQL(text);
+        parsedText_[kind] = std::move(text);
+    }
+    return params_[kind];
+}
+
+void TUpdateSQL::SetParams(TUpdateKind kind) {
+    TParams& params = Params(kind);
+    if (!dataSet_) DatabaseError("The update object has no dataset", this);
+    for (int i = 0; i < params.Count(); ++i) {
+        TParam* p = params[i];
+        std::string name = p->Name();
+        bool old = name.size() > 4 && rtl::SameText(name.substr(0, 4), "OLD_");
+        TField* f = dataSet_->FindField(old ? name.substr(4) : name);
+        if (!f) continue;
+        p->AssignFieldValue(f, old ? f->OldValue() : f->NewValue());
+    }
+}
+
+void TUpdateSQL::ExecSQL(TUpdateKind kind) {
+    if (!dataSet_) DatabaseError("The update object has no dataset", this);
+    TParams& params = Params(kind);
+    dataSet_->ExecUpdateStatement(parsedText_[kind], params, true);
+}
+
+}  // namespace db

@@ -1,0 +1,192 @@
+// Datasets over an SQL statement of the engine (the base of TQuery, TTable
+// and TFDQuery) and the update object TUpdateSQL. The statement's bind
+// variables are its Params; Open reads every row of the result into the
+// dataset, with field types from the declared column types; a master data
+// source fills parameters of the same names from its current row and
+// reopens the dataset when that row changes. Changes are written through
+// the update object (":FIELD" new value, ":OLD_FIELD" old value), or, for a
+// live dataset without one, through statements made for the table its
+// fields come from.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
+#include "platform/rtl/Strings.h"
+
+namespace db {
+
+class TUpdateSQL;
+
+// The field type a result column gets: DATE is a date-time, every NUMBER a
+// float (the driver reads no integers or BCD), VARCHAR2/CHAR strings,
+// NVARCHAR2 wide strings, CLOB/LONG memos, BLOB/RAW blobs; ftUnknown when
+// the engine knows no declared type (the rows decide).
+TFieldType FieldTypeOfColumn(const ColumnInfo& column);
+
+// True for a statement that is empty or holds only comments.
+bool IsEmptyStatement(const std::string& sql);
+
+class TSQLDataSet : public TDataSet {
+public:
+    explicit TSQLDataSet(ui::TComponent* AOwner);
+    ~TSQLDataSet() override;
+
+    // The statement as lines. A change closes the dataset; the parameters
+    // follow the new text (values of parameters that keep their names stay).
+    rtl::TStrings& SQL() { return sql_; }
+    const rtl::TStrings& SQL() const { return sql_; }
+    void SetSQL(const rtl::TStrings& lines) { sql_.Assign(lines); }
+    TParams& Params();
+    int ParamCount() { return Params().Count(); }
+    TParam* ParamByName(const std::string& name) { return Params().ParamByName(name); }
+    bool ParamCheck() const { return paramCheck_; }
+    void SetParamCheck(bool value) { paramCheck_ = value; }
+
+    // Translates the statement (raising what the engine raises); Open and ExecSQL prepare as needed.
+    void Prepare();
+    void UnPrepare() { prepared_ = false; }
+    bool Prepared() const { return prepared_; }
+    // Runs a statement that returns no rows (PL/SQL blocks included);
+    // output parameters take the values the engine wrote back.
+    void ExecSQL();
+    // Rows the last ExecSQL changed; -1 before any.
+    long long RowsAffected() const { return rowsAffected_; }
+
+    // Master: its current row fills the parameters of the same names.
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* source);
+    TUpdateSQL* UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(TUpdateSQL* updateObject);
+    bool RequestLive() const { return requestLive_; }
+    void SetRequestLive(bool value) { requestLive_ = value; }
+    bool AutoRefresh() const { return autoRefresh_; }
+    void SetAutoRefresh(bool value) { autoRefresh_ = value; }
+
+    // The engine connection of the open dataset (nullptr when closed).
+    const std::shared_ptr<Connection>& EngineConnection() const { return conn_; }
+    // Runs one statement of this dataset's writes with the given values;
+    // inside an apply without a transaction of the caller's, the first one
+    // starts a transaction that the apply commits or rolls back. With
+    // checkOneRow, a statement (not a block) must change exactly one row.
+    long long ExecUpdateStatement(const std::string& sql, const TParams& params, bool checkOneRow);
+
+protected:
+    // The connection to run on (opening the database when needed).
+    virtual std::shared_ptr<Connection> AcquireConnection() = 0;
+    virtual std::string StatementText() const { return sql_.Text(); }
+    // Whether the dataset writes rows itself when it has no update object.
+    virtual bool LiveWrites() const { return requestLive_; }
+    // The table written without an update object ("" : the table of the
+    // first field), and its key fields ("A;B"; "" : the primary key, else
+    // every column that is not a large object).
+    virtual std::string UpdateTableName() const { return {}; }
+    virtual std::string KeyFieldNames() const { return {}; }
+
+    void InternalOpen(bool defineFields) override;
+    void InternalClose() override;
+    bool CanWriteDirectly() const override;
+    void ApplyRecord(TUpdateKind kind) override;
+    void BeginApply() override;
+    void EndApply(bool succeeded) override;
+
+private:
+    friend class TUpdateSQL;
+    class TLines : public rtl::TStringList {
+    public:
+        explicit TLines(TSQLDataSet& owner) : owner_(owner) {}
+
+    protected:
+        void Changed() override;
+
+    private:
+        TSQLDataSet& owner_;
+    };
+    class TMasterLink : public ui::TDataLink {
+    public:
+        explicit TMasterLink(TSQLDataSet& detail) : detail_(detail) {}
+
+    protected:
+        void ActiveChanged() override { detail_.MasterChanged(); }
+        void DataSetChanged() override { detail_.MasterChanged(); }
+        void RecordChanged(const std::string& fieldName) override {
+            if (fieldName.empty()) detail_.MasterChanged();
+        }
+
+    private:
+        TSQLDataSet& detail_;
+    };
+    struct TWriteColumn {
+        int Slot;
+        std::string Column;
+    };
+
+    void SQLChanged();
+    void EnsureParams();
+    TDataSet* MasterDataSet() const;
+    // Fills parameters from the master's row; returns the values used.
+    std::map<std::string, rtl::Variant> ApplyMasterParams();
+    void MasterChanged();
+    void BindParams(Statement& st) const;
+    void ApplyGenerated(TUpdateKind kind);
+    std::vector<TWriteColumn> WriteColumns(std::string& table) const;
+    std::vector<std::string> PrimaryKey(const std::string& table);
+
+    TLines sql_;
+    TParams params_;
+    bool paramsDirty_ = true;
+    bool paramCheck_ = true;
+    bool prepared_ = false;
+    long long rowsAffected_ = -1;
+    TMasterLink masterLink_;
+    std::map<std::string, rtl::Variant> masterValues_;
+    bool refreshingFromMaster_ = false;
+    TUpdateSQL* updateObject_ = nullptr;
+    bool requestLive_ = false;
+    bool autoRefresh_ = false;
+    std::shared_ptr<Connection> conn_;
+    int applyDepth_ = 0;
+    bool applyOwnsTransaction_ = false;
+    std::map<std::string, std::vector<std::string>> primaryKeys_;  // by upper-case table
+};
+
+// The statements that write a dataset's changes. Each may be empty or hold
+// only comments: then nothing is sent for that kind of change.
+class TUpdateSQL : public ui::TComponent {
+public:
+    explicit TUpdateSQL(ui::TComponent* AOwner);
+    ~TUpdateSQL() override;
+
+    rtl::TStrings& ModifySQL() { return sql_[ukModify]; }
+    rtl::TStrings& InsertSQL() { return sql_[ukInsert]; }
+    rtl::TStrings& DeleteSQL() { return sql_[ukDelete]; }
+    rtl::TStrings& SQL(TUpdateKind kind) { return sql_[kind]; }
+    void SetSQL(TUpdateKind kind, const rtl::TStrings& lines) { sql_[kind].Assign(lines); }
+    TSQLDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TSQLDataSet* dataSet);
+
+    // The parameters of a statement, as its text now reads.
+    TParams& Params(TUpdateKind kind);
+    // From the dataset's row being written: :FIELD the new value, :OLD_FIELD the old one.
+    void SetParams(TUpdateKind kind);
+    // Runs the statement: "Update failed" unless it changes exactly one row (blocks excepted).
+    void ExecSQL(TUpdateKind kind);
+    void Apply(TUpdateKind kind) {
+        SetParams(kind);
+        ExecSQL(kind);
+    }
+
+private:
+    friend class TSQLDataSet;
+    rtl::TStringList sql_[3];
+    TParams params_[3];
+    std::string parsedText_[3];
+    TSQLDataSet* dataSet_ = nullptr;
+};
+
+}  // namespace db

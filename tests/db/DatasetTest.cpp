@@ -1,0 +1,970 @@
+// The dataset layer on the engine's fixture database: queries and their
+// parameters, navigation, the field-type table and field texts, row
+// editing with its events, cached updates with update objects, the save
+// protocol of the edit forms, in-memory result sets, bookmarks, Locate,
+// master-detail, blobs and the notifications data-aware controls follow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/db/DBTables.h"
+#include "platform/rtl/Format.h"
+#include "tests/db/Fixture.h"
+
+namespace {
+
+using namespace db;
+using rtl::Variant;
+
+class DatasetTest : public ::testing::Test {
+protected:
+    DatasetTest() {
+        database_ = ui::Create<TDatabase>(&owner_);
+        database_->SetName("Database1");
+        database_->SetDatabaseName("Data_Base");
+        database_->SetHandle(conn_.get());
+    }
+
+    TQuery* Query(const std::string& sql, const std::string& name = "Q") {
+        auto* q = ui::Create<TQuery>(&owner_);
+        if (!name.empty() && !owner_.FindComponent(name)) q->SetName(name);
+        q->SetDatabaseName("Data_Base");
+        q->SQL().SetText(sql);
+        return q;
+    }
+
+    // A cached-updates query with an update object, as the edit screens get them.
+    TQuery* Editable(const std::string& sql, const std::string& insert, const std::string& modify,
+                     const std::string& remove) {
+        TQuery* q = Query(sql, "Q_Edit");
+        auto* upd = ui::Create<TUpdateSQL>(&owner_);
+        upd->InsertSQL().SetText(insert);
+        upd->ModifySQL().SetText(modify);
+        upd->DeleteSQL().SetText(remove);
+        q->SetCachedUpdates(true);
+        q->SetUpdateObject(upd);
+        return q;
+    }
+
+    std::vector<std::string> Rows(const std::string& sql) { return dbtest::Rows(*conn_, sql); }
+
+    static std::string ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    ui::TComponent owner_{nullptr};
+    std::shared_ptr<Connection> conn_ = dbtest::FixtureDatabase();
+    TDatabase* database_ = nullptr;
+};
+
+const char* const kMaterialInsert =
+    "INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, PESO, DATA_CADASTRO) VALUES (:CODIGO_MATERIAL, :NOME, :PESO, :DATA_CADASTRO)";
+const char* const kMaterialModify =
+    "UPDATE ZEPRA_MAT.MATERIAL SET CODIGO_MATERIAL = :CODIGO_MATERIAL, NOME = :NOME, PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL";
+const char* const kMaterialDelete = "DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL";
+const char* const kMaterials = "SELECT CODIGO_MATERIAL, NOME, PESO, DATA_CADASTRO FROM ZEPRA_MAT.MATERIAL ORDER BY CODIGO_MATERIAL";
+
+TEST_F(DatasetTest, NavigationFollowsDelphiBofAndEof) {
+    TQuery* q = Query(kMaterials);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 4);
+    EXPECT_TRUE(q->Bof());
+    EXPECT_FALSE(q->Eof());
+    std::vector<double> seen;
+    while (!q->Eof()) {
+        seen.push_back(q->FieldByName("CODIGO_MATERIAL")->AsFloat());
+        q->Next();
+    }
+    EXPECT_EQ(seen, (std::vector<double>{10, 20, 30, 40}));
+    // Eof came with the Next past the last row; the last row stays current.
+    EXPECT_EQ(q->RecNo(), 4);
+    q->First();
+    EXPECT_TRUE(q->Bof());
+    q->Next();
+    EXPECT_FALSE(q->Bof());
+    EXPECT_FALSE(q->Eof());
+    q->Prior();
+    q->Prior();
+    EXPECT_TRUE(q->Bof());
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->MoveBy(2), 2);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Osso");
+    EXPECT_EQ(q->MoveBy(5), 1);
+    EXPECT_TRUE(q->Eof());
+    q->SetRecNo(2);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Costela");
+    EXPECT_FALSE(q->Bof() || q->Eof());
+    q->Last();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "cupim");
+
+    TQuery* empty = Query("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 0", "Q_Vazia");
+    empty->Open();
+    EXPECT_TRUE(empty->Bof() && empty->Eof() && empty->IsEmpty());
+    EXPECT_EQ(empty->RecNo(), 0);
+    EXPECT_TRUE(empty->FieldByName("NOME")->IsNull());
+    EXPECT_EQ(empty->FieldByName("NOME")->AsString(), "");
+}
+
+TEST_F(DatasetTest, ParamsByNameOnceEachAndSQLChangesCloseTheQuery) {
+    TQuery* q = Query("SELECT NOME FROM ZEPRA_MAT.MATERIAL /* :NAO_E_PARAM */ WHERE TIPO_MATERIAL = :Tipo\n"
+                      "AND (CODIGO_MATERIAL = :cod OR CODIGO_MATERIAL = :COD + 10 OR ':literal' = :1) ORDER BY 1");
+    ASSERT_EQ(q->ParamCount(), 3);
+    EXPECT_EQ(q->Params()[0]->Name(), "Tipo");
+    EXPECT_EQ(q->Params()[1]->Name(), "cod");
+    EXPECT_EQ(q->ParamByName("COD"), q->Params()[1]);
+    EXPECT_EQ(q->ParamByName(":1"), q->Params()[2]);
+    q->ParamByName("tipo")->SetAsString("P");
+    q->ParamByName("COD")->SetAsFloat(10);
+    EXPECT_EQ(q->ParamByName("cod")->DataType(), ftFloat);
+    q->ParamByName("1")->SetAsString("x");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);  // 10 and 20
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Costela");
+
+    // A new line closes the query and re-reads the parameters; values of kept names stay.
+    q->SQL().Insert(1, "AND NOME <> :NOME");
+    EXPECT_FALSE(q->Active());
+    ASSERT_EQ(q->ParamCount(), 4);
+    EXPECT_EQ(q->ParamByName("COD")->AsFloat(), 10);
+    EXPECT_TRUE(q->ParamByName("NOME")->IsNull());
+    q->ParamByName("NOME")->SetAsString("Costela");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
+
+    EXPECT_EQ(ErrorOf([&] { q->ParamByName("NAO_E_PARAM"); }), "Q: Parameter 'NAO_E_PARAM' not found");
+    EXPECT_EQ(ErrorOf([&] { q->FieldByName("PESO"); }), "Q: Field 'PESO' not found");
+    EXPECT_NE(q->FindField("nome"), nullptr);
+}
+
+TEST_F(DatasetTest, FieldTypesFollowTheDeclaredColumnTypes) {
+    conn_->Execute(
+        "CREATE TABLE ZEPRA.TIPOS (N NUMBER(10), V NUMBER(15,2), S VARCHAR2(40), C CHAR(1), W NVARCHAR2(10), D DATE, "
+        "T TIMESTAMP, M CLOB, B BLOB, R RAW(16), I INTEGER)");
+    conn_->Execute(
+        "INSERT INTO ZEPRA.TIPOS VALUES (7, 1234.5, 'texto', 'S', 'largo', TO_DATE('15/01/2024 08:30', 'DD/MM/YYYY HH24:MI'), "
+        "NULL, 'memo', NULL, NULL, 3)");
+    TQuery* q = Query(
+        "SELECT T.*, SYSDATE AGORA, COUNT(*) OVER () QTDE, '  ' CONECTOR, ZEPRA.PKG_ZEPRA.GET_EMPRESA EMPRESA, "
+        "CAST(NULL AS VARCHAR2(30)) LIVRE FROM ZEPRA.TIPOS T");
+    q->Open();
+    struct Case {
+        const char* Field;
+        TFieldType Type;
+        int Size;
+    };
+    const Case cases[] = {
+        {"N", ftFloat, 0},        {"V", ftFloat, 0},     {"S", ftString, 40},     {"C", ftString, 1},
+        {"W", ftWideString, 10},  {"D", ftDateTime, 0},  {"T", ftTimeStamp, 0},   {"M", ftMemo, 0},
+        {"B", ftBlob, 0},         {"R", ftBlob, 0},      {"I", ftFloat, 0},       {"AGORA", ftDateTime, 0},
+        {"QTDE", ftFloat, 0},     {"CONECTOR", ftString, 2}, {"EMPRESA", ftFloat, 0}, {"LIVRE", ftString, 30},
+    };
+    for (const auto& c : cases) {
+        TField* f = q->FieldByName(c.Field);
+        EXPECT_EQ(f->DataType(), c.Type) << c.Field << " is " << FieldTypeName(f->DataType());
+        EXPECT_EQ(f->Size(), c.Size) << c.Field;
+    }
+    EXPECT_NE(dynamic_cast<TStringField*>(q->FieldByName("W")), nullptr);
+    EXPECT_NE(dynamic_cast<TDateTimeField*>(q->FieldByName("D")), nullptr);
+    EXPECT_NE(dynamic_cast<TMemoField*>(q->FieldByName("M")), nullptr);
+    EXPECT_EQ(q->FieldByName("D")->AsDateTime(), rtl::EncodeDateTime(2024, 1, 15, 8, 30, 0, 0));
+    EXPECT_EQ(q->FieldByName("AGORA")->AsDateTime(), dbtest::TestNow());
+    EXPECT_EQ(q->FieldByName("EMPRESA")->AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName("S")->Origin(), "ZEPRA.TIPOS.S");
+
+    // Per-query overrides give every other type; values convert to it.
+    q->Close();
+    struct Override {
+        const char* Field;
+        TFieldType Type;
+        Variant Expected;
+    };
+    const Override overrides[] = {
+        {"N", ftSmallint, Variant(static_cast<std::int16_t>(7))},
+        {"I", ftInteger, Variant(3)},
+        {"V", ftCurrency, Variant(1234.5)},
+        {"QTDE", ftLargeint, Variant(static_cast<std::int64_t>(1))},
+        {"EMPRESA", ftWord, Variant(static_cast<std::uint16_t>(1))},
+        {"C", ftBoolean, Variant(true)},
+        {"D", ftDate, Variant::FromDateTime(rtl::EncodeDate(2024, 1, 15))},
+        {"AGORA", ftTime, Variant::FromDateTime(rtl::EncodeTime(10, 30, 0, 0))},
+        {"S", ftFixedChar, Variant("texto")},
+        {"M", ftWideMemo, Variant("memo")},
+        {"B", ftGraphic, rtl::Null()},
+    };
+    for (const auto& o : overrides) q->SetFieldType(o.Field, o.Type);
+    q->SetFieldType("V", ftBCD);  // the last override of a name wins
+    q->Open();
+    for (const auto& o : overrides) {
+        TField* f = q->FieldByName(o.Field);
+        if (std::string(o.Field) == "V") {
+            EXPECT_EQ(f->DataType(), ftBCD);
+            EXPECT_EQ(f->Value().VarType(), rtl::varCurrency);
+            EXPECT_EQ(f->AsCurrency(), rtl::Currency(1234.5));
+            continue;
+        }
+        EXPECT_EQ(f->DataType(), o.Type) << o.Field;
+        EXPECT_EQ(f->Value().VarType(), o.Expected.VarType()) << o.Field;
+        EXPECT_TRUE(f->Value() == o.Expected || (f->IsNull() && o.Expected.IsNull())) << o.Field;
+    }
+    EXPECT_NE(dynamic_cast<TGraphicField*>(q->FieldByName("B")), nullptr);
+    EXPECT_NE(dynamic_cast<TSmallintField*>(q->FieldByName("N")), nullptr);
+    q->Close();
+    q->SetFieldType("V", ftFMTBcd);
+    q->Open();
+    EXPECT_NE(dynamic_cast<TFMTBCDField*>(q->FieldByName("V")), nullptr);
+    EXPECT_DOUBLE_EQ(q->FieldByName("V")->AsFloat(), 1234.5);
+}
+
+TEST_F(DatasetTest, FieldTextsUseTheModulesFormats) {
+    TQuery* q = Editable(kMaterials, "/* no insert */", "/* no update */", "/* no delete */");
+    q->Open();
+    TField* peso = q->FieldByName("PESO");
+    TField* data = q->FieldByName("DATA_CADASTRO");
+    EXPECT_EQ(peso->AsString(), "1,5");
+    EXPECT_EQ(peso->DisplayText(), "1,5");
+    EXPECT_EQ(data->AsString(), "10/01/2024");
+    q->Last();
+    EXPECT_EQ(data->AsString(), "15/01/2024 08:00:00");
+    EXPECT_EQ(peso->AsString(), "");
+    EXPECT_EQ(peso->AsFloat(), 0.0);
+    q->First();
+
+    peso->SetDisplayFormat("#,##0.00");
+    data->SetDisplayFormat("dd/mm/yy");
+    q->Edit();
+    peso->SetAsFloat(1234.5);
+    EXPECT_EQ(peso->DisplayText(), "1.234,50");
+    EXPECT_EQ(peso->Text(), "1.234,50");  // without EditFormat the edit text is formatted too
+    peso->SetEditFormat("0.000");
+    EXPECT_EQ(peso->Text(), "1234,500");
+    EXPECT_EQ(data->DisplayText(), "10/01/24");
+    EXPECT_EQ(data->Text(), "10/01/2024");
+    // Typed text, with or without the thousand separator of the display.
+    peso->SetText("1.234,56");
+    EXPECT_DOUBLE_EQ(peso->AsFloat(), 1234.56);
+    peso->SetText("7,25");
+    EXPECT_DOUBLE_EQ(peso->AsFloat(), 7.25);
+    EXPECT_EQ(ErrorOf([&] { peso->SetText("abc"); }), "'abc' is not a valid floating point value for field 'PESO'");
+    EXPECT_DOUBLE_EQ(peso->AsFloat(), 7.25);
+    peso->SetText("");
+    EXPECT_TRUE(peso->IsNull());
+    data->SetText("31/12/2023");
+    EXPECT_EQ(data->AsDateTime(), rtl::EncodeDate(2023, 12, 31));
+    EXPECT_THROW(data->SetText("32/12/2023"), rtl::EConvertError);
+    // An empty text is NULL, as Oracle stores it.
+    q->FieldByName("NOME")->SetAsString("");
+    EXPECT_TRUE(q->FieldByName("NOME")->IsNull());
+
+    // Handlers replace the texts.
+    peso->OnGetText = [](TField* f, std::string& text, bool display) {
+        text = display ? "[" + f->AsString() + "]" : f->AsString();
+    };
+    peso->OnSetText = [](TField* f, const std::string& text) { f->SetAsFloat(rtl::StrToFloat(text) * 2); };
+    peso->SetText("2");
+    EXPECT_EQ(peso->DisplayText(), "[4]");
+    EXPECT_EQ(peso->Text(), "4");
+    q->Cancel();
+
+    TQuery* c = Query("SELECT VALOR_TOTAL, USO_INTERNO FROM ZEPRA_MAT.NOTA_ENTRADA ORDER BY 1", "Q_Moeda");
+    c->SetFieldType("VALOR_TOTAL", ftCurrency);
+    c->SetFieldType("USO_INTERNO", ftBoolean);
+    c->Open();
+    EXPECT_EQ(c->FieldByName("VALOR_TOTAL")->DisplayText(), "R$ 10,00");
+    EXPECT_EQ(c->FieldByName("VALOR_TOTAL")->Text(), "10,00");
+    c->FieldByName("USO_INTERNO")->SetDisplayValues("Sim;Não");
+    c->Last();
+    EXPECT_EQ(c->FieldByName("USO_INTERNO")->DisplayText(), "");
+    c->Prior();
+    EXPECT_EQ(c->FieldByName("USO_INTERNO")->DisplayText(), "Não");  // 'I' reads as false
+}
+
+TEST_F(DatasetTest, EditingRunsTheEventsInOrder) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    std::vector<std::string> log;
+    auto note = [&log](const char* what) { return [&log, what](TDataSet*) { log.push_back(what); }; };
+    q->BeforeOpen = note("BeforeOpen");
+    q->AfterOpen = note("AfterOpen");
+    q->BeforeInsert = note("BeforeInsert");
+    q->AfterInsert = note("AfterInsert");
+    q->OnNewRecord = [&log](TDataSet* d) {
+        log.push_back("OnNewRecord");
+        d->FieldByName("PESO")->SetAsFloat(1);
+    };
+    q->BeforeEdit = note("BeforeEdit");
+    q->AfterEdit = note("AfterEdit");
+    q->BeforePost = note("BeforePost");
+    q->AfterPost = note("AfterPost");
+    q->BeforeCancel = note("BeforeCancel");
+    q->AfterCancel = note("AfterCancel");
+    q->BeforeDelete = note("BeforeDelete");
+    q->AfterDelete = note("AfterDelete");
+    q->BeforeScroll = note("BeforeScroll");
+    q->AfterScroll = note("AfterScroll");
+    q->BeforeClose = note("BeforeClose");
+    q->AfterClose = note("AfterClose");
+    auto step = [&](const std::function<void()>& action) {
+        log.clear();
+        action();
+        std::string joined;
+        for (const auto& s : log) joined += (joined.empty() ? "" : " ") + s;
+        return joined;
+    };
+    EXPECT_EQ(step([&] { q->Open(); }), "BeforeOpen AfterOpen AfterScroll");
+    EXPECT_EQ(step([&] { q->Insert(); }), "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll");
+    EXPECT_EQ(q->State(), dsInsert);
+    EXPECT_FALSE(q->Modified());  // defaults of OnNewRecord do not count as a change
+    // Moving off an unchanged new row drops it.
+    EXPECT_EQ(step([&] { q->Next(); }), "BeforeCancel AfterCancel BeforeScroll AfterScroll");
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(step([&] { q->Edit(); }), "BeforeEdit AfterEdit");
+    q->FieldByName("NOME")->SetAsString("Costela Minga");
+    EXPECT_EQ(step([&] { q->Post(); }), "BeforePost AfterPost");
+    EXPECT_EQ(step([&] { q->Post(); }), "");  // nothing in browse state
+    EXPECT_EQ(step([&] { q->Cancel(); }), "");
+    q->Edit();
+    EXPECT_EQ(step([&] { q->Cancel(); }), "BeforeCancel AfterCancel");
+    EXPECT_EQ(step([&] { q->Delete(); }), "BeforeDelete BeforeScroll AfterDelete AfterScroll");
+    EXPECT_EQ(step([&] { q->Close(); }), "BeforeClose AfterClose");
+
+    // A refused open stays closed.
+    q->BeforeOpen = [](TDataSet*) { rtl::Abort(); };
+    EXPECT_THROW(q->Open(), rtl::EAbort);
+    EXPECT_FALSE(q->Active());
+}
+
+TEST_F(DatasetTest, FieldWritesAreChecked) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->Open();
+    TField* nome = q->FieldByName("NOME");
+    EXPECT_EQ(ErrorOf([&] { nome->SetAsString("X"); }), "Q_Edit: Dataset not in edit or insert mode");
+    q->Edit();
+    std::vector<std::string> changes;
+    nome->OnChange = [&](TField* f) { changes.push_back(f->AsString()); };
+    nome->OnValidate = [](TField* f) {
+        if (f->AsString() == "proibido") throw rtl::EDatabaseError("nome proibido");
+    };
+    nome->SetAsString("Picanha Nobre");
+    EXPECT_THROW(nome->SetAsString("proibido"), rtl::EDatabaseError);
+    EXPECT_EQ(nome->AsString(), "Picanha Nobre");
+    EXPECT_EQ(changes, std::vector<std::string>{"Picanha Nobre"});
+    nome->SetReadOnly(true);
+    EXPECT_EQ(ErrorOf([&] { nome->SetAsString("X"); }), "Q_Edit: Field 'NOME' cannot be modified");
+    nome->SetReadOnly(false);
+    q->FieldByName("PESO")->SetRequired(true);
+    q->FieldByName("PESO")->Clear();
+    EXPECT_EQ(ErrorOf([&] { q->Post(); }), "Field 'PESO' must have a value");
+    EXPECT_EQ(q->State(), dsEdit);
+    q->Cancel();
+
+    // A query without cached updates or a live request cannot change.
+    TQuery* ro = Query(kMaterials, "Q_Leitura");
+    ro->Open();
+    EXPECT_FALSE(ro->CanModify());
+    EXPECT_EQ(ErrorOf([&] { ro->Edit(); }), "Q_Leitura: Cannot modify a read-only dataset");
+    EXPECT_EQ(ErrorOf([&] { Query("UPDATE DUAL SET DUMMY = DUMMY", "Q_Upd")->Open(); }), "Q_Upd: Error creating cursor handle");
+}
+
+TEST_F(DatasetTest, BeforePostRefusesThePostAndKeepsTheRowInEdit) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->BeforePost = [](TDataSet* d) {
+        if (d->FieldByName("PESO")->AsFloat() <= 0) rtl::Abort();
+    };
+    q->Open();
+    q->Edit();
+    q->FieldByName("PESO")->SetAsFloat(-1);
+    EXPECT_THROW(q->Post(), rtl::EAbort);
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), -1);
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    q->FieldByName("PESO")->SetAsFloat(3);
+    q->Post();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+}
+
+TEST_F(DatasetTest, CachedUpdatesKeepStatusesAndOldValuesUntilCommitted) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->Open();
+    q->Edit();
+    q->FieldByName("CODIGO_MATERIAL")->SetAsFloat(11);
+    q->FieldByName("NOME")->SetAsString("Picanha Maturada");
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "Picanha");
+    q->Post();
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "Picanha");
+    EXPECT_EQ(q->FieldByName("NOME")->NewValue().AsString(), "Picanha Maturada");
+    // A second change of the row keeps the values as read.
+    q->Edit();
+    q->FieldByName("PESO")->SetAsFloat(1.75);
+    q->Post();
+    EXPECT_EQ(q->FieldByName("CODIGO_MATERIAL")->OldValue().AsInteger(), 10);
+    q->Next();
+    q->Delete();  // Costela
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Osso");
+    q->Append();
+    q->FieldByName("CODIGO_MATERIAL")->SetAsFloat(50);
+    q->FieldByName("NOME")->SetAsString("Fraldinha");
+    q->Post();
+    EXPECT_EQ(q->UpdateStatus(), usInserted);
+    EXPECT_TRUE(q->FieldByName("NOME")->OldValue().IsNull());
+    EXPECT_TRUE(q->UpdatesPending());
+    // Nothing reached the database yet.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL WHERE NOME = 'Costela'"), std::vector<std::string>{"1"});
+
+    q->ApplyUpdates();
+    EXPECT_EQ(Rows("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1"),
+              (std::vector<std::string>{"11|Picanha Maturada|1.75", "30|Osso|0.5", "40|cupim|", "50|Fraldinha|"}));
+    // Applied but not confirmed: the cache is as it was.
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->UpdateStatus(), usInserted);
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "Fraldinha");
+
+    // CancelUpdates brings back deleted and changed rows and drops inserted ones.
+    q->First();
+    q->Delete();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Osso Buco");
+    q->Post();
+    q->Append();
+    q->FieldByName("CODIGO_MATERIAL")->SetAsFloat(60);
+    q->Post();
+    EXPECT_EQ(q->RecordCount(), 4);
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    std::vector<std::string> names;
+    for (q->First(); !q->Eof(); q->Next()) names.push_back(q->FieldByName("NOME")->AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Picanha Maturada", "Osso", "cupim", "Fraldinha"}));
+
+    // RevertRecord undoes the current row only.
+    q->First();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("A");
+    q->Post();
+    q->Next();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("B");
+    q->Post();
+    q->RevertRecord();
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Osso");
+    q->First();
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+}
+
+TEST_F(DatasetTest, AFailedApplyRaisesAndLeavesTheCacheAsItWas) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->Open();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Primeira");
+    q->Post();
+    q->Next();
+    q->Edit();
+    q->FieldByName("NOME")->Clear();  // NOME is NOT NULL
+    q->Post();
+    try {
+        q->ApplyUpdates();
+        ADD_FAILURE() << "the apply did not fail";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.OraCode, 1400);
+    }
+    // Without a transaction of the caller's the apply ran in its own: nothing stays written.
+    EXPECT_FALSE(conn_->InTransaction());
+    EXPECT_EQ(Rows("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (10, 20) ORDER BY 1"),
+              (std::vector<std::string>{"Costela", "Picanha"}));
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Segunda");
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(Rows("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (10, 20) ORDER BY 1"),
+              (std::vector<std::string>{"Primeira", "Segunda"}));
+
+    // A statement that changes no row fails the apply too.
+    conn_->Execute("DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 30");
+    q->Next();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Sumiu");
+    q->Post();
+    EXPECT_EQ(ErrorOf([&] { q->ApplyUpdates(); }), "Update failed");
+    EXPECT_TRUE(q->UpdatesPending());
+}
+
+// The save of the edit forms: start the host's transaction or join the
+// open one, post, apply, run the commit hook, commit, then confirm the
+// cache; on failure roll back, return to edit and re-raise.
+void Grava(TDatabase& database, TDataSet& mainTable, const std::function<void(bool)>& onCommit) {
+    if (!database.InTransaction()) database.StartTransaction();
+    try {
+        mainTable.Post();
+        mainTable.ApplyUpdates();
+        onCommit(false);
+        if (database.InTransaction()) database.Commit();
+    } catch (...) {
+        if (database.InTransaction()) database.Rollback();
+        mainTable.Edit();
+        throw;
+    }
+    mainTable.CommitUpdates();
+}
+
+TEST_F(DatasetTest, SaveProtocolOfTheEditForms) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->Open();
+    // The host has a transaction open: the save joins it and commits it.
+    conn_->StartTransaction();
+    conn_->Execute("UPDATE ZEPRA_MAT.ESTADO SET NOME = 'SAO PAULO' WHERE UF = 'SP'");
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Picanha Premium");
+    bool hookRan = false;
+    Grava(*database_, *q, [&](bool exclusao) {
+        EXPECT_FALSE(exclusao);
+        EXPECT_TRUE(database_->InTransaction());
+        hookRan = true;
+    });
+    EXPECT_TRUE(hookRan);
+    EXPECT_FALSE(conn_->InTransaction());
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->State(), dsBrowse);
+    auto other = conn_->OpenAnother();
+    EXPECT_EQ(dbtest::Rows(*other, "SELECT NOME FROM ZEPRA_MAT.ESTADO WHERE UF = 'SP'"), std::vector<std::string>{"SAO PAULO"});
+    EXPECT_EQ(dbtest::Rows(*other, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"),
+              std::vector<std::string>{"Picanha Premium"});
+
+    // A failing commit hook (a notification that failed) undoes the save;
+    // the user's values stay in edit and a later save sends them again.
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Picanha Especial");
+    EXPECT_THROW(Grava(*database_, *q, [](bool) { throw rtl::Exception("webhook falhou"); }), rtl::Exception);
+    EXPECT_FALSE(conn_->InTransaction());
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha Especial");
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(Rows("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Picanha Premium"});
+    Grava(*database_, *q, [](bool) {});
+    EXPECT_EQ(Rows("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Picanha Especial"});
+
+    // In browse state the save still applies pending changes of earlier rows.
+    q->Last();
+    q->Edit();
+    q->FieldByName("PESO")->SetAsFloat(9);
+    q->Post();
+    EXPECT_EQ(q->State(), dsBrowse);
+    Grava(*database_, *q, [](bool) {});
+    EXPECT_EQ(Rows("SELECT PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 40"), std::vector<std::string>{"9"});
+}
+
+TEST_F(DatasetTest, UpdateRecordAndUpdateErrorHandlers) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    std::vector<std::string> kinds;
+    q->OnUpdateRecord = [&](TDataSet* d, TUpdateKind kind, TUpdateAction& action) {
+        kinds.push_back(kind == ukInsert ? "I" : kind == ukModify ? "U" : "D");
+        // The handler sees the row being applied.
+        if (kind == ukDelete) EXPECT_EQ(d->FieldByName("NOME")->AsString(), "Osso");
+        static_cast<TQuery*>(d)->UpdateObject()->Apply(kind);
+        action = uaApplied;
+    };
+    q->Open();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("X");
+    q->Post();
+    q->Locate("CODIGO_MATERIAL", 30);
+    q->Delete();
+    q->ApplyUpdates();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"U", "D"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL"), std::vector<std::string>{"3"});
+    q->CommitUpdates();
+
+    q->OnUpdateRecord.Clear();
+    int errors = 0;
+    q->OnUpdateError = [&](TDataSet*, const rtl::EDatabaseError&, TUpdateKind, TUpdateAction& action) {
+        ++errors;
+        action = uaSkip;
+    };
+    q->First();
+    q->Edit();
+    q->FieldByName("NOME")->Clear();
+    q->Post();
+    q->ApplyUpdates();  // skipped, not raised
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(DatasetTest, InMemoryResultSetsNeverReachTheDatabase) {
+    TQuery* q = Editable(
+        "SELECT '  ' CONECTOR, '                              ' CAMPO, '               ' OPERADOR FROM DUAL where 1 = 0",
+        "/* inserido para permitir inserir */", "/* inserido para permitir alterar */",
+        "/* inserido para permitir excluir */");
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty());
+    EXPECT_EQ(q->FieldByName("CONECTOR")->Size(), 2);
+    EXPECT_EQ(q->FieldByName("CAMPO")->Size(), 30);
+    for (const char* campo : {"NOME", "PESO"}) {
+        q->Append();
+        q->FieldByName("CONECTOR")->SetAsString("E");
+        q->FieldByName("CAMPO")->SetAsString(campo);
+        q->FieldByName("OPERADOR")->SetAsString("IGUAL");
+        q->Post();
+    }
+    q->First();
+    q->Edit();
+    q->FieldByName("OPERADOR")->SetAsString("MAIOR");
+    q->Post();
+    q->Last();
+    q->Delete();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_FALSE(conn_->InTransaction());
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("OPERADOR")->AsString(), "MAIOR");
+
+    // An update object's statement replaced at run time, as the list bases
+    // refresh one row: the cached row takes fresh values without a reopen.
+    TQuery* list = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    list->Open();
+    list->Next();
+    conn_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Costela Gaucha' WHERE CODIGO_MATERIAL = 20");
+    std::string saved = list->UpdateObject()->ModifySQL().Text();
+    list->UpdateObject()->ModifySQL().SetText("UPDATE DUAL SET DUMMY = DUMMY");
+    list->Edit();
+    list->FieldByName("NOME")->SetAsString("Costela Gaucha");
+    list->ApplyUpdates();
+    list->CommitUpdates();
+    list->UpdateObject()->ModifySQL().SetText(saved);
+    EXPECT_EQ(list->RecNo(), 2);
+    EXPECT_EQ(list->FieldByName("NOME")->AsString(), "Costela Gaucha");
+    EXPECT_FALSE(list->UpdatesPending());
+}
+
+TEST_F(DatasetTest, LiveDatasetsWriteAtOnce) {
+    TQuery* q = Query("SELECT UF, NOME FROM ZEPRA_MAT.ESTADO ORDER BY UF", "Q_Estado");
+    auto* upd = ui::Create<TUpdateSQL>(&owner_);
+    upd->InsertSQL().SetText("INSERT INTO ZEPRA_MAT.ESTADO (UF, NOME) VALUES (:UF, :NOME)");
+    upd->ModifySQL().SetText("UPDATE ZEPRA_MAT.ESTADO SET NOME = :NOME WHERE UF = :OLD_UF");
+    q->SetUpdateObject(upd);
+    q->SetRequestLive(true);
+    q->Open();
+    EXPECT_TRUE(q->CanModify());
+    q->Append();
+    q->FieldByName("UF")->SetAsString("MT");
+    q->FieldByName("NOME")->SetAsString("Mato Grosso");
+    q->Post();
+    EXPECT_EQ(Rows("SELECT NOME FROM ZEPRA_MAT.ESTADO WHERE UF = 'MT'"), std::vector<std::string>{"Mato Grosso"});
+    EXPECT_FALSE(q->UpdatesPending());
+    // A failed write leaves the row in edit.
+    q->First();
+    q->Edit();
+    upd->ModifySQL().SetText("UPDATE ZEPRA_MAT.ESTADO SET NOME = :NOME WHERE UF = 'XX'");
+    q->FieldByName("NOME")->SetAsString("Nada");
+    EXPECT_EQ(ErrorOf([&] { q->Post(); }), "Update failed");
+    EXPECT_EQ(q->State(), dsEdit);
+    q->Cancel();
+
+    // A table writes through statements made for it, by its primary key.
+    auto* t = ui::Create<TTable>(&owner_);
+    t->SetDatabaseName("data_base");
+    t->SetTableName("ZEPRA_MAT.NATUREZA_OPERACAO");
+    t->SetIndexFieldNames("CODIGO_NATUREZA_OPERACAO");
+    t->Open();
+    ASSERT_EQ(t->RecordCount(), 2);
+    EXPECT_EQ(t->FieldByName("NOME")->AsString(), "Devolução");
+    t->Edit();
+    t->FieldByName("NOME")->SetAsString("Devolução de compra");
+    t->Post();
+    t->Append();
+    t->FieldByName("CODIGO_NATUREZA_OPERACAO")->SetAsFloat(6102);
+    t->FieldByName("NOME")->SetAsString("Venda fora");
+    t->Post();
+    t->Locate("CODIGO_NATUREZA_OPERACAO", 5102);
+    t->Delete();
+    EXPECT_EQ(Rows("SELECT CODIGO_NATUREZA_OPERACAO, NOME FROM ZEPRA_MAT.NATUREZA_OPERACAO ORDER BY 1"),
+              (std::vector<std::string>{"1202|Devolução de compra", "6102|Venda fora"}));
+}
+
+TEST_F(DatasetTest, BookmarksSurviveARefresh) {
+    TQuery* q = Query("SELECT UF, NOME FROM ZEPRA_MAT.ESTADO ORDER BY UF", "Q_Estado");
+    q->Open();
+    ASSERT_TRUE(q->Locate("UF", "SP"));
+    TBookmark sp = q->GetBookmark();
+    q->First();
+    TBookmark pr = q->GetBookmark();
+    EXPECT_EQ(q->RecNo(), 1);
+    conn_->Execute("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('MG', 'Minas Gerais')");
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ESTADO WHERE UF = 'PR'");
+    q->Next();
+    q->Refresh();
+    // The current row stays the same row (SP), now in another place.
+    EXPECT_EQ(q->FieldByName("UF")->AsString(), "SP");
+    EXPECT_EQ(q->RecNo(), 2);
+    q->First();
+    EXPECT_TRUE(q->BookmarkValid(sp));
+    q->GotoBookmark(sp);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "São Paulo");
+    EXPECT_FALSE(q->BookmarkValid(pr));
+    EXPECT_EQ(ErrorOf([&] { q->GotoBookmark(pr); }), "Q_Estado: Record not found");
+    q->FreeBookmark(sp);
+    EXPECT_FALSE(sp);
+}
+
+TEST_F(DatasetTest, LocateAndLookup) {
+    TQuery* q = Query("SELECT CODIGO_MATERIAL, NOME, TIPO_MATERIAL, DATA_CADASTRO FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
+    q->Open();
+    struct Case {
+        const char* Fields;
+        std::vector<Variant> Values;
+        TLocateOptions Options;
+        int RecNo;  // 0: not found
+    };
+    const Case cases[] = {
+        {"NOME", {Variant("Osso")}, 0, 3},
+        {"NOME", {Variant("osso")}, 0, 0},
+        {"NOME", {Variant("osso")}, loCaseInsensitive, 3},
+        {"NOME", {Variant("Cos")}, loPartialKey, 2},
+        {"NOME", {Variant("CUP")}, loPartialKey | loCaseInsensitive, 4},
+        {"CODIGO_MATERIAL", {Variant("40")}, 0, 4},
+        {"CODIGO_MATERIAL", {Variant(20.0)}, 0, 2},
+        {"TIPO_MATERIAL;CODIGO_MATERIAL", {Variant("P"), Variant(40)}, 0, 4},
+        {"TIPO_MATERIAL;CODIGO_MATERIAL", {Variant("S"), Variant(40)}, 0, 0},
+        {"DATA_CADASTRO", {Variant::FromDateTime(rtl::EncodeDate(2023, 12, 1))}, 0, 2},
+        {"DATA_CADASTRO", {rtl::Null()}, 0, 3},
+        {"CODIGO_MATERIAL", {Variant("abc")}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        q->Last();
+        bool found = q->Locate(c.Fields, c.Values, c.Options);
+        EXPECT_EQ(found, c.RecNo != 0) << c.Fields;
+        EXPECT_EQ(q->RecNo(), found ? c.RecNo : 4) << c.Fields;
+    }
+    q->First();
+    EXPECT_EQ(q->Lookup("CODIGO_MATERIAL", 30, "NOME").AsString(), "Osso");
+    EXPECT_TRUE(q->Lookup("CODIGO_MATERIAL", 99, "NOME").IsNull());
+    auto values = q->LookupValues("NOME", {Variant("cupim")}, "CODIGO_MATERIAL;TIPO_MATERIAL");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].AsInteger(), 40);
+    EXPECT_EQ(values[1].AsString(), "P");
+    EXPECT_EQ(q->RecNo(), 1);
+}
+
+TEST_F(DatasetTest, MasterDetailFollowsTheMastersRow) {
+    TQuery* master = Query("SELECT SEQUENCIAL_NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA ORDER BY 1", "Q_Nota");
+    auto* ds = ui::Create<TDataSource>(&owner_);
+    ds->SetDataSet(master);
+    TQuery* detail = Query(
+        "SELECT SEQUENCIAL_ITEM FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+        "AND QUANTIDADE_UND >= :MINIMO ORDER BY 1",
+        "Q_Item");
+    detail->SetDataSource(ds);
+    detail->ParamByName("MINIMO")->SetAsFloat(0);
+    int opens = 0;
+    detail->AfterOpen = [&](TDataSet*) { ++opens; };
+    auto items = [&] {
+        std::vector<int> out;
+        for (detail->First(); !detail->Eof(); detail->Next()) out.push_back(detail->FieldByName("SEQUENCIAL_ITEM")->AsInteger());
+        return out;
+    };
+    master->Open();
+    detail->Open();
+    EXPECT_EQ(items(), (std::vector<int>{1, 2, 4}));
+    master->Next();
+    EXPECT_EQ(items(), std::vector<int>{3});
+    master->Next();
+    EXPECT_TRUE(items().empty());
+    EXPECT_EQ(opens, 3);
+    // Edits of the master row and scrolls to the same key do not reopen it.
+    master->Refresh();
+    EXPECT_EQ(opens, 3);
+    // While the master's controls are disabled the detail does not follow.
+    master->DisableControls();
+    master->First();
+    EXPECT_TRUE(items().empty());
+    master->EnableControls();
+    EXPECT_EQ(items(), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(ErrorOf([&] {
+                  auto* own = ui::Create<TDataSource>(&owner_);
+                  own->SetDataSet(detail);
+                  detail->SetDataSource(own);
+              }),
+              "Q_Item: Circular datalinks are not allowed");
+}
+
+TEST_F(DatasetTest, BlobsRoundTripThroughFilesAndStreams) {
+    std::string bytes("\x89PNG\0\x01\xff\x00zz", 10);
+    auto dir = std::filesystem::temp_directory_path() / ("zp_blob_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string in = (dir / "foto.bin").string(), out = (dir / "copia.bin").string();
+    std::ofstream(in, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    TQuery* q = Editable("SELECT SEQUENCIAL_PRODUTO, FOTO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQ", "", 
+                         "UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO", "");
+    q->ParamByName("SEQ")->SetAsInteger(2);
+    q->Open();
+    auto* foto = dynamic_cast<TBlobField*>(q->FieldByName("FOTO"));
+    ASSERT_NE(foto, nullptr);
+    EXPECT_TRUE(foto->IsNull());
+    q->Edit();
+    EXPECT_FALSE(foto->Modified());
+    foto->LoadFromFile(in);
+    EXPECT_TRUE(foto->Modified());
+    EXPECT_EQ(foto->BlobSize(), 10);
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    q->Close();
+    q->Open();
+    foto = dynamic_cast<TBlobField*>(q->FieldByName("FOTO"));
+    EXPECT_EQ(foto->AsString(), bytes);
+    EXPECT_EQ(foto->DisplayText(), "(BLOB)");
+    foto->SaveToFile(out);
+    std::ifstream back(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), bytes);
+    EXPECT_THROW(foto->SaveToFile((dir / "nao" / "existe.bin").string()), rtl::EInOutError);
+
+    // A parameter takes a file as a blob too.
+    TQuery* upd = Query("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1", "Q_Foto");
+    upd->ParamByName("FOTO")->LoadFromFile(in);
+    upd->ExecSQL();
+    EXPECT_EQ(upd->RowsAffected(), 1);
+    TQuery* check = Query("SELECT FOTO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1", "Q_Check");
+    check->Open();
+    EXPECT_EQ(check->FieldByName("FOTO")->AsString(), bytes);
+    EXPECT_THROW(upd->ParamByName("FOTO")->LoadFromFile((dir / "nada").string()), rtl::EInOutError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DatasetTest, ExecSQLRunsBlocksAndReadsOutputParameters) {
+    TQuery* q = Query("BEGIN ZEPRA.PKG_TESTE.DOBRA(:VALOR, :DOBRO); END;");
+    q->ParamByName("VALOR")->SetAsFloat(21);
+    q->ParamByName("DOBRO")->SetDataType(ftFloat);
+    q->ParamByName("DOBRO")->SetParamType(ptOutput);
+    q->ExecSQL();
+    EXPECT_EQ(q->ParamByName("DOBRO")->AsFloat(), 42);
+
+    q->SQL().SetText("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM_COR (ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR) "
+                     "VALUES (zepra_pcp.sq_ficha_tecnica_item_cor.nextval, :ITEM, 1) RETURNING ID_FICHA_TECNICA_ITEM_COR INTO :NOVO_ID");
+    q->ParamByName("ITEM")->SetAsInteger(4);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 1);
+    EXPECT_EQ(q->ParamByName("NOVO_ID")->AsInteger(), 100);
+
+    q->SQL().SetText("UPDATE ZEPRA_MAT.MATERIAL SET PESO = PESO WHERE TIPO_MATERIAL = :TIPO");
+    q->ParamByName("TIPO")->SetAsString("P");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 3);
+    q->SQL().SetText("SELECT 1 FROM DUAL");
+    q->Open();
+    EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), "Q: Cannot perform this operation on an open dataset");
+}
+
+// A link as a data-aware control holds one: it notes what it is told.
+class TRecordingLink : public ui::TDataLink {
+public:
+    std::vector<std::string> Events;
+
+protected:
+    void ActiveChanged() override { Events.push_back(Active() ? "active" : "inactive"); }
+    void EditingChanged() override { Events.push_back(Editing() ? "editing" : "browsing"); }
+    void DataSetChanged() override { Events.push_back("dataset"); }
+    void DataSetScrolled() override { Events.push_back("scroll"); }
+    void RecordChanged(const std::string& field) override { Events.push_back("record:" + field); }
+    void UpdateData() override { Events.push_back("update"); }
+};
+
+TEST_F(DatasetTest, DataSourcesTellTheirLinksEveryChange) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    auto* ds = ui::Create<TDataSource>(&owner_);
+    ds->SetDataSet(q);
+    TRecordingLink link;
+    link.SetDataSource(ds);
+    std::vector<std::string> changes;
+    ds->OnDataChange = [&](rtl::TObject*, TField* f) { changes.push_back(f ? f->FieldName() : "*"); };
+    int states = 0;
+    ds->OnStateChange = [&](rtl::TObject*) { ++states; };
+    auto take = [&] {
+        auto e = link.Events;
+        link.Events.clear();
+        return e;
+    };
+    take();
+    q->Open();
+    EXPECT_EQ(take(), (std::vector<std::string>{"active", "dataset"}));
+    q->Next();
+    EXPECT_EQ(take(), std::vector<std::string>{"scroll"});
+    // Typing into a control edits through the data source's AutoEdit.
+    ds->Edit();
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(take(), (std::vector<std::string>{"editing", "record:"}));
+    q->FieldByName("NOME")->SetAsString("Costela Janela");
+    EXPECT_EQ(take(), std::vector<std::string>{"record:NOME"});
+    q->Post();
+    EXPECT_EQ(take(), (std::vector<std::string>{"update", "browsing", "dataset"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"*", "*", "*", "NOME", "*"}));
+    EXPECT_EQ(states, 3);
+    ds->SetAutoEdit(false);
+    ds->Edit();
+    EXPECT_EQ(q->State(), dsBrowse);
+    // Disabled controls hear nothing until enabled again.
+    q->DisableControls();
+    q->First();
+    q->Next();
+    EXPECT_TRUE(take().empty());
+    q->EnableControls();
+    EXPECT_EQ(take(), std::vector<std::string>{"dataset"});
+    // Grids read other rows without moving.
+    EXPECT_EQ(q->DisplayTextAt(1, "PESO"), "1,5");
+    EXPECT_EQ(q->ValueAt(3, "NOME").AsString(), "Osso");
+    EXPECT_EQ(q->RecNo(), 2);
+    ui::IDataSet* asControlsSeeIt = q;
+    EXPECT_EQ(asControlsSeeIt->FindField("nome")->Text(), "Costela Janela");
+    // A freed dataset leaves its data source empty.
+    q->Free();
+    EXPECT_EQ(ds->DataSet(), nullptr);
+    EXPECT_FALSE(link.Active());
+}
+
+TEST_F(DatasetTest, PersistentAndCalculatedFields) {
+    TQuery* q = Query("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1", "Q_Mat");
+    auto* codigo = q->AddField<TIntegerField>("CODIGO_MATERIAL");
+    auto* nome = q->AddField<TStringField>("NOME", 60);
+    auto* dobro = q->AddField("PESO_DOBRO", ftFloat, 0, fkCalculated);
+    nome->SetDisplayLabel("Nome");
+    q->OnCalcFields = [&](TDataSet* d) { dobro->SetAsFloat(d->FieldByName("PESO")->AsFloat() * 2); };
+    EXPECT_EQ(ErrorOf([&] { q->Open(); }), "Q_Mat: Field 'PESO' not found");
+    q->AddField<TFloatField>("PESO");
+    q->Open();
+    // Only the persistent fields exist, in their order, and they survive a reopen.
+    ASSERT_EQ(q->FieldCount(), 4);
+    EXPECT_EQ(q->Fields(2)->FieldName(), "PESO_DOBRO");
+    EXPECT_EQ(codigo->Value().VarType(), rtl::varInteger);
+    EXPECT_EQ(dobro->AsFloat(), 3);
+    q->Next();
+    EXPECT_EQ(dobro->AsFloat(), 4.5);
+    q->Close();
+    EXPECT_EQ(q->FieldCount(), 4);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NOME"), nome);
+    EXPECT_EQ(nome->DisplayLabel(), "Nome");
+    EXPECT_THROW(q->AddField("OUTRO", ftString), rtl::EDatabaseError);
+    // Dynamic fields of the same name and type are the same objects after a reopen.
+    TQuery* d = Query("SELECT NOME FROM ZEPRA_MAT.MATERIAL", "Q_Din");
+    d->Open();
+    TField* f = d->FieldByName("NOME");
+    f->SetDisplayLabel("Material");
+    d->Close();
+    EXPECT_EQ(d->FieldCount(), 0);
+    d->Open();
+    EXPECT_EQ(d->FieldByName("NOME"), f);
+    EXPECT_EQ(f->DisplayLabel(), "Material");
+}
+
+}  // namespace
