@@ -1,7 +1,7 @@
 // The report viewer control (see ReportViewer.h).
 #include "forms/ReportViewer.h"
 
-TReportViewer::TReportViewer(ui::TComponent* AOwner) : ui::TWinControl(AOwner) {
+TReportViewer::TReportViewer(ui::TComponent* AOwner) : ui::TCustomPageViewer(AOwner) {
     SetTabStop(true);
     model_.OnPageChange = [this] {
         Changed("AbsolutePageNo");
@@ -36,6 +36,11 @@ void TReportViewer::SetZoomPercentage(int percent) {
 void TReportViewer::ScrollBy(int dx, int dy) {
     model_.ScrollBy(dx, dy);
     Changed("Scroll");
+}
+
+std::string TReportViewer::CurrentPagePng() const {
+    auto page = model_.RenderCurrentPage();
+    return page ? page->ToPng() : std::string();
 }
 
 void TReportViewer::SetBounds(int left, int top, int width, int height) {

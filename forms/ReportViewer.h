@@ -6,9 +6,9 @@
 #pragma once
 
 #include "platform/report/Preview.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/PageViewer.h"
 
-class TReportViewer : public ui::TWinControl {
+class TReportViewer : public ui::TCustomPageViewer {
 public:
     explicit TReportViewer(ui::TComponent* AOwner);
 
@@ -21,23 +21,27 @@ public:
     void PrintToScreen();
     bool Prepared() const { return model_.Prepared(); }
 
-    int AbsolutePageNo() const { return model_.AbsolutePageNo(); }
-    int PageCount() const { return model_.PageCount(); }
+    int AbsolutePageNo() const override { return model_.AbsolutePageNo(); }
+    int PageCount() const override { return model_.PageCount(); }
     void FirstPage() { model_.FirstPage(); }
     void PriorPage() { model_.PriorPage(); }
     void NextPage() { model_.NextPage(); }
     void LastPage() { model_.LastPage(); }
-    void GotoPage(int page) { model_.GotoPage(page); }
+    void GotoPage(int page) override { model_.GotoPage(page); }
 
     report::TZoomSetting ZoomSetting() const { return model_.ZoomSetting(); }
     void SetZoomSetting(report::TZoomSetting zoom);
-    int ZoomPercentage() const { return model_.ZoomPercentage(); }
+    int ZoomPercentage() const override { return model_.ZoomPercentage(); }
     void SetZoomPercentage(int percent);
 
     // Scrolling inside the page, by steps of the model.
-    void ScrollBy(int dx, int dy);
+    void ScrollBy(int dx, int dy) override;
+    int ScrollX() const override { return model_.ScrollX(); }
+    int ScrollY() const override { return model_.ScrollY(); }
     bool AtTop() const { return model_.AtTop(); }
     bool AtBottom() const { return model_.AtBottom(); }
+
+    std::string CurrentPagePng() const override;
 
     // The viewport of the pages follows the control's size.
     void SetBounds(int left, int top, int width, int height) override;

@@ -467,7 +467,7 @@ std::unique_ptr<TPeer> MakeDataPeer(TDesktop& desktop, ui::TControl& control, QW
     return std::make_unique<TDBNavigatorPeer>(desktop, *navigator, parent);
   if (auto* tree = dynamic_cast<ui::TTreeList*>(&control))
     return std::make_unique<TTreeListPeer>(desktop, *tree, parent);
-  return nullptr;
+  return MakeGridPeer(desktop, control, parent);
 }
 
 }  // namespace desktop

@@ -184,7 +184,26 @@ void TDesktop::DestroyPeers(TPeer* peer) {
   }
   for (auto it = widgets_.begin(); it != widgets_.end();)
     it = it->second == peer ? widgets_.erase(it) : std::next(it);
+  for (auto it = watchers_.begin(); it != watchers_.end();)
+    it = it->second == peer ? watchers_.erase(it) : std::next(it);
   peers_.erase(&peer->Control());
+}
+
+void TDesktop::Watch(ui::TComponent* component, TPeer* peer) {
+  if (!component) return;
+  auto range = watchers_.equal_range(component);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == peer) return;
+  watchers_.emplace(component, peer);
+}
+
+void TDesktop::Unwatch(ui::TComponent* component, TPeer* peer) {
+  auto range = watchers_.equal_range(component);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == peer) {
+      watchers_.erase(it);
+      return;
+    }
 }
 
 void TDesktop::ShowForm(ui::TForm& form) {
@@ -255,6 +274,12 @@ void TDesktop::PropertyChanged(ui::TComponent& sender, std::string_view property
     TSyncScope scope(*this);
     peer->Sync(property);
   }
+  if (watchers_.count(&sender) == 0) return;
+  std::vector<TPeer*> watching;
+  auto range = watchers_.equal_range(&sender);
+  for (auto it = range.first; it != range.second; ++it) watching.push_back(it->second);
+  TSyncScope scope(*this);
+  for (TPeer* peer : watching) peer->WatchedChanged(sender, property);
 }
 
 void TDesktop::StructureChanged(ui::TComponent& container, ui::TComponent& item, ui::TStructureChange change) {
@@ -268,6 +293,14 @@ void TDesktop::StructureChanged(ui::TComponent& container, ui::TComponent& item,
     break;
   case ui::TStructureChange::ControlRemoved:
   case ui::TStructureChange::Destroying:
+    if (change == ui::TStructureChange::Destroying && watchers_.count(&item) > 0) {
+      std::vector<TPeer*> watching;
+      auto range = watchers_.equal_range(&item);
+      for (auto it = range.first; it != range.second; ++it) watching.push_back(it->second);
+      watchers_.erase(&item);
+      TSyncScope scope(*this);
+      for (TPeer* peer : watching) peer->WatchedDestroying(item);
+    }
     if (TPeer* peer = PeerOf(&item)) {
       TPeer* parent = peer->Parent();
       DestroyPeers(peer);

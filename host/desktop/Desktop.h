@@ -80,6 +80,11 @@ public:
   // Builds the peers of control and of the controls it shows.
   TPeer* CreatePeers(ui::TControl& control, TPeer* parent);
   void DestroyPeers(TPeer* peer);
+  // A peer that shows components besides its control (a grid's view) is
+  // told of their changes (TPeer::WatchedChanged) until it stops watching
+  // or they go.
+  void Watch(ui::TComponent* component, TPeer* peer);
+  void Unwatch(ui::TComponent* component, TPeer* peer);
   // The focus of the form's window follows the model's active control.
   void SyncFocus(ui::TForm& form);
 
@@ -101,6 +106,7 @@ private:
   int syncing_ = 0;
   std::unordered_map<const ui::TComponent*, std::unique_ptr<TPeer>> peers_;
   std::unordered_map<const QObject*, TPeer*> widgets_;
+  std::unordered_multimap<const ui::TComponent*, TPeer*> watchers_;
   std::unique_ptr<TQtInteraction> interaction_;
   ui::TInteraction* previousInteraction_ = nullptr;
   std::unique_ptr<QObject> filter_;

@@ -23,6 +23,7 @@
 class QAbstractButton;
 
 namespace ui {
+class TComponent;
 class TControl;
 class TFont;
 class TPicture;
@@ -70,6 +71,10 @@ public:
   virtual void DeleteForward() {}
   // Lays out the children again when the container was resized.
   virtual void Resized() { LayoutChildren(); }
+  // A component the peer watches (TDesktop::Watch) changed, or is about
+  // to be freed (it is no longer watched then).
+  virtual void WatchedChanged(ui::TComponent&, std::string_view) {}
+  virtual void WatchedDestroying(ui::TComponent&) {}
 
 protected:
   friend class TDesktop;
@@ -92,6 +97,8 @@ protected:
 std::unique_ptr<TPeer> MakePeer(TDesktop& desktop, ui::TControl& control, QWidget* parent);
 // The peers of the data-aware lists and the tree list; nullptr for others.
 std::unique_ptr<TPeer> MakeDataPeer(TDesktop& desktop, ui::TControl& control, QWidget* parent);
+// The peers of the grid pack's grid and of the page viewer; nullptr for others.
+std::unique_ptr<TPeer> MakeGridPeer(TDesktop& desktop, ui::TControl& control, QWidget* parent);
 
 // Helpers shared by the peers.
 QColor ToQColor(ui::TColor color);

@@ -34,6 +34,7 @@
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
+#include "tests/desktop/DesktopSupport.h"
 #include "tests/ui/FakeDataSet.h"
 
 using namespace ui;
@@ -42,31 +43,7 @@ using fake::TFakeDataSource;
 
 namespace {
 
-// One QApplication for the whole program, on the offscreen platform.
-class TQtEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "desktop_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
-
-template <class T>
-T* Add(TComponent* owner, TWinControl* parent, const std::string& name) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  return c;
-}
+using desktop_test::Add;
 
 // A small edit screen: a captioned panel on top, a product's code and
 // description, a check box, a combo box, a radio group, a grid over the
@@ -392,17 +369,14 @@ TEST_F(DesktopTest, ASampleFormRendersToAPicture) {
   for (int y = 0; y < picture.height(); y += 4)
     for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
   EXPECT_GT(colours.size(), 8);
-  std::filesystem::path folder = std::filesystem::path(ZEPRA_BINARY_DIR) / "test-artifacts" / "desktop";
-  std::filesystem::create_directories(folder);
-  std::string file = (folder / "sample-form.png").string();
-  ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+  std::string file = desktop_test::SaveShot(picture, "sample-form.png");
+  ASSERT_FALSE(file.empty());
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
   // The second page, with the tree list expanded.
   Person::SelectTab(sample->pages, sample->treePage);
   sample->tree->FullExpand();
   QCoreApplication::processEvents();
-  std::string items = (folder / "sample-form-items.png").string();
-  ASSERT_TRUE(desktop->Grab(sample->form.get()).save(QString::fromStdString(items), "PNG"));
+  ASSERT_FALSE(desktop_test::SaveShot(desktop->Grab(sample->form.get()), "sample-form-items.png").empty());
 }
 
 TEST_F(DesktopTest, PopupShortcutsAndNodeClicksInTheTreeReachTheModel) {
