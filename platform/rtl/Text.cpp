@@ -132,6 +132,16 @@ std::u32string Utf8ToUtf32(std::string_view s) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t start = i;
+        // A malformed sequence decodes to U+FFFD of one byte; a real U+FFFD has three.
+        if (DecodeUtf8(s, i) == Replacement && i - start == 1) return false;
+    }
+    return true;
+}
+
 std::string Utf32ToUtf8(std::u32string_view s) {
     std::string out;
     out.reserve(s.size());

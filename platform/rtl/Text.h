@@ -15,6 +15,9 @@ std::string Utf16ToUtf8(std::u16string_view s);
 std::u32string Utf8ToUtf32(std::string_view s);
 std::string Utf32ToUtf8(std::u32string_view s);
 std::string CodePointToUtf8(char32_t c);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF), as a file in another encoding seldom is.
+bool IsValidUtf8(std::string_view s);
 // Windows-1252: every byte has a character (0x81, 0x8D, 0x8F, 0x90, 0x9D map
 // to the C1 control of the same number); characters without a byte become '?'.
 std::string Cp1252ToUtf8(std::string_view s);

@@ -15,21 +15,6 @@ namespace {
 bool initialized = false;
 TcxLocalizer* activeLocalizer = nullptr;
 
-// TODO move to rtl: whether the bytes are well-formed UTF-8.
-bool IsUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2) || i + static_cast<size_t>(extra) >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) return false;
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 void dxInitialize() { initialized = true; }
@@ -97,7 +82,7 @@ void TcxLocalizer::LoadFromFile(const std::string& fileName) {
 void TcxLocalizer::LoadFromText(const std::string& source, const std::string& sourceName) {
     std::string text = source;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (!IsUtf8(text)) text = rtl::Cp1252ToUtf8(text);
+    if (!rtl::IsValidUtf8(text)) text = rtl::Cp1252ToUtf8(text);
 
     std::vector<std::string> names;
     std::vector<std::map<std::string, std::string>> languages;

@@ -107,6 +107,22 @@ TEST(Text, Utf16Conversion) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\uFFFD");
 }
 
+TEST(Text, ValidUtf8) {
+    for (std::string_view good : {std::string_view(""), std::string_view("Ação 😀 €"), std::string_view("\uFFFD"),
+                                  std::string_view("\U0010FFFF")})
+        EXPECT_TRUE(IsValidUtf8(good)) << good;
+    struct Case {
+        std::string_view bytes;
+        const char* why;
+    };
+    for (const Case& bad : {Case{"\xE7\xE3o", "Windows-1252 text"}, Case{"a\xC3", "cut at the end"},
+                            Case{"\xC3(", "no continuation byte"}, Case{"\xC0\xAF", "overlong 2-byte form"},
+                            Case{"\xE0\x80\xAF", "overlong 3-byte form"}, Case{"\xED\xA0\x80", "a surrogate"},
+                            Case{"\xF4\x90\x80\x80", "past U+10FFFF"}, Case{"\xF8\x88\x80\x80\x80", "5-byte form"},
+                            Case{"\x80", "a lone continuation byte"}})
+        EXPECT_FALSE(IsValidUtf8(bad.bytes)) << bad.why;
+}
+
 TEST(Text, Windows1252) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
