@@ -208,10 +208,26 @@ void Connection::Configure(sqlite3* db, bool primary) {
     ExecRaw(db, "PRAGMA case_sensitive_like = ON");
     RegisterOracleFunctions(db, this);
     if (primary) {
-        ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
-        ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
-        ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
-                        ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
+        // A database that has them already is only read: another session may
+        // hold a write transaction while this one opens (the autocommit session).
+        auto exists = [db](const std::string& schema, const char* table) {
+            sqlite3_stmt* st = nullptr;
+            std::string sql = "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+            bool found = false;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+                found = sqlite3_step(st) == SQLITE_ROW;
+            }
+            sqlite3_finalize(st);
+            return found;
+        };
+        if (!exists("main", "DUAL")) {
+            ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+            ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+        }
+        if (!exists(ora::SideSchema(), "ZP_SEQUENCES"))
+            ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
+                            ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
     }
 }
 
