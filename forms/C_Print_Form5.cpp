@@ -15,20 +15,6 @@ using namespace rtl;
 
 TF_Print_Form5* F_Print_Form5 = nullptr;
 
-const TF_Print_Form5::TTraducao TF_Print_Form5::siLang_F_Print_Form5[] = {
-    {"F_Print_Form5", "Caption", {"Relatorio", "Reporte", "Report"}},
-    {"B_Visualiza", "Caption", {"&Visualiza", "&Ver", "&View"}},
-    {"B_Imprime", "Caption", {"&Imprime", "&Imprime", "&Print"}},
-    {"B_Envia", "Caption", {"&Envia", "&Envia", "&Send"}},
-    {"B_Sair", "Caption", {"&Sair", "&Salir", "E&xit"}},
-    {"B_Visualiza", "Hint", {"Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"}},
-    {"B_Imprime", "Hint", {"Imprimir o relatório", "Imprimir el informe", "Print the report"}},
-    {"B_Envia", "Hint", {"Enviar E-mail", "Enviar correo", "Send E-mail"}},
-    {"B_Sair", "Hint", {"Fechar a janela", "Cierre la ventana", "Close the window"}},
-};
-const int TF_Print_Form5::siLang_F_Print_Form5_Count =
-    static_cast<int>(sizeof(siLang_F_Print_Form5) / sizeof(siLang_F_Print_Form5[0]));
-
 TF_Print_Form5::TF_Print_Form5(ui::TComponent* AOwner) : TF_Global_Form5(AOwner) { CreateComponents(); }
 
 // The toolbar frame comes from the root template.
@@ -54,23 +40,25 @@ void TF_Print_Form5::CreateComponents() {
     PrintDialog1->SetName("PrintDialog1");
     PrintDialog1->PageRange = true;
 
+    // The form's own texts switch; a descendant's caption stays its own.
+    siLang_F_Print_Form5 = new ui::TsiLang(this);
+    siLang_F_Print_Form5->SetName("siLang_F_Print_Form5");
+    siLang_F_Print_Form5->AddCaption("F_Print_Form5", {"Relatorio", "Reporte", "Report"});
+    siLang_F_Print_Form5->AddCaption("B_Visualiza", {"&Visualiza", "&Ver", "&View"});
+    siLang_F_Print_Form5->AddCaption("B_Imprime", {"&Imprime", "&Imprime", "&Print"});
+    siLang_F_Print_Form5->AddCaption("B_Envia", {"&Envia", "&Envia", "&Send"});
+    siLang_F_Print_Form5->AddCaption("B_Sair", {"&Sair", "&Salir", "E&xit"});
+    siLang_F_Print_Form5->AddHint("B_Visualiza", {"Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"});
+    siLang_F_Print_Form5->AddHint("B_Imprime", {"Imprimir o relatório", "Imprimir el informe", "Print the report"});
+    siLang_F_Print_Form5->AddHint("B_Envia", {"Enviar E-mail", "Enviar correo", "Send E-mail"});
+    siLang_F_Print_Form5->AddHint("B_Sair", {"Fechar a janela", "Cierre la ventana", "Close the window"});
+
     ppRelatorio.Name = "ppRelatorio";
     ppRelatorio.Page.PaperSize = report::TPaperSize::psA4;
 
     OnCreate = UI_METHOD(FormCreate);
     OnKeyPress = UI_METHOD(FormKeyPress);
     OnShow = UI_METHOD(FormShow);
-}
-
-void TF_Print_Form5::AplicaIdioma(int idioma) {
-    if (idioma < 1 || idioma > 3) return;
-    for (int i = 0; i < siLang_F_Print_Form5_Count; ++i) {
-        const TTraducao& t = siLang_F_Print_Form5[i];
-        ui::TControl* c = std::string(t.Componente) == Name() ? this : Find<ui::TControl>(t.Componente);
-        if (!c) continue;
-        if (std::string(t.Propriedade) == "Caption") c->SetCaption(t.Textos[idioma - 1]);
-        else c->SetHint(t.Textos[idioma - 1]);
-    }
 }
 
 // The descendant's description has bound its own handlers to the two

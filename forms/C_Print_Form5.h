@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Translation.h"
 
 #include <string>
 
@@ -37,16 +38,7 @@ public:
     std::string caminho;
 
     // Texts of the form in Portuguese, Spanish and English (language 1, 2, 3).
-    struct TTraducao {
-        const char* Componente;
-        const char* Propriedade;
-        const char* Textos[3];
-    };
-    static const TTraducao siLang_F_Print_Form5[];
-    static const int siLang_F_Print_Form5_Count;
-    // Puts the texts of a language (1 Portuguese, 2 Spanish, 3 English) on
-    // the form; other values leave it as it is.
-    void AplicaIdioma(int idioma);
+    ui::TsiLang* siLang_F_Print_Form5;
 
     virtual void FormCreate(ui::TObject* Sender);
     virtual void FormShow(ui::TObject* Sender);

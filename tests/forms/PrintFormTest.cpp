@@ -218,13 +218,19 @@ TEST_F(PrintFormTest, PreviewShowsTheReportAndFreesTheViewer) {
 
 TEST_F(PrintFormTest, TranslationsOfTheForm) {
     auto form = MakeOwned<TF_Print_Form5>(nullptr);
-    form->AplicaIdioma(3);
+    form->siLang_F_Print_Form5->SetActiveLanguage(3);
     EXPECT_EQ(form->Caption(), "Report");
     EXPECT_EQ(form->B_Sair->Caption(), "E&xit");
     EXPECT_EQ(form->B_Visualiza->Hint(), "View the report on video");
     EXPECT_EQ(form->B_Exportar->Caption(), "E&xportar");
-    form->AplicaIdioma(2);
+    form->siLang_F_Print_Form5->SetActiveLanguage(2);
     EXPECT_EQ(form->B_Visualiza->Caption(), "&Ver");
-    form->AplicaIdioma(1);
+    form->siLang_F_Print_Form5->SetActiveLanguage(1);
     EXPECT_EQ(form->Caption(), "Relatorio");
+    // A report screen keeps its own caption; the base's buttons switch.
+    auto screen = MakeOwned<TF_RelatorioTeste>(nullptr);
+    screen->SetCaption("Relatório de Teste");
+    screen->siLang_F_Print_Form5->SetActiveLanguage(3);
+    EXPECT_EQ(screen->Caption(), "Relatório de Teste");
+    EXPECT_EQ(screen->B_Imprime->Caption(), "&Print");
 }
