@@ -38,11 +38,11 @@ TF_RelatorioExportar::TF_RelatorioExportar(TComponent* AOwner) : TF_Consult_Form
     Label2->SetParent(this);
     Label2->SetBounds(8, 94, 60, 13);
     Label2->SetCaption("Formato");
-    cxComboFormaExportar = new TComboBox(this);
+    cxComboFormaExportar = new TcxComboBox(this);
     cxComboFormaExportar->SetName("cxComboFormaExportar");
     cxComboFormaExportar->SetParent(this);
     cxComboFormaExportar->SetBounds(8, 110, 120, 21);
-    cxComboFormaExportar->SetStyle(TComboBoxStyle::csDropDownList);
+    cxComboFormaExportar->Properties().SetDropDownListStyle(TcxDropDownListStyle::lsFixedList);
     cxComboFormaExportar->SetTabStop(true);
     cxComboFormaExportar->Items().Add("Excel");
     cxComboFormaExportar->Items().Add("PDF");

@@ -8,6 +8,7 @@
 #include "platform/ui/DataLink.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/cxEditors.h"
 
 class TF_RelatorioExportar : public TF_Consult_Form5 {
 public:
@@ -15,7 +16,7 @@ public:
 
     ui::TLabel* Label1;
     ui::TLabel* Label2;
-    ui::TComboBox* cxComboFormaExportar;
+    ui::TcxComboBox* cxComboFormaExportar;
     ui::TEdit* caminho;
     ui::TSpeedButton* b_arquivo;
     ui::TSaveDialog* SaveDialog1;
