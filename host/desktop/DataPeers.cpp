@@ -26,10 +26,6 @@ namespace desktop {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-bool Is(std::string_view property, std::string_view name) { return property.empty() || property == name; }
-
 // ---- Grid ------------------------------------------------------------------
 
 // The grid's visible columns and its dataset's rows, as Qt's table model.

@@ -33,10 +33,6 @@ namespace desktop {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-bool Is(std::string_view property, std::string_view name) { return property.empty() || property == name; }
-
 // ---- Cells ---------------------------------------------------------------------
 
 // How a column's cells are drawn and clicked.

@@ -108,10 +108,6 @@ Qt::CursorShape ToQCursorShape(ui::TCursor cursor) {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-bool Is(std::string_view property, std::string_view name) { return property.empty() || property == name; }
-
 // A widget whose clicks, double clicks and mouse entering and leaving are
 // the person's gestures on a control that has no other way to be clicked.
 template <class W>

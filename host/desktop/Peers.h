@@ -101,6 +101,9 @@ std::unique_ptr<TPeer> MakeDataPeer(TDesktop& desktop, ui::TControl& control, QW
 std::unique_ptr<TPeer> MakeGridPeer(TDesktop& desktop, ui::TControl& control, QWidget* parent);
 
 // Helpers shared by the peers.
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+// Whether a Sync of property ("" is all of them) concerns name.
+inline bool Is(std::string_view property, std::string_view name) { return property.empty() || property == name; }
 QColor ToQColor(ui::TColor color);
 QFont ToQFont(const ui::TFont& font);
 // A caption with the platform's accelerator marks ("&Novo") as plain text.
