@@ -89,6 +89,15 @@ TToolButton* CriaDivisorBarra(TForm* Form, TToolBar* Barra, const std::string& N
     return Divisor;
 }
 
+TToolButton* CriaSeparadorBarra(TForm* Form, TToolBar* Barra, const std::string& Nome, int Largura) {
+    auto* Separador = new TToolButton(Form);
+    Separador->SetName(Nome);
+    Separador->SetStyle(TToolButtonStyle::tbsSeparator);
+    Separador->SetBounds(ProximaPosicao(Barra), 0, Largura, Barra->ButtonHeight());
+    Separador->SetParent(Barra);
+    return Separador;
+}
+
 void TrataTeclaEnter(TForm& Form, char16_t& Key, TModoEnter Modo) {
     if (Key != u'\r') return;
     TWinControl* Atual = Form.ActiveControl();

@@ -32,6 +32,8 @@ ui::TSpeedButton* CriaBotaoBarra(ui::TForm* Form, ui::TToolBar* Barra, const std
                                  const std::string& Caption, const std::string& Hint);
 // A divider of the toolbar placed after its last control.
 ui::TToolButton* CriaDivisorBarra(ui::TForm* Form, ui::TToolBar* Barra, const std::string& Nome);
+// A separator of the toolbar, Largura wide, placed after its last control.
+ui::TToolButton* CriaSeparadorBarra(ui::TForm* Form, ui::TToolBar* Barra, const std::string& Nome, int Largura);
 
 enum class TModoEnter {
     // Enter moves on except in a memo (which takes a new line).

@@ -1,6 +1,8 @@
 // TF_Consult_Form5: form description, search button and title-click sort.
 #include "forms/C_Consult_Form5.h"
 
+#include "forms/C_BaseGrid.h"
+
 using namespace ui;
 
 TF_Consult_Form5::TF_Consult_Form5(TComponent* AOwner) : TF_Single_Form5(AOwner) {
@@ -25,23 +27,6 @@ void TF_Consult_Form5::B_LocalizaClick(TObject*) {
     SetActiveControl(nullptr);
 }
 
-rtl::TStrings* TF_Consult_Form5::SQLDaConsulta(IDataSet*) {
-    // TODO(dataset layer): the grid's query is a TQuery; return its SQL.
-    return nullptr;
-}
-
 void TF_Consult_Form5::CliqueTitulo(TColumn* Column) {
-    Screen->SetCursor(crHourGlass);
-    try {
-        IDataSet* Consulta = Column->Grid()->DataSource() ? Column->Grid()->DataSource()->DataSet() : nullptr;
-        if (rtl::TStrings* SQL = Consulta ? SQLDaConsulta(Consulta) : nullptr) {
-            Consulta->Close();
-            OrdenaSQLPorCampo(*SQL, Column->FieldName());
-            Consulta->Open();
-        }
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
-    }
-    Screen->SetCursor(crDefault);
+    OrdenaPelaColuna(Column, [](rtl::TStrings& SQL, const std::string& Campo) { OrdenaSQLPorCampo(SQL, Campo); });
 }

@@ -23,9 +23,4 @@ public:
     virtual void B_LocalizaClick(ui::TObject* Sender);
     // Sorts the grid's query ascending by the clicked column and reopens it.
     virtual void CliqueTitulo(ui::TColumn* Column);
-
-protected:
-    // The SQL lines of the query behind a grid; nullptr when the dataset
-    // is not a query.
-    virtual rtl::TStrings* SQLDaConsulta(ui::IDataSet* DataSet);
 };

@@ -2,6 +2,8 @@
 // grid-pack view.
 #include "forms/U_Listagem5.h"
 
+#include "platform/ui/cxGrid.h"
+
 TF_Listagem5* F_Listagem5 = nullptr;
 
 bool CampoNumericoListagem(const ui::IField* Field, bool VisaoPacote) {
@@ -46,6 +48,34 @@ void TF_Listagem5::CriaRelatorio(ui::TDBGrid* Grid) {
         Colunas.push_back(Coluna);
     }
     CriaRelatorio(DataSet, Colunas, false);
+}
+
+namespace {
+
+std::vector<TColunaListagem> ColunasDaVisao(const std::vector<ui::TcxGridColumn*>& Colunas) {
+    std::vector<TColunaListagem> r;
+    for (ui::TcxGridColumn* c : Colunas) {
+        TColunaListagem Coluna;
+        Coluna.Caption = c->Caption();
+        Coluna.FieldName = c->DataBinding().FieldName();
+        Coluna.Width = c->Width();
+        r.push_back(Coluna);
+    }
+    return r;
+}
+
+}  // namespace
+
+void TF_Listagem5::CriaRelatorio(ui::TcxGridDBTableView* cxGridTV) {
+    if (!cxGridTV) return;
+    std::vector<ui::TcxGridColumn*> Todas;
+    for (int i = 0; i < cxGridTV->ColumnCount(); ++i) Todas.push_back(cxGridTV->Columns(i));
+    CriaRelatorio(cxGridTV->DataController().DataSet(), ColunasDaVisao(Todas), true);
+}
+
+void TF_Listagem5::CriaRelatorio(ui::TcxGridDBBandedTableView* cxGridBDTV) {
+    if (!cxGridBDTV) return;
+    CriaRelatorio(cxGridBDTV->DataController().DataSet(), ColunasDaVisao(cxGridBDTV->VisibleColumnList()), true);
 }
 
 void TF_Listagem5::CriaRelatorio(ui::IDataSet* DataSet, const std::vector<TColunaListagem>& Colunas,

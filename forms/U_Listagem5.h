@@ -6,6 +6,11 @@
 #include "forms/U_Listagem.h"
 #include "forms/U_Relatorio_Default5.h"
 
+namespace ui {
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
+}  // namespace ui
+
 class TF_Listagem5 : public TF_Relatorio_Default5 {
 public:
     explicit TF_Listagem5(ui::TComponent* AOwner);
@@ -15,6 +20,10 @@ public:
 
     // Every column of the grid, hidden ones too.
     void CriaRelatorio(ui::TDBGrid* Grid);
+    // Every column of the table view, hidden ones too.
+    void CriaRelatorio(ui::TcxGridDBTableView* cxGridTV);
+    // The visible columns of the banded view.
+    void CriaRelatorio(ui::TcxGridDBBandedTableView* cxGridBDTV);
     // The columns of a grid-pack view over a dataset: the table view gives
     // all its columns, the banded view only its visible ones (the caller
     // passes what the view gives). For these views string and date-time

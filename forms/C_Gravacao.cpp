@@ -1,0 +1,52 @@
+// The permission query and the transaction of a save or delete of the edit
+// forms.
+#include "forms/C_Gravacao.h"
+
+#include "platform/db/DBTables.h"
+
+TPermissoes LePermissoesUsuario() {
+    auto Q = std::make_unique<db::TQuery>(nullptr);
+    Q->SetDatabaseName("Data_Base");
+    Q->SQL().SetText(
+        "SELECT NVL(zepra.pkg_zepra.get_NO_INSERT,0) NO_INSERT, NVL(zepra.pkg_zepra.get_NO_UPDATE,0) NO_UPDATE, "
+        "NVL(zepra.pkg_zepra.get_NO_DELETE,0) NO_DELETE from DUAL");
+    Q->Open();
+    TPermissoes p;
+    p.NO_Insert = Q->FieldByName("NO_INSERT")->AsInteger() == 1;
+    p.NO_Update = Q->FieldByName("NO_UPDATE")->AsInteger() == 1;
+    p.NO_Delete = Q->FieldByName("NO_DELETE")->AsInteger() == 1;
+    return p;
+}
+
+namespace {
+
+// The database of the query: the one it runs on, or, while it is closed,
+// the one its names lead to.
+db::TDatabase& BancoDaQuery(db::TQuery& Query) {
+    if (db::TDatabase* Banco = Query.Database()) return *Banco;
+    db::TSession* Sessao = db::FindSession(Query.SessionName());
+    db::TDatabase* Banco = Sessao ? Sessao->FindDatabase(Query.DatabaseName()) : nullptr;
+    if (!Banco) db::DatabaseError("Database not found: " + Query.DatabaseName(), &Query);
+    return *Banco;
+}
+
+}  // namespace
+
+void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo, const TOnCommitProc& OnCommit,
+                      bool Exclusao, const std::function<void()>& AoFalhar) {
+    db::TDatabase& Banco = BancoDaQuery(MainTable);
+    // A transaction already open (the host's, or one the caller left open)
+    // is joined, and the commit below ends it.
+    if (!Banco.InTransaction()) Banco.StartTransaction();
+    try {
+        Passo();
+        MainTable.ApplyUpdates();
+        if (OnCommit) OnCommit(Exclusao);
+        if (Banco.InTransaction()) Banco.Commit();
+    } catch (...) {
+        if (Banco.InTransaction()) Banco.Rollback();
+        AoFalhar();
+        throw;
+    }
+    MainTable.CommitUpdates();
+}

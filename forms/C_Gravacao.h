@@ -1,0 +1,39 @@
+// The save protocol shared by the edit forms of both generations, and the
+// user's permission flags that the list and edit bases read. A save or a
+// delete runs in one transaction of the dataset's database (the host's when
+// one is open): the change, the cached updates applied, the form's commit
+// hook, the commit, and only then the cache confirmed.
+#pragma once
+
+#include <functional>
+
+namespace db {
+class TQuery;
+}
+
+// The commit hook of an edit form, called inside the save (Exclusao false)
+// and delete (Exclusao true) transactions. A hook that needs its form or
+// its list captures them; it never looks them up through a global.
+using TOnCommitProc = std::function<void(bool Exclusao)>;
+// The cancel hook of the edit forms (installed, never called).
+using TOnCancelProc = std::function<void()>;
+
+// The user's permission flags: true when the operation is denied.
+struct TPermissoes {
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+
+// Runs the permission query of the connected user on "Data_Base".
+TPermissoes LePermissoesUsuario();
+
+// One change of MainTable written in a transaction: joins the open
+// transaction of its database or starts one; runs Passo (the post or the
+// delete), applies the cached updates, calls OnCommit with Exclusao and
+// commits whatever transaction is open then; after the commit confirms the
+// cached updates. On any failure the open transaction is rolled back,
+// AoFalhar puts the dataset back (its cached changes stay pending unless
+// AoFalhar discards them) and the exception travels on.
+void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo, const TOnCommitProc& OnCommit,
+                      bool Exclusao, const std::function<void()>& AoFalhar);
