@@ -1,0 +1,51 @@
+// The search condition of the lookup dialogs: predicate, field expression
+// and the value bound to the search parameter.
+#include "forms/PesquisaCondicao.h"
+
+#include <algorithm>
+
+#include "forms/SqlMarkers.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Text.h"
+
+using namespace rtl;
+
+TPredicado Predicado(const std::string& Operador, const std::string& Valor) {
+    static const std::vector<std::string> Comparacoes = {"=", "<", "<=", ">", ">=", "<>"};
+    const std::string v = Trim(Valor);
+    const std::string Parametro = ":" + std::string(ParametroPesquisa);
+    if (Operador == "Contendo") return {"LIKE " + Parametro + " ", "%" + v + "%"};
+    if (Operador == "Iniciado") return {"LIKE " + Parametro + " ", v + "%"};
+    if (Operador == "Finalizado") return {"LIKE " + Parametro + " ", "%" + v};
+    if (std::find(Comparacoes.begin(), Comparacoes.end(), Operador) == Comparacoes.end())
+        throw Exception("Operador de pesquisa inválido: " + Operador);
+    return {Operador + " " + Parametro + " ", v};
+}
+
+TPredicado CondicaoPesquisa(const std::string& Campo, const std::string& Operador, const std::string& Valor,
+                            TCaixaPesquisa Caixa) {
+    const std::string Nome = CampoEntreAspas(Campo);
+    std::string Expressao = Nome;
+    std::string Texto = Valor;
+    if (Caixa == TCaixaPesquisa::Maiusculas) {
+        Expressao = "Upper(" + Nome + ")";
+        Texto = AnsiUpperCase(Valor);
+    } else if (Caixa == TCaixaPesquisa::Minusculas) {
+        Expressao = "Lower(" + Nome + ")";
+        Texto = AnsiLowerCase(Valor);
+    }
+    TPredicado p = Predicado(Operador, Texto);
+    return {"WHERE " + Expressao + " " + p.Texto, p.Valor};
+}
+
+const std::vector<std::string>& OperadoresPesquisa2() {
+    static const std::vector<std::string> Lista = {"Contendo", "Iniciado", "Finalizado", "=", "<",
+                                                   "<=",       ">",        ">=",         "<>"};
+    return Lista;
+}
+
+const std::vector<std::string>& OperadoresPesquisa5() {
+    static const std::vector<std::string> Lista = {"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                                   "<=",       ">",          ">=",       "<>"};
+    return Lista;
+}

@@ -1,0 +1,36 @@
+// The search condition of the lookup dialogs: the WHERE line that a search
+// writes between the SQL markers of the wrapped query, built from the
+// chosen field, operator, letter case and typed value. The typed value is
+// never part of the text: it is bound to the parameter ParametroPesquisa.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The bind variable that carries the typed value.
+inline constexpr std::string_view ParametroPesquisa = "VALOR_PESQUISA";
+
+// The letter case of a search: "&Maiúsculas", "Mi&núsculas", "&Idêntico".
+enum class TCaixaPesquisa { Maiusculas, Minusculas, Identico };
+
+// A predicate and the value bound to its parameter.
+struct TPredicado {
+    std::string Texto;
+    std::string Valor;
+};
+
+// "Contendo", "Iniciado" and "Finalizado" give "LIKE :VALOR_PESQUISA " with
+// the trimmed value inside, before or after "%"; "=", "<", "<=", ">", ">="
+// and "<>" compare with the trimmed value as a text. Any other operator
+// raises.
+TPredicado Predicado(const std::string& Operador, const std::string& Valor);
+
+// "WHERE " + the field expression (Upper("FIELD"), Lower("FIELD") or
+// "FIELD") + " " + the predicate, the value in the same letter case.
+TPredicado CondicaoPesquisa(const std::string& Campo, const std::string& Operador, const std::string& Valor,
+                            TCaixaPesquisa Caixa);
+
+// The operator lists of the dialogs, in the order of their combo boxes.
+const std::vector<std::string>& OperadoresPesquisa2();
+const std::vector<std::string>& OperadoresPesquisa5();
