@@ -55,12 +55,24 @@ void TF_PesquisaBase::CriaMenu(const std::string& CaptionPesquisar, bool ComSepa
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
     Pesquisar1 = NewItem(this, PopupMenu1->Items(), "Pesquisar1", CaptionPesquisar, ShortCut(VK_F3, 0));
+    Pesquisar1->OnClick = UI_METHOD(Pesquisar1Click);
     if (ComSeparador) NewItem(this, PopupMenu1->Items(), "N1", "-");
     OK1 = NewItem(this, PopupMenu1->Items(), "OK1", "OK", ShortCut(VK_RETURN, 0));
     OK1->OnClick = UI_METHOD(OK1Click);
     Cancela1 = NewItem(this, PopupMenu1->Items(), "Cancela1", "Cancela", ShortCut(VK_ESCAPE, 0));
     Cancela1->OnClick = UI_METHOD(Cancela1Click);
     SetPopupMenu(PopupMenu1);
+}
+
+TDBGrid* TF_PesquisaBase::CriaGrade() {
+    auto* Grade = CriaControle<TDBGrid>(this, this, "DBGrid1", 0, 94, 560, 306);
+    Grade->SetAlign(TAlign::alClient);
+    Grade->SetDataSource(DataSource1);
+    Grade->SetReadOnly(true);
+    Grade->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
+    Grade->SetTabStop(true);
+    Grade->SetPopupMenu(PopupMenu1);
+    return Grade;
 }
 
 void TF_PesquisaBase::B_OKClick(TObject*) { SetModalResult(mrOk); }
@@ -121,6 +133,23 @@ void TF_PesquisaCampos::CriaControlesPesquisa(const std::vector<std::string>& Op
     Localizar1->OnClick = UI_METHOD(Localizar1Click);
     Panel1->SetPopupMenu(PopupMenu2);
     Word_Search->SetPopupMenu(PopupMenu2);
+}
+
+void TF_PesquisaCampos::CriaBarraLocaliza() {
+    CriaBarra("ToolButton1");
+    B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    B_Localiza->SetEnabled(false);
+    B_Localiza->OnClick = UI_METHOD(B_LocalizaClick);
+    AcabaBarra();
+    CriaControlesPesquisa(OperadoresPesquisa5(), "Localizar");
+    Word_Search->OnChange = UI_METHOD(Word_SearchChange);
+}
+
+void TF_PesquisaCampos::B_LocalizaClick(TObject*) { Pesquisa(); }
+void TF_PesquisaCampos::Pesquisar1Click(TObject*) { Pesquisa(); }
+
+void TF_PesquisaCampos::Word_SearchChange(TObject*) {
+    if (B_Localiza) B_Localiza->SetEnabled(!Word_Search->Text().empty());
 }
 
 TPredicado TF_PesquisaCampos::Predicado(const std::string& operador, const std::string& valor) const {

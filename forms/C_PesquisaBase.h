@@ -12,6 +12,7 @@
 #include "forms/C_Base.h"
 #include "forms/PesquisaCondicao.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -52,6 +53,8 @@ public:
 
     virtual void B_OKClick(ui::TObject* Sender);
     virtual void B_CancelaClick(ui::TObject* Sender);
+    // F3: the dialog's search.
+    virtual void Pesquisar1Click(ui::TObject* Sender) = 0;
     virtual void OK1Click(ui::TObject* Sender);
     virtual void Cancela1Click(ui::TObject* Sender);
 
@@ -63,6 +66,9 @@ protected:
     // PopupMenu1 with Pesquisar1 (F3), the separator N1 when asked, OK1
     // (Enter) and Cancela1 (Esc); the form's popup menu too.
     void CriaMenu(const std::string& CaptionPesquisar, bool ComSeparador);
+    // The read-only DBGrid1 over the query, filling the form below the
+    // panel, with PopupMenu1 (CriaMenu first).
+    ui::TDBGrid* CriaGrade();
     // The value of field Posicao (1-based) of the current row.
     rtl::Variant ValorDoCampo(int Posicao);
     // Shows the dialog modally; on OK the value of field ResultField of
@@ -86,17 +92,26 @@ public:
     ui::TRadioButton* RadioIdentico;
     ui::TPopupMenu* PopupMenu2;
     ui::TMenuItem* Localizar1;
+    // The toolbar's search button of the dialogs that have one
+    // (CriaBarraLocaliza), disabled while the box is empty; else nullptr.
+    ui::TSpeedButton* B_Localiza = nullptr;
 
     // The predicate of an operator and a value (the value is bound, not
     // written into the text).
     TPredicado Predicado(const std::string& operador, const std::string& valor) const;
 
     virtual void Localizar1Click(ui::TObject* Sender);
+    void Pesquisar1Click(ui::TObject* Sender) override;
+    virtual void B_LocalizaClick(ui::TObject* Sender);
+    virtual void Word_SearchChange(ui::TObject* Sender);
 
 protected:
     // The search controls on Panel1 with the dialog's operator list, and
     // PopupMenu2 with Localizar1 (Enter) for the panel and the box.
     void CriaControlesPesquisa(const std::vector<std::string>& Operadores, const std::string& CaptionLocalizar);
+    // The toolbar with B_Localiza ("&Localizar") and the search controls
+    // with the operators in the order of OperadoresPesquisa5.
+    void CriaBarraLocaliza();
     // The query's field names in ComboBox1.
     void PreencheCampos();
     // Removes every entry equal to Nome (any letter case) from ComboBox1,

@@ -36,18 +36,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* AOwner) : TF_PesquisaBase(AOwne
     RadioButton3->SetHint("Considera o final do campo para executar a pesquisa");
     for (TRadioButton* r : {RadioButton1, RadioButton2, RadioButton3}) r->SetShowHint(true);
 
-    DBGrid1 = CriaControle<TDBGrid>(this, this, "DBGrid1", 0, 94, 560, 306);
-    DBGrid1->SetAlign(TAlign::alClient);
-    DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    DBGrid1->SetTabStop(true);
+    CriaMenu("&Pesquisar", true);
+    DBGrid1 = CriaGrade();
     DBGrid1->OnDblClick = UI_METHOD(DBGrid1DblClick);
     DBGrid1->OnTitleClick = UI_METHOD(DBGrid1TitleClick);
-
-    CriaMenu("&Pesquisar", true);
-    Pesquisar1->OnClick = UI_METHOD(Pesquisar1Click);
-    DBGrid1->SetPopupMenu(PopupMenu1);
     PopupMenu2 = new TPopupMenu(this);
     PopupMenu2->SetName("PopupMenu2");
     Pesquisar2 = NewItem(this, PopupMenu2->Items(), "Pesquisar2", "&Localizar", ShortCut(VK_RETURN, 0));

@@ -37,7 +37,7 @@ public:
 
     virtual void FormShow(ui::TObject* Sender);
     virtual void B_PesquisaClick(ui::TObject* Sender);
-    virtual void Pesquisar1Click(ui::TObject* Sender);
+    void Pesquisar1Click(ui::TObject* Sender) override;
     virtual void Pesquisar2Click(ui::TObject* Sender);
     virtual void DBGrid1DblClick(ui::TObject* Sender);
     virtual void DBGrid1TitleClick(ui::TColumn* Column);

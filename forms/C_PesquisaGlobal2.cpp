@@ -17,19 +17,11 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent* AOwner) : TF_PesquisaCampos(A
     B_Pesquisa->SetCaption("&Pesquisar");
     B_Pesquisa->OnClick = UI_METHOD(B_PesquisaClick);
 
-    DBGrid1 = CriaControle<TDBGrid>(this, this, "DBGrid1", 0, 94, 560, 306);
-    DBGrid1->SetAlign(TAlign::alClient);
-    DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    DBGrid1->SetTabStop(true);
+    CriaMenu("&Pesquisar", true);
+    DBGrid1 = CriaGrade();
     DBGrid1->OnDblClick = UI_METHOD(DBGrid1DblClick);
     DBGrid1->OnKeyDown = UI_METHOD(DBGrid1KeyDown);
     DBGrid1->OnTitleClick = UI_METHOD(DBGrid1TitleClick);
-
-    CriaMenu("&Pesquisar", true);
-    Pesquisar1->OnClick = UI_METHOD(Pesquisar1Click);
-    DBGrid1->SetPopupMenu(PopupMenu1);
 
     OnShow = UI_METHOD(FormShow);
 }
@@ -56,7 +48,6 @@ void TF_PesquisaGlobal2::Pesquisa() {
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick(TObject*) { Pesquisa(); }
-void TF_PesquisaGlobal2::Pesquisar1Click(TObject*) { Pesquisa(); }
 void TF_PesquisaGlobal2::DBGrid1DblClick(TObject*) { SetModalResult(mrOk); }
 
 void TF_PesquisaGlobal2::DBGrid1KeyDown(TObject*, Word& Key, TShiftState) {

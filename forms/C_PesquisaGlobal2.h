@@ -22,7 +22,6 @@ public:
 
     virtual void FormShow(ui::TObject* Sender);
     virtual void B_PesquisaClick(ui::TObject* Sender);
-    virtual void Pesquisar1Click(ui::TObject* Sender);
     virtual void DBGrid1DblClick(ui::TObject* Sender);
     virtual void DBGrid1KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
     virtual void DBGrid1TitleClick(ui::TColumn* Column);

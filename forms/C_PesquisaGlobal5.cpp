@@ -17,26 +17,11 @@ const char* const CampoRowid = "ROWID";
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* AOwner) : TF_PesquisaCampos(AOwner) {
     SetDesignName("F_PesquisaGlobal5");
     SetPosition(TPosition::poDefault);
-    CriaBarra("ToolButton1");
-    B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
-    B_Localiza->SetEnabled(false);
-    B_Localiza->OnClick = UI_METHOD(B_LocalizaClick);
-    AcabaBarra();
-    CriaControlesPesquisa(OperadoresPesquisa5(), "Localizar");
-    Word_Search->OnChange = UI_METHOD(Word_SearchChange);
-
-    DBGrid1 = CriaControle<TDBGrid>(this, this, "DBGrid1", 0, 94, 560, 306);
-    DBGrid1->SetAlign(TAlign::alClient);
-    DBGrid1->SetDataSource(DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    DBGrid1->SetTabStop(true);
+    CriaBarraLocaliza();
+    CriaMenu("&Localizar", true);
+    DBGrid1 = CriaGrade();
     DBGrid1->OnDblClick = UI_METHOD(DBGrid1DblClick);
     DBGrid1->OnTitleClick = UI_METHOD(DBGrid1TitleClick);
-
-    CriaMenu("&Localizar", true);
-    Pesquisar1->OnClick = UI_METHOD(Pesquisar1Click);
-    DBGrid1->SetPopupMenu(PopupMenu1);
     Query->AfterOpen = UI_METHOD(QueryAfterOpen);
 
     OnShow = UI_METHOD(FormShow);
@@ -80,8 +65,5 @@ void TF_PesquisaGlobal5::Pesquisa() {
         Query->First();
 }
 
-void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) { Pesquisa(); }
-void TF_PesquisaGlobal5::Pesquisar1Click(TObject*) { Pesquisa(); }
-void TF_PesquisaGlobal5::Word_SearchChange(TObject*) { B_Localiza->SetEnabled(!Word_Search->Text().empty()); }
 void TF_PesquisaGlobal5::DBGrid1DblClick(TObject*) { SetModalResult(mrOk); }
 void TF_PesquisaGlobal5::DBGrid1TitleClick(TColumn* Column) { OrdenaPorCampo(Column->FieldName()); }

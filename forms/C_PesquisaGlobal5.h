@@ -11,7 +11,6 @@ class TF_PesquisaGlobal5 : public TF_PesquisaCampos {
 public:
     explicit TF_PesquisaGlobal5(ui::TComponent* AOwner);
 
-    ui::TSpeedButton* B_Localiza;
     ui::TDBGrid* DBGrid1;
 
     // As TF_PesquisaGlobal2.Open; OrderField, when not blank, is the
@@ -20,9 +19,6 @@ public:
                       const std::string& OrderField);
 
     virtual void FormShow(ui::TObject* Sender);
-    virtual void B_LocalizaClick(ui::TObject* Sender);
-    virtual void Pesquisar1Click(ui::TObject* Sender);
-    virtual void Word_SearchChange(ui::TObject* Sender);
     virtual void DBGrid1DblClick(ui::TObject* Sender);
     virtual void DBGrid1TitleClick(ui::TColumn* Column);
     virtual void QueryAfterOpen(db::TDataSet* DataSet);

@@ -38,13 +38,7 @@ TSpeedButton* CriaBotaoSelecao(TForm* Form, TPanel* Painel, const std::string& N
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent* AOwner) : TF_PesquisaCampos(AOwner) {
     SetDesignName("F_PesquisaGlobal5Report");
     SetPosition(TPosition::poDefault);
-    CriaBarra("ToolButton1");
-    B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
-    B_Localiza->SetEnabled(false);
-    B_Localiza->OnClick = UI_METHOD(B_LocalizaClick);
-    AcabaBarra();
-    CriaControlesPesquisa(OperadoresPesquisa5(), "Localizar");
-    Word_Search->OnChange = UI_METHOD(Word_SearchChange);
+    CriaBarraLocaliza();
 
     pnlAtivo = CriaControle<TPanel>(this, Panel1, "pnlAtivo", 300, 30, 160, 24);
     pnlAtivo->SetBevelOuter(TBevelCut::bvNone);
@@ -103,7 +97,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent* AOwner) : TF_Pesq
     grdAtivo->SetVisible(false);
 
     CriaMenu("&Localizar", false);
-    Pesquisar1->OnClick = UI_METHOD(Pesquisar1Click);
     cxGrid1->SetPopupMenu(PopupMenu1);
 
     OnCreate = UI_METHOD(FormCreate);
@@ -263,9 +256,6 @@ void TF_PesquisaGlobal5Report::Pesquisa() {
         Query->First();
 }
 
-void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject*) { Pesquisa(); }
-void TF_PesquisaGlobal5Report::Pesquisar1Click(TObject*) { Pesquisa(); }
-void TF_PesquisaGlobal5Report::Word_SearchChange(TObject*) { B_Localiza->SetEnabled(!Word_Search->Text().empty()); }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(TObject*) {
     if (!AjustandoSituacao) Pesquisa();

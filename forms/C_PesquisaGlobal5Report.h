@@ -38,7 +38,6 @@ public:
     ui::TPanel* pnlAtivo;
     ui::TCheckBox* chkAtivos;
     ui::TCheckBox* chkInativos;
-    ui::TSpeedButton* B_Localiza;
     ui::TPanel* pnlMultiplasSelecao;
     ui::TSpeedButton* b_SelecionarTodos;
     ui::TSpeedButton* b_DesmarcarTodos;
@@ -69,9 +68,6 @@ public:
     virtual void FormCreate(ui::TObject* Sender);
     virtual void FormShow(ui::TObject* Sender);
     virtual void FormCloseQuery(ui::TObject* Sender, bool& CanClose);
-    virtual void B_LocalizaClick(ui::TObject* Sender);
-    virtual void Pesquisar1Click(ui::TObject* Sender);
-    virtual void Word_SearchChange(ui::TObject* Sender);
     virtual void chkAtivosClick(ui::TObject* Sender);
     virtual void chkInativosClick(ui::TObject* Sender);
     virtual void b_SelecionarTodosClick(ui::TObject* Sender);
