@@ -55,6 +55,15 @@ TBarraFerramentas CriaBarraFerramentas(TForm* Form) {
     return b;
 }
 
+void CriaBarraFerramentas(TForm* Form, TPanel*& Panel_ToolBar, TPanel*& Panel_TopToolBar, TToolBar*& ToolBar1,
+                          TBevel*& Bevel_Panel) {
+    TBarraFerramentas b = CriaBarraFerramentas(Form);
+    Panel_ToolBar = b.Panel_ToolBar;
+    Panel_TopToolBar = b.Panel_TopToolBar;
+    ToolBar1 = b.ToolBar1;
+    Bevel_Panel = b.Bevel_Panel;
+}
+
 TBarraDialogo CriaBarraDialogo(TForm* Form, const std::string& NomeOK, const std::string& NomeCancela) {
     TBarraDialogo d{CriaBarraFerramentas(Form), nullptr, nullptr};
     d.Barra.ToolBar1->SetButtonWidth(70);

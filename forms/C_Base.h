@@ -17,6 +17,9 @@ struct TBarraFerramentas {
 };
 
 TBarraFerramentas CriaBarraFerramentas(ui::TForm* Form);
+// The same strip put into the form's members of those names.
+void CriaBarraFerramentas(ui::TForm* Form, ui::TPanel*& Panel_ToolBar, ui::TPanel*& Panel_TopToolBar,
+                          ui::TToolBar*& ToolBar1, ui::TBevel*& Bevel_Panel);
 
 // The toolbar strip of the OK/Cancel dialogs: buttons 70 x 26, the OK
 // button (caption "&OK") and the Cancel button ("&Cancela"), no hints.

@@ -1,15 +1,13 @@
 // Helpers shared by the list and edit bases (C_EntryGrid2, C_EntryGrid5,
-// C_DetailGrid2, C_DetailGrid5): the popup menu of the lists, the listing
-// print, the attachment of a translation component to the module's
-// language dispatcher, the hourglass over a reopen and the query behind a
-// grid column.
+// C_DetailGrid2, C_DetailGrid5) and the consult form: the attachment of a
+// translation component to the module's language dispatcher, the hourglass
+// over a reopen, and the title-click sort of the query behind a column.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "forms/C_Base.h"
-#include "platform/ui/Menus.h"
 #include "platform/ui/Translation.h"
 
 namespace db {
@@ -20,33 +18,7 @@ class TStrings;
 }
 namespace ui {
 class TColumn;
-class TDBGrid;
-class TcxGridDBTableView;
-class TcxGridDBBandedTableView;
-}  // namespace ui
-
-// The popup menu of the list screens: new (Ins), edit (Alt+Enter), delete
-// (Ctrl+Del), filter (Ctrl+F), print (Ctrl+P) and close (Alt+F4), with
-// separators after delete and print. The form binds the items.
-struct TMenuLista {
-    ui::TPopupMenu* PopupMenu1;
-    ui::TMenuItem* Novo1;
-    ui::TMenuItem* Altera1;
-    ui::TMenuItem* Exclui1;
-    ui::TMenuItem* N1;
-    ui::TMenuItem* Filtro1;
-    ui::TMenuItem* Imprime1;
-    ui::TMenuItem* N2;
-    ui::TMenuItem* Sair1;
-};
-TMenuLista CriaMenuLista(ui::TForm* Form);
-
-// The listing print of the list screens: from Grid when it is set (a
-// TF_Listagem5 with Listagem5DaGrade, else a TF_Listagem), else from the
-// table view, else from the banded view (TF_Listagem5); with none set
-// nothing happens. The listing is titled, previewed and freed.
-void ImprimeListagem(ui::TDBGrid* Grid, ui::TcxGridDBTableView* cxGridTV, ui::TcxGridDBBandedTableView* cxGridBandTV,
-                     bool Listagem5DaGrade, const std::string& Titulo);
+}
 
 // The translation component of a base form, attached to the shared data
 // module's dispatcher when the data module exists.

@@ -59,11 +59,7 @@ TF_DetailGridBase::TF_DetailGridBase(TComponent* AOwner, const TVariante& Varian
     Modifica1 = NewItem(this, PopupMenu2->Items(), "Modifica1", "&Modifica", Variante.AtalhoModifica);
     Exclui1 = NewItem(this, PopupMenu2->Items(), "Exclui1", "&Exclui", ShortCut(VK_DELETE, ssCtrl));
 
-    TBarraFerramentas Barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = Barra.Panel_ToolBar;
-    Panel_TopToolBar = Barra.Panel_TopToolBar;
-    ToolBar1 = Barra.ToolBar1;
-    Bevel_Panel = Barra.Bevel_Panel;
+    CriaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
     if (Variante.Geracao5) {
         ToolBar1->SetButtonWidth(70);
         Template_Separator1 = CriaSeparadorBarra(this, ToolBar1, "Template_Separator1", 5);
@@ -88,10 +84,7 @@ TF_DetailGridBase::TF_DetailGridBase(TComponent* AOwner, const TVariante& Varian
 // ---- The calls ---------------------------------------------------------------------
 
 void TF_DetailGridBase::LePermissoes() {
-    TPermissoes p = LePermissoesUsuario();
-    NO_Insert = p.NO_Insert;
-    NO_Update = p.NO_Update;
-    NO_Delete = p.NO_Delete;
+    LePermissoesUsuario(NO_Insert, NO_Update, NO_Delete);
 }
 
 void TF_DetailGridBase::AlteraRegistro(db::TQuery* MTable) {

@@ -10,11 +10,7 @@ TF_Global_Form5::TF_Global_Form5(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 640, 480);
 
-    TBarraFerramentas Barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = Barra.Panel_ToolBar;
-    Panel_TopToolBar = Barra.Panel_TopToolBar;
-    ToolBar1 = Barra.ToolBar1;
-    Bevel_Panel = Barra.Bevel_Panel;
+    CriaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
     ToolBar1->SetButtonWidth(70);
     ToolBar1->SetButtonHeight(26);
 

@@ -4,18 +4,16 @@
 
 #include "platform/db/DBTables.h"
 
-TPermissoes LePermissoesUsuario() {
+void LePermissoesUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
     auto Q = std::make_unique<db::TQuery>(nullptr);
     Q->SetDatabaseName("Data_Base");
     Q->SQL().SetText(
         "SELECT NVL(zepra.pkg_zepra.get_NO_INSERT,0) NO_INSERT, NVL(zepra.pkg_zepra.get_NO_UPDATE,0) NO_UPDATE, "
         "NVL(zepra.pkg_zepra.get_NO_DELETE,0) NO_DELETE from DUAL");
     Q->Open();
-    TPermissoes p;
-    p.NO_Insert = Q->FieldByName("NO_INSERT")->AsInteger() == 1;
-    p.NO_Update = Q->FieldByName("NO_UPDATE")->AsInteger() == 1;
-    p.NO_Delete = Q->FieldByName("NO_DELETE")->AsInteger() == 1;
-    return p;
+    NO_Insert = Q->FieldByName("NO_INSERT")->AsInteger() == 1;
+    NO_Update = Q->FieldByName("NO_UPDATE")->AsInteger() == 1;
+    NO_Delete = Q->FieldByName("NO_DELETE")->AsInteger() == 1;
 }
 
 namespace {

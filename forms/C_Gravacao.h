@@ -18,15 +18,9 @@ using TOnCommitProc = std::function<void(bool Exclusao)>;
 // The cancel hook of the edit forms (installed, never called).
 using TOnCancelProc = std::function<void()>;
 
-// The user's permission flags: true when the operation is denied.
-struct TPermissoes {
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-};
-
-// Runs the permission query of the connected user on "Data_Base".
-TPermissoes LePermissoesUsuario();
+// Runs the permission query of the connected user on "Data_Base"; each
+// flag becomes true when the operation is denied.
+void LePermissoesUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 
 // One change of MainTable written in a transaction: joins the open
 // transaction of its database or starts one; runs Passo (the post or the
