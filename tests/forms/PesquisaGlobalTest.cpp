@@ -63,7 +63,10 @@ TEST_F(PesquisaGlobal5Test, TwoMatchesStayOnTheFirstAndNoneStaysOpen) {
         Localiza(*F, "NOME", "Contendo", "xyz");
         EXPECT_EQ(F->ModalResult(), mrNone);
         EXPECT_EQ(F->Query->RecordCount(), 0);
-        Localiza(*F, "NOME", "Finalizado", "silva");
+        // F3 searches as the button does.
+        Person::Select(F->ComboBox2, "Finalizado");
+        Person::Type(F->Word_Search, "silva");
+        Person::PressKey(F, VK_F3);
         EXPECT_EQ(F->ModalResult(), mrNone);
         EXPECT_EQ(Coluna(F->Query, "NOME"), (std::vector<std::string>{"MARIA SILVA", "PEDRO SILVA"}));
         EXPECT_EQ(F->Query->RecNo(), 1);
@@ -253,6 +256,7 @@ TEST_F(PesquisaGlobalTest, ASortThatFailsShowsTheErrorAndPutsTheOldTextBack) {
         Person::TitleClick(F->DBGrid1, 1);
         depois = F->Query->SQL().Text();
         EXPECT_TRUE(F->Query->Active());
+        EXPECT_EQ(Screen->Cursor(), crDefault);
         F->Query->Last();
         Person::Click(F->B_OK);
     });
