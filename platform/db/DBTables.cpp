@@ -238,12 +238,7 @@ void TDatabase::Rollback() {
 long long TDatabase::Execute(const std::string& sql, const TParams* params) {
     if (!Connected()) Open();
     auto st = conn_->Prepare(sql);
-    if (params)
-        for (int i = 0; i < params->Count(); ++i) {
-            const TParam* p = (*params)[i];
-            int index = st->ParamIndex(p->Name());
-            if (index >= 0) st->SetParam(index, p->EngineValue());
-        }
+    if (params) params->BindTo(*st);
     st->Execute();
     if (st->IsQuery()) st->Close();
     return st->RowsAffected();

@@ -21,18 +21,18 @@ void DatabaseError(const std::string& message, const ui::TComponent* component) 
 
 namespace {
 
-// Sets a pointer for the length of a scope.
+// Sets a member for the length of a scope.
 template <class T>
 class TScopedSet {
 public:
-    TScopedSet(T*& target, T* value) : target_(target), saved_(target) { target_ = value; }
+    TScopedSet(T& target, T value) : target_(target), saved_(target) { target_ = value; }
     ~TScopedSet() { target_ = saved_; }
     TScopedSet(const TScopedSet&) = delete;
     TScopedSet& operator=(const TScopedSet&) = delete;
 
 private:
-    T*& target_;
-    T* saved_;
+    T& target_;
+    T saved_;
 };
 
 bool IsNullValue(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
@@ -79,14 +79,91 @@ void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
 }
 
+Variant TCell::ToVariant() const {
+    switch (Type) {
+    case rtl::varEmpty: case rtl::varNull: return rtl::Null();
+    case rtl::varDouble: return Variant(D);
+    case rtl::varDate: return Variant::FromDateTime(D);
+    case rtl::varInteger: return Variant(static_cast<std::int32_t>(I));
+    case rtl::varSmallint: return Variant(static_cast<std::int16_t>(I));
+    case rtl::varWord: return Variant(static_cast<std::uint16_t>(I));
+    case rtl::varInt64: return Variant(static_cast<std::int64_t>(I));
+    case rtl::varCurrency: return Variant(rtl::Currency::FromRaw(I));
+    case rtl::varBoolean: return Variant(I != 0);
+    default: return Variant(std::string(S, Length));
+    }
+}
+
+bool TRowRef::IsNull(int slot) const {
+    if (Values) return Values[slot].IsNull() || Values[slot].IsEmpty();
+    return !Cells || Cells[slot].IsNull();
+}
+
+Variant TRowRef::Get(int slot) const {
+    if (Values) return Values[slot].IsEmpty() ? rtl::Null() : Values[slot];
+    return Cells ? Cells[slot].ToVariant() : rtl::Null();
+}
+
+TRowRef TDataSet::TRecord::Old() const {
+    if (Status == usInserted) return {};
+    if (Original) return TRowRef{Original->data(), nullptr};
+    // Changed in the cache without a copy: the values before the change are the cells.
+    if (Status != usUnmodified) return TRowRef{nullptr, Cells};
+    return Current();
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::New() {
+    if (used_ == kChunk) {
+        records_.push_back(std::make_unique<TRecord[]>(kChunk));
+        if (width_ > 0) cells_.push_back(std::make_unique<TCell[]>(kChunk * width_));
+        used_ = 0;
+    }
+    TRecord* r = &records_.back()[used_];
+    if (width_ > 0) r->Cells = &cells_.back()[used_ * width_];
+    ++used_;
+    return r;
+}
+
+const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
+    if (size > kTextChunk / 4) {
+        texts_.push_back(std::make_unique<char[]>(size));
+        std::copy(data, data + size, texts_.back().get());
+        const char* big = texts_.back().get();
+        // Keep the chunk being filled last, so that small texts go on filling it.
+        if (texts_.size() > 1) std::swap(texts_[texts_.size() - 1], texts_[texts_.size() - 2]);
+        else textUsed_ = kTextChunk;
+        return big;
+    }
+    if (textUsed_ + size > kTextChunk) {
+        texts_.push_back(std::make_unique<char[]>(kTextChunk));
+        textUsed_ = 0;
+    }
+    char* at = texts_.back().get() + textUsed_;
+    std::copy(data, data + size, at);
+    textUsed_ += size;
+    return at;
+}
+
+TDataSet::TRecord* TDataSet::NewRecord() {
+    if (store_.Width() != fields_.size()) {
+        // The fields are those of the rows to come; rows kept so far keep their store.
+        if (!store_.Empty() && !rows_.empty()) DatabaseError("The fields changed while rows were kept", this);
+        store_ = TRowStore(fields_.size());
+    }
+    TRecord* r = store_.New();
+    r->Id = nextId_++;
+    return r;
+}
+
 void TDataSet::ClearData() {
     rows_.clear();
+    store_ = TRowStore();
     visible_.clear();
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
-    applyNew_ = applyOld_ = nullptr;
+    applyNew_ = applyOld_ = {};
 }
 
 void TDataSet::Open() {
@@ -95,8 +172,8 @@ void TDataSet::Open() {
     try {
         ClearData();
         InternalOpen(true);
-        if (HasCalcFields())
-            for (auto& r : rows_) CalculateFields(r->Values);
+        if (HasCalcFields() && OnCalcFields)
+            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
     } catch (...) {
         ClearData();
         InternalClose();
@@ -257,37 +334,52 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     return map;
 }
 
-std::vector<Variant>& TDataSet::AppendRow() {
-    auto r = std::make_unique<TRecord>();
-    r->Id = nextId_++;
-    r->Values.resize(fields_.size());
-    visible_.push_back(r.get());
-    rows_.push_back(std::move(r));
-    return rows_.back()->Values;
+TCell* TDataSet::AppendRow() {
+    TRecord* r = NewRecord();
+    rows_.push_back(r);
+    visible_.push_back(r);
+    return r->Cells;
 }
 
-const std::vector<Variant>* TDataSet::ActiveValues() const {
+void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
+    cell.Type = rtl::varUString;
+    cell.Length = static_cast<std::uint32_t>(size);
+    cell.S = store_.Text(data, size);
+}
+
+Variant TDataSet::StoredValue(int row, int slot) const { return visible_[static_cast<size_t>(row)]->Current().Get(slot); }
+
+std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
+    std::vector<Variant> out(fields_.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = row.Get(static_cast<int>(i));
+    return out;
+}
+
+std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
+    if (!r.Values) r.Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
+    return *r.Values;
+}
+
+TRowRef TDataSet::ActiveRow() const {
     if (applyNew_) return applyNew_;
     if (peek_) return peek_;
-    if (calc_) return calc_;
-    if (state_ == dsEdit || state_ == dsInsert) return &buffer_;
-    if (state_ == dsBrowse && cur_ >= 0 && cur_ < static_cast<int>(visible_.size())) return &visible_[cur_]->Values;
-    return nullptr;
+    if (calc_) return TRowRef{calc_, nullptr};
+    if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
+    if (state_ == dsBrowse && cur_ >= 0 && cur_ < static_cast<int>(visible_.size())) return visible_[cur_]->Current();
+    return {};
 }
 
-const std::vector<Variant>* TDataSet::OldValuesOfActive() const {
+TRowRef TDataSet::OldRowOfActive() const {
     if (applyNew_) return applyOld_;
-    if (peek_ || calc_ || state_ == dsInsert || state_ == dsInactive) return nullptr;
-    if (cur_ < 0 || cur_ >= static_cast<int>(visible_.size())) return nullptr;
-    const TRecord* r = visible_[cur_];
-    if (r->Status == usInserted) return nullptr;
-    return r->Original ? r->Original.get() : &r->Values;
+    if (peek_ || calc_ || state_ == dsInsert || state_ == dsInactive) return {};
+    if (cur_ < 0 || cur_ >= static_cast<int>(visible_.size())) return {};
+    return visible_[cur_]->Old();
 }
 
 void TDataSet::SetFieldData(TField& field, Variant value) {
     if (calc_) {
         if (field.fieldKind_ != fkCalculated) DatabaseError("Dataset not in edit or insert mode", this);
-        (*calc_)[static_cast<size_t>(field.slot_)] = std::move(value);
+        calc_[field.slot_] = std::move(value);
         return;
     }
     if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
@@ -308,16 +400,16 @@ void TDataSet::SetFieldData(TField& field, Variant value) {
     }
     modified_ = true;
     if (field.IsBlob()) field.modified_ = true;
-    if (autoCalcFields_ && field.fieldKind_ == fkData && HasCalcFields()) CalculateFields(buffer_);
+    if (autoCalcFields_ && field.fieldKind_ == fkData && HasCalcFields()) CalculateFields(buffer_.data());
     field.OnChange(&field);
     DataEvent(TDataEvent::FieldChange, field.fieldName_);
 }
 
-void TDataSet::CalculateFields(std::vector<Variant>& values) {
+void TDataSet::CalculateFields(Variant* values) {
     if (!OnCalcFields || !HasCalcFields()) return;
     for (const auto& f : fields_)
         if (f->fieldKind_ == fkCalculated) values[static_cast<size_t>(f->slot_)] = rtl::Null();
-    TScopedSet<std::vector<Variant>> scope(calc_, &values);
+    TScopedSet<Variant*> scope(calc_, values);
     OnCalcFields(this);
 }
 
@@ -439,7 +531,7 @@ void TDataSet::DoInsert(bool append) {
         throw;
     }
     modified_ = false;
-    CalculateFields(buffer_);
+    CalculateFields(buffer_.data());
     DataEvent(TDataEvent::DataSetChange);
     AfterInsert(this);
     AfterScroll(this);
@@ -454,7 +546,7 @@ void TDataSet::Edit() {
     }
     CheckCanModify();
     BeforeEdit(this);
-    buffer_ = visible_[cur_]->Values;
+    buffer_ = ValuesOf(visible_[cur_]->Current());
     state_ = dsEdit;
     modified_ = false;
     for (auto& f : fields_) f->modified_ = false;
@@ -473,7 +565,8 @@ void TDataSet::EndEdit() {
 }
 
 void TDataSet::MarkChanged(TRecord& r) {
-    if (!r.Original) r.Original = std::make_unique<std::vector<Variant>>(r.Values);
+    // The values before the first change: a copy of them, or the cells the row was read with.
+    if (r.Status == usUnmodified && r.Values) r.Original = std::make_unique<std::vector<Variant>>(*r.Values);
     if (r.Status == usUnmodified) r.Status = usModified;
     if (r.ChangeSeq == 0) r.ChangeSeq = nextSeq_++;
 }
@@ -485,19 +578,19 @@ void TDataSet::Post() {
     // An exception here (the silent abort included) refuses the post; the row stays in edit.
     BeforePost(this);
     CheckRequiredFields();
-    CalculateFields(buffer_);
+    CalculateFields(buffer_.data());
     if (state_ == dsInsert) {
-        if (!cachedUpdates_) WriteDirectly(ukInsert, buffer_, {});
-        auto r = std::make_unique<TRecord>();
-        r->Id = nextId_++;
-        r->Values = std::move(buffer_);
+        if (!cachedUpdates_) WriteDirectly(ukInsert, TRowRef{buffer_.data(), nullptr}, {});
+        TRecord* r = NewRecord();
+        r->Cells = nullptr;
+        r->Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
             r->ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
         size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(storage), std::move(r));
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(storage), r);
         RebuildVisible();
         cur_ = at;
     } else {
@@ -505,9 +598,9 @@ void TDataSet::Post() {
         if (cachedUpdates_) {
             MarkChanged(r);
         } else {
-            WriteDirectly(ukModify, buffer_, r.Values);
+            WriteDirectly(ukModify, TRowRef{buffer_.data(), nullptr}, r.Current());
         }
-        r.Values = std::move(buffer_);
+        r.Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
     }
     EndEdit();
     bof_ = eof_ = false;
@@ -542,11 +635,11 @@ void TDataSet::Delete() {
         if (r->Status == usInserted) {
             rows_.erase(rows_.begin() + StorageIndexOf(r));
         } else {
+            MarkChanged(*r);
             r->Status = usDeleted;
-            if (r->ChangeSeq == 0) r->ChangeSeq = nextSeq_++;
         }
     } else {
-        WriteDirectly(ukDelete, r->Values, r->Original ? *r->Original : r->Values);
+        WriteDirectly(ukDelete, r->Current(), r->Old());
         rows_.erase(rows_.begin() + StorageIndexOf(r));
     }
     if (wasEdit) {
@@ -565,9 +658,9 @@ void TDataSet::Delete() {
     AfterScroll(this);
 }
 
-void TDataSet::WriteDirectly(TUpdateKind kind, const std::vector<Variant>& values, const std::vector<Variant>& old) {
-    TScopedSet<const std::vector<Variant>> n(applyNew_, &values);
-    TScopedSet<const std::vector<Variant>> o(applyOld_, kind == ukInsert ? nullptr : &old);
+void TDataSet::WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old) {
+    TScopedSet<TRowRef> n(applyNew_, values);
+    TScopedSet<TRowRef> o(applyOld_, kind == ukInsert ? TRowRef{} : old);
     BeginApply();
     try {
         ApplyRecord(kind);
@@ -590,14 +683,17 @@ void TDataSet::Refresh() {
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     int oldCur = cur_;
     auto old = std::move(rows_);
+    TRowStore oldStore = std::move(store_);
     rows_.clear();
     visible_.clear();
+    store_ = TRowStore();
     try {
         InternalOpen(false);
-        if (HasCalcFields())
-            for (auto& r : rows_) CalculateFields(r->Values);
+        if (HasCalcFields() && OnCalcFields)
+            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
     } catch (...) {
         rows_ = std::move(old);
+        store_ = std::move(oldStore);
         RebuildVisible();
         throw;
     }
@@ -606,7 +702,7 @@ void TDataSet::Refresh() {
         std::string key;
         for (const auto& f : fields_) {
             if (f->fieldKind_ != fkData) continue;
-            const Variant& v = r.Values[static_cast<size_t>(f->slot_)];
+            Variant v = r.Current().Get(f->slot_);
             key += std::to_string(v.VarType());
             key += '\x1f';
             if (!IsNullValue(v)) key += v.AsString();
@@ -615,8 +711,8 @@ void TDataSet::Refresh() {
         return key;
     };
     std::unordered_multimap<std::string, std::uint64_t> ids;
-    for (const auto& r : old) ids.emplace(keyOf(*r), r->Id);
-    for (auto& r : rows_) {
+    for (const TRecord* r : old) ids.emplace(keyOf(*r), r->Id);
+    for (TRecord* r : rows_) {
         auto it = ids.find(keyOf(*r));
         if (it != ids.end()) {
             r->Id = it->second;
@@ -633,13 +729,13 @@ void TDataSet::Refresh() {
 
 void TDataSet::RebuildVisible() {
     visible_.clear();
-    for (auto& r : rows_)
-        if (r->Status != usDeleted) visible_.push_back(r.get());
+    for (TRecord* r : rows_)
+        if (r->Status != usDeleted) visible_.push_back(r);
 }
 
 int TDataSet::StorageIndexOf(const TRecord* record) const {
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].get() == record) return static_cast<int>(i);
+        if (rows_[i] == record) return static_cast<int>(i);
     return -1;
 }
 
@@ -657,8 +753,7 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
     if (recNo < 1 || recNo > RecordCount()) return rtl::Null();
-    const Variant& v = visible_[static_cast<size_t>(recNo - 1)]->Values[static_cast<size_t>(f->slot_)];
-    return v.IsEmpty() ? rtl::Null() : v;
+    return visible_[static_cast<size_t>(recNo - 1)]->Current().Get(f->slot_);
 }
 
 std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
@@ -666,7 +761,7 @@ std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) con
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
     if (recNo < 1 || recNo > RecordCount()) return {};
-    TScopedSet<const std::vector<Variant>> scope(peek_, &visible_[static_cast<size_t>(recNo - 1)]->Values);
+    TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(recNo - 1)]->Current());
     return f->DisplayText();
 }
 
@@ -731,7 +826,7 @@ int TDataSet::FindRow(const std::vector<int>& keys, const std::vector<Variant>& 
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k) {
             const TField& f = *fields_[static_cast<size_t>(keys[k])];
-            all = match(f, visible_[i]->Values[static_cast<size_t>(keys[k])], values[k]);
+            all = match(f, visible_[i]->Current().Get(keys[k]), values[k]);
         }
         if (all) return static_cast<int>(i);
     }
@@ -772,8 +867,7 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
             out.push_back(rtl::Null());
             continue;
         }
-        const Variant& v = visible_[static_cast<size_t>(i)]->Values[static_cast<size_t>(slot)];
-        out.push_back(v.IsEmpty() ? rtl::Null() : v);
+        out.push_back(visible_[static_cast<size_t>(i)]->Current().Get(slot));
     }
     return out;
 }
@@ -820,7 +914,7 @@ void TDataSet::SetCachedUpdates(bool value) {
 }
 
 bool TDataSet::UpdatesPending() const {
-    for (const auto& r : rows_)
+    for (const TRecord* r : rows_)
         if (r->Status != usUnmodified) return true;
     return false;
 }
@@ -836,8 +930,8 @@ void TDataSet::ApplyUpdates() {
     if (!cachedUpdates_) DatabaseError("Not in cached update mode", this);
     if (state_ == dsEdit || state_ == dsInsert) Post();
     std::vector<TRecord*> pending;
-    for (auto& r : rows_)
-        if (r->Status != usUnmodified) pending.push_back(r.get());
+    for (TRecord* r : rows_)
+        if (r->Status != usUnmodified) pending.push_back(r);
     if (pending.empty()) return;
     std::stable_sort(pending.begin(), pending.end(),
                      [](const TRecord* a, const TRecord* b) { return a->ChangeSeq < b->ChangeSeq; });
@@ -845,18 +939,18 @@ void TDataSet::ApplyUpdates() {
     try {
         for (TRecord* r : pending) ApplyOne(*r);
     } catch (...) {
-        applyNew_ = applyOld_ = nullptr;
+        applyNew_ = applyOld_ = {};
         EndApply(false);
         throw;
     }
-    applyNew_ = applyOld_ = nullptr;
+    applyNew_ = applyOld_ = {};
     EndApply(true);
 }
 
 void TDataSet::ApplyOne(TRecord& r) {
     TUpdateKind kind = r.Status == usInserted ? ukInsert : r.Status == usDeleted ? ukDelete : ukModify;
-    applyNew_ = &r.Values;
-    applyOld_ = kind == ukInsert ? nullptr : (r.Original ? r.Original.get() : &r.Values);
+    applyNew_ = r.Current();
+    applyOld_ = r.Old();
     for (;;) {
         try {
             if (!OnUpdateRecord) {
@@ -893,8 +987,8 @@ void TDataSet::ApplyOne(TRecord& r) {
 
 void TDataSet::CommitUpdates() {
     if (!Active()) return;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->Status == usDeleted; }), rows_.end());
-    for (auto& r : rows_) {
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows_.end());
+    for (TRecord* r : rows_) {
         r->Original.reset();
         r->Status = usUnmodified;
         r->ChangeSeq = 0;
@@ -906,9 +1000,12 @@ void TDataSet::CancelUpdates() {
     if (!Active()) return;
     if (state_ == dsEdit || state_ == dsInsert) Cancel();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->Status == usInserted; }), rows_.end());
-    for (auto& r : rows_) {
-        if (r->Original) r->Values = std::move(*r->Original);
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows_.end());
+    for (TRecord* r : rows_) {
+        if (r->Status != usUnmodified) {
+            if (r->Original) r->Values = std::move(r->Original);
+            else r->Values.reset();  // back to the cells it was read with
+        }
         r->Original.reset();
         r->Status = usUnmodified;
         r->ChangeSeq = 0;
@@ -933,7 +1030,8 @@ void TDataSet::RevertRecord() {
         if (cur_ >= n) cur_ = n - 1;
         bof_ = eof_ = n == 0;
     } else if (r->Status == usModified) {
-        if (r->Original) r->Values = std::move(*r->Original);
+        if (r->Original) r->Values = std::move(r->Original);
+        else r->Values.reset();
         r->Original.reset();
         r->Status = usUnmodified;
         r->ChangeSeq = 0;

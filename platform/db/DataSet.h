@@ -52,6 +52,30 @@ struct TBookmark {
     friend bool operator==(const TBookmark&, const TBookmark&) = default;
 };
 
+// A value of a row as read: compact, the text of a string or blob in the
+// dataset's text store. A row that changes keeps Variants instead.
+struct TCell {
+    rtl::TVarType Type = rtl::varEmpty;  // the Variant type it reads as; varEmpty: null
+    std::uint32_t Length = 0;            // bytes of a text
+    union {
+        double D;
+        std::int64_t I;
+        const char* S;
+    };
+    TCell() : I(0) {}
+    bool IsNull() const { return Type == rtl::varEmpty || Type == rtl::varNull; }
+    rtl::Variant ToVariant() const;
+};
+
+// The values of one row: Variants (the edit buffer, a changed row) or cells (a row as read).
+struct TRowRef {
+    const rtl::Variant* Values = nullptr;
+    const TCell* Cells = nullptr;
+    explicit operator bool() const { return Values || Cells; }
+    bool IsNull(int slot) const;
+    rtl::Variant Get(int slot) const;  // Null for a null value
+};
+
 // Raises EDatabaseError, the message prefixed "Name: " when the component has a name.
 [[noreturn]] void DatabaseError(const std::string& message, const ui::TComponent* component = nullptr);
 
@@ -208,15 +232,18 @@ protected:
     // by name, dynamic ones are made or reused); returns, per column, the
     // index of its field, -1 for a column without one.
     std::vector<int> DefineFields(const std::vector<TColumnDef>& columns);
-    // For InternalOpen: a new row at the end, one null value per field.
-    std::vector<rtl::Variant>& AppendRow();
-    // The row being applied or written directly: its values and old values
-    // (nullptr outside a write; no old values for an insert).
-    const std::vector<rtl::Variant>* AppliedValues() const { return applyNew_; }
-    const std::vector<rtl::Variant>* AppliedOldValues() const { return applyOld_; }
+    // For InternalOpen: a new row at the end, one null cell per field
+    // (FieldCount cells, valid while the rows are kept), and the text store
+    // a text or blob cell points into.
+    TCell* AppendRow();
+    void SetCellText(TCell& cell, const char* data, size_t size);
+    // The row being applied or written directly, and its old values (empty
+    // outside a write; no old values for an insert).
+    TRowRef AppliedRow() const { return applyNew_; }
+    TRowRef AppliedOldRow() const { return applyOld_; }
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
-    const rtl::Variant& StoredValue(int row, int slot) const { return visible_[static_cast<size_t>(row)]->Values[static_cast<size_t>(slot)]; }
+    rtl::Variant StoredValue(int row, int slot) const;
     void ReplaceField(int index, std::unique_ptr<TField> field);
     void CheckActive() const;
     void CheckInactive() const;
@@ -226,31 +253,58 @@ private:
     friend class TDataSource;
 
     struct TRecord {
-        std::vector<rtl::Variant> Values;
-        std::unique_ptr<std::vector<rtl::Variant>> Original;  // values as read, once changed in the cache
+        TCell* Cells = nullptr;                               // the values as read (none for an inserted row)
+        std::unique_ptr<std::vector<rtl::Variant>> Values;    // the values since the row changed
+        std::unique_ptr<std::vector<rtl::Variant>> Original;  // before the first cached change, when not the cells
         TUpdateStatus Status = usUnmodified;
         std::uint64_t Id = 0;
         std::uint64_t ChangeSeq = 0;
+        TRowRef Current() const { return Values ? TRowRef{Values->data(), nullptr} : TRowRef{nullptr, Cells}; }
+        TRowRef Old() const;
+    };
+    // Rows, their cells and texts in chunks: reading many rows costs no
+    // allocation per row. Everything lives until the store goes (close, refresh).
+    class TRowStore {
+    public:
+        explicit TRowStore(size_t width = 0) : width_(width) {}
+        size_t Width() const { return width_; }
+        bool Empty() const { return records_.empty(); }
+        TRecord* New();
+        const char* Text(const char* data, size_t size);
+
+    private:
+        static constexpr size_t kChunk = 256;
+        static constexpr size_t kTextChunk = 64 * 1024;
+        size_t width_;
+        size_t used_ = kChunk;
+        size_t textUsed_ = kTextChunk;
+        std::vector<std::unique_ptr<TRecord[]>> records_;
+        std::vector<std::unique_ptr<TCell[]>> cells_;
+        std::vector<std::unique_ptr<char[]>> texts_;
     };
 
     void AdoptField(std::unique_ptr<TField> field);
     void Renumber();
     // The values fields read now (the applied row, a peeked or calculated
     // row, the edit buffer or the current row); nullptr when none.
-    const std::vector<rtl::Variant>* ActiveValues() const;
-    const std::vector<rtl::Variant>* OldValuesOfActive() const;
+    TRowRef ActiveRow() const;
+    TRowRef OldRowOfActive() const;
+    std::vector<rtl::Variant> ValuesOf(TRowRef row) const;
+    // The row's values as Variants, made so when it still has its cells.
+    std::vector<rtl::Variant>& Materialize(TRecord& record);
     void SetFieldData(TField& field, rtl::Variant value);
     void CheckBrowseMode();
     void CheckCanModify() const;
     void CheckRequiredFields();
-    void CalculateFields(std::vector<rtl::Variant>& values);
+    void CalculateFields(rtl::Variant* values);
+    TRecord* NewRecord();
     bool HasCalcFields() const;
     void RebuildVisible();
     int StorageIndexOf(const TRecord* record) const;
     int VisibleIndexOfId(std::uint64_t id) const;
     void ScrollTo(int index);
     void ClearData();
-    void WriteDirectly(TUpdateKind kind, const std::vector<rtl::Variant>& values, const std::vector<rtl::Variant>& old);
+    void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
     void MarkChanged(TRecord& record);
     std::vector<int> KeyFieldIndexes(const std::string& keyFields) const;
@@ -264,7 +318,8 @@ private:
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
-    std::vector<std::unique_ptr<TRecord>> rows_;   // in order, cached deletes included
+    TRowStore store_;
+    std::vector<TRecord*> rows_;                   // in order, cached deletes included
     std::vector<TRecord*> visible_;                // rows_ without the deleted ones
     int cur_ = -1;                                 // index in visible_
     bool bof_ = true, eof_ = true;
@@ -277,10 +332,10 @@ private:
     bool autoCalcFields_ = true;
     bool uniDirectional_ = false;
     // Row being applied or written directly, a peeked row, a row being calculated.
-    const std::vector<rtl::Variant>* applyNew_ = nullptr;
-    const std::vector<rtl::Variant>* applyOld_ = nullptr;
-    mutable const std::vector<rtl::Variant>* peek_ = nullptr;
-    std::vector<rtl::Variant>* calc_ = nullptr;
+    TRowRef applyNew_;
+    TRowRef applyOld_;
+    mutable TRowRef peek_;
+    rtl::Variant* calc_ = nullptr;
     std::vector<TDataSource*> sources_;
     int disableCount_ = 0;
     bool pendingEvent_ = false;

@@ -129,25 +129,21 @@ int TField::DisplayWidth() const {
     return 10;
 }
 
+TRowRef TField::Row() const { return dataSet_ && slot_ >= 0 ? dataSet_->ActiveRow() : TRowRef{}; }
+
 bool TField::IsNull() const {
-    const auto* values = dataSet_ ? dataSet_->ActiveValues() : nullptr;
-    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return true;
-    const Variant& v = (*values)[static_cast<size_t>(slot_)];
-    return v.IsNull() || v.IsEmpty();
+    TRowRef r = Row();
+    return !r || r.IsNull(slot_);
 }
 
 Variant TField::Value() const {
-    const auto* values = dataSet_ ? dataSet_->ActiveValues() : nullptr;
-    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return rtl::Null();
-    const Variant& v = (*values)[static_cast<size_t>(slot_)];
-    return v.IsEmpty() ? rtl::Null() : v;
+    TRowRef r = Row();
+    return r ? r.Get(slot_) : rtl::Null();
 }
 
 Variant TField::OldValue() const {
-    const auto* values = dataSet_ ? dataSet_->OldValuesOfActive() : nullptr;
-    if (!values || slot_ < 0 || slot_ >= static_cast<int>(values->size())) return rtl::Null();
-    const Variant& v = (*values)[static_cast<size_t>(slot_)];
-    return v.IsEmpty() ? rtl::Null() : v;
+    TRowRef r = dataSet_ && slot_ >= 0 ? dataSet_->OldRowOfActive() : TRowRef{};
+    return r ? r.Get(slot_) : rtl::Null();
 }
 
 void TField::SetValue(const Variant& value) {
@@ -294,7 +290,17 @@ void TField::SetText(const std::string& text) {
     SetAsString(text);
 }
 
-std::string TField::AsString() const { return PlainText(Value()); }
+std::string TField::AsString() const {
+    TRowRef r = Row();
+    if (!r) return {};
+    if (!r.Values) {
+        // A text as read goes out as it is kept.
+        const TCell& c = r.Cells[slot_];
+        if (c.IsNull()) return {};
+        if (c.Type == rtl::varUString && (IsTextLike(dataType_) || IsBlobType(dataType_))) return std::string(c.S, c.Length);
+    }
+    return PlainText(r.Get(slot_));
+}
 
 void TField::SetAsString(const std::string& value) {
     if (!dataSet_) throw rtl::EDatabaseError("Field '" + fieldName_ + "' has no dataset");
@@ -312,7 +318,14 @@ std::int64_t TField::AsLargeInt() const {
 }
 
 double TField::AsFloat() const {
-    Variant v = Value();
+    TRowRef r = Row();
+    if (!r) return 0.0;
+    if (!r.Values) {
+        const TCell& c = r.Cells[slot_];
+        if (c.IsNull()) return 0.0;
+        if (c.Type == rtl::varDouble || c.Type == rtl::varDate) return c.D;
+    }
+    Variant v = r.Get(slot_);
     return v.IsNull() ? 0.0 : v.AsFloat();
 }
 

@@ -23,6 +23,7 @@ namespace db {
 
 class TDataSet;
 class TField;
+struct TRowRef;
 
 enum TFieldType {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
@@ -146,6 +147,8 @@ public:
 private:
     friend class TDataSet;
     friend std::unique_ptr<TField> CreateField(TDataSet*, const std::string&, TFieldType, int, TFieldKind);
+    // The dataset's active row.
+    TRowRef Row() const;
     std::string PlainText(const rtl::Variant& value) const;
     rtl::Variant FromText(const std::string& text) const;
     std::string GetText(bool display) const;

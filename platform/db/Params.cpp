@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/rtl/Exceptions.h"
@@ -209,6 +210,13 @@ void TParams::ParseSQL(const std::string& sql) {
         parsed.push_back(std::move(p));
     }
     items_ = std::move(parsed);
+}
+
+void TParams::BindTo(Statement& statement) const {
+    for (const auto& p : items_) {
+        int index = statement.ParamIndex(p->Name());
+        if (index >= 0) statement.SetParam(index, p->EngineValue());
+    }
 }
 
 std::vector<std::string> BindNamesOf(const std::string& sql) {

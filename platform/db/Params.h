@@ -18,6 +18,8 @@ namespace ui { class TComponent; }
 
 namespace db {
 
+class Statement;
+
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
 class TParam {
@@ -114,6 +116,8 @@ public:
     // values of parameters that keep their names are kept.
     void ParseSQL(const std::string& sql);
     rtl::Variant ParamValue(const std::string& name) const { return ParamByName(name)->Value(); }
+    // Gives the statement the values of the parameters it has a bind of.
+    void BindTo(Statement& statement) const;
 
 private:
     const ui::TComponent* owner_;

@@ -56,48 +56,6 @@ std::string BytesOf(const Statement& st, int i, ValueKind kind) {
     return st.ColumnText(i);
 }
 
-Variant ReadValue(const Statement& st, int i, ValueKind kind, TReader reader) {
-    switch (reader) {
-    case TReader::Float: return Variant(NumberOf(st, i, kind));
-    case TReader::Integer: return Variant(static_cast<std::int32_t>(std::llround(NumberOf(st, i, kind))));
-    case TReader::Small: return Variant(static_cast<std::int16_t>(std::llround(NumberOf(st, i, kind))));
-    case TReader::Word: return Variant(static_cast<std::uint16_t>(std::llround(NumberOf(st, i, kind))));
-    case TReader::Large:
-        return Variant(kind == ValueKind::Integer ? static_cast<std::int64_t>(st.ColumnInt64(i))
-                                                  : static_cast<std::int64_t>(std::llround(NumberOf(st, i, kind))));
-    case TReader::Bcd: return Variant(rtl::Currency(NumberOf(st, i, kind)));
-    case TReader::Boolean: {
-        if (kind == ValueKind::Text) {
-            std::string t = rtl::Trim(st.ColumnText(i));
-            bool b;
-            if (rtl::TryStrToBool(t, b)) return Variant(b);
-            return Variant(rtl::SameText(t, "S") || rtl::SameText(t, "T") || rtl::SameText(t, "Y"));
-        }
-        return Variant(NumberOf(st, i, kind) != 0);
-    }
-    case TReader::Text: return Variant(kind == ValueKind::Blob ? BytesOf(st, i, kind) : st.ColumnText(i));
-    case TReader::DateTime:
-    case TReader::Date:
-    case TReader::Time: {
-        rtl::TDateTime dt;
-        if (kind == ValueKind::Text) {
-            std::string t = st.ColumnText(i);
-            if (!rtl::TryStrToDateTime(t, dt)) return Variant(t);
-        } else {
-            dt = NumberOf(st, i, kind);
-        }
-        if (reader == TReader::Date) dt = rtl::DateOf(dt);
-        if (reader == TReader::Time) dt = rtl::TimeOf(dt);
-        return Variant::FromDateTime(dt);
-    }
-    case TReader::Bytes: return Variant(BytesOf(st, i, kind));
-    case TReader::Raw:
-        if (kind == ValueKind::Integer || kind == ValueKind::Float) return Variant(NumberOf(st, i, kind));
-        return Variant(BytesOf(st, i, kind));
-    }
-    return Variant();
-}
-
 std::string Upper(const std::string& s) { return ora::UpperAscii(s); }
 
 // A column name as SQL text: plain upper-case names as they are, others quoted.
@@ -231,14 +189,6 @@ void TSQLDataSet::MasterChanged() {
     refreshingFromMaster_ = false;
 }
 
-void TSQLDataSet::BindParams(Statement& st) const {
-    for (int i = 0; i < params_.Count(); ++i) {
-        const TParam* p = params_[i];
-        int index = st.ParamIndex(p->Name());
-        if (index >= 0) st.SetParam(index, p->EngineValue());
-    }
-}
-
 void TSQLDataSet::Prepare() {
     EnsureParams();
     AcquireConnection()->Prepare(StatementText());
@@ -251,7 +201,7 @@ void TSQLDataSet::ExecSQL() {
     EnsureParams();
     ApplyMasterParams();
     auto st = conn->Prepare(StatementText());
-    BindParams(*st);
+    params_.BindTo(*st);
     st->Execute();
     if (st->IsQuery()) st->Close();
     rowsAffected_ = st->RowsAffected();
@@ -265,13 +215,85 @@ void TSQLDataSet::ExecSQL() {
     }
 }
 
+void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reader, TCell& cell) {
+    auto number = [&] { return NumberOf(st, i, kind); };
+    auto text = [&](const std::string& t) { SetCellText(cell, t.data(), t.size()); };
+    switch (static_cast<TReader>(reader)) {
+    case TReader::Float:
+        cell.Type = rtl::varDouble;
+        cell.D = number();
+        return;
+    case TReader::Integer:
+        cell.Type = rtl::varInteger;
+        cell.I = static_cast<std::int32_t>(std::llround(number()));
+        return;
+    case TReader::Small:
+        cell.Type = rtl::varSmallint;
+        cell.I = static_cast<std::int16_t>(std::llround(number()));
+        return;
+    case TReader::Word:
+        cell.Type = rtl::varWord;
+        cell.I = static_cast<std::uint16_t>(std::llround(number()));
+        return;
+    case TReader::Large:
+        cell.Type = rtl::varInt64;
+        cell.I = kind == ValueKind::Integer ? st.ColumnInt64(i) : std::llround(number());
+        return;
+    case TReader::Bcd:
+        cell.Type = rtl::varCurrency;
+        cell.I = rtl::Currency(number()).Raw();
+        return;
+    case TReader::Boolean: {
+        bool b;
+        if (kind == ValueKind::Text) {
+            std::string t = rtl::Trim(st.ColumnText(i));
+            if (!rtl::TryStrToBool(t, b)) b = rtl::SameText(t, "S") || rtl::SameText(t, "T") || rtl::SameText(t, "Y");
+        } else {
+            b = number() != 0;
+        }
+        cell.Type = rtl::varBoolean;
+        cell.I = b ? 1 : 0;
+        return;
+    }
+    case TReader::Text: text(kind == ValueKind::Blob ? BytesOf(st, i, kind) : st.ColumnText(i)); return;
+    case TReader::DateTime:
+    case TReader::Date:
+    case TReader::Time: {
+        rtl::TDateTime dt;
+        if (kind == ValueKind::Text) {
+            std::string t = st.ColumnText(i);
+            if (!rtl::TryStrToDateTime(t, dt)) {
+                text(t);
+                return;
+            }
+        } else {
+            dt = number();
+        }
+        if (static_cast<TReader>(reader) == TReader::Date) dt = rtl::DateOf(dt);
+        if (static_cast<TReader>(reader) == TReader::Time) dt = rtl::TimeOf(dt);
+        cell.Type = rtl::varDate;
+        cell.D = dt;
+        return;
+    }
+    case TReader::Bytes: text(BytesOf(st, i, kind)); return;
+    case TReader::Raw:
+        if (kind == ValueKind::Integer || kind == ValueKind::Float) {
+            cell.Type = rtl::varDouble;
+            cell.D = number();
+        } else {
+            text(BytesOf(st, i, kind));
+        }
+        return;
+    }
+}
+
 void TSQLDataSet::InternalOpen(bool defineFields) {
     if (defineFields || !conn_) conn_ = AcquireConnection();
     EnsureParams();
     masterValues_ = ApplyMasterParams();
     auto st = conn_->Prepare(StatementText());
     if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
-    BindParams(*st);
+    params_.BindTo(*st);
     st->Execute();
     prepared_ = true;
     const int n = st->ColumnCount();
@@ -297,17 +319,18 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
             map.push_back(f ? f->Index() : -1);
         }
     }
-    std::vector<TReader> readers(static_cast<size_t>(n), TReader::Raw);
+    std::vector<int> readers(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
     for (int i = 0; i < n; ++i)
-        if (map[static_cast<size_t>(i)] >= 0) readers[static_cast<size_t>(i)] = ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType());
+        if (map[static_cast<size_t>(i)] >= 0)
+            readers[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
     while (st->Next()) {
-        std::vector<Variant>& values = AppendRow();
+        TCell* cells = AppendRow();
         for (int i = 0; i < n; ++i) {
             int slot = map[static_cast<size_t>(i)];
             if (slot < 0) continue;
             ValueKind kind = st->ColumnKind(i);
             if (kind == ValueKind::Null) continue;
-            values[static_cast<size_t>(slot)] = ReadValue(*st, i, kind, readers[static_cast<size_t>(i)]);
+            ReadCell(*st, i, kind, readers[static_cast<size_t>(i)], cells[slot]);
         }
     }
     // Columns without a declared type take the type of their values.
@@ -318,7 +341,7 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
         TFieldType type = ftString;
         int size = 0;
         for (int r = 0; r < StoredRowCount(); ++r) {
-            const Variant& v = StoredValue(r, f->Index());
+            Variant v = StoredValue(r, f->Index());
             if (v.IsNull() || v.IsEmpty()) continue;
             if (v.VarType() == rtl::varDouble) {
                 type = ftFloat;
@@ -386,11 +409,7 @@ long long TSQLDataSet::ExecUpdateStatement(const std::string& sql, const TParams
         applyOwnsTransaction_ = true;
     }
     auto st = conn_->Prepare(sql);
-    for (int i = 0; i < params.Count(); ++i) {
-        const TParam* p = params[i];
-        int index = st->ParamIndex(p->Name());
-        if (index >= 0) st->SetParam(index, p->EngineValue());
-    }
+    params.BindTo(*st);
     st->Execute();
     if (st->IsQuery()) st->Close();
     long long rows = st->RowsAffected();
@@ -437,9 +456,9 @@ void TSQLDataSet::ApplyGenerated(TUpdateKind kind) {
     std::string table;
     std::vector<TWriteColumn> cols = WriteColumns(table);
     if (cols.empty()) DatabaseError("Cannot apply the changes: no table to write them to", this);
-    if (!AppliedValues()) DatabaseError("No row is being written", this);
-    const std::vector<Variant>& now = *AppliedValues();
-    const std::vector<Variant>* old = AppliedOldValues() ? AppliedOldValues() : AppliedValues();
+    if (!AppliedRow()) DatabaseError("No row is being written", this);
+    const TRowRef now = AppliedRow();
+    const TRowRef old = AppliedOldRow() ? AppliedOldRow() : AppliedRow();
     TParams params;
     auto bind = [&](const std::string& name, const TField* f, const Variant& v) {
         TParam* p = params.CreateParam(f->DataType(), name);
@@ -450,7 +469,7 @@ void TSQLDataSet::ApplyGenerated(TUpdateKind kind) {
     if (kind == ukInsert) {
         std::string names, values;
         for (size_t i = 0; i < cols.size(); ++i) {
-            const Variant& v = now[static_cast<size_t>(cols[i].Slot)];
+            Variant v = now.Get(cols[i].Slot);
             if (v.IsNull() || v.IsEmpty()) continue;
             names += (names.empty() ? "" : ", ") + QuoteColumn(cols[i].Column);
             values += (values.empty() ? "" : ", ") + bind("N" + std::to_string(i), Fields(cols[i].Slot), v);
@@ -486,7 +505,7 @@ void TSQLDataSet::ApplyGenerated(TUpdateKind kind) {
                 if (!Fields(cols[i].Slot)->IsBlob()) keys.push_back(i);
         std::string where;
         for (size_t i : keys) {
-            const Variant& v = (*old)[static_cast<size_t>(cols[i].Slot)];
+            Variant v = old.Get(cols[i].Slot);
             where += where.empty() ? " WHERE " : " AND ";
             if (v.IsNull() || v.IsEmpty()) where += QuoteColumn(cols[i].Column) + " IS NULL";
             else where += QuoteColumn(cols[i].Column) + " = " + bind("K" + std::to_string(i), Fields(cols[i].Slot), v);
@@ -496,8 +515,8 @@ void TSQLDataSet::ApplyGenerated(TUpdateKind kind) {
         } else {
             std::string set;
             for (size_t i = 0; i < cols.size(); ++i) {
-                const Variant& v = now[static_cast<size_t>(cols[i].Slot)];
-                if (SameValue(v, (*old)[static_cast<size_t>(cols[i].Slot)])) continue;
+                Variant v = now.Get(cols[i].Slot);
+                if (SameValue(v, old.Get(cols[i].Slot))) continue;
                 set += (set.empty() ? "" : ", ") + QuoteColumn(cols[i].Column) + " = " +
                        bind("N" + std::to_string(i), Fields(cols[i].Slot), v);
             }

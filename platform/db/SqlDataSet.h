@@ -132,7 +132,8 @@ private:
     // Fills parameters from the master's row; returns the values used.
     std::map<std::string, rtl::Variant> ApplyMasterParams();
     void MasterChanged();
-    void BindParams(Statement& st) const;
+    // A column's value into a cell, as the field's type keeps it (reader: how).
+    void ReadCell(const Statement& st, int i, ValueKind kind, int reader, TCell& cell);
     void ApplyGenerated(TUpdateKind kind);
     std::vector<TWriteColumn> WriteColumns(std::string& table) const;
     std::vector<std::string> PrimaryKey(const std::string& table);

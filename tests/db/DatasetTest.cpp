@@ -572,7 +572,9 @@ TEST_F(DatasetTest, UpdateRecordAndUpdateErrorHandlers) {
     q->OnUpdateRecord = [&](TDataSet* d, TUpdateKind kind, TUpdateAction& action) {
         kinds.push_back(kind == ukInsert ? "I" : kind == ukModify ? "U" : "D");
         // The handler sees the row being applied.
-        if (kind == ukDelete) EXPECT_EQ(d->FieldByName("NOME")->AsString(), "Osso");
+        if (kind == ukDelete) {
+            EXPECT_EQ(d->FieldByName("NOME")->AsString(), "Osso");
+        }
         static_cast<TQuery*>(d)->UpdateObject()->Apply(kind);
         action = uaApplied;
     };

@@ -1,0 +1,115 @@
+// Cost of the dataset layer over the engine: BM_QueryFetch opens a TQuery on
+// a three-column statement of 100,000 rows and walks every row reading its
+// fields; BM_SqliteFetch steps the same statement's SQLite text directly
+// and reads the same columns. BM_QueryFetchRatio runs both in turn and
+// reports TQuery time / SQLite time as the counter "ratio" (goal: below 2).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+#include "platform/db/DBTables.h"
+
+namespace {
+
+const char* const kRows = "SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL";
+
+std::shared_ptr<db::Connection> Database() {
+    static std::shared_ptr<db::Connection> c = [] {
+        auto conn = db::Connection::OpenMemory();
+        conn->Execute("CREATE TABLE ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), PESO NUMBER(15,3))");
+        conn->StartTransaction();
+        for (int i = 1; i <= 100000; ++i)
+            conn->Execute("INSERT INTO ZEPRA_MAT.MATERIAL VALUES (:C, :N, :P)",
+                          {{"C", i}, {"N", "Material " + std::to_string(i)}, {"P", i * 0.25}});
+        conn->Commit();
+        return conn;
+    }();
+    return c;
+}
+
+struct TFixture {
+    ui::TComponent Owner{nullptr};
+    db::TQuery* Query = nullptr;
+    TFixture() {
+        auto* database = ui::Create<db::TDatabase>(&Owner);
+        database->SetDatabaseName("Data_Base");
+        database->SetHandle(Database().get());
+        Query = ui::Create<db::TQuery>(&Owner);
+        Query->SetDatabaseName("Data_Base");
+        Query->SQL().SetText(kRows);
+    }
+};
+
+double FetchQuery(db::TQuery& q) {
+    double sum = 0;
+    q.Close();
+    q.Open();
+    db::TField* codigo = q.Fields(0);
+    db::TField* nome = q.Fields(1);
+    db::TField* peso = q.Fields(2);
+    for (; !q.Eof(); q.Next()) {
+        sum += codigo->AsFloat() + peso->AsFloat();
+        benchmark::DoNotOptimize(nome->AsString());
+    }
+    return sum;
+}
+
+double FetchSqlite(sqlite3_stmt* st) {
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += static_cast<double>(sqlite3_column_int64(st, 0)) + sqlite3_column_double(st, 2);
+        benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    }
+    sqlite3_reset(st);
+    return sum;
+}
+
+sqlite3_stmt* PrepareRaw() {
+    sqlite3_stmt* st = nullptr;
+    std::string sql = Database()->Translate(kRows);
+    sqlite3_prepare_v3(Database()->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    return st;
+}
+
+void BM_QueryFetch(benchmark::State& state) {
+    TFixture f;
+    for (auto _ : state) benchmark::DoNotOptimize(FetchQuery(*f.Query));
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_QueryFetch)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteFetch(benchmark::State& state) {
+    sqlite3_stmt* st = PrepareRaw();
+    for (auto _ : state) benchmark::DoNotOptimize(FetchSqlite(st));
+    state.SetItemsProcessed(state.iterations() * 100000);
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_SqliteFetch)->Unit(benchmark::kMillisecond);
+
+void BM_QueryFetchRatio(benchmark::State& state) {
+    TFixture f;
+    sqlite3_stmt* st = PrepareRaw();
+    double queryNs = 0, rawNs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // Alternate which runs first, so that neither gains from warm caches.
+        const bool queryFirst = (round++ % 2) == 0;
+        auto t0 = std::chrono::steady_clock::now();
+        if (queryFirst) benchmark::DoNotOptimize(FetchQuery(*f.Query));
+        else benchmark::DoNotOptimize(FetchSqlite(st));
+        auto t1 = std::chrono::steady_clock::now();
+        if (queryFirst) benchmark::DoNotOptimize(FetchSqlite(st));
+        else benchmark::DoNotOptimize(FetchQuery(*f.Query));
+        auto t2 = std::chrono::steady_clock::now();
+        queryNs += std::chrono::duration<double, std::nano>(queryFirst ? t1 - t0 : t2 - t1).count();
+        rawNs += std::chrono::duration<double, std::nano>(queryFirst ? t2 - t1 : t1 - t0).count();
+    }
+    sqlite3_finalize(st);
+    state.counters["ratio"] = rawNs > 0 ? queryNs / rawNs : 0;
+    state.counters["tquery_ms"] = queryNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["sqlite_ms"] = rawNs / 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_QueryFetchRatio)->Unit(benchmark::kMillisecond);
+
+}  // namespace
