@@ -39,3 +39,31 @@ CREATE TABLE zepra_mat.integracao_log (
 );
 CREATE INDEX zepra_mat.ix_integracao_log_chave ON zepra_mat.integracao_log (id_integracao_recurso, chave);
 CREATE SEQUENCE zepra_mat.sq_integracao_log;
+
+CREATE TABLE zepra_mat.nota_entrada (
+  sequencial_nota_entrada      NUMBER(10) NOT NULL PRIMARY KEY,
+  nota_entrada                 NUMBER(10),
+  codigo_empresa               NUMBER(5),
+  codigo_fornecedor            NUMBER(10),
+  codigo_cliente               NUMBER(10),
+  especie                      VARCHAR2(10),
+  serie                        VARCHAR2(5),
+  data_emissao                 DATE,
+  data_entrada                 DATE,
+  total_produtos               NUMBER(15,2),
+  valor_total                  NUMBER(15,2),
+  frete                        NUMBER(15,2),
+  descontos                    NUMBER(15,2),
+  despesas_acessorias          NUMBER(15,2),
+  observacoes                  VARCHAR2(2000),
+  uso_interno                  VARCHAR2(1),
+  situacao                     VARCHAR2(1),
+  sequencial_lancamento        NUMBER(10),
+  id_propriedade_rural         NUMBER(10),
+  sequencial_categoria_entrada NUMBER(10),
+  sequencial_transportadora    NUMBER(10),
+  placa_veiculo                VARCHAR2(8),
+  especie_volumes              VARCHAR2(30),
+  peso_bruto                   NUMBER(15,3),
+  peso_liquido                 NUMBER(15,3)
+);
