@@ -8,6 +8,7 @@
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "forms/C_PesquisaGlobal5.h"
+#include "forms/C_PesquisaGlobal5Report.h"
 #include "forms/SqlMarkers.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Person.h"
@@ -25,6 +26,24 @@ std::vector<std::string> Coluna(db::TQuery* q, const std::string& campo) {
     std::vector<std::string> r;
     for (int i = 1; i <= q->RecordCount(); ++i) r.push_back(rtl::VarToStr(q->ValueAt(i, campo)));
     return r;
+}
+
+// The library creates the four dialogs at load, before any database exists.
+TEST(PesquisaCriacaoTest, TheDialogsAreCreatedWithoutTouchingTheDatabase) {
+    ui::TComponent dono(nullptr);
+    EXPECT_EQ(db::DefaultSession().FindDatabase("Data_Base"), nullptr);
+    auto* f1 = ui::Create<TF_PesquisaGlobal>(&dono);
+    auto* f2 = ui::Create<TF_PesquisaGlobal2>(&dono);
+    auto* f5 = ui::Create<TF_PesquisaGlobal5>(&dono);
+    auto* f5r = ui::Create<TF_PesquisaGlobal5Report>(&dono);
+    for (TF_PesquisaBase* f : std::initializer_list<TF_PesquisaBase*>{f1, f2, f5, f5r}) {
+        EXPECT_EQ(f->Caption(), "Pesquisa ");
+        EXPECT_FALSE(f->Query->Active());
+        EXPECT_FALSE(f->B_Tabela->Visible());
+    }
+    EXPECT_EQ(f1->Name(), "F_PesquisaGlobal");
+    EXPECT_EQ(f5r->Name(), "F_PesquisaGlobal5Report");
+    EXPECT_EQ(f5r->parametrosPesquisa.DefaultOperator.AsInteger(), 3);
 }
 
 class PesquisaGlobal5Test : public pesquisatest::PesquisaFixture {
