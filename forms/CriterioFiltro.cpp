@@ -22,10 +22,10 @@ const TOperador Operadores[] = {
 };
 
 // One value as a literal of the field's type.
-std::string Literal(const std::string& Valor, TFieldKind Tipo) {
-    if (Tipo == TFieldKind::fkString) return QuotedStr(Valor);
+std::string Literal(const std::string& Valor, TClasseValor Tipo) {
+    if (Tipo == TClasseValor::Texto) return QuotedStr(Valor);
     std::string Saida;
-    if (Tipo == TFieldKind::fkDateTime) {
+    if (Tipo == TClasseValor::Data) {
         if (!LiteralData(Valor, Saida)) {
             MessageDlg("Data Inválida!\n\rFormato válido : DD/MM/AAAA", TMsgDlgType::mtError, mbOK);
             Abort();
@@ -67,7 +67,7 @@ std::string MontaLinhaCriterio(const TLinhaCriterio& Linha, bool Primeira, IData
         if (Operador == o.Nome) Op = &o;
     if (!Op) throw ECriterioInvalido("Operador inválido: " + Operador);
 
-    const TFieldKind Tipo = Campo->Kind();
+    const TClasseValor Tipo = ClasseValor(Campo);
     std::string Valor;
     if (Operador == "NULO") {
         // no value

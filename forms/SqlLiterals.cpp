@@ -4,6 +4,9 @@
 #include "forms/SqlLiterals.h"
 
 #include <exception>
+#include <typeinfo>
+
+#include "platform/db/Fields.h"
 
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/rtl/Format.h"
@@ -78,6 +81,18 @@ bool Reservada(const Token& t) {
 }
 
 }  // namespace
+
+TClasseValor ClasseValor(const ui::IField* Campo) {
+    if (!Campo) return TClasseValor::Outro;
+    if (auto* f = dynamic_cast<const db::TField*>(Campo)) {
+        if (typeid(*f) == typeid(db::TStringField)) return TClasseValor::Texto;
+        if (typeid(*f) == typeid(db::TDateTimeField)) return TClasseValor::Data;
+        return TClasseValor::Outro;
+    }
+    if (Campo->Kind() == ui::TFieldKind::fkString) return TClasseValor::Texto;
+    if (Campo->Kind() == ui::TFieldKind::fkDateTime) return TClasseValor::Data;
+    return TClasseValor::Outro;
+}
 
 bool LiteralData(const std::string& Valor, std::string& Literal) {
     TDateTime Data;

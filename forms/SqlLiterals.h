@@ -9,6 +9,16 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class IField;
+}
+
+// How the filters write a value of a field: in quotes for a field of
+// exactly the text class, through TO_DATE for exactly the date-time class,
+// any other field as a number or as typed.
+enum class TClasseValor { Texto, Data, Outro };
+TClasseValor ClasseValor(const ui::IField* Campo);
+
 // "TO_DATE('dd/mm/yyyy', 'DD-MM-YYYY')" of a date typed in the module's
 // short date format; false when Valor is no date.
 bool LiteralData(const std::string& Valor, std::string& Literal);
