@@ -217,6 +217,9 @@ public:
     // The value as zsql prints it: NULL empty, numbers in plain decimals with
     // "." and no fraction when whole, DATE columns as dd/mm/yyyy hh:nn:ss.
     std::string PlainText(int i) const;
+    // The SQLite statement of a query, for a reader that takes many rows'
+    // columns itself (the dataset layer); valid while this statement lives.
+    sqlite3_stmt* Handle() const { return stmt_; }
 
 private:
     friend class Connection;

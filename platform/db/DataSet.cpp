@@ -4,6 +4,8 @@
 #include "platform/db/DataSet.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
@@ -112,35 +114,116 @@ TRowRef TDataSet::TRecord::Old() const {
     return Current();
 }
 
+namespace {
+
+// Chunks that stores gave back, for the next stores (up to a limit).
+struct TChunkPool {
+    std::mutex Mutex;
+    std::vector<std::unique_ptr<std::byte[]>> Blocks;
+    std::vector<void*> Records;  // TRecord chunks, reset to new records
+    static constexpr size_t kMaxBlocks = 512;   // 32 MB of cells and texts
+    static constexpr size_t kMaxRecords = 256;  // 3 MB of records
+};
+
+TChunkPool& Pool() {
+    static TChunkPool* pool = new TChunkPool();  // lives as long as the process
+    return *pool;
+}
+
+}  // namespace
+
+TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    width_ = other.width_;
+    used_ = other.used_;
+    blockUsed_ = other.blockUsed_;
+    records_ = std::move(other.records_);
+    blocks_ = std::move(other.blocks_);
+    large_ = std::move(other.large_);
+    other.records_.clear();
+    other.blocks_.clear();
+    other.large_.clear();
+    other.used_ = kChunk;
+    other.blockUsed_ = kBlock;
+    return *this;
+}
+
+void TDataSet::TRowStore::Release() noexcept {
+    TChunkPool& pool = Pool();
+    try {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        for (auto& chunk : records_) {
+            if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
+            for (size_t i = 0; i < kChunk; ++i) chunk[i] = TRecord();
+            pool.Records.push_back(chunk.get());
+            chunk.release();
+        }
+        for (auto& block : blocks_) {
+            if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
+            pool.Blocks.push_back(std::move(block));
+        }
+    } catch (...) {
+        // Without room in the pool the chunks are simply freed below.
+    }
+    records_.clear();
+    blocks_.clear();
+    large_.clear();
+    used_ = kChunk;
+    blockUsed_ = kBlock;
+}
+
+void* TDataSet::TRowStore::Allocate(size_t size) {
+    size = (size + 7) & ~size_t(7);
+    if (size > kBlock / 4) {
+        large_.push_back(std::make_unique<std::byte[]>(size));
+        return large_.back().get();
+    }
+    if (blockUsed_ + size > kBlock) {
+        std::unique_ptr<std::byte[]> block;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Blocks.empty()) {
+                block = std::move(pool.Blocks.back());
+                pool.Blocks.pop_back();
+            }
+        }
+        if (!block) block = std::make_unique<std::byte[]>(kBlock);
+        blocks_.push_back(std::move(block));
+        blockUsed_ = 0;
+    }
+    void* at = blocks_.back().get() + blockUsed_;
+    blockUsed_ += size;
+    return at;
+}
+
 TDataSet::TRecord* TDataSet::TRowStore::New() {
     if (used_ == kChunk) {
-        records_.push_back(std::make_unique<TRecord[]>(kChunk));
-        if (width_ > 0) cells_.push_back(std::make_unique<TCell[]>(kChunk * width_));
+        TRecord* chunk = nullptr;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Records.empty()) {
+                chunk = static_cast<TRecord*>(pool.Records.back());
+                pool.Records.pop_back();
+            }
+        }
+        records_.emplace_back(chunk ? chunk : new TRecord[kChunk]);
         used_ = 0;
     }
-    TRecord* r = &records_.back()[used_];
-    if (width_ > 0) r->Cells = &cells_.back()[used_ * width_];
-    ++used_;
+    TRecord* r = &records_.back()[used_++];
+    if (width_ > 0) {
+        void* p = Allocate(width_ * sizeof(TCell));
+        r->Cells = static_cast<TCell*>(p);
+        for (size_t i = 0; i < width_; ++i) new (r->Cells + i) TCell();
+    }
     return r;
 }
 
 const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
-    if (size > kTextChunk / 4) {
-        texts_.push_back(std::make_unique<char[]>(size));
-        std::copy(data, data + size, texts_.back().get());
-        const char* big = texts_.back().get();
-        // Keep the chunk being filled last, so that small texts go on filling it.
-        if (texts_.size() > 1) std::swap(texts_[texts_.size() - 1], texts_[texts_.size() - 2]);
-        else textUsed_ = kTextChunk;
-        return big;
-    }
-    if (textUsed_ + size > kTextChunk) {
-        texts_.push_back(std::make_unique<char[]>(kTextChunk));
-        textUsed_ = 0;
-    }
-    char* at = texts_.back().get() + textUsed_;
+    char* at = static_cast<char*>(Allocate(size));
     std::copy(data, data + size, at);
-    textUsed_ += size;
     return at;
 }
 
@@ -465,7 +548,6 @@ void TDataSet::Last() {
 }
 
 int TDataSet::MoveBy(int distance) {
-    CheckActive();
     CheckBrowseMode();
     BeforeScroll(this);
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
@@ -879,6 +961,7 @@ void TDataSet::DataEvent(TDataEvent event, const std::string& fieldName) {
         pendingEvent_ = true;
         return;
     }
+    if (sources_.empty()) return;
     auto sources = sources_;
     for (TDataSource* s : sources)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Notify(event, fieldName);

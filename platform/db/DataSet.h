@@ -263,10 +263,17 @@ private:
         TRowRef Old() const;
     };
     // Rows, their cells and texts in chunks: reading many rows costs no
-    // allocation per row. Everything lives until the store goes (close, refresh).
+    // allocation per row. Everything lives until the store goes (close,
+    // refresh); its chunks then go to a pool that the next stores take
+    // from, so that reopening a large query does not fault fresh pages.
     class TRowStore {
     public:
         explicit TRowStore(size_t width = 0) : width_(width) {}
+        TRowStore(TRowStore&& other) noexcept { *this = std::move(other); }
+        TRowStore& operator=(TRowStore&& other) noexcept;
+        TRowStore(const TRowStore&) = delete;
+        TRowStore& operator=(const TRowStore&) = delete;
+        ~TRowStore() { Release(); }
         size_t Width() const { return width_; }
         bool Empty() const { return records_.empty(); }
         TRecord* New();
@@ -274,13 +281,15 @@ private:
 
     private:
         static constexpr size_t kChunk = 256;
-        static constexpr size_t kTextChunk = 64 * 1024;
-        size_t width_;
+        static constexpr size_t kBlock = 64 * 1024;
+        void* Allocate(size_t size);
+        void Release() noexcept;
+        size_t width_ = 0;
         size_t used_ = kChunk;
-        size_t textUsed_ = kTextChunk;
+        size_t blockUsed_ = kBlock;
         std::vector<std::unique_ptr<TRecord[]>> records_;
-        std::vector<std::unique_ptr<TCell[]>> cells_;
-        std::vector<std::unique_ptr<char[]>> texts_;
+        std::vector<std::unique_ptr<std::byte[]>> blocks_;
+        std::vector<std::unique_ptr<std::byte[]>> large_;
     };
 
     void AdoptField(std::unique_ptr<TField> field);

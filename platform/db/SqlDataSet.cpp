@@ -42,18 +42,23 @@ TReader ReaderFor(TFieldType type) {
     return TReader::Raw;
 }
 
-double NumberOf(const Statement& st, int i, ValueKind kind) {
-    if (kind == ValueKind::Integer) return static_cast<double>(st.ColumnInt64(i));
-    if (kind == ValueKind::Float) return st.ColumnDouble(i);
-    return Value(st.ColumnText(i)).AsDouble();
+// A column's value as a number, texts read by Oracle's implicit conversion.
+double NumberOf(sqlite3_value* v, int type) {
+    if (type == SQLITE_INTEGER) return static_cast<double>(sqlite3_value_int64(v));
+    if (type == SQLITE_FLOAT) return sqlite3_value_double(v);
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_value_bytes(v)))).AsDouble();
 }
 
-std::string BytesOf(const Statement& st, int i, ValueKind kind) {
-    if (kind == ValueKind::Blob) {
-        Blob b = st.ColumnBlob(i);
-        return std::string(b.begin(), b.end());
+// The column's text (numbers as Oracle prints them), or a blob's bytes.
+std::string TextOf(sqlite3_value* v, int type) {
+    if (type == SQLITE_FLOAT) return OracleNumberText(sqlite3_value_double(v));
+    if (type == SQLITE_BLOB) {
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
     }
-    return st.ColumnText(i);
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string(t, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
 }
 
 std::string Upper(const std::string& s) { return ora::UpperAscii(s); }
@@ -215,9 +220,18 @@ void TSQLDataSet::ExecSQL() {
     }
 }
 
-void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reader, TCell& cell) {
-    auto number = [&] { return NumberOf(st, i, kind); };
-    auto text = [&](const std::string& t) { SetCellText(cell, t.data(), t.size()); };
+void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) {
+    auto number = [&] { return NumberOf(v, type); };
+    auto text = [&] {
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            // Taken straight from the engine's buffer into the text store.
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+            SetCellText(cell, static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)));
+        } else {
+            std::string t = TextOf(v, type);
+            SetCellText(cell, t.data(), t.size());
+        }
+    };
     switch (static_cast<TReader>(reader)) {
     case TReader::Float:
         cell.Type = rtl::varDouble;
@@ -237,7 +251,7 @@ void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reade
         return;
     case TReader::Large:
         cell.Type = rtl::varInt64;
-        cell.I = kind == ValueKind::Integer ? st.ColumnInt64(i) : std::llround(number());
+        cell.I = type == SQLITE_INTEGER ? sqlite3_value_int64(v) : std::llround(number());
         return;
     case TReader::Bcd:
         cell.Type = rtl::varCurrency;
@@ -245,8 +259,8 @@ void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reade
         return;
     case TReader::Boolean: {
         bool b;
-        if (kind == ValueKind::Text) {
-            std::string t = rtl::Trim(st.ColumnText(i));
+        if (type == SQLITE_TEXT) {
+            std::string t = rtl::Trim(TextOf(v, type));
             if (!rtl::TryStrToBool(t, b)) b = rtl::SameText(t, "S") || rtl::SameText(t, "T") || rtl::SameText(t, "Y");
         } else {
             b = number() != 0;
@@ -255,15 +269,15 @@ void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reade
         cell.I = b ? 1 : 0;
         return;
     }
-    case TReader::Text: text(kind == ValueKind::Blob ? BytesOf(st, i, kind) : st.ColumnText(i)); return;
+    case TReader::Text:
+    case TReader::Bytes: text(); return;
     case TReader::DateTime:
     case TReader::Date:
     case TReader::Time: {
         rtl::TDateTime dt;
-        if (kind == ValueKind::Text) {
-            std::string t = st.ColumnText(i);
-            if (!rtl::TryStrToDateTime(t, dt)) {
-                text(t);
+        if (type == SQLITE_TEXT) {
+            if (!rtl::TryStrToDateTime(TextOf(v, type), dt)) {
+                text();
                 return;
             }
         } else {
@@ -275,13 +289,12 @@ void TSQLDataSet::ReadCell(const Statement& st, int i, ValueKind kind, int reade
         cell.D = dt;
         return;
     }
-    case TReader::Bytes: text(BytesOf(st, i, kind)); return;
     case TReader::Raw:
-        if (kind == ValueKind::Integer || kind == ValueKind::Float) {
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
             cell.Type = rtl::varDouble;
             cell.D = number();
         } else {
-            text(BytesOf(st, i, kind));
+            text();
         }
         return;
     }
@@ -323,14 +336,16 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     for (int i = 0; i < n; ++i)
         if (map[static_cast<size_t>(i)] >= 0)
             readers[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+    sqlite3_stmt* raw = st->Handle();
     while (st->Next()) {
         TCell* cells = AppendRow();
         for (int i = 0; i < n; ++i) {
             int slot = map[static_cast<size_t>(i)];
             if (slot < 0) continue;
-            ValueKind kind = st->ColumnKind(i);
-            if (kind == ValueKind::Null) continue;
-            ReadCell(*st, i, kind, readers[static_cast<size_t>(i)], cells[slot]);
+            sqlite3_value* v = sqlite3_column_value(raw, i);
+            int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL) continue;
+            ReadCell(v, type, readers[static_cast<size_t>(i)], cells[slot]);
         }
     }
     // Columns without a declared type take the type of their values.

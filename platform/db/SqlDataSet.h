@@ -19,6 +19,8 @@
 #include "platform/db/Params.h"
 #include "platform/rtl/Strings.h"
 
+struct sqlite3_value;
+
 namespace db {
 
 class TUpdateSQL;
@@ -132,8 +134,8 @@ private:
     // Fills parameters from the master's row; returns the values used.
     std::map<std::string, rtl::Variant> ApplyMasterParams();
     void MasterChanged();
-    // A column's value into a cell, as the field's type keeps it (reader: how).
-    void ReadCell(const Statement& st, int i, ValueKind kind, int reader, TCell& cell);
+    // A column's value (of SQLite type type) into a cell, as the field's type keeps it (reader: how).
+    void ReadCell(sqlite3_value* value, int type, int reader, TCell& cell);
     void ApplyGenerated(TUpdateKind kind);
     std::vector<TWriteColumn> WriteColumns(std::string& table) const;
     std::vector<std::string> PrimaryKey(const std::string& table);
