@@ -129,6 +129,10 @@ int TField::DisplayWidth() const {
     return 10;
 }
 
+void TField::PropertyChanged(bool layout) {
+    if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
+}
+
 TRowRef TField::Row() const { return dataSet_ && slot_ >= 0 ? dataSet_->ActiveRow() : TRowRef{}; }
 
 bool TField::IsNull() const {

@@ -447,6 +447,20 @@ TEST_F(DatasetTest, CachedUpdatesKeepStatusesAndOldValuesUntilCommitted) {
     for (q->First(); !q->Eof(); q->Next()) names.push_back(q->FieldByName("NOME")->AsString());
     EXPECT_EQ(names, (std::vector<std::string>{"Picanha Maturada", "Osso", "cupim", "Fraldinha"}));
 
+    // Insert puts the new row before the current one, Append after the last.
+    q->SetRecNo(2);
+    q->Insert();
+    q->FieldByName("CODIGO_MATERIAL")->SetAsFloat(15);
+    q->FieldByName("NOME")->SetAsString("Acem");
+    q->Post();
+    EXPECT_EQ(q->RecNo(), 2);
+    q->Next();
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Osso");
+    // A refresh would drop the pending changes: it is refused.
+    EXPECT_EQ(ErrorOf([&] { q->Refresh(); }), "Q_Edit: Cannot refresh a dataset with pending cached updates");
+    q->CancelUpdates();
+    EXPECT_EQ(q->RecordCount(), 4);
+
     // RevertRecord undoes the current row only.
     q->First();
     q->Edit();
