@@ -44,26 +44,40 @@ public:
     auto it = std::find(columns_.begin(), columns_.end(), gridColumn);
     return it == columns_.end() ? -1 : static_cast<int>(it - columns_.begin());
   }
+  // The view is reset only when its shape changed: a reset ends what the
+  // person is doing in it (a double click under way).
   void Refresh() {
-    beginResetModel();
-    columns_.clear();
+    std::vector<int> columns;
     for (int i = 0; i < grid_.Columns().Count(); ++i)
-      if (grid_.Columns()[i]->Visible()) columns_.push_back(i);
-    endResetModel();
+      if (grid_.Columns()[i]->Visible()) columns.push_back(i);
+    if (columns != columns_ || grid_.RowCount() != rows_) {
+      beginResetModel();
+      columns_ = std::move(columns);
+      rows_ = grid_.RowCount();
+      endResetModel();
+    } else {
+      AllChanged();
+    }
   }
   void RowsChanged() {
-    beginResetModel();
-    endResetModel();
+    if (grid_.RowCount() != rows_) {
+      beginResetModel();
+      rows_ = grid_.RowCount();
+      endResetModel();
+    } else {
+      AllChanged();
+    }
   }
   void CurrentChanged() { emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1)); }
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_.RowCount(); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
     int column = GridColumn(index.column());
-    if (column < 0) return {};
+    // Rows may have gone before the grid said so.
+    if (column < 0 || index.row() >= grid_.RowCount()) return {};
     ui::TColumn* c = grid_.Columns()[column];
     switch (role) {
     case Qt::DisplayRole:
@@ -111,9 +125,15 @@ public:
   }
 
 private:
+  void AllChanged() {
+    if (rows_ > 0 && !columns_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    CurrentChanged();
+  }
   ui::TDBGrid& grid_;
   std::function<void(int, int, const std::string&)> typed_;
   std::vector<int> columns_;
+  int rows_ = 0;
 };
 
 class TDBGridPeer : public TPeer {
@@ -160,8 +180,7 @@ public:
     QTableView* view = View();
     if (Is(property, "Columns") || Is(property, "Options")) {
       model_->Refresh();
-      for (int i = 0; i < model_->columnCount(); ++i)
-        view->setColumnWidth(i, desktop_.Scaled(grid_.Columns()[model_->GridColumn(i)]->Width()));
+      for (int i = 0; i < model_->columnCount(); ++i) view->setColumnWidth(i, ColumnWidth(*grid_.Columns()[model_->GridColumn(i)]));
       ui::TDBGridOptions options = grid_.Options();
       view->setShowGrid(options & (ui::dgColLines | ui::dgRowLines));
       view->horizontalHeader()->setVisible(options & ui::dgTitles);
@@ -198,6 +217,18 @@ public:
 
 private:
   QTableView* View() const { return static_cast<QTableView*>(widget_.data()); }
+  // A column the grid made from a field is as wide as the field's text
+  // (its size in digits of the grid's font, ten for numbers) and its title;
+  // a column of the grid's own has its width.
+  int ColumnWidth(const ui::TColumn& column) const {
+    ui::IField* field = column.Field();
+    if (!grid_.Columns().DefaultColumns() || !field) return desktop_.Scaled(column.Width());
+    QFontMetrics metrics(View()->font());
+    int characters = field->Size() > 0 ? field->Size() : 10;
+    int text = characters * metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    int title = QFontMetrics(View()->horizontalHeader()->font()).horizontalAdvance(Q(column.Title().Caption())) + 8;
+    return std::max(text, title);
+  }
   ui::TDBGrid& grid_;
   TGridTableModel* model_;
 };

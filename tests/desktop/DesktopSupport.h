@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTest>
 
 #include "platform/ui/Controls.h"
 
@@ -51,6 +53,21 @@ inline std::string SaveShot(const QImage& picture, const std::string& name) {
   std::string file = (ArtifactFolder() / name).string();
   if (!picture.save(QString::fromStdString(file), "PNG")) return {};
   return file;
+}
+
+// Types text into a widget as the keyboard would, accented letters too
+// (QTest's own typing knows only ASCII).
+inline void TypeInto(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(widget, static_cast<char>(c.unicode()));
+      continue;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 }  // namespace desktop_test

@@ -10,13 +10,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include "forms/C_DetailGrid5.h"
+#include "forms/C_PesquisaGlobal.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
 #include "host/desktop/Desktop.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Person.h"
 #include "server/Database.h"
@@ -70,6 +75,15 @@ struct ScreensTest : ::testing::Test {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
       QCoreApplication::processEvents();
       step(*found, *window);
+      // A step that failed half-way leaves the form open: it is closed, so
+      // the modal show returns.
+      QTimer::singleShot(200, [designName] {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+          if (TForm* f = Screen->Forms(i); f->Visible() && f->Name() == designName && f->ModalResult() == mrNone) {
+            ADD_FAILURE() << designName << " is still open";
+            f->SetModalResult(mrCancel);
+          }
+      });
     };
     QTimer::singleShot(0, [poll] { (*poll)(200); });
   }
@@ -124,4 +138,115 @@ TEST_F(ScreensTest, TheReportViewerShowsARenderedListingPageByPage) {
   VisualizaRelatorio(listagem->QuickRep);
   EXPECT_TRUE(shown);
   EXPECT_EQ(F_Preview, nullptr);
+}
+
+TEST_F(ScreensTest, ALookupDialogSearchesAsThePersonTypesAndReturnsTheChosenRow) {
+  auto* lookup = Create<TF_PesquisaGlobal>(&owner);
+  lookup->Query->SQL().Clear();
+  lookup->Query->SQL().Add("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM ZEPRA_FIS.EMPRESA "
+                           "WHERE Upper(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY CODIGO_EMPRESA");
+  lookup->ResultField = 1;
+  lookup->WordSearch = true;
+  bool shown = false;
+  WhenShown("F_PesquisaGlobal", [&](TForm& form, QWidget& window) {
+    ExpectDescriptionSize(form, window);
+    auto* grid = qobject_cast<QTableView*>(desktop->WidgetOf(lookup->DBGrid1));
+    auto* search = qobject_cast<QLineEdit*>(desktop->WidgetOf(lookup->Word_Search));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Razão Social");
+    // Typed into the search box, Enter searches: the grid shows the rows found.
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, "vale verde");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(lookup->Word_Search->Text(), "vale verde");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "Vale Verde Alimentos - Filial Cascavel");
+    EXPECT_FALSE(desktop_test::SaveShot(desktop->Grab(&form), "lookup-dialog.png").empty());
+    shown = true;
+    // A double click: the press and release, then the second press.
+    QPoint row = grid->visualRect(grid->model()->index(1, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row);
+  });
+  rtl::Variant chosen = lookup->Open();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen.AsInteger(), 2);
+  EXPECT_EQ(lookup->GetResults(2).AsString(), "Vale Verde Alimentos - Filial Cascavel");
+}
+
+namespace {
+
+// An edit screen on the second-generation base, as the module derives
+// them: the company's code, name and logo on the caller's data source.
+class TF_EmpresaDetalhe : public TF_DetailGrid5 {
+public:
+  TF_EmpresaDetalhe(TComponent* owner, TDataSourceBase* source) : TF_DetailGrid5(owner) {
+    SetDesignName("F_EmpresaDetalhe");
+    SetCaption("Detalhe Empresa");
+    SetBounds(0, 0, 480, 260);
+    auto label = [this](const std::string& name, const std::string& caption, int top) {
+      auto* l = desktop_test::Add<TLabel>(this, this, name);
+      l->SetCaption(caption);
+      l->SetBounds(12, top, 80, 13);
+    };
+    label("Label1", "Código", 60);
+    label("Label2", "Razão Social", 100);
+    DBEdit1 = desktop_test::Add<TDBEdit>(this, this, "DBEdit1");
+    DBEdit1->SetBounds(12, 74, 60, 21);
+    DBEdit1->SetDataSource(source);
+    DBEdit1->SetDataField("CODIGO_EMPRESA");
+    DBEdit1->SetReadOnly(true);
+    DBEdit2 = desktop_test::Add<TDBEdit>(this, this, "DBEdit2");
+    DBEdit2->SetBounds(12, 114, 300, 21);
+    DBEdit2->SetDataSource(source);
+    DBEdit2->SetDataField("RAZAO_SOCIAL");
+    DBEdit2->SetTabStop(true);
+    DBImage1 = desktop_test::Add<TDBImage>(this, this, "DBImage1");
+    DBImage1->SetBounds(330, 60, 130, 60);
+    DBImage1->SetDataSource(source);
+    DBImage1->SetDataField("LOGOTIPO");
+    SetActiveControl(DBEdit2);
+  }
+  TDBEdit* DBEdit1;
+  TDBEdit* DBEdit2;
+  TDBImage* DBImage1;
+};
+
+}  // namespace
+
+TEST_F(ScreensTest, AnEditBaseSavesWhatThePersonTypedIntoTheRow) {
+  // The caller's list: the companies with cached updates and their update object.
+  db::TQuery* empresas = Query("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM ZEPRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
+  empresas->SetCachedUpdates(true);
+  auto* update = Create<db::TUpdateSQL>(&owner);
+  update->ModifySQL().SetText(
+      "UPDATE ZEPRA_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
+  empresas->SetUpdateObject(update);
+  auto* source = Create<db::TDataSource>(&owner);
+  source->SetDataSet(empresas);
+  empresas->Open();
+  auto form = MakeOwned<TF_EmpresaDetalhe>(nullptr, source);
+  bool shown = false;
+  WhenShown("F_EmpresaDetalhe", [&](TForm& shownForm, QWidget& window) {
+    ExpectDescriptionSize(shownForm, window);
+    auto* name = qobject_cast<QLineEdit*>(desktop->WidgetOf(form->DBEdit2));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Frigorífico Vale Verde Ltda");
+    EXPECT_TRUE(name->hasFocus());
+    // The person types over the name and saves with the toolbar's button.
+    name->selectAll();
+    desktop_test::TypeInto(name, QString::fromUtf8("Frigorífico Vale Verde S.A."));
+    EXPECT_EQ(empresas->State(), db::dsEdit);
+    EXPECT_FALSE(desktop_test::SaveShot(desktop->Grab(&shownForm), "edit-base.png").empty());
+    shown = true;
+    QTest::mouseClick(desktop->WidgetOf(form->B_Grava), Qt::LeftButton);
+  });
+  form->AlteraRegistro(empresas);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(form->Visible());
+  db::TQuery* saved = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  saved->Open();
+  EXPECT_EQ(saved->FieldByName("RAZAO_SOCIAL")->AsString(), "Frigorífico Vale Verde S.A.");
 }
