@@ -84,17 +84,10 @@ void Integracoes(db::Connection& c) {
 }  // namespace
 
 void FillDemoData(db::Connection& conn) {
-    conn.StartTransaction();
-    try {
-        Empresas(conn);
-        Configuracao(conn);
-        Permissoes(conn);
-        Integracoes(conn);
-        conn.Commit();
-    } catch (...) {
-        conn.Rollback();
-        throw;
-    }
+    Empresas(conn);
+    Configuracao(conn);
+    Permissoes(conn);
+    Integracoes(conn);
 }
 
 }  // namespace server

@@ -10,8 +10,9 @@ class Connection;
 
 namespace server {
 
-// Inserts the demo rows into a database whose schemas were just applied,
-// in one transaction.
+// Inserts the demo rows into a database whose schemas were just applied.
+// Each statement commits on its own: a failed generation is thrown away
+// whole by CreateDatabase.
 void FillDemoData(db::Connection& conn);
 
 }  // namespace server
