@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -16,14 +17,17 @@
 #include <QTimer>
 
 #include "forms/C_DetailGrid5.h"
+#include "forms/C_EntryGrid5.h"
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
 #include "host/desktop/Desktop.h"
 #include "platform/db/DBTables.h"
+#include "platform/rtl/Text.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Person.h"
+#include "platform/ui/cxGrid.h"
 #include "server/Database.h"
 #include "tests/desktop/DesktopSupport.h"
 
@@ -249,4 +253,102 @@ TEST_F(ScreensTest, AnEditBaseSavesWhatThePersonTypedIntoTheRow) {
   db::TQuery* saved = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
   saved->Open();
   EXPECT_EQ(saved->FieldByName("RAZAO_SOCIAL")->AsString(), "Frigorífico Vale Verde S.A.");
+}
+
+namespace {
+
+// A list screen on the second-generation base, as the module derives
+// them: the demo companies in a banded view of the grid pack, code and
+// name in one band and whether the company has a logo in the other, the
+// companies without one in red, a count in the footer; a header click
+// sorts through the base.
+class TF_ListaEmpresas : public TF_EntryGrid5 {
+public:
+  explicit TF_ListaEmpresas(TComponent* owner) : TF_EntryGrid5(owner) {
+    SetDesignName("F_ListaEmpresas");
+    SetCaption("Empresas");
+    SetBounds(0, 0, 640, 400);
+    MainTable->SQL().SetText(
+        "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, DECODE(LOGOTIPO, NULL, 0, 1) TEM_LOGOTIPO FROM ZEPRA_FIS.EMPRESA");
+    grdEmpresa = desktop_test::Add<TcxGrid>(this, this, "grdEmpresa");
+    grdEmpresa->SetAlign(TAlign::alClient);
+    auto* level = grdEmpresa->Levels().Add();
+    level->SetName("grdEmpresaLevel1");
+    View = grdEmpresa->CreateView<TcxGridDBBandedTableView>();
+    View->SetName("grdEmpresaDBTableView1");
+    level->SetGridView(View);
+    View->DataController().SetDataSource(DS_MainTable);
+    View->OptionsView().SetGroupByBox(false);
+    View->OptionsView().SetFooter(true);
+    View->OptionsData().SetEditing(false);
+    View->Bands().Add()->SetCaption("Empresa");
+    View->Bands().Add()->SetCaption("Relatórios");
+    Codigo = Column("Codigo", "Código", "CODIGO_EMPRESA", 0, 60);
+    Razao = Column("Razao", "Razão Social", "RAZAO_SOCIAL", 0, 360);
+    Logo = Column("Logo", "Logotipo", "TEM_LOGOTIPO", 1, 80);
+    Logo->SetProperties<TcxCheckBoxProperties>();
+    View->DataController().Summary().FooterSummaryItems().Add(Codigo, TcxSummaryKind::skCount, "Total:,0");
+    View->OnCustomDrawCell = [this](TcxCustomGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info,
+                                    bool&) {
+      if (!info->Selected() && rtl::VarToStr(info->GridRecord()->Values(Logo->Index())) == "0")
+        canvas->Font().SetColor(clRed);
+    };
+    View->OnColumnHeaderClick = [this](TcxCustomGridTableView*, TcxGridColumn* c) { CliqueTituloCxGrid(View, c); };
+    cxGridBandTV = View;
+  }
+  TcxGridDBBandedColumn* Column(const std::string& name, const std::string& caption, const std::string& field,
+                                int band, int width) {
+    auto* c = static_cast<TcxGridDBBandedColumn*>(View->CreateColumn());
+    c->SetName("grdEmpresaDBTableView1" + name);
+    c->SetCaption(caption);
+    c->DataBinding().SetFieldName(field);
+    c->Position().SetBandIndex(band);
+    c->SetWidth(width);
+    return c;
+  }
+  TcxGrid* grdEmpresa;
+  TcxGridDBBandedTableView* View;
+  TcxGridDBBandedColumn *Codigo, *Razao, *Logo;
+};
+
+}  // namespace
+
+TEST_F(ScreensTest, AListBaseShowsTheDemoQueryInItsGridSortsItAndPrintsItsListing) {
+  auto list = MakeOwned<TF_ListaEmpresas>(nullptr);
+  list->Show();
+  QWidget* window = desktop->WindowOf(list.get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ExpectDescriptionSize(*list, *window);
+  auto* table = desktop->WidgetOf(list->grdEmpresa)->findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->model()->rowCount(), 3);
+  EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Frigorífico Vale Verde Ltda");
+  EXPECT_EQ(table->model()->index(2, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(table->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal, Qt::UserRole + 1).toString(), "Relatórios");
+  EXPECT_EQ(desktop->WidgetOf(list->grdEmpresa)->findChild<QWidget*>("Footer")->property("footerTexts").toStringList().value(0),
+            "Total:3");
+  EXPECT_TRUE(desktop->WidgetOf(list->B_Print)->isEnabled());
+  // A click on the name's header sorts the query through the base.
+  auto* header = table->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 20, header->height() * 3 / 4));
+  EXPECT_TRUE(rtl::EndsStr("ORDER BY \"RAZAO_SOCIAL\" ASC\n", list->MainTable->SQL().Text())) << list->MainTable->SQL().Text();
+  EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Charqueada Serra Alta S.A.");
+  EXPECT_FALSE(desktop_test::SaveShot(desktop->Grab(list.get()), "list-base.png").empty());
+  // The print button shows the listing of the view in the report viewer.
+  bool previewed = false;
+  WhenShown("F_Preview", [&](TForm& form, QWidget& preview) {
+    ExpectDescriptionSize(form, preview);
+    auto& viewer = dynamic_cast<TF_Preview&>(form);
+    EXPECT_EQ(viewer.ppViewer1->PageCount(), 1);
+    EXPECT_EQ(desktop->WidgetOf(viewer.ppViewer1)->property("pageNo").toInt(), 1);
+    EXPECT_FALSE(desktop_test::SaveShot(desktop->Grab(&form), "list-base-listing.png").empty());
+    previewed = true;
+    QTest::mouseClick(desktop->WidgetOf(viewer.B_Sair), Qt::LeftButton);
+  });
+  QTest::mouseClick(desktop->WidgetOf(list->B_Print), Qt::LeftButton);
+  EXPECT_TRUE(previewed);
+  list->Close();
 }
