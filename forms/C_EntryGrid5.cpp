@@ -28,21 +28,12 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TF_EntryGridBase(AOwner, "F_E
     UPD_MainTable->SetName("UPD_MainTable");
     MainTable->SetUpdateObject(UPD_MainTable);
 
-    // The criteria rows live only here: the update object holds comments,
-    // so their inserts, changes and deletes are never written anywhere.
     Q_Criterio_Filtro2 = new db::TQuery(this);
     Q_Criterio_Filtro2->SetName("Q_Criterio_Filtro2");
     Q_Criterio_Filtro2->SetDatabaseName("Data_Base");
-    Q_Criterio_Filtro2->SQL().SetText(
-        "SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO, RPAD(' ', 15) OPERADOR, RPAD(' ', 40) VALOR1, "
-        "RPAD(' ', 40) VALOR2 FROM DUAL where 1 = 0");
-    Q_Criterio_Filtro2->SetCachedUpdates(true);
     Upd_Criterio = new db::TUpdateSQL(this);
     Upd_Criterio->SetName("Upd_Criterio");
-    Upd_Criterio->InsertSQL().SetText("/* inserido para permitir inserir */");
-    Upd_Criterio->ModifySQL().SetText("/* inserido para permitir alterar */");
-    Upd_Criterio->DeleteSQL().SetText("/* inserido para permitir excluir */");
-    Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio);
+    PreparaCriterios(Q_Criterio_Filtro2, Upd_Criterio);
 
     Template_Panel1 = new TPanel(this);
     Template_Panel1->SetName("Template_Panel1");

@@ -9,6 +9,18 @@
 using namespace ui;
 using namespace rtl;
 
+void PreparaCriterios(db::TQuery* Criterios, db::TUpdateSQL* Upd) {
+    Criterios->SQL().SetText(
+        "SELECT '  ' CONECTOR, '                              ' CAMPO, '               ' OPERADOR, "
+        "'                                        ' VALOR1, '                                        ' VALOR2 "
+        "FROM DUAL where 1 = 0");
+    Criterios->SetCachedUpdates(true);
+    Upd->InsertSQL().SetText("/* inserido para permitir inserir */");
+    Upd->ModifySQL().SetText("/* inserido para permitir alterar */");
+    Upd->DeleteSQL().SetText("/* inserido para permitir excluir */");
+    Criterios->SetUpdateObject(Upd);
+}
+
 TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* AOwner) : TForm(AOwner) {
     SetDesignName("F_FiltroGlobal2");
     SetCaption("Filtro");
@@ -16,22 +28,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 640, 360);
 
-    // The criteria rows live only here: the update object holds comments,
-    // so inserts, changes and deletes are never written anywhere.
     Q_Criterio = new db::TQuery(this);
     Q_Criterio->SetName("Q_Criterio");
     Q_Criterio->SetDatabaseName("Data_base");
-    Q_Criterio->SQL().SetText(
-        "SELECT '  ' CONECTOR, '                              ' CAMPO, '               ' OPERADOR, "
-        "'                                        ' VALOR1, '                                        ' VALOR2 "
-        "FROM DUAL where 1 = 0");
-    Q_Criterio->SetCachedUpdates(true);
     Upd_Criterio = new db::TUpdateSQL(this);
     Upd_Criterio->SetName("Upd_Criterio");
-    Upd_Criterio->InsertSQL().SetText("/* inserido para permitir inserir */");
-    Upd_Criterio->ModifySQL().SetText("/* inserido para permitir alterar */");
-    Upd_Criterio->DeleteSQL().SetText("/* inserido para permitir excluir */");
-    Q_Criterio->SetUpdateObject(Upd_Criterio);
+    PreparaCriterios(Q_Criterio, Upd_Criterio);
     Q_Criterio->OnNewRecord = UI_METHOD(Q_CriterioNewRecord);
     DS_Criterio = new db::TDataSource(this);
     DS_Criterio->SetName("DS_Criterio");

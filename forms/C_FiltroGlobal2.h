@@ -14,6 +14,13 @@
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 
+// Makes Criterios an in-memory dataset of criteria rows: the five
+// blank-padded text columns CONECTOR (2), CAMPO (30), OPERADOR (15), VALOR1
+// and VALOR2 (40), no rows, cached updates, and Upd its update object of
+// comments only, so rows are inserted, changed and deleted and never
+// written anywhere. The list bases keep their criteria in one as well.
+void PreparaCriterios(db::TQuery* Criterios, db::TUpdateSQL* Upd);
+
 class TF_FiltroGlobal2 : public ui::TForm {
 public:
     explicit TF_FiltroGlobal2(ui::TComponent* AOwner);
