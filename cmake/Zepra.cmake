@@ -18,6 +18,17 @@ function(zepra_module_area name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  zepra_unloadable(${name})
+endfunction()
+
+# zepra_unloadable(<target>)
+# Code linked into the module library: GCC's "unique" symbols (statics of
+# inline functions and templates) would make the loader keep the library
+# mapped after dlclose, so the host could never unload it.
+function(zepra_unloadable name)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
 endfunction()
 
 # zepra_test(<name> SOURCES ... LIBS ...)

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "host/HostSession.h"
 #include "host/ModuleLoader.h"
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
@@ -16,11 +19,14 @@ void PrintUsage() {
   std::printf(
       "usage: zepra-host [--module PATH] [--headless] [--version | --about]\n"
       "       zepra-host init-db FILE [--demo]\n"
+      "       zepra-host session [--module PATH] [--db FILE] [--language N] [--param NAME=VALUE]...\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
       "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
       "  --about        load the module and list what the host can do with it\n"
-      "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n");
+      "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n"
+      "  session        hand the session over to the module (default database: the demo database)\n"
+      "                 and print the language and the number of parameters it took\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -65,10 +71,67 @@ int InitDb(int argc, char** argv) {
   return 0;
 }
 
+// session: load the module, open the database, write the session rows,
+// DBSync, report what the module took over, LibExit, unload. Parameter
+// values are handed over, never printed.
+int Session(int argc, char** argv) {
+  std::filesystem::path modulePath = zepra::DefaultModulePath();
+  std::filesystem::path database = zepra::DefaultDatabasePath();
+  std::vector<zepra::SessionParameter> parameters;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--module" && hasValue) {
+      modulePath = argv[++i];
+    } else if (arg == "--db" && hasValue) {
+      database = argv[++i];
+    } else if (arg == "--language" && hasValue) {
+      parameters.insert(parameters.begin(), {"LANGUAGE", argv[++i]});
+    } else if (arg == "--param" && hasValue) {
+      std::string item = argv[++i];
+      auto eq = item.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        std::fprintf(stderr, "zepra-host: session: --param needs NAME=VALUE\n");
+        return 2;
+      }
+      parameters.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+    } else {
+      std::fprintf(stderr, "zepra-host: session: unexpected argument %s\n", arg.c_str());
+      PrintUsage();
+      return 2;
+    }
+  }
+  try {
+    zepra::ModuleLoader module(modulePath);
+    auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
+    auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+    if (!std::filesystem::exists(database))
+      throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
+    auto connection = server::Open(database.string());
+    zepra::WriteSessionRows(*connection, parameters);
+    int result = 0;
+    try {
+      dbSync(nullptr, connection.get(), nullptr);
+      auto state = zepra::ReadModuleSessionState();
+      std::printf("language=%d\nparameters=%d\n", state.Language, state.Parameters);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zepra-host: session: %s\n", e.what());
+      result = 1;
+    }
+    libExit();
+    module.Unload();
+    return result;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zepra-host: session: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "session") == 0) return Session(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::string action = "--about";
   bool headless = false;

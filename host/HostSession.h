@@ -1,0 +1,38 @@
+// The host's side of the session hand-over: the session rows it writes for
+// the module before DBSync, the demo database it opens by default, and what
+// the module took over (read through the platform's components by name:
+// the module's data module, its language dispatcher and its database).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace zepra {
+
+// A connection parameter as the host hands it over.
+using SessionParameter = std::pair<std::string, std::string>;
+
+// Writes one row of zepra.zepra_session per parameter: name "*BDE*" +
+// the parameter's name, the value in c_value, n_value 1, 2 ... in order.
+void WriteSessionRows(db::Connection& connection, const std::vector<SessionParameter>& parameters);
+
+// The demo database that scripts/run builds: <bin>/../demo.db.
+std::filesystem::path DefaultDatabasePath();
+
+// What the module's shared data module holds after DBSync.
+struct ModuleSessionState {
+    int Language = 0;    // the active language of siLangDispatcher_Main
+    int Parameters = 0;  // the connection parameters of Database1
+};
+
+// Read from the application object's components; raises
+// std::runtime_error when the module's data module is not there.
+ModuleSessionState ReadModuleSessionState();
+
+}  // namespace zepra
