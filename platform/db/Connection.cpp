@@ -424,8 +424,11 @@ double Connection::NextVal(const std::string& name) {
     rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         double v = sqlite3_column_double(st, 0);
-        StepToEnd(st);
+        // The value only counts once the autocommit helper has committed it;
+        // a busy or failed commit must not hand the same value out again.
+        rc = StepToEnd(st);
         sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) Fail(h, rc);
         session_.SequenceValues[name] = v;
         return v;
     }

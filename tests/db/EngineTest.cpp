@@ -407,3 +407,26 @@ TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence value drawn inside a write transaction is either committed by
+// the autocommit helper or reported as an error: never handed out twice.
+TEST(EngineSequences, NextValInsideAWriteTransactionIsNeverRepeated) {
+    auto o = dbtest::TestOptions(dbtest::TestRegistry());
+    o.BusyTimeoutMs = 200;
+    auto conn = db::Connection::OpenMemory(o);
+    conn->Execute("CREATE TABLE ZEPRA.T_SEQ (ID NUMBER PRIMARY KEY)");
+    conn->Execute("CREATE SEQUENCE ZEPRA.SQ_T_SEQ");
+    conn->StartTransaction();
+    for (int i = 0; i < 3; ++i) {
+        try {
+            conn->Execute("INSERT INTO ZEPRA.T_SEQ (ID) VALUES (ZEPRA.SQ_T_SEQ.NEXTVAL)");
+        } catch (const db::EDbError& e) {
+            EXPECT_NE(e.OraCode, 1) << e.what();  // never a duplicate key
+        }
+    }
+    conn->Rollback();
+}
+
+}  // namespace
