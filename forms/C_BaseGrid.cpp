@@ -2,11 +2,7 @@
 // the title-click sort of the query behind a grid column.
 #include "forms/C_BaseGrid.h"
 
-// TODO(shared data module): include it unconditionally once it is in.
-#if __has_include("common/U_Datamodule_Library.h")
 #include "common/U_Datamodule_Library.h"
-#define TEM_DATAMODULE 1
-#endif
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
 
@@ -15,9 +11,7 @@ using namespace ui;
 TsiLang* CriaTraducao(TForm* Form, const std::string& Nome) {
     auto* Traducao = new TsiLang(Form);
     Traducao->SetName(Nome);
-#ifdef TEM_DATAMODULE
     if (DataModule_Library) Traducao->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
-#endif
     return Traducao;
 }
 

@@ -12,27 +12,6 @@
 
 using namespace ui;
 
-namespace {
-
-// TODO move to the common routines (RegistroAlterado of U_ZEPRA) once
-// they are in: a changed field of the current row.
-bool RegistroAlterado(db::TQuery* Query) {
-    if (!Query || !Query->Active() || Query->IsEmpty()) return false;
-    for (int i = 0; i < Query->FieldCount(); ++i) {
-        db::TField* f = Query->Fields(i);
-        if (f->IsBlob()) {
-            if (f->Modified()) return true;
-        } else if (Query->State() == TDataSetState::dsEdit) {
-            if (rtl::VarToStr(f->Value()) != rtl::VarToStr(f->OldValue())) return true;
-        } else if (Query->State() == TDataSetState::dsInsert) {
-            if (!f->IsNull()) return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 TF_DetailGridBase::TF_DetailGridBase(TComponent* AOwner, const TVariante& Variante) : TForm(AOwner) {
     SetDesignName(Variante.Nome);
     SetBorderIcons(biSystemMenu | biMinimize);

@@ -407,9 +407,7 @@ TEST_F(DetailGrid5Test, ClosingWhileAnEditHoldsATypedValueCountsItAsAChange) {
 }
 
 TEST_F(DetailGrid5Test, QuestionsAndCaptionsFollowTheLanguage) {
-    TsiLangDispatcher idiomas(nullptr);
-    for (const char* l : {"Portuguese", "Spanish", "English"}) idiomas.LangNames().Add(l);
-    Form->siLang_F_DetailGrid5->SetLangDispatcher(&idiomas);
+    TsiLangDispatcher& idiomas = *DataModule_Library->siLangDispatcher_Main;
     idiomas.SetActiveLanguage(3);
     EXPECT_EQ(Form->B_Novo->Caption(), "&New");
     EXPECT_EQ(Form->Sair1->Caption(), "E&xit");
@@ -418,20 +416,20 @@ TEST_F(DetailGrid5Test, QuestionsAndCaptionsFollowTheLanguage) {
     Form->ExcluiRegistro(Lista.Q, true, 0);
     idiomas.SetActiveLanguage(2);
     EXPECT_EQ(Form->Adiciona1->Caption(), "&Añade");
-    Form->siLang_F_DetailGrid5->SetLangDispatcher(nullptr);
 }
 
-TEST(DetailGrid2Translation, OnlyTheMenuItemsSwitch) {
-    TsiLangDispatcher idiomas(nullptr);
-    for (const char* l : {"Portuguese", "Spanish", "English"}) idiomas.LangNames().Add(l);
+using DetailGrid2Test = DetailGridTest<TF_DetailGrid2>;
+
+TEST_F(DetailGrid2Test, OnlyTheMenuItemsSwitchLanguage) {
+    // A form made while the language is already Spanish starts in it.
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
     auto f = MakeOwned<TF_DetailGrid2>(nullptr);
-    f->siLang_F_DetailGrid2->SetLangDispatcher(&idiomas);
-    idiomas.SetActiveLanguage(2);
     EXPECT_EQ(f->Novo1->Caption(), "&Nuevo");
     EXPECT_EQ(f->Exclui1->Caption(), "&Borra");
     EXPECT_EQ(f->B_Novo->Caption(), "&Novo");
     EXPECT_EQ(f->Grava1->Caption(), "&Grava");
-    f->siLang_F_DetailGrid2->SetLangDispatcher(nullptr);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
+    EXPECT_EQ(f->Novo1->Caption(), "&Novo");
 }
 
 }  // namespace

@@ -347,11 +347,8 @@ TEST_F(EntryGrid5Test, TheCriteriaOfTheLastFilterSurviveACancel) {
 }
 
 TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
-    TsiLangDispatcher idiomas(nullptr);
-    for (const char* l : {"Portuguese", "Spanish", "English"}) idiomas.LangNames().Add(l);
     auto f = MakeOwned<TListaFichas>(nullptr);
-    f->siLang_F_EntryGrid5->SetLangDispatcher(&idiomas);
-    idiomas.SetActiveLanguage(3);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
     EXPECT_EQ(f->B_Localiza->Caption(), "&Find");
     EXPECT_EQ(f->Altera1->Caption(), "&Edit");
     EXPECT_EQ(f->B_Pesquisa_Principal->Caption(), "&Pesquisa");
@@ -365,7 +362,6 @@ TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
     });
     Person::Click(f->B_Print);
     EXPECT_EQ(titulo, "ReportFichas");
-    f->siLang_F_EntryGrid5->SetLangDispatcher(nullptr);
 }
 
 TEST_F(EntryGrid5Test, ListingsOfTheGridPackViews) {

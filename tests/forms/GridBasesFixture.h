@@ -1,7 +1,8 @@
 // The database of the list and edit base tests: the suite's schemas in
-// memory, "Data_Base" bound to the session, a small table of products and
-// the list query over it with cached updates and an update object, and the
-// user's permissions.
+// memory, the shared data module with "Data_Base" bound to the session (and
+// its language dispatcher), a small table of products and the list query
+// over it with cached updates and an update object, and the user's
+// permissions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/U_Datamodule_Library.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedInteraction.h"
@@ -50,8 +52,8 @@ struct TLista {
 class TBancoTeste : public ::testing::Test {
 protected:
     TBancoTeste() {
-        Database1->SetDatabaseName("Data_Base");
-        Database1->SetLoginPrompt(false);
+        DataModule_Library = DataModule.get();
+        Database1 = DataModule->Database1;
         Database1->SetHandle(Conexao.get());
         Database1->Execute("CREATE TABLE ZEPRA.TESTE_BASE (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PRECO NUMBER(15,2))");
         Database1->Execute("INSERT INTO ZEPRA.TESTE_BASE VALUES (1, 'PICANHA', 59.9)");
@@ -61,6 +63,8 @@ protected:
     ~TBancoTeste() override {
         if (Database1->InTransaction()) Database1->Rollback();
         Database1->SetHandle(nullptr);
+        DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
+        DataModule_Library = nullptr;
     }
 
     // The permissions of the session's user; true denies.
@@ -82,7 +86,8 @@ protected:
 
     ui::TScriptedInteraction Script;
     std::shared_ptr<db::Connection> Conexao = server::OpenMemory();
-    ui::TOwned<db::TDatabase> Database1 = ui::MakeOwned<db::TDatabase>(nullptr);
+    ui::TOwned<TDataModule_Library> DataModule = ui::MakeOwned<TDataModule_Library>(nullptr);
+    db::TDatabase* Database1;
 };
 
 }  // namespace gridtest
