@@ -95,6 +95,9 @@ public:
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;
+    // Bof after Open, First or a Prior at the first row; Eof on an empty
+    // set, after a Next (or MoveBy) past the last row, after Last, and
+    // after deleting the last row. The current row stays the first or last.
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
     bool IsEmpty() const { return visible_.empty() && state_ != dsInsert; }
