@@ -12,6 +12,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Graphics.h"
@@ -382,29 +383,13 @@ void TBlobField::SaveToStream(std::ostream& stream) const {
 }
 
 void TBlobField::SaveToFile(const std::string& fileName) const {
-    // TODO move to rtl: the write-then-rename routine also lives in
-    // platform/ui (TPicture) and platform/report (WriteFileAtomically).
-    std::string temp = fileName + ".tmp";
-    {
+    rtl::WriteFileAtomically(fileName, [&](const std::string& temp) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
-        try {
-            SaveToStream(out);
-        } catch (...) {
-            out.close();
-            std::remove(temp.c_str());
-            throw;
-        }
+        SaveToStream(out);
         out.close();
-        if (!out) {
-            std::remove(temp.c_str());
-            throw rtl::EInOutError("Cannot write file \"" + fileName + "\"");
-        }
-    }
-    if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
-    }
+        if (!out) throw rtl::EInOutError("Cannot write file \"" + fileName + "\"");
+    });
 }
 
 void TGraphicField::AssignTo(ui::TPicture& picture) const {

@@ -3,6 +3,8 @@
 // pages and previews. Text goes through the same pango layouts that the
 // layout engine measured.
 #include "platform/report/Render.h"
+
+#include "platform/rtl/Files.h"
 #include "platform/report/PangoText.h"
 
 #include <cairo-pdf.h>
@@ -176,25 +178,18 @@ double FirstHeight(const TPreparedReport& r) { return r.Pages.empty() ? MmToPoin
 }  // namespace
 
 void WriteFileAtomically(const std::string& fileName, const std::function<void(const std::string&)>& write) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw EReportError("Cannot create the file " + fileName + ": " + std::strerror(errno));
-    // mkstemp makes the file private; give it the mode a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
+    // The report layer's callers expect its own error type when the file
+    // cannot be created; errors raised by `write` pass through unchanged.
+    bool writing = false;
     try {
-        write(pattern);
-        if (std::rename(pattern.c_str(), fileName.c_str()) != 0)
-            throw EReportError("Cannot create the file " + fileName + ": " + std::strerror(errno));
-    } catch (...) {
-        std::remove(pattern.c_str());
-        throw;
+        rtl::WriteFileAtomically(fileName, [&](const std::string& temp) {
+            writing = true;
+            write(temp);
+            writing = false;
+        });
+    } catch (const rtl::EInOutError& e) {
+        if (writing) throw;
+        throw EReportError(e.Message);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace textprint {
@@ -71,42 +72,37 @@ double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina) {
 }
 
 void GravaPdf(const TRelatorio& trabalho, const std::string& caminho) {
-    const std::string temporario = caminho + ".tmp" + std::to_string(::getpid());
-    const double largura = LarguraPaginaPt(trabalho.Config);
-    cairo_status_t status;
-    {
-        const double primeira = trabalho.Paginas.empty() ? AlturaPaginaPt(trabalho.Config, TPagina{})
-                                                         : AlturaPaginaPt(trabalho.Config, trabalho.Paginas[0]);
-        Ptr<cairo_surface_t> superficie(cairo_pdf_surface_create(temporario.c_str(), largura, primeira));
-        Ptr<cairo_t> cr(cairo_create(superficie.get()));
-        Ptr<PangoLayout> layout(pango_cairo_create_layout(cr.get()));
-        // Exact advances: no rounding of glyph positions to device units.
-        cairo_font_options_t* opcoes = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(opcoes, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(opcoes, CAIRO_HINT_STYLE_NONE);
-        PangoContext* contexto = pango_layout_get_context(layout.get());
-        pango_cairo_context_set_font_options(contexto, opcoes);
-        cairo_font_options_destroy(opcoes);
-        pango_context_set_round_glyph_positions(contexto, FALSE);
-        pango_layout_context_changed(layout.get());
+    rtl::WriteFileAtomically(caminho, [&](const std::string& temporario) {
+        const double largura = LarguraPaginaPt(trabalho.Config);
+        cairo_status_t status;
+        {
+            const double primeira = trabalho.Paginas.empty() ? AlturaPaginaPt(trabalho.Config, TPagina{})
+                                                             : AlturaPaginaPt(trabalho.Config, trabalho.Paginas[0]);
+            Ptr<cairo_surface_t> superficie(cairo_pdf_surface_create(temporario.c_str(), largura, primeira));
+            Ptr<cairo_t> cr(cairo_create(superficie.get()));
+            Ptr<PangoLayout> layout(pango_cairo_create_layout(cr.get()));
+            // Exact advances: no rounding of glyph positions to device units.
+            cairo_font_options_t* opcoes = cairo_font_options_create();
+            cairo_font_options_set_hint_metrics(opcoes, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_hint_style(opcoes, CAIRO_HINT_STYLE_NONE);
+            PangoContext* contexto = pango_layout_get_context(layout.get());
+            pango_cairo_context_set_font_options(contexto, opcoes);
+            cairo_font_options_destroy(opcoes);
+            pango_context_set_round_glyph_positions(contexto, FALSE);
+            pango_layout_context_changed(layout.get());
 
-        for (const TPagina& pagina : trabalho.Paginas) {
-            cairo_pdf_surface_set_size(superficie.get(), largura, AlturaPaginaPt(trabalho.Config, pagina));
-            cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            for (const TTextoPagina& t : pagina.Textos) DesenhaTexto(cr.get(), layout.get(), trabalho.Config, t);
-            cairo_show_page(cr.get());
+            for (const TPagina& pagina : trabalho.Paginas) {
+                cairo_pdf_surface_set_size(superficie.get(), largura, AlturaPaginaPt(trabalho.Config, pagina));
+                cairo_set_source_rgb(cr.get(), 0, 0, 0);
+                for (const TTextoPagina& t : pagina.Textos) DesenhaTexto(cr.get(), layout.get(), trabalho.Config, t);
+                cairo_show_page(cr.get());
+            }
+            cairo_surface_finish(superficie.get());
+            status = cairo_surface_status(superficie.get());
         }
-        cairo_surface_finish(superficie.get());
-        status = cairo_surface_status(superficie.get());
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporario.c_str());
-        throw rtl::EInOutError("Não foi possível gravar o PDF " + caminho + ": " + cairo_status_to_string(status));
-    }
-    if (std::rename(temporario.c_str(), caminho.c_str()) != 0) {
-        std::remove(temporario.c_str());
-        throw rtl::EInOutError("Não foi possível gravar o PDF " + caminho);
-    }
+        if (status != CAIRO_STATUS_SUCCESS)
+            throw rtl::EInOutError("Não foi possível gravar o PDF " + caminho + ": " + cairo_status_to_string(status));
+    });
 }
 
 }  // namespace textprint

@@ -1,6 +1,8 @@
 // Picture bytes, header reading for PNG/JPEG/BMP, image controls.
 #include "platform/ui/Graphics.h"
 
+#include "platform/rtl/Files.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -93,19 +95,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     LoadFromBytes(bytes);
 }
 
-void TPicture::SaveToFile(const std::string& fileName) const {
-    std::string temp = fileName + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
-        out.write(data_.data(), static_cast<std::streamsize>(data_.size()));
-        if (!out) throw rtl::EInOutError("Cannot write file \"" + fileName + "\"");
-    }
-    if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw rtl::EInOutError("Cannot create file \"" + fileName + "\"");
-    }
-}
+void TPicture::SaveToFile(const std::string& fileName) const { rtl::WriteBytesAtomically(fileName, data_); }
 
 void TPicture::Assign(const TPicture& other) {
     format_ = other.format_;
