@@ -1,10 +1,14 @@
-// The library's entry code: runs once when the host loads the module. The
-// units' own initialisation comes first (the bank classes register by
-// name), then the library's start-up. The exported entry points live beside
-// it and join as their parts of the module are built.
+// The library's entry code: runs once when the host loads the module and
+// once when it unloads it. The units' own initialisation comes first (the
+// bank classes register by name, the service field maps are built), then
+// the library's start-up; at unload the units finalise in reverse order.
 #include "module/Library.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "bankslip/bsBancos.h"
+#include "common/UDeDadosParaJSON.h"
 
 namespace {
 
@@ -12,10 +16,21 @@ namespace {
 // Registration is explicit so that no unit depends on a static initialiser
 // that the linker could drop.
 __attribute__((constructor)) void LibraryEntry() {
-  RegistrarBancos();
-  InicializaBiblioteca();
+    RegistrarBancos();
+    InicializaDeDadosParaJSON();
+    try {
+        InicializaBiblioteca();
+    } catch (const std::exception& E) {
+        // Nothing may escape the loader's call; the library stays loaded
+        // without its shared objects and DBSync reports why.
+        std::fprintf(stderr, "zepra: %s\n", E.what());
+    }
+}
+
+// Unload-time hook: dlclose calls this before the library's code goes.
+__attribute__((destructor)) void LibraryExit() {
+    FinalizaBiblioteca();
+    FinalizaDeDadosParaJSON();
 }
 
 }  // namespace
-
-void InicializaBiblioteca() {}
