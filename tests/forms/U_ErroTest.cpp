@@ -4,7 +4,10 @@
 // path with the inconsistency grid, its report and the emptying block.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Functions.h"
+#include "platform/report/Devices.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -169,9 +173,23 @@ TEST_F(U_ErroTest, AccountingFailureShowsTheInconsistenciesThenEmptiesThem) {
         auto texts = pages.Pages[0].Texts();
         cabecalho = "|";
         for (const auto& t : texts) cabecalho += t + "|";
+        // Printing sends the report to the printer (spooled as a PDF here).
+        Person::Click(form.B_Imprime);
+        EXPECT_EQ(form.Relatorio.DeviceType, report::dtPrinter);
         Person::Click(form.B_Sair);
     });
+    const auto spool = std::filesystem::temp_directory_path() / ("zepra-erro-spool-" + std::to_string(::getpid()));
+    auto& impressoras = report::PrinterSettings();
+    const report::TPrinterSettings antes = impressoras;
+    impressoras.UseCups = false;
+    impressoras.SpoolFolder = spool.string();
     F_Erro->Translate(nullptr, rtl::Exception("CTB_ONLINE"));
+    impressoras = antes;
+    int impressos = 0;
+    for (const auto& f : std::filesystem::directory_iterator(spool))
+        if (f.path().extension() == ".pdf" && f.file_size() > 0) ++impressos;
+    std::filesystem::remove_all(spool);
+    EXPECT_EQ(impressos, 1);
     EXPECT_EQ(script.ModalShows(), std::vector<std::string>{"F_ProcessarContabilizacaoInconsistencia"});
     // Ordered by date, then kind.
     EXPECT_EQ(chaves, (std::vector<std::string>{"A-1", "C-3", "B-2"}));
