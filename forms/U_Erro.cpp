@@ -3,6 +3,7 @@
 // technical information.
 #include "forms/U_Erro.h"
 
+#include "forms/C_Base.h"
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Strings.h"
@@ -53,16 +54,11 @@ void TF_Erro::CreateComponents() {
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 400, 180);
 
-    Image1 = new TImage(this);
-    Image1->SetName("Image1");
-    Image1->SetParent(this);
+    Image1 = CriaControle<TImage>(this, this, "Image1", 0, 0, 400, 180);
     Image1->SetAlign(TAlign::alClient);
     Image1->SetStretch(true);
 
-    Image2 = new TImage(this);
-    Image2->SetName("Image2");
-    Image2->SetParent(this);
-    Image2->SetBounds(12, 12, 32, 32);
+    Image2 = CriaControle<TImage>(this, this, "Image2", 12, 12, 32, 32);
     Image2->SetTransparent(true);
 
     PopupMenu1 = new TPopupMenu(this);
@@ -73,10 +69,7 @@ void TF_Erro::CreateComponents() {
     Fechar1 = NewItem(this, PopupMenu1->Items(), "Fechar1", "Fechar", ShortCut(VK_RETURN, 0));
     Fechar1->OnClick = UI_METHOD(SpeedButton1Click);
 
-    Memo1 = new TMemo(this);
-    Memo1->SetName("Memo1");
-    Memo1->SetParent(this);
-    Memo1->SetBounds(52, 12, 336, 120);
+    Memo1 = CriaControle<TMemo>(this, this, "Memo1", 52, 12, 336, 120);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(clWhite);
     Memo1->Font().SetColor(clNavy);
@@ -84,10 +77,7 @@ void TF_Erro::CreateComponents() {
     Memo1->SetPopupMenu(PopupMenu1);
     Memo1->Lines().Clear();
 
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetName("SpeedButton1");
-    SpeedButton1->SetParent(this);
-    SpeedButton1->SetBounds(314, 144, 74, 26);
+    SpeedButton1 = CriaControle<TSpeedButton>(this, this, "SpeedButton1", 314, 144, 74, 26);
     SpeedButton1->SetCaption("&OK");
     SpeedButton1->SetFlat(true);
     SpeedButton1->Font().SetColor(clNavy);

@@ -37,9 +37,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateComponents() {
     DS_Inconsistencia->SetName("DS_Inconsistencia");
     DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
-    cxGrid1 = new TcxGrid(this);
-    cxGrid1->SetName("cxGrid1");
-    cxGrid1->SetParent(this);
+    cxGrid1 = CriaControle<TcxGrid>(this, this, "cxGrid1", 0, 37, 800, 443);
     cxGrid1->SetAlign(TAlign::alClient);
     cxGrid1Level1 = cxGrid1->Levels().Add();
     cxGrid1Level1->SetName("cxGrid1Level1");
