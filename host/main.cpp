@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/ModuleLoader.h"
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
+#include "platform/db/Connection.h"
 #include "server/Database.h"
 
 namespace {
@@ -40,6 +42,8 @@ int About(const std::filesystem::path& modulePath) {
     bool present = module.Find(std::string(info.Name)) != nullptr;
     std::printf("  %-46s %s\n", std::string(info.Name).c_str(), present ? "present" : "missing");
   }
+  // Loaded, so released before the unload, as the module requires.
+  if (void* libExit = module.Find("LibExit")) reinterpret_cast<TLibExitProc>(libExit)();
   return 0;
 }
 
@@ -105,12 +109,14 @@ int Session(int argc, char** argv) {
     zepra::ModuleLoader module(modulePath);
     auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
     auto libExit = module.RequireAs<TLibExitProc>("LibExit");
-    if (!std::filesystem::exists(database))
-      throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
-    auto connection = server::Open(database.string());
-    zepra::WriteSessionRows(*connection, parameters);
+    // The connection outlives the module's use of it.
+    std::shared_ptr<db::Connection> connection;
     int result = 0;
     try {
+      if (!std::filesystem::exists(database))
+        throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
+      connection = server::Open(database.string());
+      zepra::WriteSessionRows(*connection, parameters);
       dbSync(nullptr, connection.get(), nullptr);
       auto state = zepra::ReadModuleSessionState();
       std::printf("language=%d\nparameters=%d\n", state.Language, state.Parameters);

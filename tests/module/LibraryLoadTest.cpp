@@ -150,6 +150,11 @@ TEST(HostSession, SessionCommandRefusesBadArguments) {
     Saida semBanco = Executa(host + " --db " + (dir.Path() / "nao-existe.db").string());
     EXPECT_EQ(semBanco.Codigo, 1);
     EXPECT_NE(semBanco.Texto.find("nao-existe.db"), std::string::npos);
+    // The module got its LibExit before the unload all the same.
+    EXPECT_EQ(semBanco.Texto.find("dxFinalize"), std::string::npos) << semBanco.Texto;
+    Saida sobre = Executa(BuiltHost().string() + " --about --module " + BuiltModule().string());
+    EXPECT_EQ(sobre.Codigo, 0);
+    EXPECT_EQ(sobre.Texto.find("dxFinalize"), std::string::npos) << sobre.Texto;
     EXPECT_EQ(Executa(host + " --param SEMVALOR").Codigo, 2);
     EXPECT_EQ(Executa(host + " --bogus").Codigo, 2);
 }
