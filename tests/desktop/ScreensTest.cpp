@@ -9,6 +9,10 @@
 #include <functional>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 #include "forms/C_DetailGrid5.h"
 #include "forms/C_EntryGrid5.h"
 #include "forms/C_PesquisaGlobal.h"
+#include "forms/U_Erro.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
 #include "host/desktop/Desktop.h"
@@ -51,6 +56,8 @@ struct ScreensTest : ::testing::Test {
     desktop = std::make_unique<desktop::TDesktop>();
   }
   void TearDown() override {
+    // The test's timers end with it.
+    timers.reset();
     desktop.reset();
     QCoreApplication::processEvents();
     std::error_code ignored;   // a folder left behind in the temporary folder harms nothing
@@ -65,31 +72,32 @@ struct ScreensTest : ::testing::Test {
   // Runs step once the modal form's window is up (the window, its
   // picture), while code outside waits in the modal show.
   void WhenShown(const std::string& designName, std::function<void(TForm&, QWidget&)> step) {
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [this, designName, step, poll](int tries) {
-      TForm* found = nullptr;
+    QTimer::singleShot(0, timers.get(), [this, designName, step] { Poll(designName, step, 200); });
+  }
+  void Poll(const std::string& designName, const std::function<void(TForm&, QWidget&)>& step, int tries) {
+    TForm* found = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Name() == designName) found = Screen->Forms(i);
+    QWidget* window = found ? desktop->WindowOf(found) : nullptr;
+    if (!window || !window->isVisible()) {
+      if (tries > 0)
+        QTimer::singleShot(20, timers.get(), [this, designName, step, tries] { Poll(designName, step, tries - 1); });
+      else
+        ADD_FAILURE() << designName << " was not shown";
+      return;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    step(*found, *window);
+    // A step that failed half-way leaves the form open: it is closed, so
+    // the modal show returns.
+    QTimer::singleShot(200, timers.get(), [designName] {
       for (int i = 0; i < Screen->FormCount(); ++i)
-        if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Name() == designName) found = Screen->Forms(i);
-      QWidget* window = found ? desktop->WindowOf(found) : nullptr;
-      if (!window || !window->isVisible()) {
-        if (tries > 0) QTimer::singleShot(20, [poll, tries] { (*poll)(tries - 1); });
-        else ADD_FAILURE() << designName << " was not shown";
-        return;
-      }
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-      QCoreApplication::processEvents();
-      step(*found, *window);
-      // A step that failed half-way leaves the form open: it is closed, so
-      // the modal show returns.
-      QTimer::singleShot(200, [designName] {
-        for (int i = 0; i < Screen->FormCount(); ++i)
-          if (TForm* f = Screen->Forms(i); f->Visible() && f->Name() == designName && f->ModalResult() == mrNone) {
-            ADD_FAILURE() << designName << " is still open";
-            f->SetModalResult(mrCancel);
-          }
-      });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(200); });
+        if (TForm* f = Screen->Forms(i); f->Visible() && f->Name() == designName && f->ModalResult() == mrNone) {
+          ADD_FAILURE() << designName << " is still open";
+          f->SetModalResult(mrCancel);
+        }
+    });
   }
   // The window of the description's size (outer size of a framed window).
   void ExpectDescriptionSize(const TForm& form, const QWidget& window) {
@@ -101,6 +109,7 @@ struct ScreensTest : ::testing::Test {
   }
 
   std::filesystem::path folder;
+  std::unique_ptr<QObject> timers = std::make_unique<QObject>();
   TComponent owner{nullptr};
   std::shared_ptr<db::Connection> connection;
   db::TDatabase* database = nullptr;
@@ -351,4 +360,39 @@ TEST_F(ScreensTest, AListBaseShowsTheDemoQueryInItsGridSortsItAndPrintsItsListin
   QTest::mouseClick(desktop->WidgetOf(list->B_Print), Qt::LeftButton);
   EXPECT_TRUE(previewed);
   list->Close();
+}
+
+TEST_F(ScreensTest, TheErrorDialogShowsTheServersTextAndCopiesTheTechnicalOne) {
+  auto* erro = Create<TF_Erro>(&owner);
+  const std::string raw = "ORA-02292: integrity constraint (ZEPRA_VEN.FK_PRODUTO_FAMILIA) violated - child record found";
+  bool shown = false;
+  WhenShown("F_Erro", [&](TForm& form, QWidget& window) {
+    ExpectDescriptionSize(form, window);
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    auto* memo = qobject_cast<QPlainTextEdit*>(desktop->WidgetOf(erro->Memo1));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText().toStdString(), erro->Memo1->Text());
+    EXPECT_FALSE(memo->toPlainText().isEmpty());
+    EXPECT_FALSE(desktop_test::SaveShot(desktop->Grab(&form), "error-dialog.png").empty());
+    // The memo's popup menu copies both texts to the clipboard.
+    QTimer::singleShot(50, timers.get(), [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions())
+        if (action->text() == "Copiar informações técnicas") menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QPoint at = memo->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo->viewport(), &event);
+    QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("****** Mensagem Técnica ******")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(raw))) << copied.toStdString();
+    shown = true;
+    QTest::mouseClick(desktop->WidgetOf(erro->SpeedButton1), Qt::LeftButton);
+  });
+  erro->Translate(nullptr, rtl::EDatabaseError(raw));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(erro->Visible());
+  EXPECT_EQ(erro->sMensagemTecnica, raw);
 }
