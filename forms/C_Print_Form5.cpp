@@ -4,6 +4,7 @@
 #include "forms/C_Print_Form5.h"
 
 #include "forms/C_Base.h"
+#include "forms/C_BaseGrid.h"
 
 #include "forms/U_Preview.h"
 #include "forms/U_RelatorioExportar.h"
@@ -41,8 +42,7 @@ void TF_Print_Form5::CreateComponents() {
     PrintDialog1->PageRange = true;
 
     // The form's own texts switch; a descendant's caption stays its own.
-    siLang_F_Print_Form5 = new ui::TsiLang(this);
-    siLang_F_Print_Form5->SetName("siLang_F_Print_Form5");
+    siLang_F_Print_Form5 = CriaTraducao(this, "siLang_F_Print_Form5");
     siLang_F_Print_Form5->AddCaption("F_Print_Form5", {"Relatorio", "Reporte", "Report"});
     siLang_F_Print_Form5->AddCaption("B_Visualiza", {"&Visualiza", "&Ver", "&View"});
     siLang_F_Print_Form5->AddCaption("B_Imprime", {"&Imprime", "&Imprime", "&Print"});

@@ -1,6 +1,7 @@
 // TF_Print_Form5 and TF_RelatorioExportar: the guard against a second click
 // on Visualiza/Imprime, the descendant's handlers captured at creation, the
 // export services (spreadsheet, PDF, the export dialog) and the preview.
+#include "common/U_Datamodule_Library.h"
 #include "forms/C_Print_Form5.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview.h"
@@ -217,20 +218,27 @@ TEST_F(PrintFormTest, PreviewShowsTheReportAndFreesTheViewer) {
 }
 
 TEST_F(PrintFormTest, TranslationsOfTheForm) {
+    // The form's texts follow the shared data module's language dispatcher.
+    auto dataModule = MakeOwned<TDataModule_Library>(nullptr);
+    DataModule_Library = dataModule.get();
+    TsiLangDispatcher& idiomas = *DataModule_Library->siLangDispatcher_Main;
     auto form = MakeOwned<TF_Print_Form5>(nullptr);
-    form->siLang_F_Print_Form5->SetActiveLanguage(3);
+    idiomas.SetActiveLanguage(3);
     EXPECT_EQ(form->Caption(), "Report");
     EXPECT_EQ(form->B_Sair->Caption(), "E&xit");
     EXPECT_EQ(form->B_Visualiza->Hint(), "View the report on video");
     EXPECT_EQ(form->B_Exportar->Caption(), "E&xportar");
-    form->siLang_F_Print_Form5->SetActiveLanguage(2);
+    idiomas.SetActiveLanguage(2);
     EXPECT_EQ(form->B_Visualiza->Caption(), "&Ver");
-    form->siLang_F_Print_Form5->SetActiveLanguage(1);
-    EXPECT_EQ(form->Caption(), "Relatorio");
     // A report screen keeps its own caption; the base's buttons switch.
     auto screen = MakeOwned<TF_RelatorioTeste>(nullptr);
     screen->SetCaption("Relatório de Teste");
-    screen->siLang_F_Print_Form5->SetActiveLanguage(3);
+    EXPECT_EQ(screen->B_Imprime->Caption(), "&Imprime");
+    idiomas.SetActiveLanguage(3);
     EXPECT_EQ(screen->Caption(), "Relatório de Teste");
     EXPECT_EQ(screen->B_Imprime->Caption(), "&Print");
+    idiomas.SetActiveLanguage(1);
+    EXPECT_EQ(form->Caption(), "Relatorio");
+    EXPECT_EQ(screen->B_Sair->Caption(), "&Sair");
+    DataModule_Library = nullptr;
 }
