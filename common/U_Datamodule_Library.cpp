@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/db/DBTables.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Translation.h"
@@ -77,9 +78,7 @@ std::string ComandoPapel() {
 
 std::string PastaAplicacao() {
     if (!PastaDefinida.empty()) return PastaDefinida;
-    std::error_code ec;
-    fs::path Executavel = fs::read_symlink("/proc/self/exe", ec);  // TODO move to rtl
-    return ec ? std::string(".") : Executavel.parent_path().string();
+    return rtl::ExecutableFolder();
 }
 
 void DefinePastaAplicacao(const std::string& Pasta) { PastaDefinida = Pasta; }

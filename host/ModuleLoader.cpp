@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "module/ModuleExports.h"
+#include "platform/rtl/Files.h"
 
 namespace zepra {
 
@@ -47,10 +48,7 @@ std::vector<std::string> ModuleLoader::MissingExports() const {
 }
 
 std::filesystem::path DefaultModulePath() {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "libzepra.so";
-  return self.parent_path().parent_path() / "lib" / "libzepra.so";
+  return std::filesystem::path(rtl::ExecutableFolder()).parent_path() / "lib" / "libzepra.so";
 }
 
 }  // namespace zepra

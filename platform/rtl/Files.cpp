@@ -48,4 +48,10 @@ void WriteBytesAtomically(const std::string& fileName, const std::string& bytes)
     });
 }
 
+std::string ExecutableFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
 }  // namespace rtl

@@ -18,4 +18,7 @@ void WriteFileAtomically(const std::string& fileName,
 // The same for bytes already in memory.
 void WriteBytesAtomically(const std::string& fileName, const std::string& bytes);
 
+// The folder of the running program ("." when it cannot be told).
+std::string ExecutableFolder();
+
 }  // namespace rtl
