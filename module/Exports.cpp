@@ -15,6 +15,7 @@
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/C_PesquisaGlobal5Report.h"
 #include "forms/U_Erro.h"
+#include "forms/U_Relatorio_Default.h"
 #include "module/Library.h"
 #include "module/ModuleExports.h"
 #include "platform/db/DBTables.h"
@@ -78,6 +79,12 @@ void InicializaBiblioteca() {
         throw;
     }
     rtl::FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+    // The listings print the current company's logo, read on "Data_Base"
+    // only when a listing is built.
+    ObtemLogotipoEmpresa = [] {
+        std::unique_ptr<TPicture> Logo = RetornaLogotipoEmpresa();
+        return Logo ? Logo->Data() : std::string();
+    };
     Inicializada = true;
 }
 
@@ -135,6 +142,7 @@ extern "C" void LibExit() {
         DataModule_Library->Database1->CloseDataSets();
         Libera(DataModule_Library);
     }
+    ObtemLogotipoEmpresa = nullptr;  // it reads through the freed data module
     // F_PesquisaGlobal5Report stays: it goes with the application object's
     // share of the library when the library is unloaded.
     dxFinalize();

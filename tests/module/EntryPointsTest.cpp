@@ -18,6 +18,7 @@
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/C_PesquisaGlobal5Report.h"
 #include "forms/U_Erro.h"
+#include "forms/U_Relatorio_Default.h"
 #include "host/HostSession.h"
 #include "module/Library.h"
 #include "platform/db/Connection.h"
@@ -101,6 +102,17 @@ TEST_F(EntryPoints, LoadCreatesTheSharedObjectsUnconnected) {
     EXPECT_EQ(rtl::FormatSettings.ShortDateFormat, "dd/mm/yyyy");
     EXPECT_FALSE(DataModule_Library->Database1->Connected());
     EXPECT_EQ(Idioma(), 1);
+}
+
+TEST_F(EntryPoints, ListingsReadTheCompanyLogoUntilLibExit) {
+    connection = server::OpenMemory(true);  // company 1 of the demo has a logo
+    Sincroniza();
+    ASSERT_TRUE(ObtemLogotipoEmpresa);
+    const std::string Logo = ObtemLogotipoEmpresa();
+    ASSERT_GE(Logo.size(), 8u);
+    EXPECT_EQ(Logo.substr(1, 3), "PNG");
+    LibExit();
+    EXPECT_FALSE(ObtemLogotipoEmpresa);
 }
 
 TEST_F(EntryPoints, LanguageComesFromTheSessionRows) {
