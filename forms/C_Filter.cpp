@@ -10,13 +10,14 @@ TFilter::TFilter(TComponent* AOwner) : TForm(AOwner) {
     SetKeyPreview(true);
     SetBounds(0, 0, 400, 250);
 
-    CriaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-
-    B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
+    TBarraDialogo Barra = CriaBarraDialogo(this, "B_OK", "B_Cancela");
+    Panel_ToolBar = Barra.Barra.Panel_ToolBar;
+    Panel_TopToolBar = Barra.Barra.Panel_TopToolBar;
+    ToolBar1 = Barra.Barra.ToolBar1;
+    Bevel_Panel = Barra.Barra.Bevel_Panel;
+    B_OK = Barra.OK;
     B_OK->OnClick = UI_METHOD(B_OKClick);
-    B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
+    B_Cancela = Barra.Cancela;
     B_Cancela->OnClick = UI_METHOD(B_CancelaClick);
 
     OnKeyPress = UI_METHOD(FormKeyPress);

@@ -9,13 +9,14 @@ TFilter5::TFilter5(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 400, 250);
 
-    CriaBarraFerramentas(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
-    ToolBar1->SetButtonWidth(70);
-    ToolBar1->SetButtonHeight(26);
-
-    SpeedButton2 = CriaBotaoBarra(this, ToolBar1, "SpeedButton2", "&OK", "");
+    TBarraDialogo Barra = CriaBarraDialogo(this, "SpeedButton2", "SpeedButton1");
+    Panel_ToolBar = Barra.Barra.Panel_ToolBar;
+    Panel_TopToolBar = Barra.Barra.Panel_TopToolBar;
+    ToolBar1 = Barra.Barra.ToolBar1;
+    Bevel_Panel = Barra.Barra.Bevel_Panel;
+    SpeedButton2 = Barra.OK;
     SpeedButton2->OnClick = UI_METHOD(SpeedButton2Click);
-    SpeedButton1 = CriaBotaoBarra(this, ToolBar1, "SpeedButton1", "&Cancela", "");
+    SpeedButton1 = Barra.Cancela;
     SpeedButton1->OnClick = UI_METHOD(SpeedButton1Click);
 
     OnKeyPress = UI_METHOD(FormKeyPress);
