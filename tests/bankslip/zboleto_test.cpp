@@ -312,4 +312,37 @@ TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
     EXPECT_EQ(saida, "zboleto: O arquivo " + (pasta_ / "NADA.TXT").string() + " não foi localizado\n");
 }
 
+// Damaged return files and values the bank would misread stop the tool
+// with the reader's message: no title is printed and no file written.
+TEST_F(Zboleto, RefusesDamagedReturnsAndValuesThatDoNotFit)
+{
+    const std::string corpus = std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus/";
+    const std::pair<const char*, const char*> retornos[] = {
+        {"refusa341_sem_trailer.txt", "zboleto: Arquivo retorno incompleto: falta o registro trailer\n"},
+        {"refusa341_detalhe_401.txt", "zboleto: Linha 2 do arquivo retorno: registro com 401 caracteres, esperados 400\n"},
+        {"refusa104_240_u_sem_t.txt", "zboleto: Linha 3 do arquivo retorno: segmento U sem o segmento T do título\n"},
+    };
+    std::string saida;
+    for (const auto& [arquivo, mensagem] : retornos) {
+        EXPECT_EQ(Executar("retorno " + corpus + arquivo, saida), 1) << arquivo;
+        EXPECT_EQ(saida, mensagem);
+    }
+
+    json lote = LoteJson("341");
+    lote["Titulos"][1]["ValorDocumento"] = -10;
+    const std::string remessa = (pasta_ / "REMESSA.TXT").string();
+    EXPECT_EQ(Executar("remessa " + Arquivo("negativo.json", lote.dump()) + " " + remessa, saida), 1);
+    EXPECT_EQ(saida.rfind("zboleto: Campo ValorDocumento com valor -10,00 negativo em remessa - Nosso número: 12345679 /", 0),
+              0u)
+        << saida;
+    EXPECT_FALSE(std::filesystem::exists(remessa));
+
+    lote = LoteJson("341");
+    lote["Titulos"][1]["Sacado"]["NumeroCPFCGC"] = "123.456.789-09";
+    ASSERT_EQ(Executar("remessa " + Arquivo("mascara.json", lote.dump()) + " " + remessa, saida), 0) << saida;
+    std::ifstream f(remessa, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(2 * 402 + 220, 14), "00012345678909");
+}
+
 }  // namespace
