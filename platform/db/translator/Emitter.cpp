@@ -252,10 +252,12 @@ std::string Emitter::Query(const Select& s) {
         if (i) out += " " + s.SetOps[i - 1] + " ";
         const SelectCore& c = s.Cores[i];
         if (c.Limit && (compound || !s.OrderBy.empty()) && !c.Nested) {
-            // A row limit taken before the set operation or the sort.
+            // A row limit taken before the set operation or the sort. OFFSET 0
+            // keeps SQLite's query flattener from merging the sort into the
+            // limited query (which would sort first and limit after).
             std::string inner;
             Core(c, inner);
-            out += "SELECT * FROM (" + inner + " LIMIT " + Expression(*c.Limit) + ")";
+            out += "SELECT * FROM (" + inner + " LIMIT " + Expression(*c.Limit) + " OFFSET 0)";
         } else {
             Core(c, out);
             if (c.Limit && !c.Nested) out += " LIMIT " + Expression(*c.Limit);
