@@ -314,6 +314,32 @@ private:
             if (e.Args.size() < 3) throw EDbError(938, "not enough arguments for function (DECODE)");
             auto c = Expr::Make(ExprKind::Case, e.Pos);
             size_t pairs = (e.Args.size() - 1) / 2;
+            // DECODE matches NULL with NULL, so each search is an IS test of
+            // the value. A value that is itself an expression would be copied
+            // into every test (nested DECODEs grow with each level): when no
+            // search can be NULL, CASE value WHEN ... gives the same matches.
+            const Expr& value = *e.Args[0];
+            bool simple = value.Kind == ExprKind::Column || value.Kind == ExprKind::Bind || value.Kind == ExprKind::Literal;
+            bool nonNullSearches = true;
+            for (size_t i = 0; i < pairs; ++i) {
+                const Expr& search = *e.Args[1 + 2 * i];
+                if (search.Kind != ExprKind::Literal || search.Lit == LiteralType::Null || search.Text.empty())
+                    nonNullSearches = false;
+            }
+            if (!simple && nonNullSearches) {
+                c->HasOperand = true;
+                c->Args.push_back(std::move(e.Args[0]));
+                for (size_t i = 0; i < pairs; ++i) {
+                    c->Args.push_back(std::move(e.Args[1 + 2 * i]));
+                    c->Args.push_back(std::move(e.Args[2 + 2 * i]));
+                }
+                if (e.Args.size() % 2 == 0) {
+                    c->Args.push_back(std::move(e.Args.back()));
+                    c->HasElse = true;
+                }
+                ep = std::move(c);
+                return;
+            }
             for (size_t i = 0; i < pairs; ++i) {
                 ExprPtr& search = e.Args[1 + 2 * i];
                 ExprPtr test;
