@@ -24,6 +24,9 @@ const char* const kInvoiceQuery =
     "AND C.ID_CATEGORIA(+) = NOTA_ENTRADA.ID_CATEGORIA AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
 const char* const kKeyed = "SELECT NOME, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :CODIGO";
+// The same lookup written for SQLite by hand, without the conversions the
+// translation adds (the bind is converted to the column's NUMBER type).
+const char* const kKeyedByHand = "SELECT NOME, PESO FROM ZEPRA_MAT__MATERIAL WHERE CODIGO_MATERIAL = ?1";
 
 std::shared_ptr<db::Connection> Database() {
     static std::shared_ptr<db::Connection> c = [] {
@@ -94,11 +97,13 @@ BENCHMARK(BM_KeyedLookupSqlite);
 // a counter: range(0) = 0 prepares the statement by text every time (the
 // cached translation path of one-shot queries), 1 keeps one prepared
 // statement and only binds and runs it (a query reopened with new values).
+// range(1) = 0 runs the translated text on SQLite, 1 the statement written
+// by hand, so that the cost of the translation's conversions shows too.
 void BM_KeyedLookupRatio(benchmark::State& state) {
     auto c = Database();
     const bool reuse = state.range(0) == 1;
     sqlite3_stmt* raw = nullptr;
-    std::string sql = c->Translate(kKeyed);
+    std::string sql = state.range(1) == 1 ? std::string(kKeyedByHand) : c->Translate(kKeyed);
     sqlite3_prepare_v3(c->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     auto kept = c->Prepare(kKeyed);
     const int n = 20000;
@@ -141,6 +146,6 @@ void BM_KeyedLookupRatio(benchmark::State& state) {
     sqlite3_finalize(raw);
     state.counters["engine_over_sqlite"] = rawNs > 0 ? engineNs / rawNs : 0;
 }
-BENCHMARK(BM_KeyedLookupRatio)->Arg(0)->Arg(1)->Iterations(10);
+BENCHMARK(BM_KeyedLookupRatio)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(10);
 
 }  // namespace
