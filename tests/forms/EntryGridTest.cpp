@@ -368,7 +368,7 @@ TEST_F(EntryGrid5Test, TheCriteriaOfTheLastFilterSurviveACancel) {
     EXPECT_FALSE(f->Q_Criterio_Filtro2->Active());
 }
 
-TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
+TEST_F(EntryGrid5Test, TheListingTitleAndTheMessageBoxesFollowTheLanguage) {
     auto f = MakeOwned<TListaFichas>(nullptr);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
     EXPECT_EQ(f->B_Localiza->Caption(), "&Find");
@@ -384,6 +384,15 @@ TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
     });
     Person::Click(f->B_Print);
     EXPECT_EQ(titulo, "ReportFichas");
+
+    // The screen's message dialogs (its descendants' unqualified MessageDlg)
+    // carry the English title and buttons.
+    Script.Answer(mrNo, "Excluir a ficha?");
+    f->MessageDlg("Excluir a ficha?", TMsgDlgType::mtConfirmation, mbYesNo);
+    const TDialogRequest& caixa = Script.Dialogs().back().Request;
+    EXPECT_EQ(caixa.Caption, "Confirm");
+    EXPECT_EQ(caixa.ButtonCaptions.at(mrYes), "&Yes");
+    EXPECT_EQ(caixa.ButtonCaptions.at(mrNo), "&No");
 }
 
 TEST_F(EntryGrid5Test, ListingsOfTheGridPackViews) {
