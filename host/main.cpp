@@ -22,13 +22,16 @@ void PrintUsage() {
       "usage: zepra-host [--module PATH] [--headless] [--version | --about]\n"
       "       zepra-host init-db FILE [--demo]\n"
       "       zepra-host session [--module PATH] [--db FILE] [--language N] [--param NAME=VALUE]...\n"
+      "                          [--password-file FILE|-]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
       "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
       "  --about        load the module and list what the host can do with it\n"
       "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n"
       "  session        hand the session over to the module (default database: the demo database)\n"
-      "                 and print the language and the number of parameters it took\n");
+      "                 and print the language and the number of parameters it took\n"
+      "  --password-file the login password from FILE (readable only by its owner) or, with -,\n"
+      "                 from standard input; a PASSWORD given with --param is readable by any local user\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -99,6 +102,18 @@ int Session(int argc, char** argv) {
         return 2;
       }
       parameters.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+      // Session hand-over safety: a password on the command line is visible to others.
+      if (item.substr(0, eq) == "PASSWORD")
+        std::fprintf(stderr, "zepra-host: session: warning: a password given on the command line can be read by "
+                             "other users of this machine; use --password-file FILE or --password-file -\n");
+    } else if (arg == "--password-file" && hasValue) {
+      // Session hand-over safety: the password from a private file or standard input.
+      try {
+        parameters.emplace_back("PASSWORD", zepra::ReadPasswordFile(argv[++i]));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "zepra-host: session: %s\n", e.what());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "zepra-host: session: unexpected argument %s\n", arg.c_str());
       PrintUsage();
