@@ -199,7 +199,7 @@ TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused
          "TO_DATE('01/12/2023', 'DD/MM/YYYY')",
          {20}, nullptr},
         {"REPLACE(\"NOME\", 'a', 'b') = 'x'", {}, "Termo não permitido: REPLACE"},
-        {"\"DATA_CADASTRO\" < TO_DATE('31/02/2024','DD/MM/YYYY')", {}, "ORA-01847"},
+        {"\"DATA_CADASTRO\" < TO_DATE('31/02/2024','DD/MM/YYYY')", {}, "ORA-01839"},
         {"\"DATA_CADASTRO\" < TO_DATE('01/02/2024','QQ/MM/YYYY')", {}, "ORA-01821"},
         {"\"NOME\" = (SELECT MAX(NOME) FROM ZEPRA_MAT.MATERIAL)", {}, "Termo não permitido: SELECT"},
     };
