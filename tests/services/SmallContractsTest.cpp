@@ -11,6 +11,7 @@
 #include "services/postalcode/postalcode.h"
 #include "services/receivedinvoices/receivedinvoices.h"
 #include "services/routeplanning/routeplanning.h"
+#include "tests/services/CountLines.h"
 
 namespace {
 
@@ -45,11 +46,9 @@ protected:
 };
 
 TEST_F(SmallContracts, EachRegistersWhatItsContractHolds) {
-    struct Row {
-        const char* Contract;
-        int Interfaces, Methods, Classes, Elements, Arrays, Enums, ItemNames, Operations, Params, TextTypes;
-    };
-    const Row expected[] = {
+    const std::vector<soap::ContractCounts> expected = {
+        // contract, interfaces, methods, classes, elements, arrays, enums,
+        // item names, operations, parameter registrations, text types
         {"postalcode", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
         {"nferetrieval", 1, 0, 0, 0, 0, 0, 0, 2, 0, 2},
         {"receivedinvoices", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
@@ -57,24 +56,7 @@ TEST_F(SmallContracts, EachRegistersWhatItsContractHolds) {
         {"freightpayment", 1, 1, 2, 0, 1, 0, 1, 1, 2, 0},
         {"insuranceendorsement", 1, 0, 0, 0, 0, 0, 0, 7, 0, 0},
     };
-    auto rows = soap::CountsByContract();
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& r = rows[i];
-        const Row& e = expected[i];
-        SCOPED_TRACE(e.Contract);
-        EXPECT_EQ(r.Contract, e.Contract);
-        EXPECT_EQ(r.Interfaces, e.Interfaces);
-        EXPECT_EQ(r.Methods, e.Methods);
-        EXPECT_EQ(r.Classes, e.Classes);
-        EXPECT_EQ(r.Elements, e.Elements);
-        EXPECT_EQ(r.Arrays, e.Arrays);
-        EXPECT_EQ(r.Enums, e.Enums);
-        EXPECT_EQ(r.ItemNames, e.ItemNames);
-        EXPECT_EQ(r.Operations, e.Operations);
-        EXPECT_EQ(r.Params, e.Params);
-        EXPECT_EQ(r.TextTypes, e.TextTypes);
-    }
+    EXPECT_EQ(testing_services::CountLines(soap::CountsByContract()), testing_services::CountLines(expected));
     EXPECT_EQ(soap::DroppedCalls(), 0u);
 }
 
