@@ -83,9 +83,7 @@ bool XMLName(const TypeInfo& type, std::string& uri, std::string& name) {
 
 class Writer {
 public:
-    Writer(const InterfaceEntry& entry) : document_(entry.Options & ioDocument) {
-        doc_ = xmlNewDoc(X("1.0"));
-    }
+    explicit Writer(bool document) : document_(document) { doc_ = xmlNewDoc(X("1.0")); }
     ~Writer() { xmlFreeDoc(doc_); }
 
     xmlDocPtr Doc() const { return doc_; }
@@ -547,7 +545,53 @@ struct DocHolder {
     ~DocHolder() { xmlFreeDoc(Doc); }
 };
 
+std::string Dump(xmlDocPtr doc, const std::string& encoding) {
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &out, &size, encoding.c_str(), 0);
+    if (out == nullptr) throw ESOAPError("The message cannot be written in " + encoding);
+    std::string text(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size));
+    xmlFree(out);
+    return text;
+}
+
+// No network, no entity expansion (entities stay references), and a
+// document type refused.
+xmlDocPtr Parse(std::string_view xml) {
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) {
+        const xmlError* e = xmlGetLastError();
+        throw ESOAPError("The message is not well-formed XML" +
+                         (e != nullptr ? " (line " + std::to_string(e->line) + ")" : std::string()));
+    }
+    if (doc->intSubset != nullptr) {
+        xmlFreeDoc(doc);
+        throw ESOAPError("The message carries a document type declaration (line 1)");
+    }
+    return doc;
+}
+
 }  // namespace
+
+std::string TSOAPSerializer::ObjectToXML(const ClassInfo& cls, const TRemotable& object) {
+    std::string uri, name;
+    if (!XMLName(cls, uri, name)) throw ESOAPError(std::string("Class ") + cls.Name + " is not registered");
+    Writer w(true);
+    xmlNodePtr root = xmlNewDocNode(w.Doc(), nullptr, X(name), nullptr);
+    xmlDocSetRootElement(w.Doc(), root);
+    xmlSetNs(root, w.Ns(root, uri));
+    xmlNewNs(root, X(kXsiNs), X("xsi"));
+    w.WriteMembers(root, object, cls);
+    return Dump(w.Doc(), "UTF-8");
+}
+
+std::unique_ptr<TRemotable> TSOAPSerializer::XMLToObject(const ClassInfo& cls, std::string_view xml) {
+    DocHolder holder{Parse(xml)};
+    Reader r(holder.Doc, cls.Contract);
+    ElementSource source(r, {xmlDocGetRootElement(holder.Doc)}, cls, xoNillable);
+    return source.TakeObject();
+}
 
 std::string TSOAPSerializer::Write(std::string_view operation, Direction direction,
                                    std::span<const ValueWriter> values) const {
@@ -560,7 +604,7 @@ std::string TSOAPSerializer::Write(std::string_view operation, Direction directi
         throw ESOAPError(std::string(op.Name) + ": " + std::to_string(parts.size()) + " values expected, " +
                          std::to_string(values.size()) + " given");
     }
-    Writer w(*entry);
+    Writer w((entry->Options & ioDocument) != 0);
     xmlNodePtr env = xmlNewDocNode(w.Doc(), nullptr, X("Envelope"), nullptr);
     xmlDocSetRootElement(w.Doc(), env);
     xmlNsPtr soapNs = xmlNewNs(env, X(kEnvelopeNs), X("SOAP-ENV"));
@@ -580,14 +624,7 @@ std::string TSOAPSerializer::Write(std::string_view operation, Direction directi
         ElementSink sink(w, opNode, p.Name, uri, *p.Type, p.Flags, p.ItemName, std::string(op.Name) + "." + p.Name);
         values[i](sink);
     }
-    std::string encoding = entry->WSDLEncoding.empty() ? "UTF-8" : entry->WSDLEncoding;
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(w.Doc(), &out, &size, encoding.c_str(), 0);
-    if (out == nullptr) throw ESOAPError("The message cannot be written in " + encoding);
-    std::string text(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size));
-    xmlFree(out);
-    return text;
+    return Dump(w.Doc(), entry->WSDLEncoding.empty() ? "UTF-8" : entry->WSDLEncoding);
 }
 
 void TSOAPSerializer::Read(std::string_view operation, Direction direction, std::string_view xml,
@@ -598,18 +635,7 @@ void TSOAPSerializer::Read(std::string_view operation, Direction direction, std:
     if (values.size() != parts.size()) {
         throw ESOAPError(std::string(op.Name) + ": " + std::to_string(parts.size()) + " readers expected");
     }
-    // No network, no entity expansion (entities stay references), and a
-    // document type refused below.
-    DocHolder holder{xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)};
-    if (holder.Doc == nullptr) {
-        const xmlError* e = xmlGetLastError();
-        throw ESOAPError("The message is not well-formed XML" +
-                         (e != nullptr ? " (line " + std::to_string(e->line) + ")" : std::string()));
-    }
-    if (holder.Doc->intSubset != nullptr) {
-        throw ESOAPError("The message carries a document type declaration (line 1)");
-    }
+    DocHolder holder{Parse(xml)};
     xmlNodePtr env = xmlDocGetRootElement(holder.Doc);
     if (env == nullptr || LocalName(env) != "Envelope") throw ESOAPError("The message has no SOAP envelope");
     xmlNodePtr body = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ public:
     // multi-reference.
     void Read(std::string_view operation, Direction direction, std::string_view xml,
               std::span<const ValueReader> values) const;
+
+    // One message object as a document-style element of its class's XML
+    // name and namespace, and back (what a message's ObjectToSOAP and
+    // SOAPToObject hand to the converter). Raise as Write and Read do.
+    static std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object);
+    static std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml);
 
 private:
     const InterfaceInfo& info_;
