@@ -4,6 +4,8 @@
 // delivery place), and the traceability period and orders of a load list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/db/Connection.h"
 #include "services/meattraceability/ConsultasSafeTrace.h"
 #include "services/tripmonitoring/ConsultasIntegracaoMonitoramento.h"
@@ -37,7 +39,26 @@ protected:
             "CREATE TABLE ZEPRA_VEN.ENTIDADE (CODIGO_ENTIDADE NUMBER(10), FONE VARCHAR2(20))",
             "CREATE TABLE ZEPRA_PEC.PESAGEM (ID_PESAGEM NUMBER(10), PESO_BRUTO NUMBER(12,3))",
             "CREATE TABLE ZEPRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA NUMBER(10), SEQUENCIAL_PEDIDO NUMBER(10), "
-            "SITUACAO CHAR(1), DATA_SAIDA DATE, SEQUENCIAL_ROMANEIO NUMBER(10), NOTA_SAIDA NUMBER(10))",
+            "SITUACAO CHAR(1), DATA_SAIDA DATE, SEQUENCIAL_ROMANEIO NUMBER(10), NOTA_SAIDA NUMBER(10), "
+            "OBSERVACOES_CORPO VARCHAR2(100), OBSERVACOES_ADICIONAIS VARCHAR2(100), PESO_BRUTO NUMBER(12,3), "
+            "PESO_LIQUIDO NUMBER(12,3), VALOR_TOTAL NUMBER(14,2), SERIE NUMBER(3))",
+            "CREATE TABLE ZEPRA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE NUMBER(10), E_MAIL VARCHAR2(60), "
+            "FONE VARCHAR2(20), RAZAO_SOCIAL VARCHAR2(60))",
+            "CREATE TABLE ZEPRA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA NUMBER(10), CODIGO_PRODUTO NUMBER(10), "
+            "PESO NUMBER(12,3), QUANTIDADE NUMBER(12,3), VALOR_UNITARIO NUMBER(14,4), CODIGO_UNIDADE_MEDIDA NUMBER(5))",
+            "CREATE TABLE ZEPRA_VEN.PRODUTO (CODIGO_PRODUTO NUMBER(10), DESCRICAO VARCHAR2(60), "
+            "CODIGO_UNIDADE_MEDIDA NUMBER(5), TIPO_CLASSIFICACAO VARCHAR2(5), EMBALAGEM_INDIVIDUAL NUMBER(12,3), "
+            "QUANTIDADE_EMBALAGEM NUMBER(12,3), TARA_PRODUCAO NUMBER(12,3), EMBALAGEM_COLETIVA NUMBER(12,3), "
+            "CODIGO_EMBALAGEM NUMBER(10))",
+            "CREATE TABLE ZEPRA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA NUMBER(5), DESCRICAO VARCHAR2(20))",
+            "CREATE TABLE ZEPRA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(10), SEQUENCIAL_PEDIDO NUMBER(10), "
+            "CODIGO_PRODUTO NUMBER(10), MODO_EMBARQUE CHAR(1), QUANTIDADE_PESO_BRUTO NUMBER(12,3), "
+            "QUANTIDADE_PESO NUMBER(12,3), QUANTIDADE_FATURAR NUMBER(12,3))",
+            "CREATE TABLE ZEPRA_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_ITEM_PEDIDO NUMBER(10), ID_LOTE_ENTRADA NUMBER(10), "
+            "PESO NUMBER(12,3))",
+            "CREATE TABLE ZEPRA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER(10), DATA_PRODUCAO DATE, DATA_VALIDADE DATE, "
+            "TARA_TOTAL NUMBER(12,3), QUANTIDADE NUMBER(12,3))",
+            "CREATE TABLE ZEPRA_VEN.EMBALAGEM (CODIGO_EMBALAGEM NUMBER(10), PESO NUMBER(12,3))",
             "CREATE TABLE ZEPRA_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10), CODIGO_CLIENTE NUMBER(10), "
             "SEQUENCIAL_LOCAL_ENTREGA NUMBER(10), DATA_ENTREGA DATE, ORDEM_CARREGAMENTO NUMBER(5), "
             "SEQUENCIAL_ROMANEIO NUMBER(10), CODIGO_EMPRESA NUMBER(5), CODIGO_REPRESENTANTE NUMBER(10))",
@@ -77,11 +98,28 @@ protected:
             // List 20 has an order of its own; its transshipment list 21 has one.
             "INSERT INTO ZEPRA_VEN.PEDIDO VALUES (4, 100, NULL, NULL, 1, 20, 1, 1)",
             "INSERT INTO ZEPRA_VEN.PEDIDO VALUES (5, 200, NULL, NULL, 1, 21, 1, 1)",
-            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (11, 1, 'I', TO_DATE('16/12/2026', 'DD/MM/YYYY'), 10, 901)",
-            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (12, 2, 'I', TO_DATE('18/12/2026', 'DD/MM/YYYY'), 10, 902)",
-            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (13, 3, 'C', TO_DATE('19/12/2026', 'DD/MM/YYYY'), 10, 903)",
-            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (14, 4, 'I', TO_DATE('20/12/2026', 'DD/MM/YYYY'), 20, 904)",
-            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (15, 5, 'I', TO_DATE('20/12/2026', 'DD/MM/YYYY'), 21, 905)",
+            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (11, 1, 'I', TO_DATE('16/12/2026', 'DD/MM/YYYY'), 10, 901, 'obs', 'mais', 100, 90, 1000, 1)",
+            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (12, 2, 'I', TO_DATE('18/12/2026', 'DD/MM/YYYY'), 10, 902, 'a', 'b', 20, 18, 200, 1)",
+            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (13, 3, 'C', TO_DATE('19/12/2026', 'DD/MM/YYYY'), 10, 903, 'c', 'd', 30, 27, 300, 1)",
+            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (14, 4, 'I', TO_DATE('20/12/2026', 'DD/MM/YYYY'), 20, 904, 'e', 'f', 40, 36, 400, 1)",
+            "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (15, 5, 'I', TO_DATE('20/12/2026', 'DD/MM/YYYY'), 21, 905, 'g', 'h', 50, 45, 500, 1)",
+            "INSERT INTO ZEPRA_FIN.REPRESENTANTE VALUES (1, 'rep@x', '4830000000', 'Representante')",
+            // Invoice 11: product 1 with a batch (10 kg, tare 1.5), product 2
+            // ordered without batches, product 3 not among the order's items.
+            "INSERT INTO ZEPRA_MAT.UNIDADE_MEDIDA VALUES (1, 'KG')",
+            "INSERT INTO ZEPRA_MAT.UNIDADE_MEDIDA VALUES (2, 'CX')",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (1, 'Picanha', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (2, 'Costela', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (3, 'Acem', 1, 'CCO', 0, 0, 0, 0, NULL)",
+            "INSERT INTO ZEPRA_VEN.EMBALAGEM VALUES (7, 0.5)",
+            "INSERT INTO ZEPRA_VEN.ITEM_SAIDA_PRODUTO VALUES (11, 1, 10, 1, 50, 2)",
+            "INSERT INTO ZEPRA_VEN.ITEM_SAIDA_PRODUTO VALUES (11, 2, 8, 2, 30, NULL)",
+            "INSERT INTO ZEPRA_VEN.ITEM_SAIDA_PRODUTO VALUES (11, 3, 5, 1, 20, NULL)",
+            "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (101, 1, 1, 'B', 12, 10, 1)",
+            "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (102, 1, 2, 'P', 0, 8, 2)",
+            "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO_LOTE VALUES (101, 1001, 10)",
+            "INSERT INTO ZEPRA_PCP.LOTE_ENTRADA VALUES (1001, TO_DATE('01/12/2026', 'DD/MM/YYYY'), "
+            "TO_DATE('26/12/2026', 'DD/MM/YYYY'), 1.5, 4)",
             "INSERT INTO ZEPRA_VEN.SAFETRACE VALUES (30, 'E', TO_DATE('12/12/2026 10:30', 'DD/MM/YYYY HH24:MI'))",
             "INSERT INTO ZEPRA_VEN.SAFETRACE VALUES (30, 'P', TO_DATE('14/12/2026', 'DD/MM/YYYY'))",
         };
@@ -127,6 +165,35 @@ TEST_F(QueryTextsRun, TripSettingsTripAndDeliveries) {
     auto transshipped = Run(ConsultasIntegracaoMonitoramento[2], {{"sequencial_romaneio", db::Value(20)}});
     ASSERT_EQ(transshipped.size(), 1u);
     EXPECT_NE(transshipped[0].find("|Cliente B|"), std::string::npos) << transshipped[0];
+}
+
+TEST_F(QueryTextsRun, TripInvoicesOfADeliveryAndTheirItems) {
+    // Customer 200 without a delivery place: found with place 0.
+    auto invoices = Run(ConsultasIntegracaoMonitoramento[3], {{"sequencial_romaneio", db::Value(10)},
+                                                              {"sequencial_local_entrega", db::Value(0)},
+                                                              {"codigo_cliente", db::Value(200)}});
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_TRUE(invoices[0].starts_with(" | |1|0|")) << invoices[0];
+    EXPECT_TRUE(invoices[0].ends_with("|902|a b|20|Cliente B|1|200| | | |rep@x| | | | |4830000000| | | |"
+                                      "Representante|18|E|1|1|12|1"))
+        << invoices[0];
+    EXPECT_EQ(Run(ConsultasIntegracaoMonitoramento[3], {{"sequencial_romaneio", db::Value(10)},
+                                                        {"sequencial_local_entrega", db::Value(500)},
+                                                        {"codigo_cliente", db::Value(0)}})
+                  .size(),
+              1u);
+
+    db_->SetClock([] { return rtl::EncodeDate(2026, 12, 16); });
+    auto items = Run(ConsultasIntegracaoMonitoramento[4], {{"SEQUENCIAL_NOTA_SAIDA", db::Value(11)}});
+    ASSERT_EQ(items.size(), 3u);
+    std::sort(items.begin(), items.end());
+    // With a batch: 10 kg plus its tare; ten days of validity left.
+    EXPECT_EQ(items[0], "1|Picanha|10|1|1|CX|50|0|10|01/12/2026 00:00:00| |0|11.5|10|26/12/2026 00:00:00|3");
+    // Ordered without batches: the shipped gross weight (8 kg plus 2 x
+    // (0.1 x 2 + 0.5 + 0.2) of packaging and tare), no dates.
+    EXPECT_EQ(items[1], "2|Costela|8|2|2|KG|30|0||| |0|9.8|8||3");
+    // Not among the order's items: no batch summary at all.
+    EXPECT_EQ(items[2], "3|Acem|5|1|3|KG|20|0||| |0||5||3");
 }
 
 TEST_F(QueryTextsRun, TraceabilitySettingsPeriodAndOrders) {
