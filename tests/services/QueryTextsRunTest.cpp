@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/db/Connection.h"
+#include "server/Packages.h"
 #include "services/meattraceability/ConsultasSafeTrace.h"
 #include "services/tripmonitoring/ConsultasIntegracaoMonitoramento.h"
 
@@ -18,7 +19,9 @@ using services::tripmonitoring::texts::ConsultasIntegracaoMonitoramento;
 class QueryTextsRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        db_ = db::Connection::OpenMemory();
+        db::ConnectOptions options;
+        options.Functions = server::Functions();   // ZEPRA.SO_NUMERO among them
+        db_ = db::Connection::OpenMemory(options);
         const char* ddl[] = {
             "CREATE TABLE ZEPRA_VEN.PARAMETROS (CODIGO_EMPRESA NUMBER(5), UTILIZA_MONITORAMENTO_VIAGEM NUMBER(1), "
             "WEB_SERVICE_HOST VARCHAR2(100), WEB_SERVICE_URL VARCHAR2(200), WEB_SERVICE_USUARIO VARCHAR2(50), "
@@ -46,7 +49,7 @@ protected:
             "FONE VARCHAR2(20), RAZAO_SOCIAL VARCHAR2(60))",
             "CREATE TABLE ZEPRA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA NUMBER(10), CODIGO_PRODUTO NUMBER(10), "
             "PESO NUMBER(12,3), QUANTIDADE NUMBER(12,3), VALOR_UNITARIO NUMBER(14,4), CODIGO_UNIDADE_MEDIDA NUMBER(5))",
-            "CREATE TABLE ZEPRA_VEN.PRODUTO (CODIGO_PRODUTO NUMBER(10), DESCRICAO VARCHAR2(60), "
+            "CREATE TABLE ZEPRA_VEN.PRODUTO (CODIGO_PRODUTO NUMBER(10), DESCRICAO VARCHAR2(60), CODIGO_BARRA VARCHAR2(20), "
             "CODIGO_UNIDADE_MEDIDA NUMBER(5), TIPO_CLASSIFICACAO VARCHAR2(5), EMBALAGEM_INDIVIDUAL NUMBER(12,3), "
             "QUANTIDADE_EMBALAGEM NUMBER(12,3), TARA_PRODUCAO NUMBER(12,3), EMBALAGEM_COLETIVA NUMBER(12,3), "
             "CODIGO_EMBALAGEM NUMBER(10))",
@@ -57,7 +60,15 @@ protected:
             "CREATE TABLE ZEPRA_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_ITEM_PEDIDO NUMBER(10), ID_LOTE_ENTRADA NUMBER(10), "
             "PESO NUMBER(12,3))",
             "CREATE TABLE ZEPRA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER(10), DATA_PRODUCAO DATE, DATA_VALIDADE DATE, "
-            "TARA_TOTAL NUMBER(12,3), QUANTIDADE NUMBER(12,3))",
+            "TARA_TOTAL NUMBER(12,3), QUANTIDADE NUMBER(12,3), PESO NUMBER(12,3), NUMERO_CAIXA VARCHAR2(30), "
+            "ID_TABELA_PCP NUMBER(10), DATA_ABATE DATE, PALETE_EXPEDICAO NUMBER(10), "
+            "SEQUENCIAL_ORDEM_PRODUCAO NUMBER(10), ID_ITEM_RECEPCAO NUMBER(10))",
+            "CREATE TABLE ZEPRA_VEN.PRODUTO_EAN (CODIGO_PRODUTO NUMBER(10), CODIGO_EMPRESA NUMBER(5), "
+            "PADRAO VARCHAR2(5), CODIGO_EAN VARCHAR2(20))",
+            "CREATE TABLE ZEPRA_PCP.ORDEM_PRODUCAO (SEQUENCIAL_ORDEM_PRODUCAO NUMBER(10), DATA_ABATE DATE, "
+            "SIF VARCHAR2(10))",
+            "CREATE TABLE ZEPRA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO NUMBER(10), DATA_ABATE DATE, "
+            "SIF VARCHAR2(10))",
             "CREATE TABLE ZEPRA_VEN.EMBALAGEM (CODIGO_EMBALAGEM NUMBER(10), PESO NUMBER(12,3))",
             "CREATE TABLE ZEPRA_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10), CODIGO_CLIENTE NUMBER(10), "
             "SEQUENCIAL_LOCAL_ENTREGA NUMBER(10), DATA_ENTREGA DATE, ORDEM_CARREGAMENTO NUMBER(5), "
@@ -108,9 +119,9 @@ protected:
             // ordered without batches, product 3 not among the order's items.
             "INSERT INTO ZEPRA_MAT.UNIDADE_MEDIDA VALUES (1, 'KG')",
             "INSERT INTO ZEPRA_MAT.UNIDADE_MEDIDA VALUES (2, 'CX')",
-            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (1, 'Picanha', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
-            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (2, 'Costela', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
-            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (3, 'Acem', 1, 'CCO', 0, 0, 0, 0, NULL)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (1, 'Picanha', '7890000000017', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (2, 'Costela bovina resfriada em pecas', '7890000000024999', 1, 'X', 0.1, 2, 0.2, 0.3, 7)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO VALUES (3, 'Acem', NULL, 1, 'CCO', 0, 0, 0, 0, NULL)",
             "INSERT INTO ZEPRA_VEN.EMBALAGEM VALUES (7, 0.5)",
             "INSERT INTO ZEPRA_VEN.ITEM_SAIDA_PRODUTO VALUES (11, 1, 10, 1, 50, 2)",
             "INSERT INTO ZEPRA_VEN.ITEM_SAIDA_PRODUTO VALUES (11, 2, 8, 2, 30, NULL)",
@@ -119,7 +130,17 @@ protected:
             "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (102, 1, 2, 'P', 0, 8, 2)",
             "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO_LOTE VALUES (101, 1001, 10)",
             "INSERT INTO ZEPRA_PCP.LOTE_ENTRADA VALUES (1001, TO_DATE('01/12/2026', 'DD/MM/YYYY'), "
-            "TO_DATE('26/12/2026', 'DD/MM/YYYY'), 1.5, 4)",
+            "TO_DATE('26/12/2026', 'DD/MM/YYYY'), 1.5, 4, 1234.5, 'CX-0000000000123456', 77, NULL, NULL, 1, NULL)",
+            // Order 2 (customer 200, active through its head office): a box
+            // of product 2 from a batch received from another plant.
+            "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (201, 2, 2, 'P', 0, 8, 1)",
+            "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO_LOTE VALUES (201, 1002, 8)",
+            "INSERT INTO ZEPRA_PCP.LOTE_ENTRADA VALUES (1002, TO_DATE('02/12/2026 08:15:30', 'DD/MM/YYYY HH24:MI:SS'), "
+            "NULL, 0, 1, 8, 'B7', 78, TO_DATE('25/11/2026', 'DD/MM/YYYY'), 3, NULL, 5)",
+            "INSERT INTO ZEPRA_VEN.PRODUTO_EAN VALUES (1, 1, '13', '7891111111111')",
+            "INSERT INTO ZEPRA_VEN.PRODUTO_EAN VALUES (1, 1, '14', '17891111111118')",
+            "INSERT INTO ZEPRA_PCP.ORDEM_PRODUCAO VALUES (1, TO_DATE('28/11/2026', 'DD/MM/YYYY'), 'SIFOP')",
+            "INSERT INTO ZEPRA_VEN.ITEM_RECEPCAO_PRODUTO VALUES (5, TO_DATE('20/11/2026', 'DD/MM/YYYY'), 'SIFR')",
             "INSERT INTO ZEPRA_VEN.SAFETRACE VALUES (30, 'E', TO_DATE('12/12/2026 10:30', 'DD/MM/YYYY HH24:MI'))",
             "INSERT INTO ZEPRA_VEN.SAFETRACE VALUES (30, 'P', TO_DATE('14/12/2026', 'DD/MM/YYYY'))",
         };
@@ -191,7 +212,7 @@ TEST_F(QueryTextsRun, TripInvoicesOfADeliveryAndTheirItems) {
     EXPECT_EQ(items[0], "1|Picanha|10|1|1|CX|50|0|10|01/12/2026 00:00:00| |0|11.5|10|26/12/2026 00:00:00|3");
     // Ordered without batches: the shipped gross weight (8 kg plus 2 x
     // (0.1 x 2 + 0.5 + 0.2) of packaging and tare), no dates.
-    EXPECT_EQ(items[1], "2|Costela|8|2|2|KG|30|0||| |0|9.8|8||3");
+    EXPECT_EQ(items[1], "2|Costela bovina resfriada em pecas|8|2|2|KG|30|0||| |0|9.8|8||3");
     // Not among the order's items: no batch summary at all.
     EXPECT_EQ(items[2], "3|Acem|5|1|3|KG|20|0||| |0||5||3");
 }
@@ -214,7 +235,23 @@ TEST_F(QueryTextsRun, TraceabilitySettingsPeriodAndOrders) {
     auto one = Run(ConsultasSafeTrace[3], {{"SEQUENCIAL_ROMANEIO", db::Value(10)}, {"SEQUENCIAL_PEDIDO", db::Value(2)}});
     EXPECT_EQ(one, (std::vector<std::string>{"2|dest|SIF1|1"}));
 
-    EXPECT_EQ(Run(" SELECT 1 FROM DUAL ", {}).size(), 1u);
+
+    // File 2: one row per box, codes cut to the file's widths.
+    auto box = Run(ConsultasSafeTrace[4], {{"SEQUENCIAL_PEDIDO", db::Value(1)}});
+    EXPECT_EQ(box, (std::vector<std::string>{"2|1|7891111111111|Picanha|1,234.500|CX-000000000012|"
+                                             "2026-12-01 00:00:00 UTC|77|1001||SIF1|901||111|77|1|"
+                                             "CX-0000000000123456|101|1"}));
+    box = Run(ConsultasSafeTrace[4], {{"SEQUENCIAL_PEDIDO", db::Value(2)}});
+    EXPECT_EQ(box, (std::vector<std::string>{"2|2|7890000000024|Costela bovina resfriada |8.000|B7|"
+                                             "2026-12-02 08:15:30 UTC|78|1002|2026-11-25 UTC|SIF1|902|3|222|78|1|"
+                                             "B7|201|2"}));
+
+    // The raw material's slaughter date: the batch's own, else its
+    // production order's or its reception item's, with that SIF.
+    EXPECT_EQ(Run(ConsultasSafeTrace[6], {{"ID_LOTE_ENTRADA", db::Value(1001)}}),
+              (std::vector<std::string>{"2026-11-28 UTC|SIFOP"}));
+    EXPECT_EQ(Run(ConsultasSafeTrace[6], {{"ID_LOTE_ENTRADA", db::Value(1002)}}),
+              (std::vector<std::string>{"2026-11-25 UTC|SIFR"}));
 }
 
 }  // namespace
