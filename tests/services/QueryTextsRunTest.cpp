@@ -1,7 +1,8 @@
 // The query texts run through the platform's Oracle translator on small
-// fixture tables with the columns they read: the settings, the trip and the
-// deliveries of a shipping list (transshipment lists and orders without a
-// delivery place), and the traceability period and orders of a load list.
+// fixture tables with the columns they read: the trip texts (transshipment
+// lists, orders without a delivery place, items with and without batches)
+// and the traceability texts (period, orders, the rows of both files, the
+// raw material's slaughter date, the plants of origin).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,6 +297,8 @@ TEST_F(QueryTextsRun, TraceabilitySettingsPeriodAndOrders) {
     EXPECT_EQ(box, (std::vector<std::string>{"2|2|7890000000024|Costela bovina resfriada |8.000|B7|"
                                              "2026-12-02 08:15:30 UTC|78|1002|2026-11-25 UTC|SIF1|902|3|222|78|1|"
                                              "B7|201|2"}));
+
+    EXPECT_EQ(Run(ConsultasSafeTrace[7], {}), (std::vector<std::string>{"1"}));   // slaughter records
 
     // File 1: one row per side of the animal behind the boned batch.
     auto sides = Run(ConsultasSafeTrace[5], {});
