@@ -30,7 +30,7 @@ CREATE TABLE zepra_mat.integracao_log (
   timestamp_log         DATE,
   identificador         VARCHAR2(100),
   chave                 VARCHAR2(100),
-  situacao              VARCHAR2(30),
+  situacao              VARCHAR2(60),
   json_envio            CLOB,
   json_retorno          CLOB,
   mensagem_retorno      VARCHAR2(4000),
@@ -67,3 +67,22 @@ CREATE TABLE zepra_mat.nota_entrada (
   peso_bruto                   NUMBER(15,3),
   peso_liquido                 NUMBER(15,3)
 );
+
+-- ---- Minimal material and family tables for the webhook notifications (to
+-- reconcile) ----
+-- Only the columns the notifications read; the product screens' definitions
+-- of these tables replace this block.
+CREATE TABLE zepra_mat.familia (
+  codigo_familia NUMBER(5) NOT NULL PRIMARY KEY,
+  nome           VARCHAR2(60)
+);
+CREATE TABLE zepra_mat.material (
+  codigo_material       NUMBER(10) NOT NULL PRIMARY KEY,
+  nome                  VARCHAR2(120),
+  tipo_material         VARCHAR2(1),
+  codigo_unidade_medida VARCHAR2(6),
+  codigo_almoxarifado   NUMBER(5),
+  codigo_familia        NUMBER(5),
+  codigo_grupo          NUMBER(5)
+);
+-- ---- end of the minimal material and family tables ----
