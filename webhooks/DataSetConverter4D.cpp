@@ -6,9 +6,22 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
+#include <cmath>
+#include <cstdint>
+
 using namespace rtl;
 
 namespace {
+
+// A whole value is written without a decimal part ("1234", not "1234.0"),
+// as the numeric columns of the database (NUMBER(10) read as float) hold
+// codes and counts that the service reads as integers.
+net::Json Numero(double valor)
+{
+    if (std::isfinite(valor) && std::trunc(valor) == valor && std::fabs(valor) < 9.0e15)
+        return static_cast<std::int64_t>(valor);
+    return valor;
+}
 
 net::Json ValorCampo(const db::TField& f, const std::string& nome)
 {
@@ -20,9 +33,9 @@ net::Json ValorCampo(const db::TField& f, const std::string& nome)
     case db::ftSmallint:
     case db::ftInteger: return f.AsInteger();
     case db::ftLargeint: return f.AsLargeInt();
-    case db::ftFloat: return f.AsFloat();
+    case db::ftFloat: return Numero(f.AsFloat());
     case db::ftBCD:
-    case db::ftFMTBcd: return f.IsNull() ? net::Json() : net::Json(f.AsFloat());
+    case db::ftFMTBcd: return f.IsNull() ? net::Json() : Numero(f.AsFloat());
     case db::ftCurrency:
         return f.IsNull() ? net::Json() : net::Json(FormatCurr("0.00##", f.AsCurrency()));
     case db::ftBoolean:

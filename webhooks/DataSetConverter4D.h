@@ -76,6 +76,7 @@ public:
 //   string, memo, wide string, wide memo  -> string ("" when null)
 //   small integer, integer, large integer, float -> number (0 when null)
 //   BCD, formatted BCD                    -> number (null)
+//   (a whole float or BCD value is written without a decimal part)
 //   currency  -> string with the mask "0.00##" and the decimal separator (null)
 //   boolean   -> true/false, or 0/1 when the field's origin is "Integer" (false)
 //   date "YYYY-MM-DD", date-time "yyyy-mm-dd hh:nn:ss", time and time stamp

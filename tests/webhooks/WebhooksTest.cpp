@@ -309,9 +309,9 @@ TEST_F(Webhooks, ProductNotificationInsideTheHostsTransactionStaysAfterRollback)
     EXPECT_EQ(pedidos[0].Method, "POST");  // always, whatever the operation
     EXPECT_EQ(pedidos[0].Target, "/produtos");
     EXPECT_EQ(pedidos[0].Body,
-              R"({"documento":"Produtos","operacao":"update","id_integracao":1234,"dados":{"codigo_produto":1234.0,)"
-              R"("nome":"Picanha Premium","tipo":"P","codigo_unidade_medida":"KG","codigo_almoxarifado":2.0,)"
-              R"("codigo_familia":15.0,"codigo_grupo":3.0}})");
+              R"({"documento":"Produtos","operacao":"update","id_integracao":1234,"dados":{"codigo_produto":1234,)"
+              R"("nome":"Picanha Premium","tipo":"P","codigo_unidade_medida":"KG","codigo_almoxarifado":2,)"
+              R"("codigo_familia":15,"codigo_grupo":3}})");
     // Committed by the client's own session: they stay after the rollback.
     EXPECT_EQ(Linhas("SELECT identificador, chave, situacao FROM zepra_mat.integracao_log"),
               std::vector<std::string>{"ALTERAÇÃO|1234|Integração Concluida"});
@@ -319,6 +319,11 @@ TEST_F(Webhooks, ProductNotificationInsideTheHostsTransactionStaysAfterRollback)
                      "WHERE nome_recurso = 'Produtos'"),
               std::vector<std::string>{"Integração OK|1"});
     EXPECT_EQ(Linhas("SELECT descricao FROM zepra_ven.produto"), std::vector<std::string>{"Picanha Bovina Maturada"});
+
+    // The next attempt draws a new log key: the one drawn inside the rolled-back transaction is never reused.
+    EXPECT_EQ(p->Post_Produto_Novo("7", "I", "N"), "OK");
+    EXPECT_EQ(Linhas("SELECT COUNT(DISTINCT id_integracao_log), COUNT(*) FROM zepra_mat.integracao_log"),
+              std::vector<std::string>{"2|2"});
 }
 
 TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)
@@ -331,7 +336,7 @@ TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)
     EXPECT_EQ(f->Post_Familia("99", "I", "N"), "Familia não foi encontrada, Verifique.");
     EXPECT_EQ(f->Post_Familia("15", "I", "N"), "Família inválida");
     EXPECT_EQ(http_.Requests().back().Body,
-              R"({"documento":"Familia","operacao":"insert","id_integracao":15,"dados":{"codigo_familia":15.0,)"
+              R"({"documento":"Familia","operacao":"insert","id_integracao":15,"dados":{"codigo_familia":15,)"
               R"("descricao":"Bovinos"}})");
     EXPECT_EQ(http_.Requests().back().Target, "/familias");
 
@@ -339,6 +344,11 @@ TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)
     Endereco("");
     EXPECT_EQ(p->Post_Produto_Novo("7", "I", "N"), "OK");
     EXPECT_EQ(http_.Requests().size(), 1u);
+
+    // The family query refuses to open while Database1 is not connected.
+    dm_->Database1->SetHandle(nullptr);
+    EXPECT_EQ(Mensagem([&] { f->TFamiliaQuery->Open(); }), "Data Base Não Conectado");
+    dm_->Database1->SetHandle(conn_.get());
 
     // The client's own session cannot open: that escapes the builder.
     db::UnregisterServer("ZEPRA_WEBHOOKS");
@@ -382,7 +392,8 @@ TEST(DataSetAsJsonObject, EveryFieldTypeAndItsNull)
         {"pequeno", db::ftSmallint, rtl::Variant(7), "7", "0", ""},
         {"inteiro", db::ftInteger, rtl::Variant(-3), "-3", "0", ""},
         {"grande", db::ftLargeint, rtl::Variant(std::int64_t(12345678901)), "12345678901", "0", ""},
-        {"real", db::ftFloat, rtl::Variant(2.5), "2.5", "0.0", ""},
+        {"real", db::ftFloat, rtl::Variant(2.5), "2.5", "0", ""},
+        {"real_inteiro", db::ftFloat, rtl::Variant(1234.0), "1234", "0", ""},
         {"bcd", db::ftBCD, rtl::Variant(1.25), "1.25", "null", ""},
         {"moeda", db::ftCurrency, rtl::Variant(rtl::Currency(1234.5)), "\"1234,50\"", "null", ""},
         {"moeda4", db::ftCurrency, rtl::Variant(rtl::Currency(1.2346)), "\"1,2346\"", "null", ""},
