@@ -127,6 +127,7 @@ void RegisterPackages(db::FunctionRegistry& r) {
                             s.Slot<std::vector<InconsistenciaContabil>>(kPendentesKey).clear();
                             s.GetConnection().Execute("DELETE FROM ZEPRA_FIS.INCONSISTENCIA_CONTABILIZACAO");
                         });
+    RegisterProdutoPackages(r);
 }
 
 std::shared_ptr<db::FunctionRegistry> Functions() {

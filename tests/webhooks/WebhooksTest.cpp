@@ -55,10 +55,8 @@ protected:
         s.CaFile = autoridade_.CaFile();
         net::SetDefaultHttpSettings(s);
         Endereco(http_.Url("/"));
-        conn_->Execute("INSERT INTO zepra_ven.produto (sequencial_produto, codigo_produto, descricao, "
-                       "codigo_unidade_medida, codigo_almoxarifado, codigo_familia, codigo_grupo) "
-                       "VALUES (7, 1234, 'Picanha Bovina Maturada', 'KG', 2, 15, 3)");
-        conn_->Execute("INSERT INTO zepra_mat.familia (codigo_familia, nome) VALUES (15, 'Bovinos')");
+        // Demo product 1001 and family 10; the demo families carry no name of their own.
+        conn_->Execute("UPDATE zepra_mat.familia SET nome = 'Bovinos' WHERE codigo_familia = 10");
     }
     void TearDown() override
     {
@@ -299,9 +297,9 @@ TEST_F(Webhooks, ProductNotificationInsideTheHostsTransactionStaysAfterRollback)
 {
     http_.Reply({200, "OK", R"({"status":"OK","message":""})", {}});
     conn_->StartTransaction();
-    conn_->Execute("UPDATE zepra_ven.produto SET descricao = 'Picanha Premium' WHERE sequencial_produto = 7");
+    conn_->Execute("UPDATE zepra_ven.produto SET descricao = 'PICANHA PREMIUM' WHERE sequencial_produto = 1001");
     auto p = ui::MakeOwned<TProdutos>(nullptr);
-    EXPECT_EQ(p->Post_Produto_Novo("7", "U", "N"), "OK");
+    EXPECT_EQ(p->Post_Produto_Novo("1001", "U", "N"), "OK");
     conn_->Rollback();
 
     const auto pedidos = http_.Requests();
@@ -309,19 +307,20 @@ TEST_F(Webhooks, ProductNotificationInsideTheHostsTransactionStaysAfterRollback)
     EXPECT_EQ(pedidos[0].Method, "POST");  // always, whatever the operation
     EXPECT_EQ(pedidos[0].Target, "/produtos");
     EXPECT_EQ(pedidos[0].Body,
-              R"({"documento":"Produtos","operacao":"update","id_integracao":1234,"dados":{"codigo_produto":1234,)"
-              R"("nome":"Picanha Premium","tipo":"P","codigo_unidade_medida":"KG","codigo_almoxarifado":2,)"
-              R"("codigo_familia":15,"codigo_grupo":3}})");
+              R"({"documento":"Produtos","operacao":"update","id_integracao":1001,"dados":{"codigo_produto":1001,)"
+              R"("nome":"PICANHA PREMIUM","tipo":"P","codigo_unidade_medida":"KG","codigo_almoxarifado":1,)"
+              R"("codigo_familia":10,"codigo_grupo":1}})");
     // Committed by the client's own session: they stay after the rollback.
     EXPECT_EQ(Linhas("SELECT identificador, chave, situacao FROM zepra_mat.integracao_log"),
-              std::vector<std::string>{"ALTERAÇÃO|1234|Integração Concluida"});
+              std::vector<std::string>{"ALTERAÇÃO|1001|Integração Concluida"});
     EXPECT_EQ(Linhas("SELECT ultima_mensagem, ponteiro_integracao IS NOT NULL FROM zepra_mat.integracao_recurso "
                      "WHERE nome_recurso = 'Produtos'"),
               std::vector<std::string>{"Integração OK|1"});
-    EXPECT_EQ(Linhas("SELECT descricao FROM zepra_ven.produto"), std::vector<std::string>{"Picanha Bovina Maturada"});
+    EXPECT_EQ(Linhas("SELECT descricao FROM zepra_ven.produto WHERE sequencial_produto = 1001"),
+              std::vector<std::string>{"PICANHA BOVINA RESFRIADA"});
 
     // The next attempt draws a new log key: the one drawn inside the rolled-back transaction is never reused.
-    EXPECT_EQ(p->Post_Produto_Novo("7", "I", "N"), "OK");
+    EXPECT_EQ(p->Post_Produto_Novo("1001", "I", "N"), "OK");
     EXPECT_EQ(Linhas("SELECT COUNT(DISTINCT id_integracao_log), COUNT(*) FROM zepra_mat.integracao_log"),
               std::vector<std::string>{"2|2"});
 }
@@ -332,17 +331,17 @@ TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)
     auto p = ui::MakeOwned<TProdutos>(nullptr);
     auto f = ui::MakeOwned<TFamilia>(nullptr);
     EXPECT_EQ(p->Post_Produto_Novo("abc", "I", "N"), "Produto não foi encontrado, Verifique.");
-    EXPECT_EQ(p->Post_Produto("1234", "I", "N"), "Produto não foi encontrado, Verifique.");
+    EXPECT_EQ(p->Post_Produto("999999", "I", "N"), "Produto não foi encontrado, Verifique.");
     EXPECT_EQ(f->Post_Familia("99", "I", "N"), "Familia não foi encontrada, Verifique.");
-    EXPECT_EQ(f->Post_Familia("15", "I", "N"), "Família inválida");
+    EXPECT_EQ(f->Post_Familia("10", "I", "N"), "Família inválida");
     EXPECT_EQ(http_.Requests().back().Body,
-              R"({"documento":"Familia","operacao":"insert","id_integracao":15,"dados":{"codigo_familia":15,)"
+              R"({"documento":"Familia","operacao":"insert","id_integracao":10,"dados":{"codigo_familia":10,)"
               R"("descricao":"Bovinos"}})");
     EXPECT_EQ(http_.Requests().back().Target, "/familias");
 
     // A service without an address: the resource is not enabled, nothing is sent.
     Endereco("");
-    EXPECT_EQ(p->Post_Produto_Novo("7", "I", "N"), "OK");
+    EXPECT_EQ(p->Post_Produto_Novo("1001", "I", "N"), "OK");
     EXPECT_EQ(http_.Requests().size(), 1u);
 
     // The family query refuses to open while Database1 is not connected.
@@ -352,7 +351,7 @@ TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)
 
     // The client's own session cannot open: that escapes the builder.
     db::UnregisterServer("ZEPRA_WEBHOOKS");
-    EXPECT_THROW(p->Post_Produto_Novo("7", "I", "N"), std::exception);
+    EXPECT_THROW(p->Post_Produto_Novo("1001", "I", "N"), std::exception);
     EXPECT_EQ(Conexao, nullptr);
 }
 
