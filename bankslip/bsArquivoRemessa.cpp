@@ -363,6 +363,19 @@ std::string TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 
 namespace {
 
+// The field as a message shows it: control characters (a NUL of a damaged
+// file, a terminal's escape) written as \xNN, so they neither vanish nor
+// reach the screen.
+std::string Visivel(const std::string& campo)
+{
+    std::string texto;
+    for (char c : campo) {
+        const auto b = static_cast<unsigned char>(c);
+        texto += b < 0x20 || b == 0x7F ? Format("\\x%.2X", static_cast<int>(b)) : std::string(1, c);
+    }
+    return texto;
+}
+
 // The digits of the text without surrounding blanks; false when it holds
 // anything else or nothing. Only blanks are passed over: a control
 // character (a NUL of a damaged file) is no digit.
@@ -387,7 +400,7 @@ int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
     std::string campo = Numerico(APosicao, AComprimento);
     long long valor = 0;
     if (!SoDigitos(campo, valor) || valor > 2147483647LL)
-        Falhar(APosicao, Format("'%s' não é um número", campo));
+        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
     return static_cast<int>(valor);
 }
 
@@ -398,7 +411,7 @@ Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
     // Fifteen digits of cents are the widest amount of the layouts and stay
     // well inside the range of the fixed-point amount.
     if (!SoDigitos(campo, centavos) || centavos > 999999999999999LL)
-        Falhar(APosicao, Format("'%s' não é um número", campo));
+        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
     return Currency::FromRaw(centavos * (Currency::Scale / 100));
 }
 
@@ -409,13 +422,13 @@ TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
     // carry blanks or zeros there.
     if (campo.find_first_not_of(" 0") == std::string::npos) return 0;
     if (campo.find_first_not_of("0123456789") != std::string::npos)
-        Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+        Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
     int dia = std::stoi(campo.substr(0, 2));
     int mes = std::stoi(campo.substr(2, 2));
     int ano = std::stoi(campo.substr(4));
     if (AComprimento == 6) ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
-    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
     return data;
 }
 

@@ -37,9 +37,11 @@ void LigaChave(db::TParam* Parametro, const Variant& Chave) {
 }
 
 void ConsultaChave(db::TQuery& Q, const std::string& Tabela, const std::string& Campos, const std::string& CampoChave,
-                   const std::string& Condicao) {
+                   const std::string& Condicao, const Variant& Chave, const ValoresCondicao& Valores) {
     Q.SQL().Add("SELECT " + Campos + " FROM " + Tabela + " WHERE " + CampoChave + " = :1");
     if (!Condicao.empty()) Q.SQL().Add("AND (" + Condicao + ")");
+    LigaChave(Q.ParamByName("1"), Chave);
+    for (const auto& [Nome, Valor] : Valores) LigaChave(Q.ParamByName(Nome), Valor);
 }
 
 }  // namespace
@@ -47,10 +49,9 @@ void ConsultaChave(db::TQuery& Q, const std::string& Tabela, const std::string& 
 // ---- Database routines -------------------------------------------------------
 
 Variant RetornaValor(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
-                     const std::string& Condicao, const Variant& Chave) {
+                     const std::string& Condicao, const Variant& Chave, const ValoresCondicao& Valores) {
     auto Q = NovaQuery("data_base");
-    ConsultaChave(*Q, Tabela, Campo, CampoChave, Condicao);
-    LigaChave(Q->ParamByName("1"), Chave);
+    ConsultaChave(*Q, Tabela, Campo, CampoChave, Condicao, Chave, Valores);
     Q->Open();
     if (Q->IsEmpty()) return Null();
     return Q->Fields(0)->Value();
@@ -58,10 +59,9 @@ Variant RetornaValor(const std::string& Tabela, const std::string& Campo, const 
 
 std::unique_ptr<db::TParams> RetornaRegistro(const std::string& Tabela, const std::string& Campos,
                                              const std::string& CampoChave, const std::string& Condicao,
-                                             const Variant& Chave) {
+                                             const Variant& Chave, const ValoresCondicao& Valores) {
     auto Q = NovaQuery("data_base");
-    ConsultaChave(*Q, Tabela, Campos, CampoChave, Condicao);
-    Q->ParamByName("1")->SetValue(Chave);
+    ConsultaChave(*Q, Tabela, Campos, CampoChave, Condicao, Chave, Valores);
     Q->Open();
     if (Q->IsEmpty()) return nullptr;
     auto Registro = std::make_unique<db::TParams>();

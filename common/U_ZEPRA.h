@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/U_ZEPRA_UI.h"
 #include "platform/rtl/DateTime.h"
@@ -31,16 +33,21 @@ extern const char* const TiposOperacao[3];
 // code (names, and conditions built from literals it formats); the key is
 // always bound, with its own type (a text key still matches a number column).
 
+// Values the condition refers to by name (":CODIGO_MATERIAL"), bound with
+// their own type like the key, so that input never goes into the text.
+using ValoresCondicao = std::vector<std::pair<std::string, rtl::Variant>>;
+
 // Campo of the first row of Tabela whose CampoChave equals Chave (and that
 // meets Condicao, when given); Null when no row matches.
 rtl::Variant RetornaValor(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
-                          const std::string& Condicao, const rtl::Variant& Chave);
+                          const std::string& Condicao, const rtl::Variant& Chave,
+                          const ValoresCondicao& Valores = {});
 // The columns (a list such as "A, B") of that row as a new parameter list,
 // one input-output parameter per column with its data type and its value as
 // text ("" for null); nothing when no row matches.
 std::unique_ptr<db::TParams> RetornaRegistro(const std::string& Tabela, const std::string& Campos,
                                              const std::string& CampoChave, const std::string& Condicao,
-                                             const rtl::Variant& Chave);
+                                             const rtl::Variant& Chave, const ValoresCondicao& Valores = {});
 // The system parameter Campo of ZEPRA.CONFIG_ZEPRA; Null when the table is empty.
 rtl::Variant RetornaConfiguracao(const std::string& Campo);
 // The session's current company (an integer; 0 when the server has none).

@@ -138,6 +138,7 @@ void RegisterPackages(db::FunctionRegistry& r) {
             return digitos.empty() ? db::Value() : db::Value(digitos);   // '' is null, as on Oracle
         },
         1, 1, true);
+    RegisterProdutoPackages(r);
 }
 
 std::shared_ptr<db::FunctionRegistry> Functions() {

@@ -55,4 +55,20 @@ const std::vector<InconsistenciaContabil>& InconsistenciasPendentes(db::Session&
 // ("ORA-20001: texto" gives "texto"); otherwise the message itself.
 std::string MensagemErro(db::Session& session, const std::string& mensagem);
 
+// ---- product registration (subsystem 2) ----
+// Registered by RegisterPackages:
+//   ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(produto)  a new revision
+//       row of the product's technical sheet: highest number + 1, today
+//   ZEPRA_MAT.PKG_WF_HISTORICO_BLOQ_PRODUTO.RETORNA_SETOR_ALTERACAO(material)
+//       the sector that approves an unblock (SetorAlteracao)
+//   ZEPRA.GERA_DIGITO_BARCODE(tipo, corpo)  the GTIN check digit (DigitoGtin)
+//   ZEPRA_PCP.PKG_FICHA_TECNICA.COPIAR(origem, descricao)  copies a sheet
+void RegisterProdutoPackages(db::FunctionRegistry& registry);
+// GTIN mod-10: weights 3 and 1 from the rightmost digit of the body.
+std::string DigitoGtin(const std::string& corpo);
+// 'F' when only fiscal changes of the material wait for approval, 'P' when
+// only technical-sheet revisions do, 'A' otherwise (both, or none).
+std::string SetorAlteracao(db::Session& session, double codigoMaterial);
+// ---- end of product registration ----
+
 }  // namespace server

@@ -10,6 +10,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "server/Rules.h"
 
 namespace server {
 
@@ -172,6 +173,7 @@ void CreateSchema(db::Connection& conn) {
                                    "\" BEGIN SELECT RAISE(ABORT, 'ORA-20000: " + table +
                                    " holds rows per session and this session has no copy of it'); END");
     }
+    ApplyRules(conn);
     conn.InvalidateCaches();
 }
 

@@ -45,6 +45,9 @@ struct TRetornoHostil {
 TEST(RetornoHostil, EveryDamageIsRefusedWithItsPlace)
 {
     const std::string nuls = std::string(13, '\0') + "56";
+    std::string nulsVisiveis;  // as the message shows them
+    for (int i = 0; i < 13; ++i) nulsVisiveis += "\\x00";
+    nulsVisiveis += "56";
     const std::vector<TRetornoHostil> casos = {
         // 341/653, 400 columns
         {"341 header of 401", lr341Direto, {HeaderRetorno341() + " ", DetalheRetorno341(), Trailer400()},
@@ -63,7 +66,7 @@ TEST(RetornoHostil, EveryDamageIsRefusedWithItsPlace)
          0},
         {"341 NULs in an amount", lrDriver,
          {HeaderRetorno341(), TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(153, nuls.substr(2)), Trailer400()},
-         "Linha 2, coluna 153 do arquivo retorno: '" + nuls.substr(2) + "' não é um número", 0},
+         "Linha 2, coluna 153 do arquivo retorno: '" + nulsVisiveis.substr(8) + "' não é um número", 0},
         // 104, 400 columns
         {"104/400 detail of 401", lrDriver, {Header400(), Inserir(Detalhe400(), 200), Trailer400()},
          "Linha 2 do arquivo retorno: registro com 401 caracteres, esperados 400", 0},
@@ -97,7 +100,7 @@ TEST(RetornoHostil, EveryDamageIsRefusedWithItsPlace)
         {"240 NULs in an amount", lrDriver,
          {Header240(), Lote240(), TRegistroTeste(240).Em(1, SegmentoT()).Em(82, nuls), SegmentoU(), TrailerLote240(),
           TrailerArquivo240()},
-         "Linha 3, coluna 82 do arquivo retorno: '" + nuls + "' não é um número", 0},
+         "Linha 3, coluna 82 do arquivo retorno: '" + nulsVisiveis + "' não é um número", 0},
         {"240 U without T", lrDriver,
          {Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoU(), TrailerLote240(), TrailerArquivo240()},
          "Linha 5 do arquivo retorno: segmento U sem o segmento T do título", 1},

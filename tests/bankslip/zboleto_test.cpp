@@ -327,6 +327,13 @@ TEST_F(Zboleto, RefusesDamagedReturnsAndValuesThatDoNotFit)
         EXPECT_EQ(Executar("retorno " + corpus + arquivo, saida), 1) << arquivo;
         EXPECT_EQ(saida, mensagem);
     }
+    // Every damaged file of the corpus: one error line and no title printed.
+    for (const auto& e : std::filesystem::directory_iterator(corpus)) {
+        if (!e.path().filename().string().starts_with("refusa")) continue;
+        EXPECT_EQ(Executar("retorno " + e.path().string(), saida), 1) << e.path();
+        EXPECT_EQ(saida.rfind("zboleto: ", 0), 0u) << saida;
+        EXPECT_EQ(saida.find('\n'), saida.size() - 1) << saida;
+    }
 
     json lote = LoteJson("341");
     lote["Titulos"][1]["ValorDocumento"] = -10;
@@ -336,6 +343,24 @@ TEST_F(Zboleto, RefusesDamagedReturnsAndValuesThatDoNotFit)
               0u)
         << saida;
     EXPECT_FALSE(std::filesystem::exists(remessa));
+
+    // Values that do not fit their fields.
+    const std::vector<std::tuple<std::string, std::string, json, std::string>> valores = {
+        {"ValorDocumento", "laCNAB400", 1234567890123.45,
+         "Campo ValorDocumento com valor 1.234.567.890.123,45 maior que os 13 dígitos do registro"},
+        {"NossoNumero", "laCNAB400", "123456789012",
+         "Campo NossoNumero com valor 123456789012 maior que os 8 dígitos do registro"},
+        {"DataProtesto", "laCNAB240", "27/08/2025", "Campo DiasProtesto com valor 165 maior que os 2 dígitos do registro"},
+        {"DataBaixa", "laCNAB240", "15/03/2028", "Campo DiasBaixa com valor 1096 maior que os 3 dígitos do registro"},
+    };
+    for (const auto& [campo, layout, valor, mensagem] : valores) {
+        lote = LoteJson(layout == "laCNAB240" ? "104" : "341");
+        lote["LayoutArquivo"] = layout;
+        lote["Titulos"][1][campo] = valor;
+        EXPECT_EQ(Executar("remessa " + Arquivo("valor.json", lote.dump()) + " " + remessa, saida), 1) << campo;
+        EXPECT_EQ(saida.rfind("zboleto: " + mensagem + " em remessa - Nosso número: ", 0), 0u) << saida;
+        EXPECT_FALSE(std::filesystem::exists(remessa)) << campo;
+    }
 
     lote = LoteJson("341");
     lote["Titulos"][1]["Sacado"]["NumeroCPFCGC"] = "123.456.789-09";

@@ -1,0 +1,14 @@
+// The database's own rules on the registration tables (triggers): what the
+// suite's database does by itself when the module writes a product.
+#pragma once
+
+namespace db {
+class Connection;
+}
+
+namespace server {
+
+// Creates the rules on a database whose schema has just been applied.
+void ApplyRules(db::Connection& conn);
+
+}  // namespace server
