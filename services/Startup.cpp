@@ -9,6 +9,9 @@
     M(postalcode)                                         \
     M(tripmonitoring)                                     \
     M(meattraceability)                                   \
+    M(invoices)                                           \
+    M(transportdocuments)                                 \
+    M(cargomanifest)                                      \
     M(nferetrieval)                                       \
     M(receivedinvoices)                                   \
     M(routeplanning)                                      \
