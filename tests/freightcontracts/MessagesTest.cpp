@@ -319,3 +319,25 @@ TEST_F(FreightContracts, ReaderRefusesNestingBeyondItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FreightContracts, FileUploadTravelsAsBase64InTheMessageNamespace) {
+    const services::invoices::StreamBody bytes = {'<', '?', 'x', 'm', 'l', 0x00, 0xFF};
+    soap::TSOAPSerializer s(services::invoices::info::INFe);
+    const std::string xml = s.Write("EnviarArquivoXMLNFe", Direction::Request, {{soap::In(bytes)}});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, std::regex("<(\\w+:)?arquivo( [^>]*)?>([^<]*)</"))) << xml;
+    EXPECT_EQ(m[3].str(), "PD94bWwA/w==");
+    // The byte stream's type lives in the message namespace; the parameter's
+    // element is the operation's, as every parameter's.
+    std::string uri, name;
+    ASSERT_TRUE(soap::RemTypeRegistry().TypeToXML(services::invoices::info::StreamBody, uri, name));
+    EXPECT_EQ(uri, soap::NamespaceURI("message"));
+    EXPECT_EQ(name, "StreamBody");
+    services::invoices::StreamBody back;
+    s.Read("EnviarArquivoXMLNFe", Direction::Request, xml, {{soap::Out(back)}});
+    EXPECT_EQ(back, bytes);
+}
+
+}  // namespace
