@@ -12,6 +12,9 @@
     M(tripmonitoring::texts)                              \
     M(meattraceability)                                   \
     M(meattraceability::texts)                            \
+    M(invoices)                                           \
+    M(transportdocuments)                                 \
+    M(cargomanifest)                                      \
     M(nferetrieval)                                       \
     M(receivedinvoices)                                   \
     M(routeplanning)                                      \

@@ -547,6 +547,9 @@ public:
             cls = static_cast<const ClassInfo*>(t);
         }
         if (!r_.Active.insert(n).second) throw ESOAPError(Where(n) + ": the message refers to itself");
+        if (r_.Active.size() > MaxObjectDepth) {
+            throw ESOAPError(Where(n) + ": objects nested deeper than " + std::to_string(MaxObjectDepth));
+        }
         std::unique_ptr<TRemotable> object = cls->Create();
         r_.ReadMembers(n, *object, *cls);
         r_.Active.erase(n);

@@ -34,6 +34,12 @@ ValueReader Out(T& value) {
 
 enum class Direction { Request, Response };
 
+// The reader takes at most this many message objects nested in one another
+// (a message from outside can nest its types without end: a bank account's
+// holder holds bank data again, a trailer holds trailers); deeper, it
+// refuses the message instead of exhausting the stack.
+constexpr std::size_t MaxObjectDepth = 64;
+
 class TSOAPSerializer {
 public:
     explicit TSOAPSerializer(const InterfaceInfo& info) : info_(info) {}
@@ -47,7 +53,7 @@ public:
     // ESOAPError naming the element and its line on a document type, a
     // malformed message, an unknown enumeration text, a number out of
     // range, a malformed date-time or decimal, or a missing or cyclic
-    // multi-reference.
+    // multi-reference, or objects nested deeper than MaxObjectDepth.
     void Read(std::string_view operation, Direction direction, std::string_view xml,
               std::span<const ValueReader> values) const;
 
