@@ -53,6 +53,39 @@ void BM_TranslateUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateUncached);
 
+// Translation of hostile sizes must grow linearly with the statement:
+// range(0) levels of nested NVL (kind 0) or DECODE (1), or range(0) * 100
+// terms of an AND chain (2). Time per level or term should stay flat.
+void BM_TranslateLarge(benchmark::State& state) {
+    auto c = Database();
+    const int n = static_cast<int>(state.range(0));
+    std::string sql = "SELECT ";
+    switch (state.range(1)) {
+    case 0:
+        for (int i = 0; i < n; ++i) sql += "NVL(";
+        sql += "1";
+        for (int i = 0; i < n; ++i) sql += ", 2)";
+        sql += " FROM DUAL";
+        break;
+    case 1:
+        for (int i = 0; i < n; ++i) sql += "DECODE(";
+        sql += "1";
+        for (int i = 0; i < n; ++i) sql += ", 1, 2, 3, 4)";
+        sql += " FROM DUAL";
+        break;
+    default:
+        sql += "NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 1";
+        for (int i = 0; i < n * 100; ++i) sql += " AND CODIGO_MATERIAL <> " + std::to_string(i);
+        break;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(c->Translate(sql));
+    state.counters["us_per_unit"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TranslateLarge)
+    ->Args({225, 0})->Args({900, 0})->Args({225, 1})->Args({900, 1})->Args({225, 2})->Args({900, 2})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_TranslateCached(benchmark::State& state) {
     auto c = Database();
     c->Prepare(kInvoiceQuery);
