@@ -59,24 +59,21 @@ BENCHMARK(BM_TranslateUncached);
 void BM_TranslateLarge(benchmark::State& state) {
     auto c = Database();
     const int n = static_cast<int>(state.range(0));
-    std::string sql = "SELECT ";
-    switch (state.range(1)) {
-    case 0:
-        for (int i = 0; i < n; ++i) sql += "NVL(";
-        sql += "1";
-        for (int i = 0; i < n; ++i) sql += ", 2)";
-        sql += " FROM DUAL";
-        break;
-    case 1:
-        for (int i = 0; i < n; ++i) sql += "DECODE(";
-        sql += "1";
-        for (int i = 0; i < n; ++i) sql += ", 1, 2, 3, 4)";
-        sql += " FROM DUAL";
-        break;
-    default:
-        sql += "NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 1";
+    auto nested = [n](const char* open, const char* close) {
+        std::string r = "SELECT ";
+        for (int i = 0; i < n; ++i) r += open;
+        r += "1";
+        for (int i = 0; i < n; ++i) r += close;
+        return r + " FROM DUAL";
+    };
+    std::string sql;
+    if (state.range(1) == 0) {
+        sql = nested("NVL(", ", 2)");
+    } else if (state.range(1) == 1) {
+        sql = nested("DECODE(", ", 1, 2, 3, 4)");
+    } else {
+        sql = "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 1";
         for (int i = 0; i < n * 100; ++i) sql += " AND CODIGO_MATERIAL <> " + std::to_string(i);
-        break;
     }
     for (auto _ : state) benchmark::DoNotOptimize(c->Translate(sql));
     state.counters["us_per_unit"] =
