@@ -5,12 +5,14 @@
 
 #include "platform/soap/Member.h"
 #include "platform/soap/Registry.h"
+#include "platform/soap/Serializer.h"
 #include "services/freightpayment/freightpayment.h"
 #include "services/insuranceendorsement/insuranceendorsement.h"
 #include "services/nferetrieval/nferetrieval.h"
 #include "services/postalcode/postalcode.h"
 #include "services/receivedinvoices/receivedinvoices.h"
 #include "services/routeplanning/routeplanning.h"
+#include "tests/services/CountLines.h"
 
 namespace {
 
@@ -45,11 +47,9 @@ protected:
 };
 
 TEST_F(SmallContracts, EachRegistersWhatItsContractHolds) {
-    struct Row {
-        const char* Contract;
-        int Interfaces, Methods, Classes, Elements, Arrays, Enums, ItemNames, Operations, Params, TextTypes;
-    };
-    const Row expected[] = {
+    const std::vector<soap::ContractCounts> expected = {
+        // contract, interfaces, methods, classes, elements, arrays, enums,
+        // item names, operations, parameter registrations, text types
         {"postalcode", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
         {"nferetrieval", 1, 0, 0, 0, 0, 0, 0, 2, 0, 2},
         {"receivedinvoices", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
@@ -57,24 +57,7 @@ TEST_F(SmallContracts, EachRegistersWhatItsContractHolds) {
         {"freightpayment", 1, 1, 2, 0, 1, 0, 1, 1, 2, 0},
         {"insuranceendorsement", 1, 0, 0, 0, 0, 0, 0, 7, 0, 0},
     };
-    auto rows = soap::CountsByContract();
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& r = rows[i];
-        const Row& e = expected[i];
-        SCOPED_TRACE(e.Contract);
-        EXPECT_EQ(r.Contract, e.Contract);
-        EXPECT_EQ(r.Interfaces, e.Interfaces);
-        EXPECT_EQ(r.Methods, e.Methods);
-        EXPECT_EQ(r.Classes, e.Classes);
-        EXPECT_EQ(r.Elements, e.Elements);
-        EXPECT_EQ(r.Arrays, e.Arrays);
-        EXPECT_EQ(r.Enums, e.Enums);
-        EXPECT_EQ(r.ItemNames, e.ItemNames);
-        EXPECT_EQ(r.Operations, e.Operations);
-        EXPECT_EQ(r.Params, e.Params);
-        EXPECT_EQ(r.TextTypes, e.TextTypes);
-    }
+    EXPECT_EQ(testing_services::CountLines(soap::CountsByContract()), testing_services::CountLines(expected));
     EXPECT_EQ(soap::DroppedCalls(), 0u);
 }
 
@@ -189,6 +172,74 @@ TEST_F(SmallContracts, StartingTwiceRegistersOnce) {
     InitializeAll();
     EXPECT_EQ(soap::RemTypeRegistry().Entries().size(), before);
     FinalizeAll();
+}
+
+TEST_F(SmallContracts, FreightPaymentFieldsTravelUnqualified) {
+    using namespace services::freightpayment;
+    requestTO request;
+    request.Assigncontext("Consulta");
+    responseTO fields;
+    for (const char* k : {"a", "b"}) {
+        fields.push_back(std::make_unique<fieldTO>());
+        fields.back()->Assignkey(k);
+        fields.back()->Assignvalue(std::string(k) + "1");
+    }
+    request.Assignfields(std::move(fields));
+    soap::TSOAPSerializer s(info::WSTransacional);
+    const requestTO* r = &request;
+    soap::ValueWriter args[] = {[r](soap::ValueSink& sink) { sink.PutObject(r); }};
+    std::string xml = s.Write("execute", soap::Direction::Request, args);
+    EXPECT_NE(xml.find("<arg0><context>Consulta</context><fields><key>a</key><value>a1</value></fields>"
+                       "<fields><key>b</key><value>b1</value></fields></arg0>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("encoding=\"UTF-8\""), std::string::npos);
+
+    // The answer's items are "fields" elements too.
+    responseTO answer;
+    answer.push_back(std::make_unique<fieldTO>());
+    answer.back()->Assignkey("k");
+    soap::ValueWriter result[] = {soap::In(answer)};
+    std::string reply = s.Write("execute", soap::Direction::Response, result);
+    EXPECT_NE(reply.find("<return><fields><key>k</key></fields></return>"), std::string::npos) << reply;
+    responseTO back;
+    soap::ValueReader read[] = {soap::Out(back)};
+    s.Read("execute", soap::Direction::Response, reply, read);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->Fkey, "k");
+    EXPECT_FALSE(back[0]->Hasvalue());
+}
+
+TEST_F(SmallContracts, EndorsementTextOutsideLatin1BecomesReferences) {
+    using namespace services::insuranceendorsement;
+    soap::TSOAPSerializer s(info::ATMWebSvrPortType);
+    std::vector<std::string> values(49, "");
+    values[32] = "Carga refrigerada \xE2\x82\xAC 20 \xE2\x80\x94 S\xC3\xA3o Paulo";   // euro sign, dash, a-tilde
+    std::vector<soap::ValueWriter> args;
+    for (const auto& v : values) args.push_back(soap::In(v));
+    std::string xml = s.Write("averbaATM", soap::Direction::Request, args);
+    EXPECT_NE(xml.find("encoding=\"ISO-8859-1\""), std::string::npos);
+    EXPECT_NE(xml.find("<Observacoes xsi:type=\"xsd:string\">Carga refrigerada &#8364; 20 &#8212; S\xE3o Paulo"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find('?', xml.find("Observacoes")), std::string::npos);
+    std::vector<std::string> back(49);
+    std::vector<soap::ValueReader> readers;
+    for (auto& v : back) readers.push_back(soap::Out(v));
+    s.Read("averbaATM", soap::Direction::Request, xml, readers);
+    EXPECT_EQ(back[32], values[32]);
+}
+
+TEST_F(SmallContracts, StoredXmlAnswersAByte) {
+    soap::TSOAPSerializer s(services::receivedinvoices::info::ISDM);
+    std::uint8_t stored = 1;
+    soap::ValueWriter result[] = {soap::In(stored)};
+    std::string xml = s.Write("XmlArmazenado", soap::Direction::Response, result);
+    EXPECT_NE(xml.find("<return xsi:type=\"xsd:unsignedByte\">1</return>"), std::string::npos) << xml;
+    std::uint8_t back = 0;
+    soap::ValueReader read[] = {soap::Out(back)};
+    s.Read("XmlArmazenado", soap::Direction::Response, xml, read);
+    EXPECT_EQ(back, 1);
 }
 
 }  // namespace
