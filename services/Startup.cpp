@@ -9,6 +9,7 @@
     M(postalcode)                                         \
     M(tripmonitoring)                                     \
     M(meattraceability)                                   \
+    M(loads)                                              \
     M(nferetrieval)                                       \
     M(receivedinvoices)                                   \
     M(routeplanning)                                      \

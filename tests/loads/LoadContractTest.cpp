@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/soap/Registry.h"
+#include "platform/soap/Serializer.h"
 #include "services/loads/loads.h"
 
 namespace {
@@ -650,6 +652,167 @@ TEST_F(LoadContract, FreesAVehicleInMemberOrder) {
     // An object is reported when its base part goes, after what it owns.
     EXPECT_EQ(log.freed, (std::vector<const TRemotable*>{anexoRaw, netoRaw, reboqueRaw, centroRaw, marcaRaw,
                                                          modeloRaw, transpRaw, vRaw}));
+}
+
+// ---- writing and reading --------------------------------------------
+
+// Whether the XML holds an element of that local name (any prefix).
+bool HasElement(const std::string& xml, const std::string& name) {
+    return std::regex_search(xml, std::regex("<([A-Za-z0-9_]+:)?" + name + "[ />]"));
+}
+
+// The text of the first element of that local name, "?" when there is none.
+std::string TextOf(const std::string& xml, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(xml, m, std::regex("<([A-Za-z0-9_]+:)?" + name + "(?: [^>]*)?>([^<]*)<"))) return "?";
+    return m[2];
+}
+
+template <class T>
+std::string Xml(const ClassInfo& info, const T& object) {
+    return TSOAPSerializer::ObjectToXML(info, object);
+}
+
+template <class T>
+std::unique_ptr<T> Back(const ClassInfo& info, const std::string& xml) {
+    return std::unique_ptr<T>(static_cast<T*>(TSOAPSerializer::XMLToObject(info, xml).release()));
+}
+
+TEST_F(LoadContract, WritesADeepLoadAndReadsItBackEqual) {
+    Maker mk;
+    auto carga = DeepLoad(mk);
+    TSOAPSerializer serializer(L::info::ICargas);
+    const ValueWriter in[] = {In(carga)};
+    const std::string xml = serializer.Write("AdicionarCarga", Direction::Request, in);
+
+    for (const char* item : {"Produto", "Filiais", "Lote", "NotaFiscal", "Volume", "Container", "CTe", "Seguro",
+                             "Motorista", "DadosBancarios", "Veiculo", "DiaSemana", "string"})
+        EXPECT_TRUE(HasElement(xml, item)) << item;
+    EXPECT_EQ(TextOf(xml, "ProtocoloCotacao"), "5000000123");
+    EXPECT_EQ(TextOf(xml, "DiaSemana"), "Segunda");
+    EXPECT_EQ(TextOf(xml, "TipoContaBanco"), "Poupança");
+    EXPECT_EQ(TextOf(xml, "TipoPagamento"), "A_Pagar");
+    EXPECT_EQ(TextOf(xml, "Situacao"), "SemSitaucao");
+    EXPECT_TRUE(std::regex_search(xml, std::regex("PesoBruto[^>]*>1234.5600<")));   // the load's, as given
+    EXPECT_TRUE(HasElement(xml, "ContemCargaPerigosa"));
+    EXPECT_FALSE(HasElement(xml, "ContemCargaRefrigerada"));
+
+    std::unique_ptr<L::CargaIntegracao2> back;
+    const ValueReader out[] = {Out(back)};
+    serializer.Read("AdicionarCarga", Direction::Request, xml, out);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->FProtocoloCotacao, 5000000123LL);
+    ASSERT_EQ(back->FVeiculo->FReboques.size(), 2u);
+    ASSERT_EQ(back->FVeiculo->FReboques[0]->FReboques.size(), 1u);
+    EXPECT_EQ(back->FVeiculo->FReboques[0]->FReboques[0]->FPlaca, "REB0A02");
+    EXPECT_EQ(back->FMotoristas[0]->FListaDadosBancarios[0]->FTipoContaBanco, L::TipoContaBanco::Poupanca);
+    EXPECT_EQ(back->FDiasRestricaoEntrega, (L::ArrayOfDiaSemana{L::DiaSemana::Segunda, L::DiaSemana::Sabado}));
+    EXPECT_EQ(back->FLacres, (L::ArrayOfstring{"LAC-1", "LAC-2"}));
+    EXPECT_FALSE(back->HasContemCargaRefrigerada());
+    const ValueWriter again[] = {In(back)};
+    EXPECT_EQ(serializer.Write("AdicionarCarga", Direction::Request, again), xml);
+
+    FreeLog log;
+    back.reset();
+    EXPECT_EQ(static_cast<int>(log.freed.size()), mk.made);
+}
+
+TEST_F(LoadContract, WritesOptionalMembersOnlyWhenAssigned) {
+    L::Protocolos4 protocolo;
+    std::string xml = Xml(L::info::Protocolos4, protocolo);
+    EXPECT_FALSE(HasElement(xml, "protocoloIntegracaoCarga"));
+    EXPECT_FALSE(HasElement(xml, "Destinatario"));
+    protocolo.AssignprotocoloIntegracaoCarga(0);
+    protocolo.AssignRastreamentoPedido("");
+    xml = Xml(L::info::Protocolos4, protocolo);
+    EXPECT_EQ(TextOf(xml, "protocoloIntegracaoCarga"), "0");
+    EXPECT_TRUE(HasElement(xml, "RastreamentoPedido"));
+    EXPECT_FALSE(HasElement(xml, "protocoloIntegracaoPedido"));
+    auto back = Back<L::Protocolos4>(L::info::Protocolos4, xml);
+    EXPECT_TRUE(back->HasprotocoloIntegracaoCarga());
+    EXPECT_FALSE(back->HasprotocoloIntegracaoPedido());
+
+    // A booking's members are always written: numbers as 0, objects as nil.
+    L::Booking2 booking;
+    xml = Xml(L::info::Booking2, booking);
+    EXPECT_EQ(TextOf(xml, "ModeOfTransport"), "0");
+    EXPECT_EQ(TextOf(xml, "TypeOfTransport"), "0");
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<([A-Za-z0-9_]+:)?Status [^>]*nil=\"true\"")));
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<([A-Za-z0-9_]+:)?Portage [^>]*nil=\"true\"")));
+
+    // An empty array that was assigned is an empty wrapper; one never
+    // assigned is left out.
+    L::CargaIntegracao2 carga;
+    carga.AssignLacres({});
+    xml = Xml(L::info::CargaIntegracao2, carga);
+    EXPECT_TRUE(HasElement(xml, "Lacres"));
+    EXPECT_FALSE(HasElement(xml, "string"));
+    EXPECT_FALSE(HasElement(xml, "ChavesCTes"));
+    auto cargaBack = Back<L::CargaIntegracao2>(L::info::CargaIntegracao2, xml);
+    EXPECT_TRUE(cargaBack->HasLacres());
+    EXPECT_TRUE(cargaBack->FLacres.empty());
+    EXPECT_FALSE(cargaBack->HasChavesCTes());
+}
+
+// A required date-time of a booking portage has no value in a new message:
+// the writer refuses it rather than write an invalid message.
+TEST_F(LoadContract, RefusesABookingFreightWithoutItsDates) {
+    L::BookingPortageFreight2 freight;
+    EXPECT_THROW(Xml(L::info::BookingPortageFreight2, freight), ESOAPError);
+}
+
+TEST_F(LoadContract, WritesAndReadsEnumerationTexts) {
+    L::DadosBancarios2 conta;
+    conta.AssignTipoContaBanco(L::TipoContaBanco::Poupanca);
+    std::string xml = Xml(L::info::DadosBancarios2, conta);
+    EXPECT_EQ(TextOf(xml, "TipoContaBanco"), "Poupança");
+    EXPECT_EQ(Back<L::DadosBancarios2>(L::info::DadosBancarios2, xml)->FTipoContaBanco,
+              L::TipoContaBanco::Poupanca);
+    // Another case is another text, which no value has.
+    std::string lower = std::regex_replace(xml, std::regex("Poupança"), "poupança");
+    ASSERT_NE(lower, xml);
+    EXPECT_THROW(Back<L::DadosBancarios2>(L::info::DadosBancarios2, lower), ESOAPError);
+
+    L::Navio2 navio;
+    navio.AssignTipoEmbarcacao(L::TipoEmbarcacao::LancamentoDeLinhas);
+    EXPECT_EQ(TextOf(Xml(L::info::Navio2, navio), "TipoEmbarcacao"), "LançamentoDeLinhas");
+    L::Pessoa2 pessoa;
+    pessoa.AssignParametroRateioFormulaExclusivo(L::ParametroRateioFormula::todos);
+    xml = Xml(L::info::Pessoa2, pessoa);
+    EXPECT_EQ(TextOf(xml, "ParametroRateioFormulaExclusivo"), "todos");
+    EXPECT_THROW(Back<L::Pessoa2>(L::info::Pessoa2, std::regex_replace(xml, std::regex(">todos<"), ">Todos<")),
+                 ESOAPError);
+    L::NotaFiscal5 nota;
+    nota.AssignModalidadeFrete(L::ModalidadePagamentoFrete::A_Pagar);
+    EXPECT_EQ(TextOf(Xml(L::info::NotaFiscal5, nota), "ModalidadeFrete"), "A_Pagar");
+    L::QuantidadeCarga2 quantidade;
+    quantidade.AssignUnidade(L::UnidadeMedida2::M3_ST);
+    xml = Xml(L::info::QuantidadeCarga2, quantidade);
+    EXPECT_EQ(TextOf(xml, "Unidade"), "M3_ST");
+    EXPECT_EQ(Back<L::QuantidadeCarga2>(L::info::QuantidadeCarga2, xml)->FUnidade, L::UnidadeMedida2::M3_ST);
+
+    for (std::size_t i = 0; i < std::size(kTipoIntegracao); ++i) {
+        L::ValePedagio2 vale;
+        vale.AssignTipoIntegradora(static_cast<L::TipoIntegracao>(i));
+        xml = Xml(L::info::ValePedagio2, vale);
+        EXPECT_EQ(TextOf(xml, "TipoIntegradora"), kTipoIntegracao[i]) << i;
+        EXPECT_EQ(static_cast<std::size_t>(Back<L::ValePedagio2>(L::info::ValePedagio2, xml)->FTipoIntegradora), i);
+    }
+}
+
+// The element class of a page writes its items under the name registered
+// for its complex-type class.
+TEST_F(LoadContract, ElementClassWritesTheItemNamesOfItsComplexClass) {
+    L::PaginacaoOfProtocolosoGuvdyq5 page;
+    auto protocolo = std::make_unique<L::Protocolos3>();
+    protocolo->AssignProtocolo(9000000000LL);
+    page.AssignItens(One(std::move(protocolo)));
+    const std::string xml = Xml(L::info::PaginacaoOfProtocolosoGuvdyq5, page);
+    EXPECT_TRUE(HasElement(xml, "Protocolos"));
+    EXPECT_EQ(TextOf(xml, "Protocolo"), "9000000000");
+    auto back = Back<L::PaginacaoOfProtocolosoGuvdyq5>(L::info::PaginacaoOfProtocolosoGuvdyq5, xml);
+    ASSERT_EQ(back->FItens.size(), 1u);
+    EXPECT_EQ(back->FItens[0]->FProtocolo, 9000000000LL);
 }
 
 }  // namespace

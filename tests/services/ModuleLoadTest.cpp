@@ -33,6 +33,7 @@ const std::vector<ContractCounts> kTable = {
     {"postalcode", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
     {"tripmonitoring", 3, 0, 35, 4, 16, 0, 6, 49, 0, 0},
     {"meattraceability", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+    {"loads", 1, 101, 468, 234, 89, 91, 117, 101, 187, 0},
     {"nferetrieval", 1, 0, 0, 0, 0, 0, 0, 2, 0, 2},
     {"receivedinvoices", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
     {"routeplanning", 1, 0, 0, 0, 0, 0, 0, 3, 0, 0},
