@@ -761,43 +761,43 @@ TEST_F(LoadContract, RefusesABookingFreightWithoutItsDates) {
     EXPECT_THROW(Xml(L::info::BookingPortageFreight2, freight), ESOAPError);
 }
 
+// Writes one enumeration member of a new object, checks its text and reads
+// it back; gives the XML.
+template <class C, class E>
+std::string EnumRoundTrip(const ClassInfo& info, void (C::*assign)(E), E C::*field, E value, const char* member,
+                          const std::string& text) {
+    C object;
+    (object.*assign)(value);
+    std::string xml = Xml(info, object);
+    EXPECT_EQ(TextOf(xml, member), text) << member;
+    EXPECT_EQ(Back<C>(info, xml).get()->*field, value) << member;
+    return xml;
+}
+
 TEST_F(LoadContract, WritesAndReadsEnumerationTexts) {
-    L::DadosBancarios2 conta;
-    conta.AssignTipoContaBanco(L::TipoContaBanco::Poupanca);
-    std::string xml = Xml(L::info::DadosBancarios2, conta);
-    EXPECT_EQ(TextOf(xml, "TipoContaBanco"), "Poupança");
-    EXPECT_EQ(Back<L::DadosBancarios2>(L::info::DadosBancarios2, xml)->FTipoContaBanco,
-              L::TipoContaBanco::Poupanca);
+    std::string xml = EnumRoundTrip(L::info::DadosBancarios2, &L::DadosBancarios2::AssignTipoContaBanco,
+                                    &L::DadosBancarios2::FTipoContaBanco, L::TipoContaBanco::Poupanca,
+                                    "TipoContaBanco", "Poupança");
     // Another case is another text, which no value has.
     std::string lower = std::regex_replace(xml, std::regex("Poupança"), "poupança");
     ASSERT_NE(lower, xml);
     EXPECT_THROW(Back<L::DadosBancarios2>(L::info::DadosBancarios2, lower), ESOAPError);
 
-    L::Navio2 navio;
-    navio.AssignTipoEmbarcacao(L::TipoEmbarcacao::LancamentoDeLinhas);
-    EXPECT_EQ(TextOf(Xml(L::info::Navio2, navio), "TipoEmbarcacao"), "LançamentoDeLinhas");
-    L::Pessoa2 pessoa;
-    pessoa.AssignParametroRateioFormulaExclusivo(L::ParametroRateioFormula::todos);
-    xml = Xml(L::info::Pessoa2, pessoa);
-    EXPECT_EQ(TextOf(xml, "ParametroRateioFormulaExclusivo"), "todos");
+    xml = EnumRoundTrip(L::info::Pessoa2, &L::Pessoa2::AssignParametroRateioFormulaExclusivo,
+                        &L::Pessoa2::FParametroRateioFormulaExclusivo, L::ParametroRateioFormula::todos,
+                        "ParametroRateioFormulaExclusivo", "todos");
     EXPECT_THROW(Back<L::Pessoa2>(L::info::Pessoa2, std::regex_replace(xml, std::regex(">todos<"), ">Todos<")),
                  ESOAPError);
-    L::NotaFiscal5 nota;
-    nota.AssignModalidadeFrete(L::ModalidadePagamentoFrete::A_Pagar);
-    EXPECT_EQ(TextOf(Xml(L::info::NotaFiscal5, nota), "ModalidadeFrete"), "A_Pagar");
-    L::QuantidadeCarga2 quantidade;
-    quantidade.AssignUnidade(L::UnidadeMedida2::M3_ST);
-    xml = Xml(L::info::QuantidadeCarga2, quantidade);
-    EXPECT_EQ(TextOf(xml, "Unidade"), "M3_ST");
-    EXPECT_EQ(Back<L::QuantidadeCarga2>(L::info::QuantidadeCarga2, xml)->FUnidade, L::UnidadeMedida2::M3_ST);
-
-    for (std::size_t i = 0; i < std::size(kTipoIntegracao); ++i) {
-        L::ValePedagio2 vale;
-        vale.AssignTipoIntegradora(static_cast<L::TipoIntegracao>(i));
-        xml = Xml(L::info::ValePedagio2, vale);
-        EXPECT_EQ(TextOf(xml, "TipoIntegradora"), kTipoIntegracao[i]) << i;
-        EXPECT_EQ(static_cast<std::size_t>(Back<L::ValePedagio2>(L::info::ValePedagio2, xml)->FTipoIntegradora), i);
-    }
+    EnumRoundTrip(L::info::Navio2, &L::Navio2::AssignTipoEmbarcacao, &L::Navio2::FTipoEmbarcacao,
+                  L::TipoEmbarcacao::LancamentoDeLinhas, "TipoEmbarcacao", "LançamentoDeLinhas");
+    EnumRoundTrip(L::info::NotaFiscal5, &L::NotaFiscal5::AssignModalidadeFrete, &L::NotaFiscal5::FModalidadeFrete,
+                  L::ModalidadePagamentoFrete::A_Pagar, "ModalidadeFrete", "A_Pagar");
+    EnumRoundTrip(L::info::QuantidadeCarga2, &L::QuantidadeCarga2::AssignUnidade, &L::QuantidadeCarga2::FUnidade,
+                  L::UnidadeMedida2::M3_ST, "Unidade", "M3_ST");
+    for (std::size_t i = 0; i < std::size(kTipoIntegracao); ++i)
+        EnumRoundTrip(L::info::ValePedagio2, &L::ValePedagio2::AssignTipoIntegradora,
+                      &L::ValePedagio2::FTipoIntegradora, static_cast<L::TipoIntegracao>(i), "TipoIntegradora",
+                      kTipoIntegracao[i]);
 }
 
 // The element class of a page writes its items under the name registered
