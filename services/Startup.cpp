@@ -4,11 +4,14 @@
 
 #include "platform/soap/Registry.h"
 
-// M(<namespace under services>): a module with Initialize() and Finalize().
+// M(<namespace under services>): a module with Initialize() and Finalize();
+// the query-text modules follow their contracts.
 #define ZEPRA_SERVICE_MODULES(M)                          \
     M(postalcode)                                         \
     M(tripmonitoring)                                     \
+    M(tripmonitoring::texts)                              \
     M(meattraceability)                                   \
+    M(meattraceability::texts)                            \
     M(loads)                                              \
     M(nferetrieval)                                       \
     M(receivedinvoices)                                   \

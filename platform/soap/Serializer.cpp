@@ -127,8 +127,47 @@ std::string TextOf(double v) {
     return std::string(buf, r.ptr);
 }
 
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::string& bytes) {
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        for (int k = 18; k >= 0; k -= 6) out += kBase64[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = (unsigned char)bytes[i] << 16 | (i + 1 < bytes.size() ? (unsigned char)bytes[i + 1] << 8 : 0);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Decodes base64 (blanks and line breaks between groups allowed); false on
+// anything else.
+bool FromBase64(std::string_view text, std::string& out) {
+    unsigned v = 0;
+    int bits = 0, pad = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (c == '=') { ++pad; continue; }
+        const char* p = std::strchr(kBase64, c);
+        if (p == nullptr || c == '\0' || pad > 0) return false;
+        v = (v << 6) | static_cast<unsigned>(p - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((v >> bits) & 0xFF);
+        }
+    }
+    return pad <= 2;
+}
+
 // Writes one member's (or part's) value as one element, or as the items of
-// an array.
+// an array. An array of bytes (a byte stream) is one element of base64 text.
 class ElementSink final : public ValueSink {
 public:
     ElementSink(Writer& w, xmlNodePtr parent, std::string name, std::string uri, const TypeInfo& type, int flags,
@@ -137,7 +176,13 @@ public:
           itemName_(std::move(itemName)), where_(std::move(where)) {}
 
     void PutText(const std::string& v) override { Leaf(v); }
-    void PutInt(std::int64_t v) override { Leaf(std::to_string(v)); }
+    void PutInt(std::int64_t v) override {
+        if (!lists_.empty() && lists_.back().Bytes) {
+            lists_.back().Buffer += static_cast<char>(v);
+            return;
+        }
+        Leaf(std::to_string(v));
+    }
     void PutDouble(double v) override { Leaf(TextOf(v)); }
     void PutBool(bool v) override { Leaf(v ? "true" : "false"); }
     void PutEnum(std::uint8_t ordinal) override {
@@ -197,6 +242,11 @@ public:
         const TypeInfo* element = static_cast<const ArrayInfo*>(Type())->Element;
         Frame f;
         f.Type = element;
+        if (element->Kind == TypeKind::UInt8) {
+            f.Bytes = true;
+            lists_.push_back(std::move(f));
+            return;
+        }
         std::string uri, xmlName;
         XMLName(*element, uri, xmlName);
         if (lists_.empty() && (flags_ & xoUnbounded)) {
@@ -223,13 +273,25 @@ public:
         }
         lists_.push_back(std::move(f));
     }
-    void EndList() override { lists_.pop_back(); }
+    void EndList() override {
+        Frame f = std::move(lists_.back());
+        lists_.pop_back();
+        if (!f.Bytes) return;
+        xmlNodePtr node = New();
+        if (!w_.Document()) {
+            xmlNewNsProp(node, w_.Ns(node, kXsiNs), X("type"),
+                         X(S(w_.Ns(node, NamespaceURI("xsd"))->prefix) + ":base64Binary"));
+        }
+        xmlNodeAddContent(node, X(Base64(f.Buffer)));
+    }
 
 private:
     struct Frame {
         xmlNodePtr Parent = nullptr;
         std::string Name, Uri;
         const TypeInfo* Type = nullptr;
+        bool Bytes = false;   // a byte stream, collected and written as base64
+        std::string Buffer;
     };
 
     const TypeInfo* Type() const { return lists_.empty() ? type_ : lists_.back().Type; }
@@ -373,6 +435,7 @@ public:
         return s;
     }
     std::int64_t TakeInt() override {
+        if (frames_.back().Bytes) return static_cast<unsigned char>(frames_.back().Data[frames_.back().Index]);
         xmlNodePtr n = Node();
         std::string t = TakeText();
         std::int64_t v = 0;
@@ -492,6 +555,16 @@ public:
         const TypeInfo* element = static_cast<const ArrayInfo*>(Type())->Element;
         Frame f;
         f.Type = element;
+        if (element->Kind == TypeKind::UInt8) {
+            xmlNodePtr n = Node();
+            std::string text = TakeText();
+            if (!FromBase64(text, f.Data)) throw ESOAPError(Where(n) + ": the byte stream is not valid base64");
+            f.Bytes = true;
+            f.Index = static_cast<std::size_t>(-1);
+            std::size_t count = f.Data.size();
+            frames_.push_back(std::move(f));
+            return count;
+        }
         if (frames_.size() == 1 && (flags_ & xoUnbounded)) {
             f.Nodes = frames_.back().Nodes;
         } else {
@@ -514,6 +587,8 @@ private:
         std::size_t Index = 0;
         const TypeInfo* Type = nullptr;
         const TypeInfo* Override = nullptr;
+        bool Bytes = false;   // a byte stream read from base64
+        std::string Data;
     };
 
     xmlNodePtr Node() { return r_.Follow(frames_.back().Nodes[frames_.back().Index]); }

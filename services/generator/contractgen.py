@@ -184,6 +184,7 @@ class Contract:
         if len(tokens) != 2 or not IDENT.match(tokens[1]):
             raise DataError(number, "expected: contract <name>")
         self.name = tokens[1]
+        self.name_line = number
 
     def line_interface(self, number, tokens):
         keys, rest = self.split_keys(number, tokens[1:], {"module", "ns", "enc", "action", "style"})
@@ -782,7 +783,8 @@ def main():
         return 1
     stem = os.path.splitext(os.path.basename(path))[0]
     if contract.name != stem:
-        print("%s:1: the contract is named '%s' but its file '%s'" % (shown, contract.name, stem), file=sys.stderr)
+        print("%s:%d: the contract is named '%s' but its file '%s'" % (shown, contract.name_line, contract.name, stem),
+              file=sys.stderr)
         return 1
     rel_dir = os.path.relpath(os.path.dirname(path), os.path.join(root, "services"))
     if rel_dir.startswith(".."):

@@ -37,6 +37,7 @@ CASES = [
      "action= style=rpc\nparam I g a flags=4\n", 3, "interface 'I' has no operation 'g'"),
     ("declared twice", HEAD + "class A ns=default\nenum A ns=default = x y\n", 3, "'A' is declared twice"),
     ("unknown line", HEAD + "klass A ns=default\n", 2, "unknown line kind 'klass'"),
+    ("name unlike the file's", "# c\ncontract other\n", 2, "the contract is named 'other' but its file 'sample'"),
 ]
 
 ORDERED = ("contract loads\nclass Carga ns=dc:X\n  m Numero int 1\n  m Codigo int 1\n"

@@ -69,6 +69,7 @@ std::unique_ptr<Pedido> FullPedido() {
     data->XSToNative("2026-12-16T08:30:00-03:00");
     pedido->AssignData(std::move(data));
     pedido->AssignTags({"a", "b"});
+    pedido->AssignArquivo({0x00, 0xFF, 'Z', 0x10});
     return pedido;
 }
 
@@ -115,6 +116,8 @@ TEST_F(Serializer, DocumentStyleTreeReadsBackEqual) {
     ASSERT_TRUE(back->FAnexo);
     EXPECT_NE(back->FAnexo->XML().find("<n>1</n>"), std::string::npos);
     EXPECT_EQ(back->FTags, (ArrayOfstring{"a", "b"}));
+    EXPECT_EQ(back->FArquivo, (StreamBody{0x00, 0xFF, 'Z', 0x10}));
+    EXPECT_NE(xml.find(">AP9aEA==</"), std::string::npos);   // a byte stream travels as base64
 
     // ISO-8859-1 as registered: accented letters are single bytes.
     EXPECT_NE(xml.find("encoding=\"ISO-8859-1\""), std::string::npos);
@@ -247,6 +250,7 @@ TEST_F(Serializer, ReaderRefusals) {
         {"not a number", wrap("<Codigo>12a</Codigo>"), "<Codigo> at line 4"},
         {"malformed date-time", wrap("<Data>2026-02-30T00:00:00</Data>"), "<Data> at line 4"},
         {"malformed decimal", wrap("<Valor>1,5</Valor>"), "<Valor> at line 4"},
+        {"byte stream that is not base64", wrap("<Arquivo>AP9*</Arquivo>"), "not valid base64"},
         {"missing reference", wrap("<Cliente href=\"#9\"/>"), "has no target"},
         {"cyclic reference", wrap("<Cliente href=\"#1\"/><x id=\"1\" href=\"#2\"/><y id=\"2\" href=\"#1\"/>"), "cyclic"},
         {"object that holds itself", wrap("<Cliente id=\"1\"><Filhos><Pessoa href=\"#1\"/></Filhos></Cliente>"),
