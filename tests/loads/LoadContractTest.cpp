@@ -717,6 +717,35 @@ TEST_F(LoadContract, WritesADeepLoadAndReadsItBackEqual) {
     EXPECT_EQ(static_cast<int>(log.freed.size()), mk.made);
 }
 
+// An answer: the envelope of BuscarCarga holds the records under the item
+// name "CargaIntegracao" inside the operation's result element.
+TEST_F(LoadContract, ReadsTheLoadsOfAnAnswerBack) {
+    Maker mk;
+    auto answer = std::make_unique<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>();
+    answer->AssignStatus(true);
+    answer->AssignMensagem("");
+    answer->AssignObjeto(One(DeepLoad(mk)));
+    TSOAPSerializer serializer(L::info::ICargas);
+    const ValueWriter in[] = {In(answer)};
+    const std::string xml = serializer.Write("BuscarCarga", Direction::Response, in);
+    EXPECT_TRUE(HasElement(xml, "BuscarCargaResponse"));
+    EXPECT_TRUE(HasElement(xml, "BuscarCargaResult"));
+    EXPECT_TRUE(HasElement(xml, "CargaIntegracao"));
+    EXPECT_EQ(TextOf(xml, "Status"), "true");
+    EXPECT_FALSE(HasElement(xml, "CodigoMensagem"));
+
+    std::unique_ptr<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2> back;
+    const ValueReader out[] = {Out(back)};
+    serializer.Read("BuscarCarga", Direction::Response, xml, out);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->HasMensagem());
+    EXPECT_FALSE(back->HasCodigoMensagem());
+    ASSERT_EQ(back->FObjeto.size(), 1u);
+    EXPECT_EQ(back->FObjeto[0]->FNumeroCarga, "C-2026/001");
+    const ValueWriter again[] = {In(back)};
+    EXPECT_EQ(serializer.Write("BuscarCarga", Direction::Response, again), xml);
+}
+
 TEST_F(LoadContract, WritesOptionalMembersOnlyWhenAssigned) {
     L::Protocolos4 protocolo;
     std::string xml = Xml(L::info::Protocolos4, protocolo);
