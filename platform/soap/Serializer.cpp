@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -642,7 +643,9 @@ xmlDocPtr Parse(std::string_view xml) {
     }
     if (doc->intSubset != nullptr) {
         xmlFreeDoc(doc);
-        throw ESOAPError("The message carries a document type declaration (line 1)");
+        std::size_t at = xml.find("<!DOCTYPE");
+        std::size_t line = 1 + std::count(xml.begin(), xml.begin() + (at == std::string_view::npos ? 0 : at), '\n');
+        throw ESOAPError("The message carries a document type declaration (line " + std::to_string(line) + ")");
     }
     return doc;
 }

@@ -242,7 +242,8 @@ TEST_F(Serializer, ReaderRefusals) {
         const char* Message;
     };
     const Case cases[] = {
-        {"document type", "<!DOCTYPE e [<!ENTITY x \"y\">]>" + wrap("<Nome>&x;</Nome>").substr(22), "document type"},
+        {"document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE e [<!ENTITY x \"y\">]>" + wrap("<Nome>&x;</Nome>").substr(22),
+         "document type declaration (line 2)"},
         {"malformed", wrap("<Nome>sem fim</pedido>"), "not well-formed"},
         {"unknown enumeration text", wrap("<Situacao>Desconhecida</Situacao>"), "<Situacao> at line 4"},
         {"wrongly cased enumeration text", wrap("<Situacao>poupança</Situacao>"), "is not a value of Situacao"},
