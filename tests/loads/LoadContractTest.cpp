@@ -1,7 +1,7 @@
 // The load service's contract after its registration: what the two
 // registries hold (counts, namespaces, XML names, item names), how the
-// operations are bound, the enumerations' wire texts, and the order in which
-// a message frees what it owns.
+// operations are bound, the enumerations' wire texts, the order in which a
+// message frees what it owns, and load messages written and read back.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -394,7 +394,7 @@ TEST_F(LoadContract, LooksTypesUpByNamespaceAndName) {
 }
 
 // The enumerations' wire texts, letter for letter, in ordinal order.
-TEST_F(LoadContract, WritesEnumerationValuesAsTheirWireTexts) {
+TEST_F(LoadContract, SpellsEnumerationValuesAsTheServiceDoes) {
     EXPECT_STREQ(L::info::TipoContaBanco.Values[static_cast<int>(L::TipoContaBanco::Poupanca)], "Poupança");
     EXPECT_STREQ(L::info::TipoEmbarcacao.Values[static_cast<int>(L::TipoEmbarcacao::LancamentoDeLinhas)],
                  "LançamentoDeLinhas");
