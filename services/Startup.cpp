@@ -12,6 +12,7 @@
     M(tripmonitoring::texts)                              \
     M(meattraceability)                                   \
     M(meattraceability::texts)                            \
+    M(loads)                                              \
     M(invoices)                                           \
     M(transportdocuments)                                 \
     M(cargomanifest)                                      \

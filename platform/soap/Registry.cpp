@@ -38,9 +38,10 @@ constexpr Label kLabels[] = {
     {"tripmonitoring", "urn:zepra-placeholder:tripmonitoring"},      // placeholder
     {"freightpayment", "urn:zepra-placeholder:freightpayment"},      // placeholder
     {"meattraceability", "urn:zepra-placeholder:meattraceability"},  // placeholder
-    // The shipper-specific sub-namespace of Dominio.ObjetosDeValor.WebService.Rest;
-    // its last segment (the shipper's name) is a placeholder.
-    {"shipper", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Rest.Embarcador"},
+    // The shipper-specific sub-namespace of Dominio.ObjetosDeValor.WebService.Rest:
+    // its last segment is the shipper's name, the one that the load service's
+    // integration kinds CorsandiFourKites and Corsandi carry.
+    {"shipper", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Rest.Corsandi"},
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ const std::vector<ContractCounts> kTable = {
     {"postalcode", 1, 0, 1, 0, 1, 0, 0, 9, 0, 0},
     {"tripmonitoring", 3, 0, 35, 4, 16, 0, 6, 49, 0, 0},
     {"meattraceability", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+    {"loads", 1, 101, 468, 234, 89, 91, 117, 101, 187, 0},
     {"invoices", 1, 34, 174, 87, 30, 50, 32, 34, 82, 0},
     {"transportdocuments", 1, 42, 238, 119, 49, 62, 53, 42, 110, 0},
     {"cargomanifest", 1, 11, 94, 47, 17, 32, 21, 11, 28, 0},
@@ -54,6 +55,30 @@ TEST(ContractsAtLoad, TableInLoadOrderUnloadAndReload) {
         std::string counts = CountLines(soap::CountsByContract());
         EXPECT_EQ(counts, Expected());
         EXPECT_EQ(soap::DroppedCalls(), 0u);
+        // The whole module's totals.
+        ContractCounts total;
+        for (const ContractCounts& c : soap::CountsByContract()) {
+            total.Interfaces += c.Interfaces;
+            total.Methods += c.Methods;
+            total.Classes += c.Classes;
+            total.Elements += c.Elements;
+            total.Arrays += c.Arrays;
+            total.Enums += c.Enums;
+            total.ItemNames += c.ItemNames;
+            total.Operations += c.Operations;
+            total.Params += c.Params;
+            total.TextTypes += c.TextTypes;
+        }
+        EXPECT_EQ((std::array<int, 10>{total.Interfaces, total.Methods, total.Classes, total.Elements, total.Arrays,
+                                       total.Enums, total.ItemNames, total.Operations, total.Params, total.TextTypes}),
+                  (std::array<int, 10>{14, 189, 1013, 491, 204, 235, 230, 269, 409, 2}));
+        // A name several contracts register resolves, without a contract, to
+        // the first registered: the load service's vehicle.
+        const soap::TypeInfo* veiculo = soap::RemTypeRegistry().XMLToType(
+            soap::NamespaceURI("dc:Dominio.ObjetosDeValor.Embarcador.Frota"), "Veiculo");
+        ASSERT_NE(veiculo, nullptr);
+        EXPECT_STREQ(veiculo->Name, "Veiculo4");
+        EXPECT_STREQ(veiculo->Contract, "loads");
         // Interfaces in load order.
         auto interfaces = soap::InvRegistry().Interfaces();
         ASSERT_FALSE(interfaces.empty());
