@@ -24,6 +24,9 @@ const char* const kInvoiceQuery =
     "AND C.ID_CATEGORIA(+) = NOTA_ENTRADA.ID_CATEGORIA AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
 const char* const kKeyed = "SELECT NOME, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :CODIGO";
+// The same lookup written for SQLite by hand, without the conversions the
+// translation adds (the bind is converted to the column's NUMBER type).
+const char* const kKeyedByHand = "SELECT NOME, PESO FROM ZEPRA_MAT__MATERIAL WHERE CODIGO_MATERIAL = ?1";
 
 std::shared_ptr<db::Connection> Database() {
     static std::shared_ptr<db::Connection> c = [] {
@@ -49,6 +52,36 @@ void BM_TranslateUncached(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(c->Translate(kInvoiceQuery));
 }
 BENCHMARK(BM_TranslateUncached);
+
+// Translation of hostile sizes must grow linearly with the statement:
+// range(0) levels of nested NVL (kind 0) or DECODE (1), or range(0) * 100
+// terms of an AND chain (2). Time per level or term should stay flat.
+void BM_TranslateLarge(benchmark::State& state) {
+    auto c = Database();
+    const int n = static_cast<int>(state.range(0));
+    auto nested = [n](const char* open, const char* close) {
+        std::string r = "SELECT ";
+        for (int i = 0; i < n; ++i) r += open;
+        r += "1";
+        for (int i = 0; i < n; ++i) r += close;
+        return r + " FROM DUAL";
+    };
+    std::string sql;
+    if (state.range(1) == 0) {
+        sql = nested("NVL(", ", 2)");
+    } else if (state.range(1) == 1) {
+        sql = nested("DECODE(", ", 1, 2, 3, 4)");
+    } else {
+        sql = "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 1";
+        for (int i = 0; i < n * 100; ++i) sql += " AND CODIGO_MATERIAL <> " + std::to_string(i);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(c->Translate(sql));
+    state.counters["us_per_unit"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TranslateLarge)
+    ->Args({225, 0})->Args({900, 0})->Args({225, 1})->Args({900, 1})->Args({225, 2})->Args({900, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TranslateCached(benchmark::State& state) {
     auto c = Database();
@@ -94,11 +127,13 @@ BENCHMARK(BM_KeyedLookupSqlite);
 // a counter: range(0) = 0 prepares the statement by text every time (the
 // cached translation path of one-shot queries), 1 keeps one prepared
 // statement and only binds and runs it (a query reopened with new values).
+// range(1) = 0 runs the translated text on SQLite, 1 the statement written
+// by hand, so that the cost of the translation's conversions shows too.
 void BM_KeyedLookupRatio(benchmark::State& state) {
     auto c = Database();
     const bool reuse = state.range(0) == 1;
     sqlite3_stmt* raw = nullptr;
-    std::string sql = c->Translate(kKeyed);
+    std::string sql = state.range(1) == 1 ? std::string(kKeyedByHand) : c->Translate(kKeyed);
     sqlite3_prepare_v3(c->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     auto kept = c->Prepare(kKeyed);
     const int n = 20000;
@@ -141,6 +176,6 @@ void BM_KeyedLookupRatio(benchmark::State& state) {
     sqlite3_finalize(raw);
     state.counters["engine_over_sqlite"] = rawNs > 0 ? engineNs / rawNs : 0;
 }
-BENCHMARK(BM_KeyedLookupRatio)->Arg(0)->Arg(1)->Iterations(10);
+BENCHMARK(BM_KeyedLookupRatio)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(10);
 
 }  // namespace

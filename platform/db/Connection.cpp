@@ -21,13 +21,13 @@ namespace {
 
 std::atomic<unsigned> memoryCounter{0};
 
-int OraCodeFor(sqlite3* db, int rc, bool deleting) {
+int OraCodeFor(sqlite3* db, int rc, bool deleting, bool updating) {
     int ext = sqlite3_extended_errcode(db);
     std::string msg = sqlite3_errmsg(db);
     switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY: return 1;
-    case SQLITE_CONSTRAINT_NOTNULL: return 1400;
+    case SQLITE_CONSTRAINT_NOTNULL: return updating ? 1407 : 1400;
     case SQLITE_CONSTRAINT_FOREIGNKEY: return deleting ? 2292 : 2291;
     case SQLITE_CONSTRAINT_CHECK: return 2290;
     default: break;
@@ -41,10 +41,30 @@ int OraCodeFor(sqlite3* db, int rc, bool deleting) {
     return 0;
 }
 
+// SQLite's text with the engine's table names as the module writes them:
+// ZEPRA_MAT__FAMILIA and zside.ZEPRA_MAT__LOG become ZEPRA_MAT.FAMILIA.
+std::string ObjectNames(std::string msg, const std::vector<std::string>& schemas) {
+    const std::string side = std::string(ora::SideSchema()) + ".";
+    for (size_t at; (at = msg.find(side)) != std::string::npos;) msg.erase(at, side.size());
+    for (const auto& schema : schemas) {
+        const std::string physical = ora::UpperAscii(schema) + "__";
+        for (size_t at = 0; (at = msg.find(physical, at)) != std::string::npos; at += physical.size() - 1)
+            msg.replace(at, physical.size(), ora::UpperAscii(schema) + ".");
+    }
+    return msg;
+}
+
+// The column of a NOT NULL failure ("NOT NULL constraint failed: T.C").
+std::string FailedColumn(const std::string& msg) {
+    size_t colon = msg.find(": ");
+    return colon == std::string::npos ? msg : msg.substr(colon + 2);
+}
+
 std::string MessageFor(int code, const std::string& msg) {
     switch (code) {
     case 1: return "unique constraint violated (" + msg + ")";
-    case 1400: return "cannot insert NULL (" + msg + ")";
+    case 1400: return "cannot insert NULL into (" + FailedColumn(msg) + ")";
+    case 1407: return "cannot update (" + FailedColumn(msg) + ") to NULL";
     case 2291: return "integrity constraint violated - parent key not found (" + msg + ")";
     case 2292: return "integrity constraint violated - child record found (" + msg + ")";
     case 2290: return "check constraint violated (" + msg + ")";
@@ -296,8 +316,8 @@ void Connection::Fail(sqlite3* db, int rc, const char* what) {
     int code = 0;
     std::string rest;
     if (SplitOraMessage(msg, code, rest)) throw EDbError(code, rest);
-    code = OraCodeFor(db, rc, what && std::strcmp(what, "DELETE") == 0);
-    throw EDbError(code, MessageFor(code, msg));
+    code = OraCodeFor(db, rc, what && std::strcmp(what, "DELETE") == 0, what && std::strcmp(what, "UPDATE") == 0);
+    throw EDbError(code, MessageFor(code, ObjectNames(msg, options_.Schemas)));
 }
 
 void Connection::AfterStatement() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <vector>
 
@@ -72,22 +73,40 @@ std::string Num(int v, int width) {
 
 }  // namespace
 
-double RoundDecimal(double x, int digits) {
-    long double p = std::pow(10.0L, digits);
-    long double y = static_cast<long double>(x) * p;
-    long double a = std::fabs(y);
-    long double f = std::floor(a);
-    if (a - f >= 0.5L - 1e-9L * std::max(1.0L, a)) f += 1;
-    return static_cast<double>((y < 0 ? -f : f) / p);
+namespace {
+
+// Rounds or truncates at 10^-digits the decimal value of x to 15
+// significant digits, working on its decimal digits, so that binary
+// representation never moves a result (TRUNC(2.5, 10) is 2.5).
+double DecimalAt(double x, int digits, bool round) {
+    if (!std::isfinite(x) || x == 0) return x;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", x);
+    const bool neg = buf[0] == '-';
+    const char* p = buf + (neg ? 1 : 0);
+    char digs[15];
+    digs[0] = p[0];
+    for (int i = 0; i < 14; ++i) digs[i + 1] = p[2 + i];
+    const int exp = std::atoi(std::strchr(p, 'e') + 1);
+    // Digit k stands for 10^(exp - k); those down to 10^-digits are kept.
+    long long keep = static_cast<long long>(exp) + digits + 1;
+    if (keep >= 15) return std::strtod(buf, nullptr);
+    if (keep < 0) return 0;
+    long long m = 0;
+    for (long long i = 0; i < keep; ++i) m = m * 10 + (digs[i] - '0');
+    if (round && digs[keep] >= '5') ++m;
+    if (m == 0) return 0;
+    std::snprintf(buf, sizeof buf, "%s%llde%lld", neg ? "-" : "", m, exp - keep + 1);
+    return std::strtod(buf, nullptr);
 }
 
-double TruncDecimal(double x, int digits) {
-    long double p = std::pow(10.0L, digits);
-    long double y = static_cast<long double>(x) * p;
-    // A value just under a boundary because of binary representation stays on it.
-    long double r = std::trunc(y + (y >= 0 ? 1e-9L : -1e-9L) * std::max(1.0L, std::fabs(y)));
-    return static_cast<double>(r / p);
-}
+}  // namespace
+
+double Decimal15(double x) { return DecimalAt(x, 400, false); }
+
+double RoundDecimal(double x, int digits) { return DecimalAt(x, digits, true); }
+
+double TruncDecimal(double x, int digits) { return DecimalAt(x, digits, false); }
 
 bool IsNumberModel(const std::string& model) {
     std::string f = rtl::UpperCase(model);
@@ -276,7 +295,8 @@ rtl::TDateTime ParseOracleDate(const std::string& textIn, const std::string& mod
         if (d < 0) d = 1;
     }
     if (m < 1 || m > 12) throw EDbError(1843, "not a valid month");
-    if (d < 1 || d > rtl::DaysInMonth(y, m)) throw EDbError(1847, "day of month must be between 1 and last day of month");
+    if (d < 1 || d > 31) throw EDbError(1847, "day of month must be between 1 and last day of month");
+    if (d > rtl::DaysInMonth(y, m)) throw EDbError(1839, "date not valid for month specified");
     if (h > 23) throw EDbError(1850, "hour must be between 0 and 23");
     if (n > 59) throw EDbError(1851, "minutes must be between 0 and 59");
     if (s > 59) throw EDbError(1852, "seconds must be between 0 and 59");

@@ -25,9 +25,13 @@ std::string FormatOracleNumber(double value, const std::string& model, const Nls
 double ParseOracleNumber(const std::string& text, const NlsSettings& nls);
 
 // Decimal rounding half away from zero and truncation that do not trip on
-// binary representation (2.675 rounds to 2.68 as Oracle's NUMBER does).
+// binary representation (2.675 rounds to 2.68 as Oracle's NUMBER does):
+// both work on the value's 15 significant decimal digits.
 double RoundDecimal(double value, int digits);
 double TruncDecimal(double value, int digits);
+// The decimal value of a binary result to 15 significant digits, as
+// Oracle's NUMBER gives it (0.1 + 0.2 is 0.3).
+double Decimal15(double value);
 
 // Whether a model is one of numbers rather than of dates.
 bool IsNumberModel(const std::string& model);

@@ -171,10 +171,33 @@ void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // Values written into DATE and NUMBER columns: texts convert with the
 // session's formats, everything else is kept.
+// Whether a date text writes its year with two digits ("15/03/26 10:00").
+bool TwoDigitYear(const std::string& t) {
+    size_t i = 0;
+    for (int group = 0; group < 3; ++group) {
+        size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == start || i - start > 2) return false;
+        if (group < 2) {
+            if (i >= t.size() || t[i] != '/') return false;
+            ++i;
+        } else if (i - start != 2 || (i < t.size() && t[i] != ' ')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Guard(ctx, [&] {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
-        sqlite3_result_double(ctx, ParseOracleDate(Text(argv[0]), "", Sess(ctx).Nls));
+        std::string t = Text(argv[0]);
+        const NlsSettings& nls = Sess(ctx).Nls;
+        // The session's dd/mm/yyyy also takes dd/mm/rr, as Oracle does.
+        std::string model;
+        size_t yyyy = rtl::UpperCase(nls.DateFormat).find("YYYY");
+        if (yyyy != std::string::npos && TwoDigitYear(t)) model = std::string(nls.DateFormat).replace(yyyy, 4, "RR");
+        sqlite3_result_double(ctx, ParseOracleDate(t, model, nls));
     });
 }
 
@@ -183,6 +206,73 @@ void AsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
         ResultNumber(ctx, ParseOracleNumber(Text(argv[0]), Sess(ctx).Nls));
     });
+}
+
+// An arithmetic or aggregate result that is compared: its decimal value
+// to 15 significant digits.
+void Dec(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Guard(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+        ResultNumber(ctx, Decimal15(sqlite3_value_double(argv[0])));
+    });
+}
+
+// A value written into a NUMBER(p,s) column: texts convert with the
+// session's formats, the decimal value is rounded to s decimals, and one
+// with more than p - s integer digits raises ORA-01438 naming the column.
+void StoreNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Guard(ctx, [&] {
+        if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+        double v = Number(ctx, argv[0]);
+        long long p = sqlite3_value_int64(argv[1]), s = sqlite3_value_int64(argv[2]);
+        v = RoundDecimal(v, static_cast<int>(s));
+        if (p > 0 && std::fabs(v) >= std::pow(10.0, static_cast<double>(p - s)))
+            throw EDbError(1438, "value larger than specified precision allowed for this column (" + Text(argv[3]) + ")");
+        ResultNumber(ctx, v);
+    });
+}
+
+// A value written into a VARCHAR2(n) or CHAR(n) column: a longer text
+// raises ORA-12899 naming the column; CHAR is blank-padded to its width.
+void StoreText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Guard(ctx, [&] {
+        if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+        std::string t = Text(argv[0]);
+        long long n = sqlite3_value_int64(argv[1]);
+        bool pad = sqlite3_value_int64(argv[2]) != 0;
+        long long len = static_cast<long long>(rtl::Length(t));
+        if (len > n)
+            throw EDbError(12899, "value too large for column " + Text(argv[3]) + " (actual: " + std::to_string(len) +
+                                      ", maximum: " + std::to_string(n) + ")");
+        if (pad && len < n) t.append(static_cast<size_t>(n - len), ' ');
+        ResultText(ctx, t);
+    });
+}
+
+// A scalar subquery's value: ORA-01427 when its query gives more than one
+// row (an aggregate over the subquery's rows, so it costs no second query).
+struct ScalarState {
+    long long Rows;
+    sqlite3_value* First;
+};
+
+void ScalarStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* st = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, sizeof(ScalarState)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    if (st->Rows++ == 0) st->First = sqlite3_value_dup(argv[0]);
+}
+
+void ScalarFinal(sqlite3_context* ctx) {
+    auto* st = static_cast<ScalarState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || st->Rows == 0) return sqlite3_result_null(ctx);
+    if (st->Rows > 1) {
+        sqlite3_value_free(st->First);
+        Guard(ctx, [] { throw EDbError(1427, "single-row subquery returns more than one row"); });
+        return;
+    }
+    if (st->First) sqlite3_result_value(ctx, st->First);
+    else sqlite3_result_null(ctx);
+    sqlite3_value_free(st->First);
 }
 
 void CastText(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -685,11 +775,14 @@ void RegisterOracleFunctions(sqlite3* db, Connection* conn) {
         {"ORA_SYSDATE", 0, SysDateFn, false},   {"ORA_USER", 0, UserFn, false},
         {"ORA_NEXTVAL", 1, NextValFn, false},   {"ORA_CURRVAL", 1, CurrValFn, false},
         {"ORA_CONNECT_BY_LOOP", 0, ConnectByLoop, false},
+        {"ORA_DEC", 1, Dec, true},              {"ORA_STORE_NUMBER", 4, StoreNumber, false},
+        {"ORA_STORE_TEXT", 4, StoreText, true},
     };
     for (const auto& f : fns) {
         int flags = SQLITE_UTF8 | (f.Pure ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.Name, f.Args, flags, conn, f.Impl, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "ORA_SCALAR", 1, SQLITE_UTF8, conn, nullptr, ScalarStep, ScalarFinal, nullptr);
 }
 
 void RegisterServerFunction(sqlite3* db, FunctionContext* ctx) {

@@ -490,7 +490,9 @@ TEST_F(DatasetTest, AFailedApplyRaisesAndLeavesTheCacheAsItWas) {
         q->ApplyUpdates();
         ADD_FAILURE() << "the apply did not fail";
     } catch (const EDbError& e) {
-        EXPECT_EQ(e.OraCode, 1400);
+        // An UPDATE to NULL, named as the module writes the table.
+        EXPECT_EQ(e.OraCode, 1407);
+        EXPECT_NE(std::string(e.what()).find("cannot update (ZEPRA_MAT.MATERIAL.NOME) to NULL"), std::string::npos) << e.what();
     }
     // Without a transaction of the caller's the apply ran in its own: nothing stays written.
     EXPECT_FALSE(conn_->InTransaction());

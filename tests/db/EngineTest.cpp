@@ -68,7 +68,7 @@ TEST_F(EngineTest, TextsWrittenIntoDateAndNumberColumnsConvert) {
     db_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = :N WHERE CHAVE = 7 AND NUMERO IS NOT NULL", {{"N", "3"}});
     EXPECT_EQ(Rows(*db_, "SELECT NUMERO + 1 FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 7 AND NUMERO IS NOT NULL"),
               std::vector<std::string>{"4"});
-    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, DATA) VALUES (8, :D)", {{"D", "31/02/2024"}}), 1847);
+    EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, DATA) VALUES (8, :D)", {{"D", "31/02/2024"}}), 1839);
 }
 
 TEST_F(EngineTest, UpdateWithRowValueSubquery) {

@@ -55,7 +55,7 @@ TEST(FormatTest, ParseDates) {
         const char* Model;
         int Code;
     };
-    const Bad bad[] = {{"31/02/2024", "DD/MM/YYYY", 1847}, {"01/13/2024", "DD/MM/YYYY", 1843},
+    const Bad bad[] = {{"31/02/2024", "DD/MM/YYYY", 1839}, {"32/01/2024", "DD/MM/YYYY", 1847}, {"01/13/2024", "DD/MM/YYYY", 1843},
                        {"01/01/2024 x", "DD/MM/YYYY", 1830}, {"ab/01/2024", "DD/MM/YYYY", 1858}};
     for (const auto& b : bad) {
         try {

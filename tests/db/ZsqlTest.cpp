@@ -69,4 +69,17 @@ TEST_F(ZsqlTest, TranslateAndFailure) {
     EXPECT_NE(r.Out.find("ORA-00942"), std::string::npos) << r.Out;
 }
 
+TEST_F(ZsqlTest, BindsAsTextAndTheServerPackages) {
+    // A bind typed as the screens type it (text) takes the other side's type.
+    ZsqlRun r = Zsql(file_ + " -b V=2 -b :D=15/03/2026 -e \"SELECT :V + 1 R, TO_CHAR(TO_DATE(:D) + 1, 'DD/MM') D FROM DUAL\"");
+    EXPECT_EQ(r.Exit, 0) << r.Out;
+    EXPECT_EQ(r.Out, "R\tD\n3\t16/03\n");
+    // The suite's packages answer as they do under the host.
+    r = Zsql(file_ + " -e \"BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(7); END;\" -e \"SELECT ZEPRA.PKG_ZEPRA.GET_EMPRESA E FROM DUAL\"");
+    EXPECT_EQ(r.Exit, 0) << r.Out;
+    EXPECT_EQ(r.Out, "E\n7\n");
+    r = Zsql(file_ + " -b V -e \"SELECT 1 FROM DUAL\"");
+    EXPECT_EQ(r.Exit, 2);
+}
+
 }  // namespace

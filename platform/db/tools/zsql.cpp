@@ -2,13 +2,17 @@
 // and prints each result set as tab-separated lines under a header line;
 // with --translate it prints the SQLite text instead. Statements come from
 // -e options or from standard input, one per line, or separated by lines
-// that hold only "/".
+// that hold only "/". The suite's server packages are registered as the
+// host registers them; -b NAME=VALUE binds :NAME to VALUE as text, the way
+// the screens bind what a person types (an empty VALUE is NULL), in every
+// statement that has that bind.
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "server/Packages.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ std::string Trimmed(const std::string& s) {
 }
 
 int Usage() {
-    std::cerr << "usage: zsql DATABASE_FILE [--translate] [--side SCHEMA.TABLE]... [-e STATEMENT]...\n";
+    std::cerr << "usage: zsql DATABASE_FILE [--translate] [--side SCHEMA.TABLE]... [-b NAME=VALUE]... [-e STATEMENT]...\n";
     return 2;
 }
 
@@ -57,6 +61,8 @@ std::vector<std::string> ReadStatements(std::istream& in) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     db::ConnectOptions options;
+    options.Functions = server::Functions();
+    std::vector<std::pair<std::string, std::string>> binds;
     bool translate = false;
     std::vector<std::string> statements;
     bool fromArgs = false;
@@ -68,6 +74,14 @@ int main(int argc, char** argv) {
             if (++i >= argc) return Usage();
             statements.push_back(argv[i]);
             fromArgs = true;
+        } else if (a == "-b") {
+            if (++i >= argc) return Usage();
+            std::string b = argv[i];
+            size_t eq = b.find('=');
+            if (eq == std::string::npos || eq == 0) return Usage();
+            std::string name = b.substr(0, eq);
+            if (name[0] == ':') name.erase(0, 1);
+            binds.emplace_back(name, b.substr(eq + 1));
         } else if (a == "--side") {
             if (++i >= argc) return Usage();
             options.SideTables.insert(argv[i]);
@@ -89,6 +103,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             auto st = conn->Prepare(sql);
+            for (const auto& [name, value] : binds)
+                if (st->ParamIndex(name) >= 0) st->SetParam(name, db::Value(value));
             st->Execute();
             if (!st->IsQuery()) continue;
             for (int i = 0; i < st->ColumnCount(); ++i) std::cout << (i ? "\t" : "") << st->Column(i).Name;

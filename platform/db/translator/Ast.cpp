@@ -138,6 +138,9 @@ ExprPtr Expr::Clone() const {
         e->Over->Frame = Over->Frame;
     }
     e->OuterMark = OuterMark;
+    e->Type = Type;
+    e->Decimal = Decimal;
+    e->SingleRow = SingleRow;
     e->Negated = Negated;
     e->Distinct = Distinct;
     e->StarArg = StarArg;

@@ -46,6 +46,11 @@ enum class ExprKind {
 
 enum class LiteralType { Number, String, Null };
 
+// Oracle type class of an expression as the binder gives it: what decides
+// Oracle's implicit conversions. Bind values are typed by the other side of
+// the comparison or assignment they take part in.
+enum class TypeClass : unsigned char { Unknown, Number, Text, Char, Date, Bind };
+
 struct OrderItem {
     ExprPtr Value;
     bool Desc = false;
@@ -73,6 +78,9 @@ struct Expr {
     bool HasParens = false;
     bool HasOperand = false;
     bool HasElse = false;
+    TypeClass Type = TypeClass::Unknown;  // set by the binder
+    bool Decimal = false;                 // an arithmetic or aggregate number (binder)
+    bool SingleRow = false;               // a scalar subquery checked to give one row
     int Pos = 0;
     int EndPos = 0;
 

@@ -1,6 +1,10 @@
-// SQLite text from the syntax tree (see Emitter.h). Every compound
-// expression is written in parentheses, so precedence never depends on the
-// two dialects agreeing.
+// SQLite text from the syntax tree (see Emitter.h). Parentheses are written
+// only where SQLite's precedence needs them (a filter of hundreds of
+// conditions must not exceed SQLite's parser stack): an operand is wrapped
+// when it binds less tightly than its operator; comparisons are never
+// chained unwrapped (SQLite ranks < above =, Oracle does not); the right
+// operand of - and / and of a different operator of the same rank keeps
+// its parentheses. The parentheses of the source are not kept as such.
 #include "platform/db/translator/Emitter.h"
 
 #include <sqlite3.h>
@@ -63,6 +67,54 @@ void Emitter::Order(const std::vector<OrderItem>& items, std::string& out) {
     }
 }
 
+namespace {
+
+// SQLite's binding strength of an expression's top operator; 10 for a
+// primary (literal, column, call, CASE, parenthesised subquery).
+enum Level { kRaw = 0, kOr = 1, kAnd = 2, kNot = 3, kCompare = 4, kAdd = 6, kMul = 7, kConcat = 8, kSign = 9, kPrimary = 10 };
+
+const Expr& Unwrapped(const Expr& e) {
+    const Expr* x = &e;
+    while (x->Kind == ExprKind::List && x->Args.size() == 1) x = x->Args[0].get();
+    return *x;
+}
+
+int BinaryLevel(const std::string& op) {
+    if (op == "OR") return kOr;
+    if (op == "AND") return kAnd;
+    if (op == "+" || op == "-") return kAdd;
+    if (op == "*" || op == "/") return kMul;
+    if (op == "||") return kConcat;
+    return kCompare;  // = <> < <= > >= IS
+}
+
+int LevelOf(const Expr& e) {
+    switch (e.Kind) {
+    case ExprKind::Binary: return BinaryLevel(e.Text);
+    case ExprKind::Unary: return e.Text == "NOT" ? kNot : kSign;
+    case ExprKind::Between:
+    case ExprKind::In:
+    case ExprKind::Like:
+    case ExprKind::IsNull:
+    case ExprKind::Exists: return kCompare;
+    case ExprKind::Raw: return kRaw;
+    case ExprKind::List: return e.Args.size() == 1 ? LevelOf(*e.Args[0]) : kPrimary;
+    default: return kPrimary;
+    }
+}
+
+bool Associative(const std::string& op) {
+    return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
+}
+
+}  // namespace
+
+std::string Emitter::Operand(const Expr& e, int minLevel) {
+    const Expr& x = Unwrapped(e);
+    std::string s = Expression(x);
+    return LevelOf(x) < minLevel ? "(" + s + ")" : s;
+}
+
 std::string Emitter::Expression(const Expr& e) {
     std::string out;
     switch (e.Kind) {
@@ -116,14 +168,40 @@ std::string Emitter::Expression(const Expr& e) {
     }
     case ExprKind::Unary:
         if (e.Text == "PRIOR") throw ETranslateError("PRIOR outside CONNECT BY", e.Pos);
-        return "(" + e.Text + " " + Expression(*e.Args[0]) + ")";
-    case ExprKind::Binary:
-        return "(" + Expression(*e.Args[0]) + " " + e.Text + " " + Expression(*e.Args[1]) + ")";
+        return e.Text + " " + Operand(*e.Args[0], e.Text == "NOT" ? kNot : kSign);
+    case ExprKind::Binary: {
+        const int level = BinaryLevel(e.Text);
+        const bool assoc = Associative(e.Text);
+        if (assoc) {
+            // A chain of one associative operator (a balanced tree from the
+            // parser) is written flat, each operand appended once.
+            std::vector<const Expr*> leaves, stack{&e};
+            while (!stack.empty()) {
+                const Expr* x = &Unwrapped(*stack.back());
+                stack.pop_back();
+                if (x->Kind == ExprKind::Binary && x->Text == e.Text) {
+                    stack.push_back(x->Args[1].get());
+                    stack.push_back(x->Args[0].get());
+                } else {
+                    leaves.push_back(x);
+                }
+            }
+            const std::string sep = " " + e.Text + " ";
+            for (size_t i = 0; i < leaves.size(); ++i) {
+                if (i) out += sep;
+                out += Operand(*leaves[i], i == 0 ? level : level + 1);
+            }
+            return out;
+        }
+        // Comparisons take operands that bind more tightly than any comparison.
+        const int left = level == kCompare ? kCompare + 1 : level;
+        return Operand(*e.Args[0], left) + " " + e.Text + " " + Operand(*e.Args[1], level + 1);
+    }
     case ExprKind::Between:
-        return "(" + Expression(*e.Args[0]) + (e.Negated ? " NOT" : "") + " BETWEEN " +
-               Expression(*e.Args[1]) + " AND " + Expression(*e.Args[2]) + ")";
+        return Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT" : "") + " BETWEEN " + Operand(*e.Args[1], kAdd) +
+               " AND " + Operand(*e.Args[2], kAdd);
     case ExprKind::In:
-        out = "(" + Expression(*e.Args[0]) + (e.Negated ? " NOT IN (" : " IN (");
+        out = Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT IN (" : " IN (");
         if (e.Sub) {
             out += Query(*e.Sub);
         } else {
@@ -132,15 +210,15 @@ std::string Emitter::Expression(const Expr& e) {
                 out += Expression(*e.Args[i]);
             }
         }
-        return out + "))";
-    case ExprKind::Like:
-        out = "(" + Expression(*e.Args[0]) + (e.Negated ? " NOT LIKE " : " LIKE ") + Expression(*e.Args[1]);
-        if (e.Args.size() > 2) out += " ESCAPE " + Expression(*e.Args[2]);
         return out + ")";
+    case ExprKind::Like:
+        out = Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT LIKE " : " LIKE ") + Operand(*e.Args[1], kAdd);
+        if (e.Args.size() > 2) out += " ESCAPE " + Operand(*e.Args[2], kAdd);
+        return out;
     case ExprKind::IsNull:
-        return "(" + Expression(*e.Args[0]) + (e.Negated ? " IS NOT NULL)" : " IS NULL)");
+        return Operand(*e.Args[0], kAdd) + (e.Negated ? " IS NOT NULL" : " IS NULL");
     case ExprKind::Exists:
-        return std::string(e.Negated ? "(NOT EXISTS (" : "(EXISTS (") + Query(*e.Sub) + "))";
+        return std::string(e.Negated ? "NOT EXISTS (" : "EXISTS (") + Query(*e.Sub) + ")";
     case ExprKind::Case: {
         out = "CASE";
         size_t i = 0;
@@ -156,6 +234,7 @@ std::string Emitter::Expression(const Expr& e) {
     case ExprKind::Cast:
         return "CAST(" + Expression(*e.Args[0]) + " AS " + e.Text + ")";
     case ExprKind::List:
+        if (e.Args.size() == 1) return Expression(*e.Args[0]);
         out = "(";
         List(e.Args, out);
         return out + ")";
@@ -164,7 +243,7 @@ std::string Emitter::Expression(const Expr& e) {
         for (char c : e.Text) {
             if (c == '\x01') {
                 if (arg >= e.Args.size()) throw ETranslateError("internal: raw expression without argument");
-                out += Expression(*e.Args[arg++]);
+                out += Operand(*e.Args[arg++], kPrimary);
             } else {
                 out += c;
             }
@@ -252,10 +331,12 @@ std::string Emitter::Query(const Select& s) {
         if (i) out += " " + s.SetOps[i - 1] + " ";
         const SelectCore& c = s.Cores[i];
         if (c.Limit && (compound || !s.OrderBy.empty()) && !c.Nested) {
-            // A row limit taken before the set operation or the sort.
+            // A row limit taken before the set operation or the sort. OFFSET 0
+            // keeps SQLite's query flattener from merging the sort into the
+            // limited query (which would sort first and limit after).
             std::string inner;
             Core(c, inner);
-            out += "SELECT * FROM (" + inner + " LIMIT " + Expression(*c.Limit) + ")";
+            out += "SELECT * FROM (" + inner + " LIMIT " + Expression(*c.Limit) + " OFFSET 0)";
         } else {
             Core(c, out);
             if (c.Limit && !c.Nested) out += " LIMIT " + Expression(*c.Limit);

@@ -36,6 +36,8 @@ private:
     void Table(const TableRef& t, std::string& out);
     void Order(const std::vector<OrderItem>& items, std::string& out);
     void List(const std::vector<ExprPtr>& items, std::string& out);
+    // e as the operand of an operator of SQLite binding strength minLevel.
+    std::string Operand(const Expr& e, int minLevel);
 };
 
 }  // namespace db::ora

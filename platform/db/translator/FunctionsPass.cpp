@@ -41,7 +41,8 @@ const std::map<std::string, std::string>& FixedResultTypes() {
         {"ORA_MONTHS_BETWEEN", "NUMBER"}, {"ORA_NEXTVAL", "NUMBER"}, {"ORA_CURRVAL", "NUMBER"},
         {"ROW_NUMBER", "NUMBER"}, {"RANK", "NUMBER"}, {"DENSE_RANK", "NUMBER"}, {"ORA_SIGN", "NUMBER"},
         {"ORA_POWER", "NUMBER"}, {"ORA_SQRT", "NUMBER"}, {"ORA_EXTRACT", "NUMBER"},
-        {"ORA_CAST_NUMBER", "NUMBER"}};
+        {"ORA_CAST_NUMBER", "NUMBER"}, {"ORA_AS_NUMBER", "NUMBER"}, {"ORA_AS_DATE", "DATE"},
+        {"ORA_DEC", "NUMBER"}, {"ORA_STORE_NUMBER", "NUMBER"}, {"ORA_TEXT", "VARCHAR2"}};
     return m;
 }
 
@@ -126,7 +127,7 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
         if (fixed != FixedResultTypes().end()) return fixed->second;
         if (n == "IFNULL" || n == "COALESCE" || n == "MAX" || n == "MIN" || n == "ORA_TRUNC" ||
             n == "ORA_ROUND" || n == "NULLIF" || n == "ORA_GREATEST" || n == "ORA_LEAST" || n == "NVL" ||
-            n == "FIRST_VALUE" || n == "LAST_VALUE" || n == "LAG" || n == "LEAD") {
+            n == "FIRST_VALUE" || n == "LAST_VALUE" || n == "LAG" || n == "LEAD" || n == "ORA_SCALAR") {
             for (const auto& a : e.Args) {
                 std::string t = InferType(*a, scope, cat);
                 if (!t.empty()) return t;
@@ -313,16 +314,33 @@ private:
             if (e.Args.size() < 3) throw EDbError(938, "not enough arguments for function (DECODE)");
             auto c = Expr::Make(ExprKind::Case, e.Pos);
             size_t pairs = (e.Args.size() - 1) / 2;
+            // DECODE matches NULL with NULL, so each search is an IS test of
+            // the value. A value that is itself an expression would be copied
+            // into every test (nested DECODEs grow with each level): when no
+            // search can be NULL, CASE value WHEN ... gives the same matches.
+            const Expr& value = *e.Args[0];
+            bool simple = value.Kind == ExprKind::Column || value.Kind == ExprKind::Bind || value.Kind == ExprKind::Literal;
+            bool nonNullSearches = true;
+            for (size_t i = 0; i < pairs; ++i) {
+                const Expr& search = *e.Args[1 + 2 * i];
+                if (search.Kind != ExprKind::Literal || search.Lit == LiteralType::Null || search.Text.empty())
+                    nonNullSearches = false;
+            }
+            const bool operand = !simple && nonNullSearches;
+            if (operand) {
+                c->HasOperand = true;
+                c->Args.push_back(std::move(e.Args[0]));
+            }
             for (size_t i = 0; i < pairs; ++i) {
                 ExprPtr& search = e.Args[1 + 2 * i];
                 ExprPtr test;
-                if (search->Kind == ExprKind::Literal && search->Lit == LiteralType::Null) {
+                if (operand) {
+                    test = std::move(search);
+                } else if (search->Kind == ExprKind::Literal && search->Lit == LiteralType::Null) {
                     test = Expr::Make(ExprKind::IsNull);
                     test->Args.push_back(e.Args[0]->Clone());
                 } else {
-                    test = Expr::MakeRaw("(\x01 IS \x01)");
-                    test->Args.push_back(e.Args[0]->Clone());
-                    test->Args.push_back(std::move(search));
+                    test = Expr::MakeBinary("IS", e.Args[0]->Clone(), std::move(search));
                 }
                 c->Args.push_back(std::move(test));
                 c->Args.push_back(std::move(e.Args[2 + 2 * i]));

@@ -1,6 +1,9 @@
 // Recursive-descent parser of the Oracle dialect (see Parser.h). Operator
 // precedence follows Oracle: OR < AND < NOT < comparisons < + - || < * / <
-// unary signs and PRIOR.
+// unary signs and PRIOR. Chains of one operator (AND, OR, +, ||, *) are read
+// in a loop and built as balanced trees, so that a filter of thousands of
+// conditions is a shallow tree for the passes; nesting (parentheses,
+// calls, subqueries, blocks) is limited to kMaxNesting levels.
 #include "platform/db/translator/Parser.h"
 
 #include <cstring>
@@ -25,6 +28,20 @@ const std::set<std::string>& Reserved() {
     return words;
 }
 
+// Deepest nesting of expressions, subqueries and blocks accepted: SQLite's
+// own limit on the depth of an expression tree, far above anything written
+// by hand, and low enough that the recursive parser and passes stay well
+// inside a thread's stack.
+constexpr int kMaxNesting = 1000;
+
+// A balanced tree of one associative operator over terms (in order).
+ExprPtr Balanced(const std::string& op, std::vector<ExprPtr>& terms, size_t lo, size_t hi) {
+    if (hi - lo == 1) return std::move(terms[lo]);
+    size_t mid = lo + (hi - lo) / 2;
+    ExprPtr l = Balanced(op, terms, lo, mid);
+    return Expr::MakeBinary(op, std::move(l), Balanced(op, terms, mid, hi));
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view sql) : sql_(sql), toks_(Tokenize(sql)) {}
@@ -35,6 +52,30 @@ private:
     std::string_view sql_;
     std::vector<Token> toks_;
     size_t p_ = 0;
+    int depth_ = 0;
+
+    static std::string NestingMessage() {
+        return "the statement nests expressions, subqueries or blocks more than " + std::to_string(kMaxNesting) +
+               " levels deep (the translator's nesting limit)";
+    }
+    ExprPtr LeftChain(std::vector<ExprPtr>& terms, const std::vector<std::string>& ops);
+
+    // Counts one level of nesting while it lives.
+    class Nest {
+    public:
+        explicit Nest(Parser& p) : p_(p) {
+            if (++p_.depth_ > kMaxNesting) {
+                --p_.depth_;
+                p_.Fail(NestingMessage());
+            }
+        }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+    private:
+        Parser& p_;
+    };
 
     const Token& Peek(size_t ahead = 0) const {
         size_t i = p_ + ahead;
@@ -98,7 +139,10 @@ private:
     std::vector<OrderItem> ParseOrderList();
 
     // Expressions
-    ExprPtr ParseExpr() { return ParseOr(); }
+    ExprPtr ParseExpr() {
+        Nest n(*this);
+        return ParseOr();
+    }
     ExprPtr ParseOr();
     ExprPtr ParseAnd();
     ExprPtr ParseNot();
@@ -137,6 +181,7 @@ private:
 // ---------------------------------------------------------------- queries
 
 SelectPtr Parser::ParseQuery() {
+    Nest n(*this);
     auto s = std::make_unique<Select>();
     if (AcceptWord("WITH")) {
         do {
@@ -333,19 +378,22 @@ std::vector<ExprPtr> Parser::ParseExprList() {
 }
 
 ExprPtr Parser::ParseOr() {
-    ExprPtr l = ParseAnd();
-    while (AcceptWord("OR")) l = Expr::MakeBinary("OR", std::move(l), ParseAnd());
-    return l;
+    std::vector<ExprPtr> terms;
+    terms.push_back(ParseAnd());
+    while (AcceptWord("OR")) terms.push_back(ParseAnd());
+    return Balanced("OR", terms, 0, terms.size());
 }
 
 ExprPtr Parser::ParseAnd() {
-    ExprPtr l = ParseNot();
-    while (AcceptWord("AND")) l = Expr::MakeBinary("AND", std::move(l), ParseNot());
-    return l;
+    std::vector<ExprPtr> terms;
+    terms.push_back(ParseNot());
+    while (AcceptWord("AND")) terms.push_back(ParseNot());
+    return Balanced("AND", terms, 0, terms.size());
 }
 
 ExprPtr Parser::ParseNot() {
     if (Word("NOT") && !Word("EXISTS", 1)) {
+        Nest n(*this);
         int pos = Next().Pos;
         auto e = Expr::Make(ExprKind::Unary, pos);
         e->Text = "NOT";
@@ -424,30 +472,57 @@ ExprPtr Parser::ParseComparison() {
     return l;
 }
 
-ExprPtr Parser::ParseAdditive() {
-    ExprPtr l = ParseMultiplicative();
-    for (;;) {
-        if (Sym("+") || Sym("-") || Sym("||")) {
-            std::string op = Next().Text;
-            l = Expr::MakeBinary(op, std::move(l), ParseMultiplicative());
+// Left-associative chain t0 o0 t1 o1 t2 ...: a run of one associative
+// operator (+, ||, *) continuing the value so far becomes a balanced tree,
+// which gives the same value; a - b + c stays ((a - b) + c). Each other
+// step adds a level, counted against the nesting limit.
+ExprPtr Parser::LeftChain(std::vector<ExprPtr>& terms, const std::vector<std::string>& ops) {
+    ExprPtr l = std::move(terms[0]);
+    int steps = 0;
+    for (size_t k = 0; k < ops.size();) {
+        if (++steps > kMaxNesting) Fail(NestingMessage());
+        const std::string& op = ops[k];
+        if (op == "+" || op == "||" || op == "*") {
+            size_t m = k;
+            while (m < ops.size() && ops[m] == op) ++m;
+            std::vector<ExprPtr> run;
+            run.push_back(std::move(l));
+            for (size_t q = k + 1; q <= m; ++q) run.push_back(std::move(terms[q]));
+            l = Balanced(op, run, 0, run.size());
+            k = m;
         } else {
-            break;
+            l = Expr::MakeBinary(op, std::move(l), std::move(terms[k + 1]));
+            ++k;
         }
     }
     return l;
 }
 
-ExprPtr Parser::ParseMultiplicative() {
-    ExprPtr l = ParseUnary();
-    while (Sym("*") || Sym("/")) {
-        std::string op = Next().Text;
-        l = Expr::MakeBinary(op, std::move(l), ParseUnary());
+ExprPtr Parser::ParseAdditive() {
+    std::vector<ExprPtr> terms;
+    std::vector<std::string> ops;
+    terms.push_back(ParseMultiplicative());
+    while (Sym("+") || Sym("-") || Sym("||")) {
+        ops.push_back(Next().Text);
+        terms.push_back(ParseMultiplicative());
     }
-    return l;
+    return LeftChain(terms, ops);
+}
+
+ExprPtr Parser::ParseMultiplicative() {
+    std::vector<ExprPtr> terms;
+    std::vector<std::string> ops;
+    terms.push_back(ParseUnary());
+    while (Sym("*") || Sym("/")) {
+        ops.push_back(Next().Text);
+        terms.push_back(ParseUnary());
+    }
+    return LeftChain(terms, ops);
 }
 
 ExprPtr Parser::ParseUnary() {
     if (Sym("-") || Sym("+")) {
+        Nest n(*this);
         const Token& t = Next();
         auto e = Expr::Make(ExprKind::Unary, t.Pos);
         e->Text = t.Text;
@@ -455,6 +530,7 @@ ExprPtr Parser::ParseUnary() {
         return e;
     }
     if (Word("PRIOR")) {
+        Nest n(*this);
         int pos = Next().Pos;
         auto e = Expr::Make(ExprKind::Unary, pos);
         e->Text = "PRIOR";
@@ -1069,6 +1145,7 @@ std::unique_ptr<Statement> Parser::ParseBlock() {
 }
 
 std::vector<std::unique_ptr<BlockStmt>> Parser::ParseBlockBody(std::initializer_list<const char*> enders) {
+    Nest n(*this);
     std::vector<std::unique_ptr<BlockStmt>> body;
     for (;;) {
         if (AtEnd()) Fail("expected END");

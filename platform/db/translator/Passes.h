@@ -1,7 +1,8 @@
 // The rewrite passes of the translator, one per Oracle construct, run in
 // this order by the Translator: column names, schema names, outer joins,
-// ROWNUM, functions, values; hierarchies last, because they need the final
-// text of their row source.
+// ROWNUM, functions, values, then the binder that types every expression
+// and inserts Oracle's implicit conversions; hierarchies last, because they
+// need the final text of their row source.
 #pragma once
 
 #include <map>
@@ -39,10 +40,12 @@ void FunctionsPass(Statement& st, const Catalog& cat);
 // default NULLS ordering.
 void ValuesPass(Statement& st);
 
-// Oracle's implicit conversion of texts written into DATE and NUMBER
-// columns (a bound '15/01/2024' or '12,5' becomes a date or a number with
-// the session's formats).
-void ConversionPass(Statement& st, const Catalog& cat);
+// The binder: gives every expression its Oracle type class and inserts,
+// in this one place, the conversions Oracle makes from the types: text
+// against DATE and NUMBER (bound values too), LIKE on dates and numbers,
+// the result type of NVL/DECODE/CASE, DATE || text, decimal results of
+// arithmetic, and the column types of the values a statement writes.
+void TypePass(Statement& st, const Catalog& cat);
 
 // START WITH / CONNECT BY to a recursive common table expression.
 void HierarchyPass(Statement& st, const Catalog& cat, BindMap& binds);
@@ -51,6 +54,7 @@ void HierarchyPass(Statement& st, const Catalog& cat, BindMap& binds);
 // empty when it cannot be told; scope is the query blocks around it.
 std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, const Catalog& cat);
 bool IsDateType(const std::string& type);
+bool IsNumberType(const std::string& type);
 
 // Inferred types of the result columns of a query, by column name.
 std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat);

@@ -1,6 +1,9 @@
 // The ROWNUM pass (see Passes.h). A ROWNUM bound in WHERE limits the rows
 // of its query block; Oracle counts rows before sorting, so with an ORDER BY
 // any n rows would do, and the first n of the sort are as good an answer.
+#include <cstdlib>
+#include <limits>
+
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Walker.h"
@@ -43,10 +46,14 @@ ExprPtr LimitFor(const std::string& op, ExprPtr k) {
         return r;
     };
     if (k->Kind == ExprKind::Literal && k->Lit == LiteralType::Number) {
-        double v = std::stod(k->Text);
+        // A bound past any table's rows (1e308, or 1e400 which is beyond a
+        // double) is no limit: it is clamped to the largest row count.
+        double v = std::strtod(k->Text.c_str(), nullptr);
+        const double most = 9.0e18;
+        auto count = [&](double x) { return x >= most ? std::numeric_limits<long long>::max() : static_cast<long long>(x); };
         long long n = 0;
-        if (op == "<=") n = v < 0 ? 0 : static_cast<long long>(v);
-        else if (op == "<") n = v <= 1 ? 0 : static_cast<long long>(v - 1e-9);
+        if (op == "<=") n = v < 0 ? 0 : count(v);
+        else if (op == "<") n = v <= 1 ? 0 : count(v - 1e-9);
         else if (op == "=") n = v == 1 ? 1 : 0;
         else if (op == ">") {
             if (v < 1) return nullptr;

@@ -32,6 +32,7 @@ private:
         RownumPass(st);
         FunctionsPass(st, cat_);
         ValuesPass(st);
+        TypePass(st, cat_);
         if (types && st.Query) *types = ResultTypes(*st.Query, cat_);
         HierarchyPass(st, cat_, binds_);
     }
@@ -47,6 +48,7 @@ private:
         NamesPass(st, cat_);
         FunctionsPass(st, cat_);
         ValuesPass(st);
+        TypePass(st, cat_);
         Emitter em(binds_);
         return em.Query(*st.Query);
     }
@@ -207,7 +209,6 @@ private:
 
     void Dml(Statement& st, Translation& t) {
         RunPasses(st, nullptr);
-        ConversionPass(st, cat_);
         if (st.Target.IsDual) {
             if (st.Kind != StmtKind::Update) throw EDbError(1031, "insufficient privileges (DUAL)");
             // UPDATE DUAL SET DUMMY = DUMMY: one row, nothing changes.

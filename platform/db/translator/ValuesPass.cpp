@@ -11,6 +11,8 @@ namespace db::ora {
 
 namespace {
 
+constexpr size_t kMaxConcatArgs = 100;
+
 class Values : public Walker {
 protected:
     void OnExpr(ExprPtr& e) override {
@@ -24,8 +26,9 @@ protected:
             auto call = Expr::MakeCall("ORA_CONCAT", {});
             call->Pos = e->Pos;
             for (auto& a : e->Args) {
+                // Joined into one call, within SQLite's limit on a function's arguments.
                 if (a->Kind == ExprKind::Function && a->Parts.size() == 1 && a->Parts[0].Name == "ORA_CONCAT" &&
-                    a->Text == "CONCAT")
+                    a->Text == "CONCAT" && call->Args.size() + a->Args.size() + 1 <= kMaxConcatArgs)
                     for (auto& inner : a->Args) call->Args.push_back(std::move(inner));
                 else
                     call->Args.push_back(std::move(a));

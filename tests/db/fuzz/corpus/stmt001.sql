@@ -1,0 +1,1 @@
+select /*PRG# 1731*/ nome from zepra_mat.material where codigo_material = :1

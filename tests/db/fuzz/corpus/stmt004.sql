@@ -1,0 +1,1 @@
+select zepra.pkg_zepra.get_empresa() e from DUAL

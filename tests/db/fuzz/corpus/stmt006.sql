@@ -1,0 +1,1 @@
+select nome from zepra_mat.material where ZEPRA.PERMISSAO_EMPRESA(codigo_material / 10) = 1

@@ -1,0 +1,1 @@
+select nvl('', 'vazio') a, nvl2(null, 1, 2) b, decode(null, null, 'nulo', 'x') c, decode(3, 1, 'um', 2, 'dois', 'outro') d, decode(2, 1, 'um', 2, 'dois') e, decode(9, 1, 'um') f from dual

@@ -1,0 +1,1 @@
+select count(*) from zepra_mat.material where :v is null

@@ -1,0 +1,1 @@
+select 'a' || null || 'b' x, null || '' y, 'n=' || 2.5 || '/' || 0.5 z from dual

@@ -1,0 +1,1 @@
+select 5/2 a, codigo_material / 4 b from zepra_mat.material where codigo_material = 10

@@ -1,0 +1,1 @@
+select (select count(*) from zepra_mat.material where nome like 'c%') lower_c, (select count(*) from zepra_mat.material where nome like 'C%') upper_c from dual

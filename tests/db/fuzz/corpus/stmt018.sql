@@ -1,0 +1,1 @@
+select upper('ação é') u, lower('ÇÃO') l from dual

@@ -1,0 +1,1 @@
+select count(*) from zepra_mat.material where upper(nome) like ('%'||upper(:n)||'%')

@@ -1,0 +1,1 @@
+SELECT CASE WHEN substr('abc/', length('abc/'), 1) = '/' THEN substr('abc/', 1, length('abc/') - 1) ELSE 'abc/' END url FROM DUAL

@@ -1,0 +1,1 @@
+select count(*) from zepra_mat.nota_entrada where data_emissao between sysdate - 30 and sysdate

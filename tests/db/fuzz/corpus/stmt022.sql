@@ -1,0 +1,1 @@
+select to_char(trunc(data_emissao), 'DD/MM/YYYY HH24:MI:SS') t, to_char(data_emissao + 0.125, 'HH24:MI') p, to_char(data_emissao, 'YYYY') y from zepra_mat.nota_entrada where sequencial_nota_entrada = 102

@@ -1,0 +1,1 @@
+select TO_CHAR(SYSDATE,'HH24:MI:SS') HORA_ENTRADA, to_char(sysdate, 'DD/MM/YYYY') d from dual

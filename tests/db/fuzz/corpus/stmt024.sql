@@ -1,0 +1,1 @@
+select count(*) from zepra_mat.material where trunc(data_cadastro) between :ini and :fim

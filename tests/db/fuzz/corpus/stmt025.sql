@@ -1,0 +1,1 @@
+select add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1) a, last_day(to_date('10/02/2023','DD/MM/YYYY')) b, months_between(to_date('15/03/2024','DD/MM/YYYY'), to_date('15/01/2024','DD/MM/YYYY')) c, trunc(to_date('20/05/2024 13:45:00','DD/MM/YYYY HH24:MI:SS'), 'MM') d from dual

@@ -1,0 +1,1 @@
+select round(to_date('15/01/2024 13:00', 'DD/MM/YYYY HH24:MI')) a, sysdate - trunc(sysdate) b from dual

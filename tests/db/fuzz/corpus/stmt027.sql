@@ -1,0 +1,1 @@
+select DATE '2024-01-20' - TO_DATE('15/01/2024', 'DD/MM/YYYY') dias from dual

@@ -1,0 +1,1 @@
+select TO_CHAR(123, '00000000') ||' - '|| 'X' a, TO_CHAR(1.5, '0.000') b, to_char(-2.25, '990.0') c, to_char(1234.5, 'FM9G999D00') d from dual

@@ -1,0 +1,1 @@
+select abs(-3) a, mod(10, 3) b, ceil(2.1) c, floor(-2.1) d, greatest(3, 7, 5) e, least('b', 'a') f, round(2.675, 2) g, trunc(2.679, 2) h, round(-1.5) i, to_number('12,5') j, to_number(' 42 ') k from dual

@@ -1,0 +1,1 @@
+select 'a' || chr(65) x, ascii('A') y from dual

@@ -1,0 +1,1 @@
+SELECT TO_NUMBER(substr(U.caracter,1,4)) valor_level, FI.descricao FROM zepra.clausula_in U, zepra_pcp.ficha_tecnica_item FI WHERE U.chave = 2 and FI.id_ficha_tecnica_item = U.numero ORDER BY TO_NUMBER( substr(U.Caracter, 1, 4) )

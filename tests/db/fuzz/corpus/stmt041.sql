@@ -1,0 +1,1 @@
+select v.*, 0 imprimir from (select M.CODIGO_MATERIAL, C.CODIGO_NCM from zepra_fis.classificacao_fiscal C, zepra_mat.material M where C.id_classificacao_fiscal (+) = M.id_classificacao_fiscal) v order by 1

@@ -1,0 +1,1 @@
+select m.nome, c.codigo_ncm from zepra_mat.material m, zepra_fis.classificacao_fiscal c where c.id_classificacao_fiscal(+) = m.id_classificacao_fiscal and m.codigo_material = 30 union all select p.descricao, c.codigo_ncm from zepra_ven.produto p, zepra_fis.classificacao_fiscal c where c.id_classificacao_fiscal(+) = p.id_classificacao_fiscal and p.sequencial_produto = 2

@@ -1,0 +1,1 @@
+select count(*) from zepra_mat.material m where exists (select 1 from zepra_ven.produto p, zepra_fis.classificacao_fiscal c where c.id_classificacao_fiscal(+) = p.id_classificacao_fiscal and p.codigo_material = m.codigo_material)

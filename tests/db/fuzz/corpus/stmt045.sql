@@ -1,0 +1,1 @@
+SELECT /*PRG#7207*/ LEVEL, x.id_ficha_tecnica_item, x.tipo FROM (SELECT fi.* FROM zepra_pcp.ficha_tecnica_item fi WHERE fi.id_ficha_tecnica = :id_ficha_tecnica) x START WITH id_ficha_tecnica_item_pai IS NULL CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai ORDER BY LEVEL, tipo, sequencia

@@ -1,0 +1,1 @@
+select /*PRG#7207*/ (LEVEL + :parametro_level) LEVEL#2, x.id_ficha_tecnica_item FROM (select fi.* from zepra_pcp.ficha_tecnica_item fi where fi.id_ficha_tecnica = 1) x START WITH id_ficha_tecnica_item_pai IS NULL CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai ORDER BY LEVEL, tipo

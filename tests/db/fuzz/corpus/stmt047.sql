@@ -1,0 +1,1 @@
+SELECT /*PRG#7207*/ count(*) subpasta FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = :destino CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai START WITH id_ficha_tecnica_item_pai = :origem

@@ -1,0 +1,1 @@
+SELECT id_ficha_tecnica_item FROM zepra_pcp.ficha_tecnica_item START WITH id_ficha_tecnica_item = 1 CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai

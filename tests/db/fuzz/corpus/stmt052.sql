@@ -1,0 +1,1 @@
+Select /*PRG# 1737*/ 1 from zepra_ven.produto cc where cc.codigo_material = :m and rownum = 1

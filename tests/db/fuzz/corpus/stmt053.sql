@@ -1,0 +1,1 @@
+select codigo_material from zepra_mat.material where rownum <= :n order by codigo_material

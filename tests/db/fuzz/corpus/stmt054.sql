@@ -1,0 +1,1 @@
+select count(*) from (select 1 from zepra_mat.material where rownum < 3)

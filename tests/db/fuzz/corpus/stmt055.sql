@@ -1,0 +1,1 @@
+select rownum r, nome from zepra_mat.material where codigo_material < 30 order by codigo_material

@@ -1,0 +1,1 @@
+select codigo_material from zepra_mat.material minus select codigo_material from zepra_ven.produto where codigo_material is not null order by 1

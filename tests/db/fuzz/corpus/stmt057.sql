@@ -1,0 +1,1 @@
+select uf from zepra_mat.estado union select 'SP' from dual order by 1

@@ -1,0 +1,1 @@
+select m.codigo_material, (select count(*) from zepra_mat.item_entrada i where i.codigo_material = m.codigo_material) qtd from zepra_mat.material m where m.codigo_material not in (select codigo_material from zepra_ven.produto where codigo_material is not null) and not exists (select 1 from zepra_ven.produto p where p.codigo_material = m.codigo_material) order by 1

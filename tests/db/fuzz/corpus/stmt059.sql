@@ -1,0 +1,1 @@
+select nome from zepra_mat.material m where codigo_material in (select codigo_material from zepra_mat.item_entrada) and exists (select 1 from zepra_ven.produto p where p.codigo_material = m.codigo_material) order by 1

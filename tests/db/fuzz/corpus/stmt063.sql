@@ -1,0 +1,1 @@
+select nome "Descrição", codigo_material "Código" from zepra_mat.material

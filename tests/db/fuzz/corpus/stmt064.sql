@@ -1,0 +1,1 @@
+select ramo, count(*), nvl(peso, 0) , m.nome from (select 1 ramo, peso, nome from zepra_mat.material) m group by ramo, peso, nome

@@ -1,0 +1,1 @@
+SELECT LEVEL, x.* FROM (SELECT fi.* FROM zepra_pcp.ficha_tecnica_item fi) x START WITH id_ficha_tecnica_item_pai IS NULL CONNECT BY PRIOR id_ficha_tecnica_item = id_ficha_tecnica_item_pai

@@ -1,0 +1,1 @@
+select e.* from zepra_mat.estado e

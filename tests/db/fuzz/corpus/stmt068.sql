@@ -1,0 +1,1 @@
+select zepra_mat.estado.* from zepra_mat.estado

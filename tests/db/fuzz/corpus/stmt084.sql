@@ -1,0 +1,1 @@
+CREATE TABLE zepra.zepra_session (name VARCHAR2(100), c_value VARCHAR2(4000), n_value NUMBER)

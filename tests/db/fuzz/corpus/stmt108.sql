@@ -1,0 +1,1 @@
+INSERT INTO ZEPRA_MAT.ITEM_ENTRADA VALUES (2, 100, 20, 1, 50.25, 'Costela especial')

@@ -1,0 +1,1 @@
+delete zepra.zepra_session where name like '*BDE*%'

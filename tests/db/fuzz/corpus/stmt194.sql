@@ -1,0 +1,1 @@
+INSERT INTO zepra_mat.integracao_log (id_integracao_log, chave, situacao) VALUES (zepra_mat.sq_integracao_log.nextval, :chave, :situacao)

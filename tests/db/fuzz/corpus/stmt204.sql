@@ -1,0 +1,1 @@
+begin update zepra_mat.material set peso = :peso where codigo_material = 30; zepra.pkg_teste.dobra(:peso, :dobro);end;

@@ -1,0 +1,1 @@
+begin if (:atualizar = 1) then update zepra_mat.material set nome = 'Um' where codigo_material = 10; else update zepra_mat.material set nome = 'Outro' where codigo_material = 10 ; end if; end;

@@ -1,0 +1,1 @@
+SELECT '  ' CONECTOR, '                              ' CAMPO, '               ' OPERADOR FROM DUAL where 1 = 0

@@ -1,0 +1,1 @@
+INSERT INTO ZEPRA_MAT.ESTADO VALUES ('MG', 'Minas Gerais')

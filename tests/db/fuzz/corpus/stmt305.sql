@@ -1,0 +1,1 @@
+SELECT '  ' CONECTOR, '                              ' CAMPO, '               ' OPERADOR, '                                        ' VALOR1, '                                        ' VALOR2 FROM DUAL where 1 = 0

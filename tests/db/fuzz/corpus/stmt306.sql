@@ -1,0 +1,1 @@
+SELECT NVL(zepra.pkg_zepra.get_NO_INSERT,0) NO_INSERT, NVL(zepra.pkg_zepra.get_NO_UPDATE,0) NO_UPDATE, NVL(zepra.pkg_zepra.get_NO_DELETE,0) NO_DELETE from DUAL

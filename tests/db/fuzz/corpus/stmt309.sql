@@ -1,0 +1,1 @@
+select i.*, substr(i.descricao_erro, 1, 250) descricao from zepra_fis.inconsistencia_contabilizacao i order by i.data, i.especie

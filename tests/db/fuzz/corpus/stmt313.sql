@@ -1,0 +1,1 @@
+INSERT INTO zepra_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (zepra_mat.sq_integracao_api.NEXTVAL, 'TorvanelWebhooks', NULL, NULL, NULL)

@@ -1,0 +1,1 @@
+INSERT INTO zepra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure, resolve_automatico) VALUES (zepra_mat.sq_integracao_recurso.NEXTVAL, zepra_mat.sq_integracao_api.CURRVAL, :NOME, :CAMINHO, 0)
