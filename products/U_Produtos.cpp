@@ -550,7 +550,13 @@ void TF_Produtos::CriaComponentes() {
     btnCopiar->OnClick = UI_METHOD(btnCopiarClick);
     btnLocalizar = CriaBotaoBarra(this, ToolBar1, "btnLocalizar", "&Localizar", "Atualizar Tela");
     btnLocalizar->OnClick = UI_METHOD(btnLocalizarClick);
-    OrganizaBarraFerramentas(ToolBar1);
+    // Buttons 70 wide side by side, the list's own before the close button.
+    int Esquerda = 0;
+    for (TSpeedButton* Botao : {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print, b_bloquear, btnCopiar, btnLocalizar, B_Sair}) {
+        if (!Botao->Visible()) continue;
+        Botao->SetBounds(Esquerda, 0, 70, Botao->Height());
+        Esquerda += 70;
+    }
     MudarFoco1 = NewItem(this, PopupMenu1->Items(), "MudarFoco1", "Alterar Foco", ShortCut(VK_TAB, ssCtrl));
     MudarFoco1->SetVisible(false);
     MudarFoco1->OnClick = UI_METHOD(MudarFoco1Click);

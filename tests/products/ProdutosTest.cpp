@@ -218,6 +218,9 @@ TEST_F(ProdutosTest, SearchBindsItsTextPerOperator) {
         {"Familia", "=", "EMBUTIDOS", {"1004", "1007"}},
         {"NCM", "Iniciado", "0202", {"1003", "1006", "1008"}},
         {"Usuário Alteração", "=", "VENDAS", {"1001"}},
+        {"Data Criação", "=", "10/11/2026", {"1001", "1002", "1003"}},  // the day, whatever the time
+        {"Data Criação", ">", "02/12/2026", {"1006", "1007", "1008"}},
+        {"Data Alteração", "=", "01/12/2026", {"1001"}},
     };
     TF_Produtos* f = Abre();
     EXPECT_EQ(Codigos().size(), 8u);
