@@ -1,6 +1,7 @@
 # Runs one walk script: a fresh demo database in WORK, the host headless
 # with the script (company 2, user ZEPRA), the transcript compared with
-# EXPECTED. The transcript stays in WORK/transcript.txt.
+# EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
+# failing line). The transcript stays in WORK/transcript.txt.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -12,6 +13,12 @@ execute_process(
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
+if(EXPECT_FAIL)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "line [0-9]+: ")
+    message(FATAL_ERROR "the walk should end with exit 1 naming its line; it ended with ${rc}: ${err}")
+  endif()
+  return()
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the walk failed (${rc}): ${err}")
 endif()
