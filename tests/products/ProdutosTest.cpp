@@ -73,6 +73,13 @@ TEST_F(ProdutosTest, SaveChecksRefuseInOrderWithTheirMessages) {
              q->FieldByName("ID_PRODUTO_EAN")->SetValue(0);
          },
          "é obrigatório informar um padrão de código de barras."},
+        {"three faults: the first check's message only", [](db::TQuery* q) {
+             q->FieldByName("DIAS_VALIDADE")->SetValue(0);
+             q->FieldByName("REGRA_SAIDA")->SetValue("CB");
+             q->FieldByName("ID_PRODUTO_EAN")->Clear();
+             q->FieldByName("CODIGO_PRODUTO")->SetValue(1002);
+         },
+         "Já existe um material cadastrado com este código de Produto (1002)."},
         {"movement to 'M' with labels in stock", [](db::TQuery* q) { q->FieldByName("FORMA_MOVIMENTACAO")->SetValue("M"); },
          "existem etiquetas ativas no estoque(Almoxarifado 1)"},
     };
