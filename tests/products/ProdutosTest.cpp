@@ -335,3 +335,26 @@ TEST_F(ProdutosTest, GatesOfTheListAndOfTheRegistrationParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProdutosTest, DynamicFiltersFetchEverythingOnlyWhenAsked) {
+    TF_Produtos* f = Abre();
+    auto& view = *f->grdMaterialDBTableView1;
+    EXPECT_TRUE(view.DataController().IsGridMode());
+    EXPECT_FALSE(view.Columns(0)->Options().Filtering());
+    f->ckbFiltrosDinamicos->SetChecked(true);
+    f->btnLocalizar->Click();
+    EXPECT_FALSE(view.DataController().IsGridMode());
+    EXPECT_TRUE(view.Columns(0)->Options().Filtering());
+    EXPECT_TRUE(view.Columns(0)->Options().Sorting());
+    // A tab or situation change keeps the state; a search without the box drops it.
+    f->cmbSituacaoPropertiesCloseUp(f->cmbSituacao);
+    EXPECT_TRUE(view.Columns(0)->Options().Filtering());
+    f->ckbFiltrosDinamicos->SetChecked(false);
+    f->btnLocalizar->Click();
+    EXPECT_TRUE(view.DataController().IsGridMode());
+    EXPECT_FALSE(view.Columns(0)->Options().Filtering());
+}
+
+}  // namespace
