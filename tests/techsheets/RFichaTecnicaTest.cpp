@@ -6,6 +6,7 @@
 
 #include "FichasFixture.h"
 #include "../report/ReportTestSupport.h"
+#include "common/U_ZEPRA.h"
 #include "platform/net/Shell.h"
 
 #include <cmath>
@@ -192,4 +193,34 @@ TEST_F(TRFichaTecnica, GerarPdfWritesEachLayoutWithItsOwnHeadings) {
         for (const auto& t : c.tem) EXPECT_NE(texto.find(t), std::string::npos) << t;
         for (const auto& t : c.naoTem) EXPECT_EQ(texto.find(t), std::string::npos) << t;
     }
+}
+
+// The sheet list writes sheet keys under IN-list key 1; the document still
+// prints only the product it was given.
+TEST_F(TRFichaTecnica, PrintsOnlyTheGivenProductWhateverTheInListHolds) {
+    GravaClausulaIn(1, rtl::Variant(1002.0));
+    GravaClausulaIn(1, rtl::Variant(2.0));
+    const std::string texto = reporttest::PdfText(Form->gerarPDF(rtl::Variant(1001), ltComercial));
+    EXPECT_NE(texto.find("PICANHA BOVINA RESFRIADA"), std::string::npos);
+    EXPECT_EQ(texto.find("ALCATRA"), std::string::npos);
+}
+
+// An empty description hides its memo and box and the photos take the
+// box's top; a long one grows the box by 1/6 inch per 150 characters.
+TEST_F(TRFichaTecnica, DescriptionBoxFollowsTheTextLength) {
+    auto caixa = [&](const std::string& texto) -> double {
+        Executa("UPDATE ZEPRA_VEN.PRODUTO SET CARACTERISTICA_PRODUTO = " + (texto.empty() ? std::string("NULL") : "'" + texto + "'") +
+                " WHERE SEQUENCIAL_PRODUTO = 1001");
+        Form->gerarPDF(rtl::Variant(1001), ltComercial);
+        const auto& pages = Form->ppRelatorio.PreparedPages().Pages;
+        double altura = -1;
+        for (const auto& p : pages)
+            for (const auto* i : p.ItemsOf("ppShapeppSubReportCaracteristicasProduto"))
+                altura = std::get<report::TDrawShape>(i->Item).Box.Height;
+        return altura;
+    };
+    EXPECT_LT(caixa(""), 0);  // hidden
+    const double umaLinha = caixa("MACIA");
+    EXPECT_NEAR(umaLinha, (0.1667 + 0.0937) * 72, 0.01);
+    EXPECT_NEAR(caixa(std::string(301, 'X')), (3 * 0.1667 + 0.0937) * 72, 0.01);
 }
