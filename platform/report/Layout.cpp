@@ -43,6 +43,7 @@ struct Piece {
     int state = 0;  // 0 not placed, 1 placing, 2 placed
     Cursor start, end;
     int regionItem = -1;  // drawn item of a region (its height grows with the children)
+    bool checked = false;  // a data tick box whose field holds its true value
 };
 
 struct ResolvedBand {
@@ -103,6 +104,7 @@ private:
 
     std::string TextOf(TCustomText& t);
     TPictureRef PictureOf(TCustomImage& img);
+    bool CheckedOf(TDBCheckBox& box);
     TPipeline* PipelineOf(TPipeline* own, TPrintable& p);
 
     TReport& r_;
@@ -420,6 +422,15 @@ TPictureRef LayoutEngine::PictureOf(TCustomImage& img) {
     return nullptr;
 }
 
+bool LayoutEngine::CheckedOf(TDBCheckBox& box) {
+    TPipeline* pipe = PipelineOf(box.DataPipeline, box);
+    if (!pipe) throw EReportError("Data check box " + box.Name + " has no pipeline");
+    if (!pipe->Active() || pipe->Eof() || box.DataField.empty()) return false;
+    const rtl::Variant v = pipe->Value(box.DataField);
+    if (v.IsNull() || v.IsEmpty()) return false;
+    return rtl::VarToStr(v) == box.BooleanTrue;
+}
+
 bool LayoutEngine::Resolve(TBand& band, ResolvedBand& rb) {
     bool print = band.Visible;
     if (band.BeforePrint) band.BeforePrint(band, print);
@@ -460,6 +471,8 @@ bool LayoutEngine::Resolve(TBand& band, ResolvedBand& rb) {
                 }
             } else if (auto* img = dynamic_cast<TCustomImage*>(&p)) {
                 pc.picture = PictureOf(*img);
+            } else if (auto* box = dynamic_cast<TDBCheckBox*>(&p)) {
+                pc.checked = CheckedOf(*box);
             } else if (auto* sub = dynamic_cast<TSubReport*>(&p)) {
                 pc.sub = sub;
                 rb.hasSub = true;
@@ -718,6 +731,24 @@ void LayoutEngine::EmitPiece(Piece& pc, int page, double x, double y) {
             Emit(page, p.Name, d);
         }
         frameOnly();
+        return;
+    }
+    if (auto* cb = dynamic_cast<TDBCheckBox*>(&p)) {
+        // A square at the left of the box, vertically centred; the tick runs
+        // from the left middle down to the bottom third and up to the top right.
+        const double side = std::min(pc.width, pc.height);
+        const double sx = x, sy = y + (pc.height - side) / 2;
+        TDrawShape sq;
+        sq.Box = {sx, sy, side, side};
+        sq.Pen = cb->Pen;
+        sq.Brush.Style = bsClear;
+        Emit(page, p.Name, sq);
+        if (pc.checked) {
+            TPen tick = cb->Pen;
+            tick.Width = std::max(tick.Width, 2.0);
+            Emit(page, p.Name, TDrawLine{sx + side * 0.2, sy + side * 0.5, sx + side * 0.42, sy + side * 0.78, tick});
+            Emit(page, p.Name, TDrawLine{sx + side * 0.42, sy + side * 0.78, sx + side * 0.82, sy + side * 0.2, tick});
+        }
         return;
     }
     if (auto* reg = dynamic_cast<TRegion*>(&p)) {

@@ -168,6 +168,18 @@ private:
     std::vector<TPrintable*> children_;
 };
 
+// A tick box bound to a field: ticked when the field's text equals
+// BooleanTrue ("1" for the yes/no columns, a letter for coded columns),
+// clear otherwise (also for a null field or no current row). Drawn as a
+// square of the printable's smaller side with a tick inside when ticked.
+class TDBCheckBox : public TPrintable {
+public:
+    TPipeline* DataPipeline = nullptr;
+    std::string DataField;
+    std::string BooleanTrue = "1";
+    TPen Pen;
+};
+
 enum class TSubReportType { srChild, srSection };
 using enum TSubReportType;
 

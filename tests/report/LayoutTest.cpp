@@ -419,3 +419,45 @@ TEST(Layout, TallStretchingTextContinuesOnTheNextPages) {
         }
     EXPECT_EQ(all, text);
 }
+
+TEST(Layout, DataTickBoxIsTickedWhenItsFieldEqualsTheTrueValue) {
+    auto rows = std::make_shared<TMemoryRowSource>();
+    rows->AddColumn("FLAG", TFieldKind::fkInteger);
+    rows->AddColumn("FRETE");
+    rows->AddRow({rtl::Variant(1), rtl::Variant("C")});
+    rows->AddRow({rtl::Variant(0), rtl::Variant("S")});
+    rows->AddRow({rtl::Variant(), rtl::Variant()});
+    TPipeline pipe("pipe", rows);
+    TReport r;
+    r.DataPipeline = &pipe;
+    TBand& detail = r.AddBand(btDetail, 20, "detail");
+    auto& flag = detail.Add<TDBCheckBox>("flag");
+    flag.DataField = "FLAG";
+    flag.SetBounds(0, 0, 14, 14);
+    auto& carne = detail.Add<TDBCheckBox>("carne");
+    carne.DataField = "FRETE";
+    carne.BooleanTrue = "C";
+    carne.SetBounds(40, 0, 14, 14);
+    const TPreparedReport& out = r.Prepare();
+    // One square per row, plus the two strokes of the tick when ticked.
+    auto counts = [&](const std::string& name) {
+        const auto items = out.Pages[0].ItemsOf(name);
+        int squares = 0, strokes = 0;
+        for (const TDrawItem* i : items) {
+            if (std::holds_alternative<TDrawShape>(i->Item)) ++squares;
+            if (std::holds_alternative<TDrawLine>(i->Item)) ++strokes;
+        }
+        return std::pair{squares, strokes};
+    };
+    EXPECT_EQ(counts("flag"), std::pair(3, 2));   // only the "1" row
+    EXPECT_EQ(counts("carne"), std::pair(3, 2));  // only the "C" row
+    // A tick of the second row ("S") lies lower than one of the first.
+    carne.BooleanTrue = "S";
+    const auto& again = r.Prepare();
+    const auto items = again.Pages[0].ItemsOf("carne");
+    const TDrawLine* tick = nullptr;
+    for (const TDrawItem* i : items)
+        if (auto* l = std::get_if<TDrawLine>(&i->Item)) tick = l;
+    ASSERT_NE(tick, nullptr);
+    EXPECT_GT(tick->Y1, 20 / PxPerPt);
+}
