@@ -10,6 +10,7 @@
 
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
+#include "host/PrintCommand.h"
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
@@ -28,7 +29,12 @@ void PrintUsage() {
       "  --about        load the module and list what the host can do with it\n"
       "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n"
       "  session        hand the session over to the module (default database: the demo database)\n"
-      "                 and print the language and the number of parameters it took\n");
+      "                 and print the language and the number of parameters it took\n"
+      "       zepra-host print EXPORT INVOICE-KEY [--module PATH] [--db FILE] [--headless]\n"
+      "                  [--propriedade ID] [--pdf OUT.pdf] [--text OUT.txt]\n"
+      "  print          print one invoice through a print entry point; --text and --pdf write the\n"
+      "                 job to files instead of the printer; --propriedade sets the invoice form's\n"
+      "                 rural property; --headless answers the dialogs by default, echoing them\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -135,8 +141,24 @@ int Session(int argc, char** argv) {
 
 }  // namespace
 
+// ---- print: one invoice through a print entry point ---------------------
+int Print(int argc, char** argv) {
+  zepra::PrintOptions options;
+  std::string error;
+  if (!zepra::ParsePrintOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "zepra-host: print: %s\n", error.c_str());
+    PrintUsage();
+    return 2;
+  }
+  return desktop::RunPrint(argc, argv, options.Headless, [&](bool headless) {
+    return zepra::RunPrint(options, headless);
+  });
+}
+// ---- end of print ---------------------------------------------------------
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return Print(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "session") == 0) return Session(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::string action = "--about";

@@ -16,3 +16,12 @@ CREATE TABLE ZEPRA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   DOCUMENTO      VARCHAR2(60),
   DESCRICAO_ERRO VARCHAR2(4000)
 );
+
+-- ---- Product registration: columns the invoice layouts read --------------
+-- (to be reconciled with the product-registration tables)
+CREATE TABLE ZEPRA_FIS.CLASSIFICACAO_FISCAL (
+  ID_CLASSIFICACAO_FISCAL NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_NCM              VARCHAR2(10),
+  CODIGO_CLASSIFICACAO    VARCHAR2(10)
+);
+-- ---- end of the invoice-printing block -----------------------------------

@@ -1,2 +1,12 @@
 -- Schema ZEPRA_PEC: livestock. Tables join here as the screens and
 -- layouts that use them are built.
+
+-- ---- Purchase-invoice printing -------------------------------------------
+CREATE TABLE ZEPRA_PEC.PROPRIEDADE_RURAL (
+  ID_PROPRIEDADE_RURAL NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO            VARCHAR2(80),
+  INSCRICAO_PRODUTOR   VARCHAR2(20),
+  BAIRRO               VARCHAR2(40),
+  CEP                  VARCHAR2(9)
+);
+-- ---- end of the invoice-printing block -----------------------------------

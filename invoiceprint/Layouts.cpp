@@ -1,0 +1,30 @@
+// The layouts whose forms are not built yet: each raises an error naming
+// its layout, so a host that calls one learns which it is.
+#include "invoiceprint/ImpressaoNotaEntrada.h"
+#include "invoiceprint/MolduraNota.h"
+
+#define ZEPRA_LAYOUT_PENDENTE(nome) \
+    ZEPRA_LAYOUT_NOTA(nome) {        \
+        (void)AOwner;                \
+        (void)ARDprint;              \
+        (void)SequencialNotaEntrada; \
+        invoiceprint::LayoutNaoConstruido(#nome); \
+    }
+
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_fenwoldix)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_kestravoni)
+ZEPRA_LAYOUT_PENDENTE(ImprimeNotaEntradaKestravoniNovo)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_continuo)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_pradovix)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_sarquendo)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_ombrelsa)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_vorundale)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quenvarth)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_destrovel)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
+ZEPRA_LAYOUT_PENDENTE(ImprimeNotaEntradaPelunda)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_belvixa)
+ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quimbaral)

@@ -1,0 +1,163 @@
+// The layouts through their print entry points: each layout's golden page
+// on its demo invoice, and the cases its form makes worth a look.
+#include <gtest/gtest.h>
+
+#include "module/ModuleExports.h"
+#include "module/PrintExports.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/invoiceprint/PrintFixture.h"
+
+namespace {
+
+using invoiceprint::testing::PrintFixture;
+
+class LayoutsTest : public PrintFixture {
+protected:
+    // Through the entry point, as the host calls it.
+    void Export(TPrintNotaEntradaProc entry, double key) { entry(&Form(key), &rd_, key); }
+
+    void AddItems(int key, int count, int firstId = 9000) {
+        for (int k = 0; k < count; ++k)
+            conn_->Execute("INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                           "CODIGO_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, ICMS) "
+                           "VALUES (:I, :K, '100101', 1, 'CB', 10, 10, 12)",
+                           {{"I", firstId + k}, {"K", key}});
+    }
+    void SetTitles(int key, const std::vector<std::pair<std::string, double>>& titles) {
+        conn_->Execute("DELETE FROM ZEPRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :K", {{"K", key}});
+        int day = 1;
+        for (const auto& [number, value] : titles)
+            conn_->Execute("INSERT INTO ZEPRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, "
+                           "SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_VENCIMENTO, VALOR) VALUES (:S, :K, 1, :N, "
+                           "TO_DATE(:D, 'DD/MM/YYYY'), :V)",
+                           {{"S", 8000 + day}, {"K", key}, {"N", number},
+                            {"D", (day < 10 ? "0" : "") + std::to_string(day) + "/03/2027"}, {"V", value}}),
+                ++day;
+    }
+    // A line of the only page printed.
+    std::string Line(int n) const { return sink_->Paginas().at(0).Linha(n); }
+};
+
+// ---- Tresmolina
+
+TEST_F(LayoutsTest, TresmolinaDemoInvoice) {
+    LoadDemo();
+    Export(ex_ImpressaoNotaEntradaTresmolina, 301);
+    ExpectGolden("tresmolina_301");
+    EXPECT_EQ(UsoInterno(301), "I");
+}
+
+TEST_F(LayoutsTest, TresmolinaItemLimitIsThirteenLines) {
+    LoadDemo();
+    // 3 items and one observation line; 9 more make 13, 10 more 14.
+    AddItems(301, 9);
+    Export(ex_ImpressaoNotaEntradaTresmolina, 301);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Line(34).substr(8, 10), "Gado visto");
+    AddItems(301, 1, 9100);
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
+    EXPECT_THROW(Export(ex_ImpressaoNotaEntradaTresmolina, 301), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(UsoInterno(301), "(null)");
+}
+
+TEST_F(LayoutsTest, TresmolinaPayablesRunAlongLine18AndWrap) {
+    LoadDemo();
+    // "NNNNNNNNNN  dd/mm/yyyy  v" of 30 characters: 10 + 2 + 10 + 2 + 6.
+    SetTitles(301, {{"0000000001", 100}, {"0000000002", 200}, {"0000000003", 300}, {"0000000004", 400},
+                    {"0000000005", 500}});
+    Export(ex_ImpressaoNotaEntradaTresmolina, 301);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    const std::string t1 = "0000000001  01/03/2027  100,00";
+    ASSERT_EQ(t1.size(), 30u);
+    EXPECT_EQ(Line(18).substr(0, 30), t1);
+    EXPECT_EQ(Line(18).substr(40, 30), "0000000002  02/03/2027  200,00");
+    EXPECT_EQ(Line(18).substr(80, 30), "0000000003  03/03/2027  300,00");
+    // The fourth would end at 120 + 30 > 146: it starts line 19.
+    EXPECT_EQ(Line(18).size(), 110u);
+    EXPECT_EQ(Line(19).substr(0, 30), "0000000004  04/03/2027  400,00");
+    EXPECT_EQ(Line(19).substr(40, 30), "0000000005  05/03/2027  500,00");
+}
+
+TEST_F(LayoutsTest, TresmolinaWithoutTheSuppliersEntityPrintsNothing) {
+    LoadDemo();
+    conn_->Execute("DELETE FROM ZEPRA_VEN.ENTIDADE WHERE ID_ENTIDADE = 2");
+    Export(ex_ImpressaoNotaEntradaTresmolina, 301);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(301), "(null)");
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+}
+
+}  // namespace
+
+// ---- Lumbrenhal
+
+namespace {
+
+class LumbrenhalTest : public LayoutsTest {
+protected:
+    LumbrenhalTest() {
+        LoadDemo();
+        conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 303");
+    }
+    std::string PageLine(size_t page, int n) const { return sink_->Paginas().at(page).Linha(n); }
+};
+
+TEST_F(LayoutsTest, LumbrenhalDemoInvoice) {
+    LoadDemo();
+    Export(ex_ImpressaoNotaEntradaLumbrenhal, 303);
+    ExpectGolden("lumbrenhal_303");
+    EXPECT_EQ(UsoInterno(303), "I");
+}
+
+TEST_F(LumbrenhalTest, ThirtyTwoItemsFillOnePage) {
+    AddItems(303, 29);
+    Export(ex_ImpressaoNotaEntradaLumbrenhal, 303);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(PageLine(0, 24).substr(1, 6), "100101");
+    EXPECT_EQ(PageLine(0, 55).substr(1, 6), "100102");  // VACA sorts last
+    EXPECT_EQ(PageLine(0, 56), "");
+}
+
+TEST_F(LumbrenhalTest, TheThirtyThirdItemGoesOnWithTheCarriedTotal) {
+    AddItems(303, 30);
+    Export(ex_ImpressaoNotaEntradaLumbrenhal, 303);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    // 31 BOI items (24.805,00 + 30 x 10,00) and the CAIXA item (484,80).
+    EXPECT_EQ(PageLine(0, 56), std::string(9, ' ') + "A TRANSPORTAR....           25.589,80");
+    EXPECT_EQ(PageLine(0, 59).substr(16, 8), "********");
+    EXPECT_EQ(PageLine(0, 83).substr(34, 8), std::string(8, ' '));  // the footer only on the last page
+    EXPECT_EQ(PageLine(1, 24), std::string(9, ' ') + "DE TRANSPORTE....           25.589,80");
+    EXPECT_EQ(PageLine(1, 25).substr(1, 6), "100102");
+    EXPECT_EQ(PageLine(1, 26), "");
+    EXPECT_EQ(PageLine(1, 2).substr(146, 6), "004303");  // the header on every page
+    EXPECT_EQ(PageLine(1, 83).substr(34, 8), "Cliente:");
+}
+
+TEST_F(LumbrenhalTest, TheLastItemStaysWithItsObservations) {
+    AddItems(303, 27);
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O WHERE SEQUENCIAL_NOTA_ENTRADA = 303",
+                   {{"O", std::string(260, 'o') + std::string(40, 'p')}});
+    Export(ex_ImpressaoNotaEntradaLumbrenhal, 303);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(PageLine(0, 52).substr(1, 6), "200310");  // item 29
+    EXPECT_EQ(PageLine(0, 53).substr(9, 13), "A TRANSPORTAR");
+    EXPECT_EQ(PageLine(1, 25).substr(1, 6), "100102");  // item 30
+    EXPECT_EQ(PageLine(1, 26), std::string(10, ' ') + std::string(130, 'o'));
+    EXPECT_EQ(PageLine(1, 27), std::string(10, ' ') + std::string(130, 'o'));
+    EXPECT_EQ(PageLine(1, 28), std::string(10, ' ') + std::string(40, 'p'));
+}
+
+TEST_F(LumbrenhalTest, NoItemsPrintsTheTotalsAndTheFooter) {
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 303");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = 'nada' WHERE SEQUENCIAL_NOTA_ENTRADA = 303");
+    Export(ex_ImpressaoNotaEntradaLumbrenhal, 303);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    for (int n = 24; n <= 56; ++n) EXPECT_EQ(PageLine(0, n), "") << n;
+    // (one accented letter before it: one character, two bytes)
+    EXPECT_EQ(PageLine(0, 83).substr(100, 22), "Valor Total: 52.615,30");
+    EXPECT_EQ(UsoInterno(303), "I");
+}
+
+}  // namespace
