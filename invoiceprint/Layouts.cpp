@@ -12,8 +12,6 @@
     }
 
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_fenwoldix)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_kestravoni)
-ZEPRA_LAYOUT_PENDENTE(ImprimeNotaEntradaKestravoniNovo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_continuo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_pradovix)

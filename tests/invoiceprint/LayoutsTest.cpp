@@ -5,6 +5,7 @@
 #include "module/ModuleExports.h"
 #include "module/PrintExports.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Text.h"
 #include "tests/invoiceprint/PrintFixture.h"
 
 namespace {
@@ -158,6 +159,126 @@ TEST_F(LumbrenhalTest, NoItemsPrintsTheTotalsAndTheFooter) {
     // (one accented letter before it: one character, two bytes)
     EXPECT_EQ(PageLine(0, 83).substr(100, 22), "Valor Total: 52.615,30");
     EXPECT_EQ(UsoInterno(303), "I");
+}
+
+}  // namespace
+
+// ---- Kestravoni (own numbering)
+
+namespace {
+
+class KestravoniTest : public LayoutsTest {
+protected:
+    KestravoniTest() { LoadDemo(); }
+    std::string PageLine(size_t page, int n) const { return sink_->Paginas().at(page).Linha(n); }
+    std::string Value(const std::string& sql) { return Stored(sql); }
+    std::string Numbering(int company) {
+        return Value("SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = " +
+                     std::to_string(company));
+    }
+    std::string Invoice(const std::string& column, int key) {
+        return Value("SELECT " + column + " FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                     std::to_string(key));
+    }
+    std::string LedgerDocuments(int key) {
+        return Value("SELECT MIN(DOCUMENTO) || '-' || MAX(DOCUMENTO) || '/' || COUNT(*) FROM "
+                     "ZEPRA_MAT.CONTA_CORRENTE_ESTOQUE WHERE SEQUENCIAL_MATERIAL IN (SELECT SEQUENCIAL_MATERIAL FROM "
+                     "ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " + std::to_string(key) + ")");
+    }
+};
+
+TEST_F(KestravoniTest, DemoInvoiceGetsItsNumberOnTheFirstPrintOnly) {
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ExpectGolden("kestravoni_304");
+    EXPECT_EQ(Numbering(1), "4521");
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 304), "4521");
+    EXPECT_EQ(Invoice("USO_INTERNO", 304), "I");
+    EXPECT_EQ(Invoice("ID_PROPRIEDADE_RURAL", 304), "1");
+    EXPECT_EQ(LedgerDocuments(304), "4521-4521/3");
+    // The host row holds the number as stored, nothing pending.
+    EXPECT_EQ(form_->NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 4521);
+    EXPECT_FALSE(form_->Q_NotaEntrada->UpdatesPending());
+    // A reprint prints the same number and writes nothing.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 7000 WHERE CODIGO_EMPRESA = 1");
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_EQ(PageLine(0, 3).substr(129), "4521");
+    EXPECT_EQ(Numbering(1), "7000");
+    // The other variant keeps the number too.
+    sink_->Limpa();
+    Export(ex_ImprimeNotaEntradaKestravoniNovo, 304);
+    EXPECT_EQ(PageLine(0, 64).substr(123), "4521");
+}
+
+TEST_F(KestravoniTest, NumbersPastSixDigitsSkipTheAllZeroOne) {
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 999999 WHERE CODIGO_EMPRESA = 1");
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 304), "1000001");
+    EXPECT_EQ(PageLine(0, 3).substr(129), "000001");
+}
+
+TEST_F(KestravoniTest, ACompanyWithoutNumberingIsRefusedAndNothingChanges) {
+    conn_->Execute("DELETE FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
+    try {
+        Export(ex_imprime_nota_entrada_kestravoni, 304);
+        ADD_FAILURE() << "numbered without a numbering row";
+    } catch (const rtl::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("empresa 1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Invoice("USO_INTERNO", 304), "(null)");
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 304), "(null)");
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+    EXPECT_FALSE(conn_->InTransaction());
+}
+
+TEST_F(KestravoniTest, TheHostsPendingWorkGoesWithTheNumber) {
+    zepra::TInvoiceForm& form = Form(304);
+    // An edit of the host's form not yet sent, and a write of the host in
+    // an open transaction.
+    form.Q_NotaEntrada->Edit();
+    form.Q_NotaEntrada->FieldByName("FRETE")->SetAsFloat(99);
+    form.Q_NotaEntrada->Post();
+    db::TDatabase* host = db::DefaultSession().FindDatabase("Host_Base");
+    host->StartTransaction();
+    host->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET ESPECIE_VOLUMES = 'BOIS' WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_FALSE(host->InTransaction());
+    EXPECT_EQ(Invoice("ESPECIE_VOLUMES", 301), "BOIS");
+    // The form's own edit is still pending, the number is there as stored.
+    EXPECT_TRUE(form.Q_NotaEntrada->UpdatesPending());
+    EXPECT_EQ(form.NotaEntrada().FieldAsFloat("FRETE"), 99);
+    EXPECT_EQ(form.NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 4521);
+    form.Grava();
+    EXPECT_EQ(Invoice("FRETE", 304), "99");
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 304), "4521");
+}
+
+TEST_F(KestravoniTest, TwentyOneItemsCarryOverToASecondPage) {
+    AddItems(304, 18);
+    conn_->Execute("UPDATE zepra_coop.propriedade_rural SET cep = '75909899' WHERE id_propriedade_rural = 1");
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(PageLine(0, 37).substr(23, 7), " 100101");  // 19th item: the 19th BOI
+    EXPECT_NE(PageLine(0, 38).find("A TRANSPORTAR....    "), std::string::npos);
+    EXPECT_EQ(PageLine(0, 41).substr(23, 6), "******");
+    EXPECT_EQ(PageLine(1, 19).substr(31, 21), "DE TRANSPORTE .....  ");
+    EXPECT_EQ(PageLine(1, 20).substr(23, 7), " 200310");
+    EXPECT_EQ(PageLine(1, 21).substr(23, 7), " 100102");
+    // Continuation pages cut the postal code as 5 + "-" + 3 characters.
+    EXPECT_EQ(rtl::Copy(PageLine(0, 13), 109, 9), "75909899 ");
+    EXPECT_EQ(rtl::Copy(PageLine(1, 13), 109, 9), "75909-899");
+}
+
+TEST_F(KestravoniTest, KestravoniNovoPrintsTheIpiColumns) {
+    Export(ex_ImprimeNotaEntradaKestravoniNovo, 305);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    const std::string caixa = PageLine(0, 20);  // 202 UN x 2,40, IPI 5%: 24,24
+    EXPECT_EQ(caixa.substr(122, 3), "  %");
+    // The IPI value's field begins with blanks at 129, over the rate's "%".
+    EXPECT_EQ(caixa.substr(126, 3), " 5 ");
+    EXPECT_EQ(caixa.substr(128, 9), "    24,24");
+    EXPECT_EQ(PageLine(0, 19).substr(110, 11), "  24.805,00");
 }
 
 }  // namespace
