@@ -270,6 +270,64 @@ TEST_F(KestravoniTest, TwentyOneItemsCarryOverToASecondPage) {
     EXPECT_EQ(rtl::Copy(PageLine(1, 13), 109, 9), "75909-899");
 }
 
+TEST_F(KestravoniTest, AFailingOutputAfterTheNumberingKeepsTheNumberForTheReprint) {
+    struct FailingSink : textprint::TReportSink {
+        void Output(const textprint::TRelatorio&) override { throw rtl::EInOutError("printer off"); }
+    };
+    rd_.Saida = std::make_shared<FailingSink>();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_kestravoni, 304), rtl::EInOutError);
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 304), "4521");
+    rd_.Saida = sink_;
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_EQ(PageLine(0, 3).substr(129), "4521");
+    EXPECT_EQ(Numbering(1), "4521");
+}
+
+TEST_F(KestravoniTest, PagesOfNineteenThenEighteenAndTheZeroTotalRule) {
+    // 37 items: 19, then the carried-over line and 18, then a page without items.
+    AddItems(304, 34);
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ASSERT_EQ(sink_->Paginas().size(), 3u);
+    EXPECT_EQ(PageLine(1, 19).substr(31, 13), "DE TRANSPORTE");
+    EXPECT_EQ(PageLine(1, 38).substr(31, 13), "A TRANSPORTAR");
+    // Kept as it is: the third page has the header and the totals, no item
+    // and no carried-over line (that line prints only before an item).
+    EXPECT_EQ(PageLine(2, 19), "");
+    EXPECT_EQ(PageLine(2, 3).substr(129), "4521");
+    EXPECT_EQ(PageLine(2, 53).substr(77, 13), "CODIGO DO POS");
+    // With every total zero no carried-over line prints, so pages keep 19 items.
+    conn_->Execute("UPDATE ZEPRA_MAT.ITEM_ENTRADA SET VALOR_TOTAL = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 304");
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_NE(PageLine(0, 38).find("A TRANSPORTAR....    0,00"), std::string::npos);
+    EXPECT_EQ(PageLine(1, 19).substr(23, 7), " 100101");  // no carried-over line before it
+    EXPECT_EQ(PageLine(1, 36).substr(23, 7), " 100102");  // the 37th item, 18th of the page
+}
+
+TEST_F(KestravoniTest, TwoHundredItemsNeverPrintBelowTheItemArea) {
+    AddItems(304, 200);
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    for (size_t p = 0; p < sink_->Paginas().size(); ++p)
+        for (int n = 39; n <= 40; ++n) EXPECT_EQ(PageLine(p, n), "") << "page " << p + 1 << " line " << n;
+}
+
+TEST_F(KestravoniTest, SenderBlockFromTheCustomerOrThePropertyWithoutDocument) {
+    // A property without a document prints the customer's.
+    conn_->Execute("UPDATE zepra_coop.propriedade_rural SET cnpj = NULL, bairro = NULL WHERE id_propriedade_rural = 1");
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_EQ(rtl::Copy(PageLine(0, 11), 101, 11), "12345678909");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 13), 81, 4), "    ");  // "null" prints nothing
+    // No property on the host form and a foreign customer: no registration, postal code or state.
+    conn_->Execute("UPDATE ZEPRA_FIN.CLIENTE SET UF = 'EX' WHERE CODIGO_CLIENTE = 7");
+    form_->SetPropriedadeRural(0.0);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    EXPECT_EQ(rtl::Copy(PageLine(0, 13), 24, 24), "Estrada do Cerrado km 12");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 13), 109, 9), "         ");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 15), 89, 30), "");  // the telephone ends the line
+}
+
 TEST_F(KestravoniTest, KestravoniNovoPrintsTheIpiColumns) {
     Export(ex_ImprimeNotaEntradaKestravoniNovo, 305);
     ASSERT_EQ(sink_->Paginas().size(), 1u);

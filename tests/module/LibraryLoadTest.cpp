@@ -238,3 +238,55 @@ TEST(HostPrint, TheModulePrintsADemoInvoice) {
     ASSERT_TRUE(st->Next());
     EXPECT_EQ(st->ColumnText(0), "I");
 }
+
+// Two hosts numbering at once: consecutive numbers on two invoices of one
+// company, one number for one invoice printed twice.
+TEST(HostPrint, TwoHostsNumberingAtOnce) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    auto run = [&](const std::string& key, const std::string& out) {
+        return popen((BuiltHost().string() + " print ex_imprime_nota_entrada_kestravoni " + key + " --module " +
+                      BuiltModule().string() + " --db " + database.string() + " --headless --text " +
+                      (dir.Path() / out).string() + " 2>&1")
+                         .c_str(),
+                     "r");
+    };
+    auto finish = [](FILE* pipe) {
+        std::string out;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    };
+    auto numbers = [&] {
+        auto connection = server::Open(database.string());
+        auto st = connection->Prepare("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN "
+                                      "(304, 305) ORDER BY NOTA_ENTRADA");
+        st->Execute();
+        std::string all;
+        while (st->Next()) all += (st->ColumnIsNull(0) ? std::string("null") : st->ColumnText(0)) + " ";
+        return all;
+    };
+    FILE* first = run("304", "a.txt");
+    FILE* second = run("305", "b.txt");
+    finish(first);
+    finish(second);
+    EXPECT_EQ(numbers(), "4521 4522 ");
+
+    fs::remove(database);
+    fs::remove(database.string() + "-side");
+    server::CreateDatabase(database.string(), true);
+    first = run("304", "c.txt");
+    second = run("304", "d.txt");
+    finish(first);
+    finish(second);
+    EXPECT_EQ(numbers(), "4521 null ");  // 305 untouched
+    EXPECT_EQ(Conteudo(dir.Path() / "c.txt"), Conteudo(dir.Path() / "d.txt"));
+    auto connection = server::Open(database.string());
+    auto st = connection->Prepare("SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnText(0), "4521");
+}
