@@ -11,7 +11,6 @@
         invoiceprint::LayoutNaoConstruido(#nome); \
     }
 
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_fenwoldix)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_continuo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_pradovix)

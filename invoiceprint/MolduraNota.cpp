@@ -1,6 +1,8 @@
 // The shared part of the invoice layouts (see MolduraNota.h).
 #include "invoiceprint/MolduraNota.h"
 
+#include <cstdio>
+
 #include "common/U_RotinasTexto.h"
 #include "common/U_ZEPRA.h"
 #include "platform/db/DBTables.h"
@@ -236,6 +238,13 @@ std::string MascaraDocumento(const std::string& d) {
     if (rtl::Length(d) > 11)
         return pedaco(1, 2) + "." + pedaco(3, 3) + "." + pedaco(6, 3) + "/" + pedaco(9, 4) + "-" + pedaco(13, 2);
     return pedaco(1, 3) + "." + pedaco(4, 3) + "." + pedaco(7, 3) + "-" + pedaco(10, 2);
+}
+
+std::string NumeroSimples(double numero) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.0f", numero);
+    const std::string s = texto;
+    return s.size() > 6 ? s.substr(s.size() - 6) : s;
 }
 
 std::string Inicio(const std::string& texto, int n) { return rtl::Copy(texto, 1, n); }

@@ -96,6 +96,8 @@ std::string SePositivo(double valor, const std::string& mascara);
 std::string SePositivoDireita(double valor);
 // CNPJ (longer than 11 characters) or CPF pieces of a document text.
 std::string MascaraDocumento(const std::string& documento);
+// An invoice number as its plain digits, only the last six when longer.
+std::string NumeroSimples(double numero);
 // The first n characters.
 std::string Inicio(const std::string& texto, int n);
 

@@ -118,14 +118,6 @@ std::string SqlItensKestravoni(bool ipi) {
            " ORDER BY M.NOME ";
 }
 
-// The number as printed: its plain digits, the last six when longer.
-std::string NumeroImpresso(double numero) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.0f", numero);
-    std::string s = texto;
-    return s.size() > 6 ? s.substr(s.size() - 6) : s;
-}
-
 std::string Direita(const std::string& mascara, double valor, int largura) {
     return AlinhaDireita(Formata(mascara, valor), largura);
 }
@@ -352,7 +344,7 @@ void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool 
     double numero = Numero(c, "NOTA_ENTRADA");
     if (Texto(c, "USO_INTERNO").empty())
         numero = Numera(host, c, chave, comPropriedade ? Numero(*propriedade, "id_propriedade_rural") : 0);
-    const TNota nota{c, comPropriedade, NumeroImpresso(numero)};
+    const TNota nota{c, comPropriedade, NumeroSimples(numero)};
 
     TConsultaDaNota itens(AOwner, SqlItensKestravoni(ipi), Numero(c, "SEQUENCIAL_NOTA_ENTRADA"),
                           "sequencial_nota_entrada");

@@ -137,11 +137,14 @@ void CadastrosDasNotas(db::Connection& c) {
               "VALUES (1, '01022990', 'A')");
     c.Execute("INSERT INTO ZEPRA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, CODIGO_CLASSIFICACAO) "
               "VALUES (2, '48191000', 'B')");
-    const char* mat = "INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, ID_CLASSIFICACAO_FISCAL) VALUES (:C, :N, :F)";
-    c.Execute(mat, {{"C", "100101"}, {"N", "BOI GORDO PARA ABATE"}, {"F", 1}});
-    c.Execute(mat, {{"C", "100102"}, {"N", "VACA GORDA PARA ABATE"}, {"F", 1}});
-    c.Execute(mat, {{"C", "200310"}, {"N", "CAIXA DE PAPELAO 60X40"}, {"F", 2}});
-    c.Execute(mat, {{"C", "900001"}, {"N", "SERVICO DE CARREGAMENTO"}, {"F", db::Value()}});
+    const char* mat = "INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, TIPO_MATERIAL, ID_CLASSIFICACAO_FISCAL) "
+                      "VALUES (:C, :N, :T, :F)";
+    c.Execute(mat, {{"C", "100101"}, {"N", "BOI GORDO PARA ABATE"}, {"T", "P"}, {"F", 1}});
+    c.Execute(mat, {{"C", "100102"}, {"N", "VACA GORDA PARA ABATE"}, {"T", "P"}, {"F", 1}});
+    c.Execute(mat, {{"C", "200310"}, {"N", "CAIXA DE PAPELAO 60X40"}, {"T", "M"}, {"F", 2}});
+    c.Execute(mat, {{"C", "900001"}, {"N", "SERVICO DE CARREGAMENTO"}, {"T", "S"}, {"F", db::Value()}});
+    c.Execute("INSERT INTO ZEPRA_VEN.PRODUTO (CODIGO_PRODUTO, CODIGO_MATERIAL, NOME, ID_CLASSIFICACAO_FISCAL) "
+              "VALUES ('100101', '100101', 'BOI GORDO PARA ABATE', 1)");
 }
 
 struct NotaDemo {
@@ -220,6 +223,13 @@ void NotasDeEntrada(db::Connection& c) {
     notas.push_back({322, 1, true, 30});
     int item = 0, titulo = 0;
     for (const NotaDemo& n : notas) NotaDeEntrada(c, n, item, titulo);
+    // 302 also takes services: a loading service and its ISS credited.
+    c.Execute("INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+              "QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, CODIGO_SITUACAO_TRIBUTARIA, ICMS, "
+              "VALOR_IPI, TIPO_ITEM) VALUES (:I, 302, '900001', 2, 'SV', 350, 700, '090', 0, 0, 'S')",
+              {{"I", ++item}});
+    c.Execute("INSERT INTO ZEPRA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, IMPOSTO_CREDITADO) "
+              "VALUES (302, 11, 35)");
 }
 
 }  // namespace

@@ -107,10 +107,8 @@ CREATE TABLE zepra_mat.natureza_operacao (
 -- Taxes of an invoice by kind (11: ISS of the services).
 CREATE TABLE zepra_mat.tributacao_entrada (
   sequencial_nota_entrada NUMBER(10) NOT NULL,
-  tipo_tributacao         NUMBER(5) NOT NULL,
-  base_calculo            NUMBER(15,2),
-  aliquota                NUMBER(7,4),
-  valor                   NUMBER(15,2)
+  codigo_tipo_imposto     NUMBER(5) NOT NULL,
+  imposto_creditado       NUMBER(15,2)
 );
 
 -- The last number of the company's own invoice numbering.
@@ -136,6 +134,7 @@ CREATE TABLE zepra_mat.estado (
 CREATE TABLE zepra_mat.material (
   codigo_material         VARCHAR2(20) NOT NULL PRIMARY KEY,
   nome                    VARCHAR2(120),
+  tipo_material           VARCHAR2(1),
   id_classificacao_fiscal NUMBER(10)
 );
 

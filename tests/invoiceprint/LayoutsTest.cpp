@@ -340,3 +340,100 @@ TEST_F(KestravoniTest, KestravoniNovoPrintsTheIpiColumns) {
 }
 
 }  // namespace
+
+// ---- Fenwoldix
+
+namespace {
+
+class FenwoldixTest : public LayoutsTest {
+protected:
+    FenwoldixTest() {
+        LoadDemo();
+        conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 302");
+        conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 302");
+    }
+    // Goods of 10,00 each (material 100101) and services of 5,00 (900001).
+    void Goods(int count) { AddItems(302, count, 9000); }
+    void Services(int count) {
+        for (int k = 0; k < count; ++k)
+            conn_->Execute("INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                           "CODIGO_MATERIAL, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_TOTAL) VALUES (:I, 302, '900001', 1, 5, 5)",
+                           {{"I", 9500 + k}});
+    }
+    std::string PageLine(size_t page, int n) const { return sink_->Paginas().at(page).Linha(n); }
+    // Goods and service lines of every page, counted.
+    int Count(const std::string& what) const {
+        int n = 0;
+        for (const auto& p : sink_->Paginas())
+            for (const std::string& line : p.Linhas) n += line.find(what) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(LayoutsTest, FenwoldixDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    ExpectGolden("fenwoldix_302");
+    EXPECT_TRUE(rd_.OpcoesPreview.Preview);
+    EXPECT_EQ(dialogs_.PreviewPages, std::vector<int>{1});
+    EXPECT_EQ(UsoInterno(302), "I");
+}
+
+TEST_F(FenwoldixTest, AClosedPreviewLeavesTheInvoiceUnmarked) {
+    Goods(1);
+    dialogs_.PreviewAnswers.push_back(false);
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(302), "(null)");
+}
+
+TEST_F(FenwoldixTest, TwelveGoodsCarryToASecondPage) {
+    Goods(12);
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(PageLine(0, 35).substr(0, 6), "100101");
+    EXPECT_EQ(PageLine(0, 36), std::string(27, ' ') + "A TRANSPORTAR....    100,00");
+    EXPECT_EQ(PageLine(0, 58).substr(7, 6), "******");
+    EXPECT_EQ(PageLine(0, 84).substr(86), "4302");  // plain number on continued pages
+    EXPECT_EQ(PageLine(1, 26), " DE TRANSPORTE ..... 100,00");
+    EXPECT_EQ(PageLine(1, 27).substr(0, 6), "100101");
+    EXPECT_EQ(PageLine(1, 28).substr(0, 6), "100101");
+    EXPECT_EQ(PageLine(1, 29), "");
+    EXPECT_EQ(PageLine(1, 84).substr(86), "004302");
+    EXPECT_EQ(PageLine(1, 48), "");  // no services: no ISS box
+    EXPECT_EQ(PageLine(0, 48), "");
+}
+
+TEST_F(FenwoldixTest, TwoGoodsAndFiveServicesOnOnePage) {
+    Goods(2);
+    Services(5);
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(PageLine(0, 27).substr(0, 6), "100101");
+    EXPECT_EQ(PageLine(0, 46).substr(4, 7), "SERVICO");
+    EXPECT_EQ(PageLine(0, 47), "");
+    EXPECT_EQ(PageLine(0, 53).substr(83, 10), "     25,00");
+}
+
+TEST_F(FenwoldixTest, OneGoodsRowAndThirteenServicesEndWithEveryRowOnce) {
+    Goods(1);
+    Services(13);
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(Count("SERVICO DE CARREGAMENTO"), 13);
+    EXPECT_EQ(Count("BOI GORDO"), 1);
+    // The held-back goods row prints on the page where the last service fits.
+    EXPECT_EQ(PageLine(1, 26).substr(0, 6), "100101");
+    EXPECT_EQ(PageLine(1, 42), " DE TRANSPORTE ..... 60,00");
+    EXPECT_EQ(PageLine(1, 43).substr(4, 7), "SERVICO");
+}
+
+TEST_F(FenwoldixTest, AZeroServiceValueLeavesItsCellBlank) {
+    Goods(1);
+    conn_->Execute("INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                   "QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_TOTAL) VALUES (9600, 302, '900001', 1, 0, 0)");
+    Export(ex_imprime_nota_entrada_fenwoldix, 302);
+    EXPECT_EQ(PageLine(0, 42), "    SERVICO DE CARREGAMENTO                         1,00");
+}
+
+}  // namespace
