@@ -11,11 +11,8 @@
         invoiceprint::LayoutNaoConstruido(#nome); \
     }
 
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_continuo)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_pradovix)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_sarquendo)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_ombrelsa)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_vorundale)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quenvarth)

@@ -301,20 +301,19 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais&
 }
 
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTransportadora& p) {
-    const auto& l = p.Linhas;
-    const auto& k = p.Colunas;
-    rd.Imp(l[0], k[0][0], Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    rd.Imp(l[0], k[0][1], Texto(c, "TIPO_FRETE"));
-    rd.ImpF(l[0], k[0][2], Texto(c, "PLACA_CAMINHAO"), {textprint::Comp12});
-    rd.Imp(l[0], k[0][3], MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")));
-    rd.Imp(l[1], k[1][0], Texto(c, "ENDERECO_TRANSPORTADORA"));
-    rd.Imp(l[1], k[1][1], Texto(c, "CIDADE_TRANSPORTADORA"));
-    rd.Imp(l[1], k[1][2], Texto(c, "UF_TRANSPORTADORA"));
-    rd.Imp(l[1], k[1][3], Texto(c, "IE_TRANSPORTADORA"));
-    rd.Imp(l[2], k[2][0], Texto(c, "QUANTIDADE_VOLUMES"));
-    rd.Imp(l[2], k[2][1], Texto(c, "ESPECIE_VOLUMES"));
-    rd.Imp(l[2], k[2][2], ValorDireita(Numero(c, "PESO_BRUTO")));
-    rd.Imp(l[2], k[2][3], ValorDireita(Numero(c, "PESO_LIQUIDO")));
+    const TCelula* k = p.Celulas;
+    rd.Imp(k[0].Linha, k[0].Coluna, Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
+    rd.Imp(k[1].Linha, k[1].Coluna, Texto(c, "TIPO_FRETE"));
+    rd.ImpF(k[2].Linha, k[2].Coluna, Texto(c, "PLACA_CAMINHAO"), {textprint::Comp12});
+    rd.Imp(k[3].Linha, k[3].Coluna, MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")));
+    rd.Imp(k[4].Linha, k[4].Coluna, Texto(c, "ENDERECO_TRANSPORTADORA"));
+    rd.Imp(k[5].Linha, k[5].Coluna, Texto(c, "CIDADE_TRANSPORTADORA"));
+    rd.Imp(k[6].Linha, k[6].Coluna, Texto(c, "UF_TRANSPORTADORA"));
+    rd.Imp(k[7].Linha, k[7].Coluna, Texto(c, "IE_TRANSPORTADORA"));
+    rd.Imp(k[8].Linha, k[8].Coluna, Texto(c, "QUANTIDADE_VOLUMES"));
+    rd.Imp(k[9].Linha, k[9].Coluna, Texto(c, "ESPECIE_VOLUMES"));
+    rd.Imp(k[10].Linha, k[10].Coluna, ValorDireita(Numero(c, "PESO_BRUTO")));
+    rd.Imp(k[11].Linha, k[11].Coluna, ValorDireita(Numero(c, "PESO_LIQUIDO")));
 }
 
 // ---- Run

@@ -127,13 +127,22 @@ struct TPosicaoTotais {
 };
 void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosicaoTotais& p);
 
-// The carrier and volumes block on three lines: name, freight kind, plate
+// The carrier and volumes block, cell by cell: name, freight kind, plate
 // (12 cpi), document; address, city, state, registration; volumes, their
 // kind, gross and net weight (right 10).
-struct TPosicaoTransportadora {
-    int Linhas[3];
-    int Colunas[3][4];
+struct TCelula {
+    int Linha, Coluna;
 };
+struct TPosicaoTransportadora {
+    TCelula Celulas[12];
+};
+// The block on three lines, four cells each.
+constexpr TPosicaoTransportadora EmTresLinhas(const int (&linhas)[3], const int (&colunas)[3][4]) {
+    TPosicaoTransportadora p{};
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 4; ++k) p.Celulas[l * 4 + k] = TCelula{linhas[l], colunas[l][k]};
+    return p;
+}
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosicaoTransportadora& p);
 
 // ---- Run

@@ -56,7 +56,8 @@ void Asteriscos(TRDprint& rd) {
 
 const TColunasItem ColunasItem{{2, 11, 79, 86, 105, 137, 149}};
 const TPosicaoTotais Totais{59, 61, {17, 45, 83, 115, 145}};
-const TPosicaoTransportadora Transportadora{{64, 66, 68}, {{3, 101, 107, 135}, {3, 76, 129, 135}, {11, 27, 123, 149}}};
+constexpr TPosicaoTransportadora Transportadora =
+    EmTresLinhas({64, 66, 68}, {{3, 101, 107, 135}, {3, 76, 129, 135}, {11, 27, 123, 149}});
 
 void UltimaPagina(TRDprint& rd, db::TQuery& c) {
     ImprimeTotais(rd, c, Totais);

@@ -61,7 +61,8 @@ int Itens(textprint::TRDprint& rd, db::TQuery& i, const std::string& observacoes
 }
 
 const TPosicaoTotais Totais{41, 43, {19, 50, 85, 115, 140}};
-const TPosicaoTransportadora Transportadora{{46, 48, 50}, {{2, 73, 79, 105}, {2, 70, 97, 105}, {11, 20, 105, 138}}};
+constexpr TPosicaoTransportadora Transportadora =
+    EmTresLinhas({46, 48, 50}, {{2, 73, 79, 105}, {2, 70, 97, 105}, {11, 20, 105, 138}});
 
 }  // namespace
 

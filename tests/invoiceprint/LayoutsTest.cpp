@@ -437,3 +437,107 @@ TEST_F(FenwoldixTest, AZeroServiceValueLeavesItsCellBlank) {
 }
 
 }  // namespace
+
+// ---- Corvaneth and its plants
+
+namespace {
+
+class CorvanethTest : public LayoutsTest {
+protected:
+    CorvanethTest() { LoadDemo(); }
+    std::string PageLine(int n) const { return sink_->Paginas().at(0).Linha(n); }
+    std::string Cell(int line, int column, int count) const { return rtl::Copy(PageLine(line), column, count); }
+    void Titles(int key, int count) {
+        std::vector<std::pair<std::string, double>> titles;
+        for (int k = 1; k <= count; ++k) titles.emplace_back("T" + std::to_string(k), 100.0 * k);
+        SetTitles(key, titles);
+    }
+};
+
+TEST_F(LayoutsTest, CorvanethDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_corvaneth, 306);
+    ExpectGolden("corvaneth_306");
+    EXPECT_EQ(UsoInterno(306), "I");
+}
+
+TEST_F(CorvanethTest, PlantsOfCompanies4And5PrintTheirFormsThenTheSilentAbort) {
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_corvaneth, 319), rtl::EAbort);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(3, 120, 6), "004319");  // Pradovix's number
+    EXPECT_EQ(Cell(72, 9, 6), "100101");   // and its lower item list
+    EXPECT_EQ(UsoInterno(319), "I");
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_corvaneth, 320), rtl::EAbort);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(2, 120, 6), "004320");  // Ombrelsa's
+    EXPECT_EQ(Cell(72, 9, 6), "");
+    EXPECT_EQ(UsoInterno(320), "I");
+}
+
+TEST_F(CorvanethTest, TheLimitInAPlantStopsTheDispatcherWithNothingPrinted) {
+    AddItems(319, 18);  // 21 items and one observation line
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_corvaneth, 319), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(319), "(null)");
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+}
+
+TEST_F(CorvanethTest, OwnFormPayablesWordsAndFreightKind) {
+    Titles(306, 4);
+    // Words longer than 80 characters take two lines; the payables follow the last.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 777777.77 WHERE SEQUENCIAL_NOTA_ENTRADA = 306");
+    conn_->Execute("UPDATE ZEPRA_VEN.TRANSPORTADORA SET RAZAO_SOCIAL = 'PROPRIO' WHERE SEQUENCIAL_TRANSPORTADORA = 3");
+    Export(ex_imprime_nota_entrada_corvaneth, 306);
+    EXPECT_EQ(Cell(27, 14, 10), "SETECENTOS");
+    EXPECT_NE(Cell(28, 14, 10), "          ");
+    EXPECT_EQ(Cell(27, 101, 2), "");  // the words line ends before the payables
+    EXPECT_EQ(Cell(28, 101, 2), "T1");
+    EXPECT_EQ(Cell(30, 101, 2), "T3");
+    EXPECT_EQ(Cell(31, 101, 2), "");  // the fourth is not printed
+    EXPECT_EQ(Cell(63, 95, 1), "1");
+}
+
+TEST_F(CorvanethTest, PradovixPayablesObservationsAndLowerList) {
+    Titles(308, 6);
+    AddItems(308, 17);  // 20 items
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 308");
+    Export(ex_imprime_nota_entrada_corvaneth_pradovix, 308);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(17, 12, 2), "T1");
+    EXPECT_EQ(Cell(17, 79, 2), "T2");
+    EXPECT_EQ(Cell(18, 12, 2), "T3");
+    EXPECT_EQ(Cell(18, 79, 2), "T4");
+    EXPECT_EQ(Cell(19, 12, 2), "  ");
+    EXPECT_EQ(Cell(19, 79, 2), "T5");
+    EXPECT_EQ(Cell(19, 104, 10), "05/03/2027");
+    EXPECT_EQ(Cell(19, 123, 10), "    500,00");
+    EXPECT_EQ(Cell(72, 9, 6), "100101");
+    EXPECT_EQ(Cell(91, 9, 6), "100102");
+    EXPECT_EQ(Cell(92, 9, 6), "");
+    // 123 characters of observations: 122 and 1 on two lines.
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 9000");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O WHERE SEQUENCIAL_NOTA_ENTRADA = 308",
+                   {{"O", std::string(122, 'a') + "b"}});
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_corvaneth_pradovix, 308);
+    EXPECT_EQ(Cell(25, 16, 122), std::string(122, 'a'));
+    EXPECT_EQ(PageLine(26), std::string(15, ' ') + "b");
+}
+
+TEST_F(CorvanethTest, OmbrelsaQuantityBeforeTheUnitAndFourPayables) {
+    Titles(310, 5);
+    conn_->Execute("UPDATE ZEPRA_MAT.ITEM_ENTRADA SET QUANTIDADE_UND = 2.5, UNIDADE_ENTRADA = 'KG' "
+                   "WHERE SEQUENCIAL_NOTA_ENTRADA = 310 AND CODIGO_MATERIAL = '100101'");
+    Export(ex_imprime_nota_entrada_corvaneth_ombrelsa, 310);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(21, 72, 5), "002,5");
+    EXPECT_EQ(Cell(21, 87, 2), "KG");
+    EXPECT_EQ(Cell(18, 79, 2), "T4");
+    EXPECT_EQ(Cell(19, 79, 2), "");
+    EXPECT_EQ(Cell(64, 118, 6), "004310");
+    EXPECT_EQ(UsoInterno(310), "I");
+}
+
+}  // namespace
