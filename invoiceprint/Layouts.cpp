@@ -11,9 +11,6 @@
         invoiceprint::LayoutNaoConstruido(#nome); \
     }
 
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_continuo)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_sarquendo)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_corvaneth_vorundale)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quenvarth)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_destrovel)

@@ -287,6 +287,32 @@ void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& i, const TColun
     rd.Imp(linha, k[6], SePositivo(Numero(i, "ALIQUOTA_ICMS"), MascaraAliquota));
 }
 
+void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std::string& observacoes,
+                           const TPaginacaoItens& p, const std::function<void()>& quebra) {
+    constexpr int Largura = 130;
+    const std::string juntas = JuntaLinhas(observacoes);
+    const int linhasObservacao = (rtl::Length(juntas) + Largura - 1) / Largura;
+    int linha = p.LinhaInicial, naPagina = 0, indice = 0;
+    double transporte = 0;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        ++linha;
+        ++indice;
+        ++naPagina;
+        const bool ultimo = indice == static_cast<int>(Numero(itens, "QTD_ITENS"));
+        if (naPagina > p.ItensPorPagina || (ultimo && naPagina + linhasObservacao > p.ItensPorPagina)) {
+            rd.Imp(linha, 10, "A TRANSPORTAR....           " + Formata(MascaraTransporte, transporte));
+            quebra();
+            rd.Imp(p.LinhaInicial + 1, 10, "DE TRANSPORTE....           " + Formata(MascaraTransporte, transporte));
+            naPagina = 2;
+            linha = p.LinhaInicial + 2;
+        }
+        ImprimeItem(rd, linha, itens, p.Colunas);
+        transporte += Numero(itens, "VALOR_TOTAL");
+        if (ultimo)
+            for (const std::string& pedaco : PedacosObservacao(juntas, Largura, 0)) rd.Imp(++linha, p.ColunaObservacao, pedaco);
+    }
+}
+
 void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais& p) {
     rd.Imp(p.Linha1, p.Colunas[0], Formata(MascaraValor, Numero(c, "BASE_CALCULO_ICMS")));
     rd.Imp(p.Linha1, p.Colunas[1], Formata(MascaraValor, Numero(c, "VALOR_ICMS")));
@@ -327,6 +353,15 @@ textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner) {
 void LimiteExcedido() {
     ui::MessageDlg("A nota possui mais itens que o permitido!", ui::TMsgDlgType::mtInformation, ui::mbOK);
     rtl::Abort();
+}
+
+void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos, ui::TComponent* AOwner,
+                       textprint::TRDprint& rd, double chave) {
+    for (const TEntrega& d : destinos) {
+        if (d.Empresa != empresa) continue;
+        d.Layout(AOwner, rd, chave);
+        rtl::Abort();
+    }
 }
 
 void LayoutNaoConstruido(const std::string& layout) {

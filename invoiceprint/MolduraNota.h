@@ -6,6 +6,8 @@
 // every way out either Fechar after a complete print or Abortar).
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,24 @@ struct TColunasItem {
 };
 void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& itens, const TColunasItem& c);
 
+// The item area of the multi-page forms with a count column QTD_ITENS:
+// items one a line after the start line, at most ItensPorPagina a page
+// (the carried-forward line counted), the last item moving on with its
+// observation lines (130-character pieces) when they do not fit with it.
+// A break prints "A TRANSPORTAR....           " and the carried total at
+// column 10 below the page's last item, calls `quebra` (the voided boxes,
+// NovaPagina and the next page's header), and opens the next page's area
+// with "DE TRANSPORTE....           " and the same total. The carried total
+// adds every item's VALOR_TOTAL, whatever its sign.
+struct TPaginacaoItens {
+    int LinhaInicial;
+    int ItensPorPagina;
+    TColunasItem Colunas;
+    int ColunaObservacao;
+};
+void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std::string& observacoes,
+                           const TPaginacaoItens& p, const std::function<void()>& quebra);
+
 // The totals block: on its first line the ICMS base and value (not
 // justified), "0,00", "0,00" and the products' total (right 10); on its
 // second the freight, "0,00", "0,00", the IPI and the invoice's total.
@@ -154,6 +174,17 @@ textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner);
 // The item-limit stop of a one-page layout: the message, then the silent
 // abort (the run's guard abandons the report).
 [[noreturn]] void LimiteExcedido();
+
+// The hand-over by company: when the company is one of the targets', that
+// layout prints the invoice with the same arguments and the silent abort
+// follows (also after a successful print); otherwise it returns.
+using TLayoutNota = void (*)(ui::TComponent*, textprint::TRDprint&, double);
+struct TEntrega {
+    double Empresa;
+    TLayoutNota Layout;
+};
+void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos, ui::TComponent* AOwner,
+                       textprint::TRDprint& rd, double chave);
 
 // A layout not built yet raises this, naming it.
 [[noreturn]] void LayoutNaoConstruido(const std::string& layout);

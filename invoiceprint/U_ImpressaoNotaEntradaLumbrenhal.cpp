@@ -16,8 +16,6 @@ using textprint::TRDprint;
 namespace {
 
 const std::string Tag = "/*PRG #7955*/";
-constexpr int ItensPorPagina = 32;
-constexpr int LarguraObservacao = 130;
 
 void Cabecalho(TRDprint& rd, db::TQuery& c) {
     const std::string numero = Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA"));
@@ -87,30 +85,11 @@ ZEPRA_LAYOUT_NOTA(ImpressaoNotaEntradaLumbrenhal) {
     Cabecalho(ARDprint, c);
 
     TConsultaDaNota itens(AOwner, SqlItens(Tag, ",\n       COUNT(1) OVER() QTD_ITENS"), SequencialNotaEntrada);
-    const std::string observacoes = JuntaLinhas(Texto(c, "OBSERVACOES"));
-    const int linhasObservacao = (rtl::Length(observacoes) + LarguraObservacao - 1) / LarguraObservacao;
-    int linha = 23, naPagina = 0, indice = 0;
-    double transporte = 0;
-    for (itens->First(); !itens->Eof(); itens->Next()) {
-        ++linha;
-        ++indice;
-        ++naPagina;
-        const bool ultimo = indice == static_cast<int>(Numero(*itens, "QTD_ITENS"));
-        if (naPagina > ItensPorPagina || (ultimo && naPagina + linhasObservacao > ItensPorPagina)) {
-            ARDprint.Imp(linha, 10, "A TRANSPORTAR....           " + Formata(MascaraTransporte, transporte));
-            Asteriscos(ARDprint);
-            ARDprint.NovaPagina();
-            Cabecalho(ARDprint, c);
-            ARDprint.Imp(24, 10, "DE TRANSPORTE....           " + Formata(MascaraTransporte, transporte));
-            naPagina = 2;
-            linha = 25;
-        }
-        ImprimeItem(ARDprint, linha, *itens, ColunasItem);
-        transporte += Numero(*itens, "VALOR_TOTAL");
-        if (ultimo)
-            for (const std::string& pedaco : PedacosObservacao(observacoes, LarguraObservacao, 0))
-                ARDprint.Imp(++linha, 11, pedaco);
-    }
+    ImprimeItensPaginados(ARDprint, *itens, Texto(c, "OBSERVACOES"), TPaginacaoItens{23, 32, ColunasItem, 11}, [&] {
+        Asteriscos(ARDprint);
+        ARDprint.NovaPagina();
+        Cabecalho(ARDprint, c);
+    });
     UltimaPagina(ARDprint, c);
     if (impressao.Conclui()) MarcaImpressa(Tag, SequencialNotaEntrada);
 }

@@ -200,14 +200,8 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_corvaneth_ombrelsa) {
 }
 
 ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_corvaneth) {
-    const double empresa = EmpresaDaNota("", SequencialNotaEntrada);
-    if (empresa == 4) {
-        imprime_nota_entrada_corvaneth_pradovix(AOwner, ARDprint, SequencialNotaEntrada);
-        rtl::Abort();
-    }
-    if (empresa == 5) {
-        imprime_nota_entrada_corvaneth_ombrelsa(AOwner, ARDprint, SequencialNotaEntrada);
-        rtl::Abort();
-    }
+    EntregaPorEmpresa(EmpresaDaNota("", SequencialNotaEntrada),
+                      {{4, imprime_nota_entrada_corvaneth_pradovix}, {5, imprime_nota_entrada_corvaneth_ombrelsa}}, AOwner,
+                      ARDprint, SequencialNotaEntrada);
     ImprimeCorvaneth(AOwner, ARDprint, SequencialNotaEntrada);
 }

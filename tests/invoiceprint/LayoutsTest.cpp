@@ -2,6 +2,11 @@
 // on its demo invoice, and the cases its form makes worth a look.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
 #include "module/ModuleExports.h"
 #include "module/PrintExports.h"
 #include "platform/rtl/Exceptions.h"
@@ -538,6 +543,115 @@ TEST_F(CorvanethTest, OmbrelsaQuantityBeforeTheUnitAndFourPayables) {
     EXPECT_EQ(Cell(19, 79, 2), "");
     EXPECT_EQ(Cell(64, 118, 6), "004310");
     EXPECT_EQ(UsoInterno(310), "I");
+}
+
+}  // namespace
+
+// ---- Corvaneth's multi-page forms
+
+namespace {
+
+class ContinuoTest : public CorvanethTest {
+protected:
+    ContinuoTest() { conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 307"); }
+    std::string At(size_t page, int line, int column, int count) const {
+        return rtl::Copy(sink_->Paginas().at(page).Linha(line), column, count);
+    }
+};
+
+TEST_F(LayoutsTest, CorvanethContinuoDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_corvaneth_continuo, 307);
+    ExpectGolden("corvaneth_continuo_307");
+    EXPECT_EQ(UsoInterno(307), "I");
+}
+
+TEST_F(ContinuoTest, TwentyFiveItemsFitTheTwentySixthCarriesOver) {
+    AddItems(307, 22);
+    Export(ex_imprime_nota_entrada_corvaneth_continuo, 307);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(At(0, 52, 2, 6), "100102");
+    AddItems(307, 1, 9500);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_corvaneth_continuo, 307);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    // 24 BOI items (24.805,00 + 23 x 10,00) and CAIXA (484,80) before the break.
+    EXPECT_EQ(At(0, 52, 2, 6), "200310");
+    EXPECT_EQ(At(0, 53, 10, 41), "A TRANSPORTAR....           25.519,80");
+    EXPECT_EQ(At(0, 57, 17, 8), "********");
+    EXPECT_EQ(At(1, 28, 10, 41), "DE TRANSPORTE....           25.519,80");
+    EXPECT_EQ(At(1, 29, 2, 6), "100102");
+    EXPECT_EQ(At(1, 57, 17, 9), "52.210,50");
+}
+
+TEST_F(ContinuoTest, TheLastItemMovesOnWithItsObservations) {
+    AddItems(307, 17);  // 20 items
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O WHERE SEQUENCIAL_NOTA_ENTRADA = 307",
+                   {{"O", std::string(700, 'x')}});
+    Export(ex_imprime_nota_entrada_corvaneth_continuo, 307);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(At(0, 47, 10, 13), "A TRANSPORTAR");
+    EXPECT_EQ(At(1, 29, 2, 6), "100102");
+    EXPECT_EQ(At(1, 30, 11, 130), std::string(130, 'x'));
+    EXPECT_EQ(At(1, 35, 11, 50), std::string(50, 'x'));
+    EXPECT_EQ(At(1, 36, 1, 20), "");
+}
+
+TEST_F(ContinuoTest, NoItemsPrintTheBlocksWithoutObservations) {
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 307");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = 'nada' WHERE SEQUENCIAL_NOTA_ENTRADA = 307");
+    Export(ex_imprime_nota_entrada_corvaneth_continuo, 307);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(At(0, 28, 1, 160), "");
+    EXPECT_EQ(At(0, 59, 145, 10), " 52.615,30");
+}
+
+TEST_F(ContinuoTest, SarquendoHoldsTwentyFourItemsAPage) {
+    AddItems(309, 21);  // 24 items
+    Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);  // 24 items and the observation line do not fit
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 309");
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(At(0, 51, 1, 6), "100102");
+    EXPECT_EQ(At(0, 1, 147, 6), "004309");
+    AddItems(309, 1, 9500);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(At(0, 52, 10, 13), "A TRANSPORTAR");
+    EXPECT_EQ(At(1, 28, 10, 13), "DE TRANSPORTE");
+}
+
+TEST_F(ContinuoTest, VorundaleWritesToThePortWithTheThirdNumber) {
+    const std::filesystem::path port = std::filesystem::temp_directory_path() /
+                                       ("zepra-vorundale-" + std::to_string(::getpid()) + ".prn");
+    rd_.Saida = nullptr;
+    rd_.PortaComunicacao = port.string();
+    rd_.Impressora = textprint::Texto;
+    Export(ex_imprime_nota_entrada_corvaneth_vorundale, 311);
+    EXPECT_FALSE(rd_.UsaGerenciadorImpr);
+    const std::string written = invoiceprint::testing::ReadFile(port);
+    std::filesystem::remove(port);
+    std::vector<std::string> lines;
+    std::stringstream in(written);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 83u);
+    EXPECT_EQ(rtl::Copy(lines[68], 108, 6), "004311");  // line 69
+    EXPECT_EQ(rtl::Copy(lines[2], 147, 6), "004311");
+    EXPECT_EQ(UsoInterno(311), "I");
+}
+
+TEST_F(ContinuoTest, PlantsOfCompanies4And5ThroughTheMultiPageForms) {
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET CODIGO_EMPRESA = 4 WHERE SEQUENCIAL_NOTA_ENTRADA = 307");
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_corvaneth_continuo, 307), rtl::EAbort);
+    EXPECT_EQ(At(0, 3, 120, 6), "004307");  // Pradovix's number cell
+    EXPECT_EQ(UsoInterno(307), "I");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET CODIGO_EMPRESA = 5 WHERE SEQUENCIAL_NOTA_ENTRADA = 309");
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309), rtl::EAbort);
+    EXPECT_EQ(At(0, 2, 120, 6), "004309");  // Ombrelsa's
 }
 
 }  // namespace
