@@ -13,9 +13,7 @@
 
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quenvarth)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_destrovel)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
-ZEPRA_LAYOUT_PENDENTE(ImprimeNotaEntradaPelunda)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_belvixa)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quimbaral)

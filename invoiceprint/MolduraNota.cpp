@@ -313,6 +313,28 @@ void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std
     }
 }
 
+void ImprimeCabecalho(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoCabecalho& p) {
+    auto imp = [&](const TCelula& k, const std::string& texto) {
+        if (k.Linha > 0) rd.Imp(k.Linha, k.Coluna, texto);
+    };
+    imp(p.Xis, "XX");
+    rd.ImpF(p.Numero.Linha, p.Numero.Coluna, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")), {textprint::Expandido});
+    imp(p.Natureza, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
+    imp(p.CodigoNatureza, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
+    imp(p.Razao, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    imp(p.Documento, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
+    imp(p.Emissao, Texto(c, "DATA_EMISSAO"));
+    imp(p.Endereco, Texto(c, "ENDERECO_FORNECEDOR"));
+    imp(p.Bairro, Texto(c, "BAIRRO_FORNECEDOR"));
+    imp(p.Cep, Texto(c, "CEP_FORNECEDOR"));
+    imp(p.Entrada, Texto(c, "DATA_ENTRADA"));
+    imp(p.Cidade, Texto(c, "CIDADE_FORNECEDOR"));
+    imp(p.Fone, Texto(c, "FONE_FORNECEDOR"));
+    imp(p.Uf, Texto(c, "UF_FORNECEDOR"));
+    imp(p.Inscricao, Texto(c, "IE_FORNECEDOR"));
+    imp(p.Hora, Texto(c, "HORA_ENTRADA"));
+}
+
 void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais& p) {
     rd.Imp(p.Linha1, p.Colunas[0], Formata(MascaraValor, Numero(c, "BASE_CALCULO_ICMS")));
     rd.Imp(p.Linha1, p.Colunas[1], Formata(MascaraValor, Numero(c, "VALOR_ICMS")));

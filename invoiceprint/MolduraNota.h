@@ -112,6 +112,10 @@ std::vector<std::string> ExtensoEmPedacos(double valor, int largura, int maximo)
 
 // ---- Blocks that several forms print at their own positions
 
+struct TCelula {
+    int Linha, Coluna;
+};
+
 // The common item line: material code, the first 40 characters of the
 // description, unit, then quantity ("00#.###"), unit value and total (right
 // 10) and ICMS rate ("#0.0") only when greater than zero; at these columns.
@@ -138,6 +142,16 @@ struct TPaginacaoItens {
 void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std::string& observacoes,
                            const TPaginacaoItens& p, const std::function<void()>& quebra);
 
+// The header and issuer block of a one-page form: the cell of each text,
+// {-1, -1} where the form has no box for it. "XX" in the entry box, the
+// number "000000" expanded, the first 40 characters of the operation
+// nature, the document through the mask, the other texts as read.
+struct TPosicaoCabecalho {
+    TCelula Xis, Numero, Natureza, CodigoNatureza, Razao, Documento, Emissao, Endereco, Bairro, Cep, Entrada, Cidade,
+        Fone, Uf, Inscricao, Hora;
+};
+void ImprimeCabecalho(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosicaoCabecalho& p);
+
 // The totals block: on its first line the ICMS base and value (not
 // justified), "0,00", "0,00" and the products' total (right 10); on its
 // second the freight, "0,00", "0,00", the IPI and the invoice's total.
@@ -150,9 +164,6 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosica
 // The carrier and volumes block, cell by cell: name, freight kind, plate
 // (12 cpi), document; address, city, state, registration; volumes, their
 // kind, gross and net weight (right 10).
-struct TCelula {
-    int Linha, Coluna;
-};
 struct TPosicaoTransportadora {
     TCelula Celulas[12];
 };

@@ -26,35 +26,6 @@ TOpcoesCabecalho Cabecalho(const std::string& tag) {
     return opcoes;
 }
 
-// The header and issuer block of a form: the cells of its texts, -1 where
-// the form has no box for one.
-struct TPosicaoCabecalho {
-    TCelula Xis, Numero, Natureza, CodigoNatureza, Razao, Documento, Emissao, Endereco, Bairro, Cep, Entrada, Cidade,
-        Fone, Uf, Inscricao, Hora;
-};
-
-void ImprimeCabecalho(TRDprint& rd, db::TQuery& c, const TPosicaoCabecalho& p) {
-    auto imp = [&](const TCelula& k, const std::string& texto) {
-        if (k.Linha > 0) rd.Imp(k.Linha, k.Coluna, texto);
-    };
-    imp(p.Xis, "XX");
-    rd.ImpF(p.Numero.Linha, p.Numero.Coluna, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")), {textprint::Expandido});
-    imp(p.Natureza, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
-    imp(p.CodigoNatureza, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    imp(p.Razao, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
-    imp(p.Documento, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
-    imp(p.Emissao, Texto(c, "DATA_EMISSAO"));
-    imp(p.Endereco, Texto(c, "ENDERECO_FORNECEDOR"));
-    imp(p.Bairro, Texto(c, "BAIRRO_FORNECEDOR"));
-    imp(p.Cep, Texto(c, "CEP_FORNECEDOR"));
-    imp(p.Entrada, Texto(c, "DATA_ENTRADA"));
-    imp(p.Cidade, Texto(c, "CIDADE_FORNECEDOR"));
-    imp(p.Fone, Texto(c, "FONE_FORNECEDOR"));
-    imp(p.Uf, Texto(c, "UF_FORNECEDOR"));
-    imp(p.Inscricao, Texto(c, "IE_FORNECEDOR"));
-    imp(p.Hora, Texto(c, "HORA_ENTRADA"));
-}
-
 // One payable's three cells: number, due date, amount right 10.
 struct TPosicaoTitulo {
     int Linha, Numero, Vencimento, Valor;

@@ -655,3 +655,65 @@ TEST_F(ContinuoTest, PlantsOfCompanies4And5ThroughTheMultiPageForms) {
 }
 
 }  // namespace
+
+// ---- Destrovel and Pelunda
+
+namespace {
+
+class DestrovelTest : public CorvanethTest {
+protected:
+    void Observations(int key, const std::string& text) {
+        conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O WHERE SEQUENCIAL_NOTA_ENTRADA = :K",
+                       {{"O", text}, {"K", key}});
+    }
+};
+
+TEST_F(LayoutsTest, DestrovelDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_destrovel, 313);
+    ExpectGolden("destrovel_313");
+    EXPECT_EQ(UsoInterno(313), "I");
+}
+
+TEST_F(DestrovelTest, PelundaTwentyLinesPrintTheTwentyFirstIsRefused) {
+    Observations(315, "");
+    AddItems(315, 17);  // 20 items
+    Export(ex_ImprimeNotaEntradaPelunda, 315);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(26, 11, 6), "100101");
+    EXPECT_EQ(Cell(45, 11, 6), "100102");
+    EXPECT_EQ(Cell(17, 89, 19), "Distrito Industrial");  // Pelunda prints the district
+    AddItems(315, 1, 9500);
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 315");
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    EXPECT_THROW(Export(ex_ImprimeNotaEntradaPelunda, 315), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(UsoInterno(315), "(null)");
+}
+
+TEST_F(DestrovelTest, ObservationsCountAgainstTheLimitInPiecesOf133) {
+    Observations(313, std::string(300, 'o'));
+    AddItems(313, 15);  // 18 items + 3 pieces = 21
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_destrovel, 313), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 9000");  // 17 items
+    Export(ex_imprime_nota_entrada_destrovel, 313);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(45, 12, 6), "100102");  // the 17th item
+    EXPECT_EQ(Cell(47, 22, 133), std::string(133, 'o'));
+    EXPECT_EQ(Cell(49, 22, 40), std::string(34, 'o'));
+    // 133 characters take one line, 134 two, the 400th is dropped.
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 9000");
+    for (const auto& [length, lines] : std::vector<std::pair<int, int>>{{133, 1}, {134, 2}, {400, 3}}) {
+        Observations(313, std::string(static_cast<size_t>(length), 'p'));
+        sink_->Limpa();
+        Export(ex_imprime_nota_entrada_destrovel, 313);
+        int printed = 0;
+        for (int n = 33; n <= 40; ++n) printed += Cell(n, 22, 1) == "p";
+        EXPECT_EQ(printed, lines) << length;
+    }
+    EXPECT_EQ(Cell(35, 22, 134), std::string(133, 'p'));
+}
+
+}  // namespace
