@@ -12,7 +12,6 @@
     }
 
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quenvarth)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_belvixa)

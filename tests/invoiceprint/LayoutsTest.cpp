@@ -717,3 +717,44 @@ TEST_F(DestrovelTest, ObservationsCountAgainstTheLimitInPiecesOf133) {
 }
 
 }  // namespace
+
+// ---- Quenvarth, through Destrovel and Pelunda for company 3
+
+namespace {
+
+TEST_F(LayoutsTest, QuenvarthThroughDestrovelAndPelundaForCompany3) {
+    LoadDemo();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_destrovel, 321), rtl::EAbort);
+    ExpectGolden("quenvarth_321");
+    EXPECT_EQ(UsoInterno(321), "I");
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_ImprimeNotaEntradaPelunda, 321), rtl::EAbort);
+    ExpectGolden("quenvarth_321");
+}
+
+TEST_F(DestrovelTest, QuenvarthLimitBillsAndObservations) {
+    SetTitles(321, {{"B1", 1}, {"B2", 2}, {"B3", 3}});
+    Observations(321, std::string(200, 'o'));
+    AddItems(321, 15);  // 18 items + 3 pieces = 21 lines
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_destrovel, 321), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 9000");  // 17 items
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_destrovel, 321), rtl::EAbort);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(22, 1, 2), "B1");
+    EXPECT_EQ(Cell(23, 1, 2), "B2");
+    EXPECT_EQ(Cell(24, 1, 2), "");
+    EXPECT_EQ(Cell(47, 11, 80), std::string(80, 'o'));
+    EXPECT_EQ(Cell(49, 11, 80), std::string(40, 'o'));
+    // 80 characters one line, 81 two.
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 9000");
+    for (const auto& [length, second] : std::vector<std::pair<int, std::string>>{{80, ""}, {81, "o"}}) {
+        Observations(321, std::string(static_cast<size_t>(length), 'o'));
+        sink_->Limpa();
+        EXPECT_THROW(Export(ex_ImprimeNotaEntradaPelunda, 321), rtl::EAbort);
+        EXPECT_EQ(Cell(34, 11, 1), second) << length;
+    }
+}
+
+}  // namespace
