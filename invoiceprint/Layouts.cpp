@@ -11,7 +11,6 @@
         invoiceprint::LayoutNaoConstruido(#nome); \
     }
 
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_sarnovel)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_belvixa)

@@ -318,7 +318,9 @@ void ImprimeCabecalho(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoCabe
         if (k.Linha > 0) rd.Imp(k.Linha, k.Coluna, texto);
     };
     imp(p.Xis, "XX");
-    rd.ImpF(p.Numero.Linha, p.Numero.Coluna, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")), {textprint::Expandido});
+    if (p.Numero.Linha > 0)
+        rd.ImpF(p.Numero.Linha, p.Numero.Coluna, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")),
+                {textprint::Expandido});
     imp(p.Natureza, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
     imp(p.CodigoNatureza, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
     imp(p.Razao, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));

@@ -96,6 +96,9 @@ void EmpresasDasNotas(db::Connection& c) {
     c.Execute(seq, {{"E", 2}, {"S", 180}});
     c.Execute(seq, {{"E", 4}, {"S", 77}});
     c.Execute(seq, {{"E", 5}, {"S", 12}});
+    // Company 1's invoice parameters: no own numbering control, species NF.
+    c.Execute("INSERT INTO ZEPRA_VEN.PARAMETROS (CODIGO_EMPRESA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE) "
+              "VALUES (1, 0, 'NF', '1')");
 }
 
 // Who the invoices name: a producer (customer 7, a person) on a rural

@@ -758,3 +758,48 @@ TEST_F(DestrovelTest, QuenvarthLimitBillsAndObservations) {
 }
 
 }  // namespace
+
+// ---- Sarnovel
+
+namespace {
+
+TEST_F(LayoutsTest, SarnovelDemoInvoiceShowsTheProposedNumber) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_sarnovel, 312);
+    ExpectGolden("sarnovel_312");
+    EXPECT_EQ(UsoInterno(312), "I");
+    EXPECT_EQ(Stored("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 312"), "4312");
+}
+
+TEST_F(DestrovelTest, SarnovelNumbersAndItemLimit) {
+    auto number = [&] { return Cell(4, 144, 6); };
+    // Parameters on: the highest number of their species and series, plus 1.
+    conn_->Execute("UPDATE ZEPRA_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1, ESPECIE = 'NFE', SERIE = '2'");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET ESPECIE = 'NFE', SERIE = '2' WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
+    Export(ex_imprime_nota_entrada_sarnovel, 312);
+    EXPECT_EQ(number(), "004302");
+    // A reprint shows the invoice's own number.
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_sarnovel, 312);
+    EXPECT_EQ(number(), "004312");
+    // No parameters row: 000000.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 312");
+    conn_->Execute("DELETE FROM ZEPRA_VEN.PARAMETROS");
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_sarnovel, 312);
+    EXPECT_EQ(number(), "000000");
+    // 13 items print on 19 to 31, 14 are refused; 250 characters: three lines of 80.
+    AddItems(312, 10);
+    Observations(312, std::string(250, 'z'));
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_sarnovel, 312);
+    EXPECT_EQ(Cell(31, 2, 6), "100102");
+    EXPECT_EQ(Cell(35, 7, 81), std::string(80, 'z'));
+    AddItems(312, 1, 9500);
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_sarnovel, 312), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+}
+
+}  // namespace
