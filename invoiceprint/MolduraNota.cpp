@@ -351,19 +351,26 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais&
 }
 
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTransportadora& p) {
-    const TCelula* k = p.Celulas;
-    rd.Imp(k[0].Linha, k[0].Coluna, Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    rd.Imp(k[1].Linha, k[1].Coluna, Texto(c, "TIPO_FRETE"));
-    rd.ImpF(k[2].Linha, k[2].Coluna, Texto(c, "PLACA_CAMINHAO"), {textprint::Comp12});
-    rd.Imp(k[3].Linha, k[3].Coluna, MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")));
-    rd.Imp(k[4].Linha, k[4].Coluna, Texto(c, "ENDERECO_TRANSPORTADORA"));
-    rd.Imp(k[5].Linha, k[5].Coluna, Texto(c, "CIDADE_TRANSPORTADORA"));
-    rd.Imp(k[6].Linha, k[6].Coluna, Texto(c, "UF_TRANSPORTADORA"));
-    rd.Imp(k[7].Linha, k[7].Coluna, Texto(c, "IE_TRANSPORTADORA"));
-    rd.Imp(k[8].Linha, k[8].Coluna, Texto(c, "QUANTIDADE_VOLUMES"));
-    rd.Imp(k[9].Linha, k[9].Coluna, Texto(c, "ESPECIE_VOLUMES"));
-    rd.Imp(k[10].Linha, k[10].Coluna, ValorDireita(Numero(c, "PESO_BRUTO")));
-    rd.Imp(k[11].Linha, k[11].Coluna, ValorDireita(Numero(c, "PESO_LIQUIDO")));
+    const std::string nome = Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA");
+    const std::string textos[12] = {p.NomeSemAcentos ? RemoveAcentos(nome) : nome,
+                                    Texto(c, "TIPO_FRETE"),
+                                    Texto(c, "PLACA_CAMINHAO"),
+                                    MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")),
+                                    Texto(c, "ENDERECO_TRANSPORTADORA"),
+                                    Texto(c, "CIDADE_TRANSPORTADORA"),
+                                    Texto(c, "UF_TRANSPORTADORA"),
+                                    Texto(c, "IE_TRANSPORTADORA"),
+                                    Texto(c, "QUANTIDADE_VOLUMES"),
+                                    Texto(c, "ESPECIE_VOLUMES"),
+                                    ValorDireita(Numero(c, "PESO_BRUTO")),
+                                    ValorDireita(Numero(c, "PESO_LIQUIDO"))};
+    for (int k = 0; k < 12; ++k) {
+        const TCelula& celula = p.Celulas[k];
+        if (celula.Linha <= 0) continue;
+        // The plate prints at 12 characters per inch.
+        if (k == 2) rd.ImpF(celula.Linha, celula.Coluna, textos[k], {textprint::Comp12});
+        else rd.Imp(celula.Linha, celula.Coluna, textos[k]);
+    }
 }
 
 // ---- Run

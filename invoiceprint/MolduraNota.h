@@ -164,8 +164,11 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosica
 // The carrier and volumes block, cell by cell: name, freight kind, plate
 // (12 cpi), document; address, city, state, registration; volumes, their
 // kind, gross and net weight (right 10).
+// A cell at {-1, -1} is left out; NomeSemAcentos prints the carrier's name
+// through RemoveAcentos.
 struct TPosicaoTransportadora {
     TCelula Celulas[12];
+    bool NomeSemAcentos = false;
 };
 // The block on three lines, four cells each.
 constexpr TPosicaoTransportadora EmTresLinhas(const int (&linhas)[3], const int (&colunas)[3][4]) {

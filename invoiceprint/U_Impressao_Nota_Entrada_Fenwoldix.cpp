@@ -134,17 +134,10 @@ void UltimaPagina(TRDprint& rd, db::TQuery& c, bool temServicos) {
     rd.Imp(60, 24, "0,00");
     rd.Imp(60, 70, Formata(MascaraValor, Numero(c, "VALOR_IPI")));
     rd.Imp(60, 82, ValorDireita(Numero(c, "VALOR_TOTAL")));
-    rd.Imp(63, 4, Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    rd.Imp(63, 56, Texto(c, "TIPO_FRETE"));
-    rd.Imp(63, 75, MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")));
-    rd.Imp(65, 4, Texto(c, "ENDERECO_TRANSPORTADORA"));
-    rd.Imp(65, 48, Texto(c, "CIDADE_TRANSPORTADORA"));
-    rd.Imp(65, 70, Texto(c, "UF_TRANSPORTADORA"));
-    rd.Imp(65, 75, Texto(c, "IE_TRANSPORTADORA"));
-    rd.Imp(67, 10, Texto(c, "QUANTIDADE_VOLUMES"));
-    rd.Imp(67, 20, Texto(c, "ESPECIE_VOLUMES"));
-    rd.Imp(67, 72, ValorDireita(Numero(c, "PESO_BRUTO")));
-    rd.Imp(67, 85, ValorDireita(Numero(c, "PESO_LIQUIDO")));
+    // No plate on this form.
+    ImprimeTransportadora(rd, c,
+                          TPosicaoTransportadora{{{63, 4}, {63, 56}, {-1, -1}, {63, 75}, {65, 4}, {65, 48}, {65, 70},
+                                                  {65, 75}, {67, 10}, {67, 20}, {67, 72}, {67, 85}}});
     rd.Imp(84, 87, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")));
 }
 

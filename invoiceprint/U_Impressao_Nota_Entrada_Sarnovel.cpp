@@ -2,7 +2,7 @@
 // supplier as issuer, the invoice's number or, before its first print, the
 // number its company's next entry invoice would get (shown, never stored),
 // at most 13 items, three 80-character observation pieces.
-#include "common/U_RotinasTexto.h"
+#include "common/U_RotinasTexto.h"  // TiraEspacos
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "platform/db/DBTables.h"
@@ -54,19 +54,10 @@ std::string SqlProximoNumero() {
 const TPosicaoCabecalho Cabecalho{{4, 124}, Nenhuma,  {9, 2},   {9, 49},  {12, 2},  {12, 104}, {12, 148}, {14, 4},
                                   Nenhuma,  {14, 124}, {14, 148}, {16, 4}, {16, 66}, {16, 95},  {16, 106}, Nenhuma};
 
-void Transportadora(TRDprint& rd, db::TQuery& c) {
-    rd.Imp(44, 2, RemoveAcentos(Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA")));
-    rd.Imp(44, 99, Texto(c, "TIPO_FRETE"));
-    rd.ImpF(44, 102, Texto(c, "PLACA_CAMINHAO"), {textprint::Comp12});
-    rd.Imp(44, 128, MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")));
-    rd.Imp(46, 2, Texto(c, "ENDERECO_TRANSPORTADORA"));
-    rd.Imp(46, 82, Texto(c, "CIDADE_TRANSPORTADORA"));
-    rd.Imp(46, 120, Texto(c, "UF_TRANSPORTADORA"));
-    rd.Imp(46, 128, Texto(c, "IE_TRANSPORTADORA"));
-    rd.Imp(48, 12, Texto(c, "QUANTIDADE_VOLUMES"));
-    rd.Imp(48, 20, Texto(c, "ESPECIE_VOLUMES"));
-    rd.Imp(48, 116, ValorDireita(Numero(c, "PESO_BRUTO")));
-    rd.Imp(48, 142, ValorDireita(Numero(c, "PESO_LIQUIDO")));
+TPosicaoTransportadora Transportadora() {
+    TPosicaoTransportadora p = EmTresLinhas({44, 46, 48}, {{2, 99, 102, 128}, {2, 82, 120, 128}, {12, 20, 116, 142}});
+    p.NomeSemAcentos = true;
+    return p;
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_sarnovel) {
         ARDprint.Imp(33 + static_cast<int>(n), 7, n == 2 ? TiraEspacos(pedacos[n]) : pedacos[n]);
     // Only the products' total at 39/138 (the net total would share its cells).
     ImprimeTotais(ARDprint, c, TPosicaoTotais{39, 41, {12, 44, 80, 110, 138}});
-    Transportadora(ARDprint, c);
+    ImprimeTransportadora(ARDprint, c, Transportadora());
     ARDprint.ImpF(62, 144, impresso, {textprint::Comp12});
     ARDprint.NovaPagina();
     if (impressao.Conclui()) MarcaImpressa(Tag, SequencialNotaEntrada);
