@@ -13,5 +13,4 @@
 
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_belvixa)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quimbaral)

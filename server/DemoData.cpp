@@ -97,8 +97,8 @@ void EmpresasDasNotas(db::Connection& c) {
     c.Execute(seq, {{"E", 4}, {"S", 77}});
     c.Execute(seq, {{"E", 5}, {"S", 12}});
     // Company 1's invoice parameters: no own numbering control, species NF.
-    c.Execute("INSERT INTO ZEPRA_VEN.PARAMETROS (CODIGO_EMPRESA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE) "
-              "VALUES (1, 0, 'NF', '1')");
+    c.Execute("INSERT INTO ZEPRA_VEN.PARAMETROS (CODIGO_EMPRESA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE, "
+              "IMPRIME_TIPO_NOTA) VALUES (1, 0, 'NF', '1', 2)");
 }
 
 // Who the invoices name: a producer (customer 7, a person) on a rural
@@ -176,8 +176,8 @@ void NotaDeEntrada(db::Connection& c, const NotaDemo& n, int& item, int& titulo)
     double total = 0, peso = 0;
     const char* sqlItem =
         "INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
-        "SEQUENCIAL_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, "
-        "CODIGO_SITUACAO_TRIBUTARIA, ICMS, IPI, VALOR_IPI, TIPO_ITEM) VALUES (:I, :K, :M, :I, :Q, :U, :V, :T, '090', "
+        "SEQUENCIAL_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_TOTAL, "
+        "CODIGO_SITUACAO_TRIBUTARIA, ICMS, IPI, VALOR_IPI, TIPO_ITEM) VALUES (:I, :K, :M, :I, :Q, :U, :V, :V, :T, '090', "
         ":ICMS, :IPI, :VIPI, :TIPO)";
     for (int i = 0; i < n.Itens; ++i) {
         ++item;

@@ -83,6 +83,7 @@ CREATE TABLE zepra_mat.item_entrada (
   quantidade_und             NUMBER(15,3),
   unidade_entrada            VARCHAR2(6),
   valor_unitario_item        NUMBER(15,4),
+  valor_unitario             NUMBER(15,4),
   valor_total                NUMBER(15,2),
   detalhes                   VARCHAR2(200),
   codigo_situacao_tributaria VARCHAR2(3),

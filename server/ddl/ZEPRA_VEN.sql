@@ -37,7 +37,8 @@ CREATE TABLE ZEPRA_VEN.PARAMETROS (
   CODIGO_EMPRESA           NUMBER(5) NOT NULL PRIMARY KEY,
   CONTROLA_NUMERACAO_NOTA  NUMBER(1),
   ESPECIE                  VARCHAR2(10),
-  SERIE                    VARCHAR2(5)
+  SERIE                    VARCHAR2(5),
+  IMPRIME_TIPO_NOTA        NUMBER(2)
 );
 -- ---- end of the invoice-printing block -----------------------------------
 

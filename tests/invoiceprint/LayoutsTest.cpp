@@ -803,3 +803,53 @@ TEST_F(DestrovelTest, SarnovelNumbersAndItemLimit) {
 }
 
 }  // namespace
+
+// ---- Belvixa
+
+namespace {
+
+TEST_F(LayoutsTest, BelvixaDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_belvixa, 317);
+    ExpectGolden("belvixa_317");
+    EXPECT_EQ(UsoInterno(317), "I");
+    // The set-up dialog at the start of every print, and once more on the first.
+    EXPECT_EQ(dialogs_.SetupShown.size(), 2u);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_belvixa, 317);
+    EXPECT_EQ(dialogs_.SetupShown.size(), 3u);
+}
+
+TEST_F(DestrovelTest, BelvixaBoxItemsAndSetUp) {
+    auto box = [&] { return Cell(8, 119, 2); };
+    for (const auto& [tipo, xx] : std::vector<std::pair<int, std::string>>{{2, "XX"}, {3, "XX"}, {1, ""}, {4, ""}}) {
+        conn_->Execute("UPDATE ZEPRA_VEN.PARAMETROS SET IMPRIME_TIPO_NOTA = :T", {{"T", tipo}});
+        sink_->Limpa();
+        Export(ex_imprime_nota_entrada_belvixa, 317);
+        EXPECT_EQ(box(), xx) << tipo;
+    }
+    // Zero values print too; 13 items on 28-40, the 14th refused.
+    conn_->Execute("UPDATE ZEPRA_MAT.ITEM_ENTRADA SET QUANTIDADE_UND = 0, VALOR_UNITARIO = 0, VALOR_TOTAL = 0 "
+                   "WHERE SEQUENCIAL_NOTA_ENTRADA = 317 AND CODIGO_MATERIAL = '200310'");
+    AddItems(317, 10);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_belvixa, 317);
+    EXPECT_EQ(Cell(39, 110, 3), "000");
+    EXPECT_EQ(Cell(39, 122, 10), "      0,00");
+    EXPECT_EQ(Cell(40, 6, 6), "100102");
+    AddItems(317, 1, 9500);
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_belvixa, 317), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    // A cancelled set-up at the start prints nothing and leaves the invoice unmarked.
+    conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 9000");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 317");
+    dialogs_.SetupAnswers.push_back([](textprint::TDadosSetup&) { return false; });
+    Export(ex_imprime_nota_entrada_belvixa, 317);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(317), "(null)");
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+}
+
+}  // namespace
