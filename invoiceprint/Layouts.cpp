@@ -11,6 +11,4 @@
         invoiceprint::LayoutNaoConstruido(#nome); \
     }
 
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_zentravo)
-ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_turvanox)
 ZEPRA_LAYOUT_PENDENTE(imprime_nota_entrada_quimbaral)

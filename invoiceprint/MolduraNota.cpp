@@ -1,6 +1,7 @@
 // The shared part of the invoice layouts (see MolduraNota.h).
 #include "invoiceprint/MolduraNota.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "common/U_RotinasTexto.h"
@@ -221,6 +222,16 @@ double Numero(db::TQuery& q, const std::string& campo) {
     return f->IsNull() ? 0.0 : f->AsFloat();
 }
 
+std::string TextoDataHora(db::TQuery& q, const std::string& campo) {
+    if (q.IsEmpty()) return {};
+    db::TField* f = q.FieldByName(campo);
+    if (f->IsNull()) return {};
+    const rtl::TDateTime valor = f->AsDateTime();
+    std::string texto = rtl::FormatDateTime("dd/mm/yyyy", valor);
+    if (valor != std::floor(valor)) texto += " " + rtl::FormatDateTime("hh:nn:ss", valor);
+    return texto;
+}
+
 // ---- Formats
 
 std::string Formata(const std::string& mascara, double valor) { return rtl::FormatFloat(mascara, valor); }
@@ -351,25 +362,33 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais&
 }
 
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTransportadora& p) {
-    const std::string nome = Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA");
-    const std::string textos[12] = {p.NomeSemAcentos ? RemoveAcentos(nome) : nome,
-                                    Texto(c, "TIPO_FRETE"),
-                                    Texto(c, "PLACA_CAMINHAO"),
-                                    MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA")),
-                                    Texto(c, "ENDERECO_TRANSPORTADORA"),
-                                    Texto(c, "CIDADE_TRANSPORTADORA"),
-                                    Texto(c, "UF_TRANSPORTADORA"),
-                                    Texto(c, "IE_TRANSPORTADORA"),
-                                    Texto(c, "QUANTIDADE_VOLUMES"),
-                                    Texto(c, "ESPECIE_VOLUMES"),
-                                    ValorDireita(Numero(c, "PESO_BRUTO")),
-                                    ValorDireita(Numero(c, "PESO_LIQUIDO"))};
+    // Only the cells the form has are read: a form without a plate box has
+    // no plate column either.
+    auto texto = [&](int k) -> std::string {
+        switch (k) {
+            case 0: {
+                const std::string nome = Texto(c, "RAZAO_SOCIAL_TRANSPORTADORA");
+                return p.NomeSemAcentos ? RemoveAcentos(nome) : nome;
+            }
+            case 1: return Texto(c, "TIPO_FRETE");
+            case 2: return Texto(c, "PLACA_CAMINHAO");
+            case 3: return MascaraDocumento(Texto(c, "CGC_TRANSPORTADORA"));
+            case 4: return Texto(c, "ENDERECO_TRANSPORTADORA");
+            case 5: return Texto(c, "CIDADE_TRANSPORTADORA");
+            case 6: return Texto(c, "UF_TRANSPORTADORA");
+            case 7: return Texto(c, "IE_TRANSPORTADORA");
+            case 8: return Texto(c, "QUANTIDADE_VOLUMES");
+            case 9: return Texto(c, "ESPECIE_VOLUMES");
+            case 10: return ValorDireita(Numero(c, "PESO_BRUTO"));
+            default: return ValorDireita(Numero(c, "PESO_LIQUIDO"));
+        }
+    };
     for (int k = 0; k < 12; ++k) {
         const TCelula& celula = p.Celulas[k];
         if (celula.Linha <= 0) continue;
         // The plate prints at 12 characters per inch.
-        if (k == 2) rd.ImpF(celula.Linha, celula.Coluna, textos[k], {textprint::Comp12});
-        else rd.Imp(celula.Linha, celula.Coluna, textos[k]);
+        if (k == 2) rd.ImpF(celula.Linha, celula.Coluna, texto(k), {textprint::Comp12});
+        else rd.Imp(celula.Linha, celula.Coluna, texto(k));
     }
 }
 

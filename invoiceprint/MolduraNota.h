@@ -81,6 +81,9 @@ void MarcaImpressa(const std::string& tag, double chave);
 // A field of the query's current row: text ("" for null) and number (0 for null).
 std::string Texto(db::TQuery& q, const std::string& campo);
 double Numero(db::TQuery& q, const std::string& campo);
+// A date field as the dataset's text: "dd/mm/yyyy", then a blank and the
+// time of day when the value has one ("" for null).
+std::string TextoDataHora(db::TQuery& q, const std::string& campo);
 
 // ---- Formats (decimal comma, thousands point)
 

@@ -127,17 +127,6 @@ std::string Taxa(double valor, int largura) {
     return AlinhaDireita(valor != 0 ? Formata("0%", valor) : Formata("###%", 0), largura);
 }
 
-// A date field as the dataset's text: the date, then a blank and the time
-// of day when the value has one.
-std::string TextoData(db::TQuery& q, const std::string& campo) {
-    db::TField* f = q.FieldByName(campo);
-    if (f->IsNull()) return {};
-    const rtl::TDateTime valor = f->AsDateTime();
-    std::string texto = rtl::FormatDateTime("dd/mm/yyyy", valor);
-    if (valor != std::floor(valor)) texto += " " + rtl::FormatDateTime("hh:nn:ss", valor);
-    return texto;
-}
-
 std::string SemNull(const std::string& texto) { return texto == "null" ? std::string() : texto; }
 
 struct TNota {
@@ -155,12 +144,12 @@ void CabecalhoKestravoni(TRDprint& rd, const TNota& n, bool continuacao) {
     rd.Imp(11, 24, Texto(c, "CODIGO_CLIENTE") + "- " + Texto(c, "RAZAO_SOCIAL_CLIENTE"));
     const std::string cnpj = n.ComPropriedade ? Texto(c, "CNPJ_PROPRIEDADE") : std::string();
     rd.Imp(11, 101, !cnpj.empty() ? cnpj : Texto(c, "CGC_CLIENTE"));
-    rd.Imp(11, 126, TextoData(c, "DATA_EMISSAO"));
+    rd.Imp(11, 126, TextoDataHora(c, "DATA_EMISSAO"));
     rd.Imp(13, 24, Texto(c, "ENDERECO_CLIENTE"));
     rd.Imp(13, 81, SemNull(Texto(c, "BAIRRO_CLIENTE")));
     const std::string cep = Texto(c, "CEP_CLIENTE");
     rd.Imp(13, 109, continuacao ? rtl::Copy(cep, 1, 5) + "-" + rtl::Copy(cep, 6, 3) : cep);
-    const std::string entrada = TextoData(c, "DATA_ENTRADA");
+    const std::string entrada = TextoDataHora(c, "DATA_ENTRADA");
     rd.Imp(13, 126, rtl::Copy(entrada, 1, 10));
     rd.Imp(15, 24, SemNull(Texto(c, "CIDADE_CLIENTE")));
     rd.Imp(15, 75, Texto(c, "FONE_CLIENTE"));

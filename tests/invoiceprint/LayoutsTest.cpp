@@ -853,3 +853,48 @@ TEST_F(DestrovelTest, BelvixaBoxItemsAndSetUp) {
 }
 
 }  // namespace
+
+// ---- Zentravo and Turvanox
+
+namespace {
+
+TEST_F(LayoutsTest, ZentravoDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_zentravo, 314);
+    ExpectGolden("zentravo_314");
+    EXPECT_TRUE(rd_.OpcoesPreview.Preview);
+    EXPECT_EQ(UsoInterno(314), "I");
+}
+
+TEST_F(DestrovelTest, ZentravoAndTurvanoxLimitsObservationsAndTheHostsCarrier) {
+    AddItems(314, 8);  // 11 items
+    Observations(314, "um\n\ntres\n");
+    Export(ex_imprime_nota_entrada_zentravo, 314);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(35, 2, 6), "100102");
+    EXPECT_EQ(Cell(36, 8, 2), "um");
+    EXPECT_EQ(Cell(37, 1, 20), "");
+    EXPECT_EQ(Cell(38, 8, 4), "tres");
+    AddItems(314, 1, 9500);
+    interaction_.Expect("A nota possui mais itens que o permitido!");
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_zentravo, 314), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 1);
+    // Turvanox: 20 items on 32-51; the quantity over the unit at 100.
+    AddItems(316, 17, 9600);
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_turvanox, 316);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    EXPECT_EQ(Cell(51, 1, 6), "100102");
+    EXPECT_EQ(Cell(32, 100, 10), "     10,00");
+    EXPECT_EQ(Cell(17, 90, 10), "Zona Rural");
+    // Without the invoice's carrier the host row's names it; none: no page.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 316");
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 316");
+    form_->Abrir();
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_turvanox, 316);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(316), "(null)");
+}
+
+}  // namespace
