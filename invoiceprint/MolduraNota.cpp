@@ -107,13 +107,17 @@ std::string SqlCabecalho(const TOpcoesCabecalho& o) {
     return sql;
 }
 
+// The item's quantity, unit, values and material code, first in every item query.
+const std::string ColunasItem =
+    " I.QUANTIDADE_UND,\n"
+    "       I.UNIDADE_ENTRADA,\n"
+    "       I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n"
+    "       I.VALOR_TOTAL,\n"
+    "       M.CODIGO_MATERIAL,\n";
+
 std::string SqlItens(const std::string& tag, const std::string& colunasExtras) {
-    return "SELECT " + tag +
-           " I.QUANTIDADE_UND,\n"
-           "       I.UNIDADE_ENTRADA,\n"
-           "       I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n"
-           "       I.VALOR_TOTAL,\n"
-           "       M.CODIGO_MATERIAL,\n"
+    return "SELECT " + tag + ColunasItem +
+           ""
            "       DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES) DESCRICAO,\n"
            "       C.CODIGO_NCM,\n"
            "       I.CODIGO_SITUACAO_TRIBUTARIA,\n"
@@ -126,6 +130,28 @@ std::string SqlItens(const std::string& tag, const std::string& colunasExtras) {
            " WHERE M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
            "   AND C.ID_CLASSIFICACAO_FISCAL(+) = M.ID_CLASSIFICACAO_FISCAL\n"
            "   AND I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+           " ORDER BY M.NOME";
+}
+
+std::string SqlItensViaProduto(const std::string& tag, const std::string& descricao, const std::string& condicao) {
+    return "SELECT " + tag + ColunasItem +
+           ""
+           "       M.TIPO_MATERIAL,\n"
+           "       " + descricao + " DESCRICAO,\n"
+           "       C.CODIGO_NCM,\n"
+           "       C.CODIGO_CLASSIFICACAO,\n"
+           "       I.CODIGO_SITUACAO_TRIBUTARIA,\n"
+           "       0 DESCONTO,\n"
+           "       I.ICMS ALIQUOTA_ICMS\n"
+           "  FROM ZEPRA_MAT.ITEM_ENTRADA I,\n"
+           "       ZEPRA_MAT.MATERIAL M,\n"
+           "       ZEPRA_VEN.PRODUTO P,\n"
+           "       ZEPRA_FIS.CLASSIFICACAO_FISCAL C\n"
+           " WHERE M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+           "   AND I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+           "   AND P.CODIGO_MATERIAL(+)          = M.CODIGO_MATERIAL\n"
+           "   AND C.ID_CLASSIFICACAO_FISCAL(+)  = P.ID_CLASSIFICACAO_FISCAL \n" +
+           (condicao.empty() ? std::string() : "   AND " + condicao + " \n") +
            " ORDER BY M.NOME";
 }
 

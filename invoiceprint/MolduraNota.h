@@ -43,6 +43,10 @@ struct TOpcoesCabecalho {
 std::string SqlCabecalho(const TOpcoesCabecalho& opcoes);
 // The items, by the material's name; parameter :SEQUENCIAL_NOTA_ENTRADA.
 std::string SqlItens(const std::string& tag, const std::string& colunasExtras = {});
+// The items with the fiscal class through the product (ZEPRA_VEN.PRODUTO,
+// optional), the material's type and the class's code as well; the
+// description as the given expression, an optional condition added.
+std::string SqlItensViaProduto(const std::string& tag, const std::string& descricao, const std::string& condicao);
 // The 'TIT' payables, by due date and then number; parameter
 // :SEQUENCIAL_NOTA_ENTRADA.
 std::string SqlTitulosPagar(const std::string& tag);

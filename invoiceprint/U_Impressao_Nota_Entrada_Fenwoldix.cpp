@@ -18,30 +18,9 @@ const std::string Tag = "/*PRG #8153*/";
 constexpr int LinhaMercadorias = 26, LinhaServicos = 42;
 
 std::string SqlItensFenwoldix(bool servicos) {
-    return "SELECT " + Tag +
-           " I.QUANTIDADE_UND,\n"
-           "       I.UNIDADE_ENTRADA,\n"
-           "       I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n"
-           "       I.VALOR_TOTAL,\n"
-           "       M.CODIGO_MATERIAL,\n"
-           "       M.TIPO_MATERIAL,\n" +
-           std::string(servicos ? "       M.NOME DESCRICAO,\n" : "       DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES) DESCRICAO,\n") +
-           "       C.CODIGO_NCM,\n"
-           "       C.CODIGO_CLASSIFICACAO,\n"
-           "       I.CODIGO_SITUACAO_TRIBUTARIA,\n"
-           "       0 DESCONTO,\n"
-           "       I.ICMS ALIQUOTA_ICMS\n"
-           "  FROM ZEPRA_MAT.ITEM_ENTRADA I,\n"
-           "       ZEPRA_MAT.MATERIAL M,\n"
-           "       ZEPRA_VEN.PRODUTO P,\n"
-           "       ZEPRA_FIS.CLASSIFICACAO_FISCAL C\n"
-           " WHERE M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
-           "   AND I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-           "   AND P.CODIGO_MATERIAL(+)          = M.CODIGO_MATERIAL\n"
-           "   AND C.ID_CLASSIFICACAO_FISCAL(+)  = P.ID_CLASSIFICACAO_FISCAL \n" +
-           std::string(servicos ? "   AND M.TIPO_MATERIAL               = 'S' \n"
-                                : "   AND M.TIPO_MATERIAL               IN ('P','M') \n") +
-           " ORDER BY M.NOME";
+    return servicos ? SqlItensViaProduto(Tag, "M.NOME", "M.TIPO_MATERIAL               = 'S'")
+                    : SqlItensViaProduto(Tag, "DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES)",
+                                         "M.TIPO_MATERIAL               IN ('P','M')");
 }
 
 std::string Esquerda(const std::string& texto, int largura) { return AlinhaDireita(texto, largura); }

@@ -60,26 +60,7 @@ std::string SqlCabecalhoZentravo() {
            "(TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA = :TRANSPORTADORA) ) )";
 }
 
-std::string SqlItensZentravo() {
-    return "SELECT " + Tag +
-           " I.QUANTIDADE_UND,\n"
-           "       I.UNIDADE_ENTRADA,\n"
-           "       I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n"
-           "       I.VALOR_TOTAL,\n"
-           "       M.CODIGO_MATERIAL,\n"
-           "       DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES) DESCRICAO,\n"
-           "       C.CODIGO_NCM,\n"
-           "       C.CODIGO_CLASSIFICACAO,\n"
-           "       I.CODIGO_SITUACAO_TRIBUTARIA,\n"
-           "       0 DESCONTO,\n"
-           "       I.ICMS ALIQUOTA_ICMS\n"
-           "  FROM ZEPRA_MAT.ITEM_ENTRADA I, ZEPRA_MAT.MATERIAL M, ZEPRA_VEN.PRODUTO P, ZEPRA_FIS.CLASSIFICACAO_FISCAL C\n"
-           " WHERE M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
-           "   AND P.CODIGO_MATERIAL(+)          = M.CODIGO_MATERIAL\n"
-           "   AND C.ID_CLASSIFICACAO_FISCAL(+)  = P.ID_CLASSIFICACAO_FISCAL \n"
-           "   AND I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-           " ORDER BY M.NOME";
-}
+std::string SqlItensZentravo() { return SqlItensViaProduto(Tag, "DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES)", ""); }
 
 // A text right-justified to a width, neither trimmed nor cut.
 std::string PreencheEsquerda(const std::string& texto, int largura) {
