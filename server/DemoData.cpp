@@ -449,8 +449,6 @@ void CadastrosDasNotas(db::Connection& c) {
     c.Execute(mat, {{"C", "100102"}, {"N", "VACA GORDA PARA ABATE"}, {"T", "P"}, {"F", 11}});
     c.Execute(mat, {{"C", "200310"}, {"N", "CAIXA DE PAPELAO 60X40"}, {"T", "M"}, {"F", 12}});
     c.Execute(mat, {{"C", "900001"}, {"N", "SERVICO DE CARREGAMENTO"}, {"T", "S"}, {"F", db::Value()}});
-    c.Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, "
-              "CODIGO_UNIDADE_MEDIDA, ID_CLASSIFICACAO_FISCAL) VALUES (2001, 100101, 100101, 'BOI GORDO PARA ABATE', 'CB', 11)");
 }
 
 struct NotaDemo {

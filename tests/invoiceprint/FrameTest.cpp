@@ -181,7 +181,7 @@ TEST_F(FrameTest, APrintOpensAfterEveryAbortPath) {
     conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL");
     for (int k = 10; k < 14; ++k)
         conn_->Execute("INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
-                       "CODIGO_MATERIAL, QUANTIDADE_UND, VALOR_TOTAL) VALUES (" + std::to_string(k) + ", 501, 'A1', 1, 1)");
+                       "CODIGO_MATERIAL, QUANTIDADE_UND, VALOR_TOTAL) VALUES (" + std::to_string(k) + ", 501, '11', 1, 1)");
     interaction_.Expect("A nota possui mais itens que o permitido!");
     EXPECT_THROW(Print(LayoutDeTeste, 501), rtl::EAbort);
     EXPECT_EQ(sink_->Trabalhos(), 0);
