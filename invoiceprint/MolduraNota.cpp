@@ -578,10 +578,6 @@ void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos,
     }
 }
 
-void LayoutNaoConstruido(const std::string& layout) {
-    throw rtl::Exception("O layout de impressão " + layout + " ainda não foi construído");
-}
-
 TImpressao::TImpressao(textprint::TRDprint& rdprint, const TConfigImpressora& c) : rd_(rdprint) {
     rd_.FonteTamanhoPadrao = c.Fonte;
     rd_.TamanhoQteColunas = c.Colunas;

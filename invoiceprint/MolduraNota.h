@@ -229,9 +229,6 @@ struct TEntrega {
 void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos, ui::TComponent* AOwner,
                        textprint::TRDprint& rd, double chave);
 
-// A layout not built yet raises this, naming it.
-[[noreturn]] void LayoutNaoConstruido(const std::string& layout);
-
 struct TConfigImpressora {
     textprint::TFonteTamanho Fonte = textprint::S20cpp;
     int Colunas = 160;
