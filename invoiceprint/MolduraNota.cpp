@@ -133,6 +133,55 @@ std::string SqlItens(const std::string& tag, const std::string& colunasExtras) {
            " ORDER BY M.NOME";
 }
 
+// The invoice with the customer and the carrier the host form's row names
+// (see MolduraNota.h).
+std::string SqlCabecalhoClienteDoFormulario(const std::string& tag) {
+    return "SELECT " + tag + (tag.empty() ? "" : " ") +
+           "NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA,\n"
+           "       NOTA_ENTRADA.NOTA_ENTRADA, NOTA_ENTRADA.CODIGO_FORNECEDOR, NOTA_ENTRADA.CODIGO_EMPRESA,\n"
+           "       NOTA_ENTRADA.ESPECIE, NOTA_ENTRADA.SERIE, NOTA_ENTRADA.DATA_ENTRADA, NOTA_ENTRADA.DATA_EMISSAO,\n"
+           "       NOTA_ENTRADA.TOTAL_PRODUTOS, NOTA_ENTRADA.VALOR_TOTAL, NOTA_ENTRADA.FRETE,\n"
+           "       NOTA_ENTRADA.DESPESAS_ACESSORIAS, NOTA_ENTRADA.USO_INTERNO, NOTA_ENTRADA.ESPECIE_VOLUMES,\n"
+           "       NOTA_ENTRADA.SITUACAO, NOTA_ENTRADA.SEQUENCIAL_LANCAMENTO, NOTA_ENTRADA.PESO_BRUTO,\n"
+           "       NOTA_ENTRADA.PESO_LIQUIDO,\n"
+           "       NOTA_ENTRADA.OBSERVACOES observacoes_corpo, NOTA_ENTRADA.OBSERVACOES OBSERVACAO_NOTA,\n"
+           "       NOTA_ENTRADA.DESCONTOS DESCONTO,\n"
+           "       DECODE(TRANSPORTADORA.RAZAO_SOCIAL,NULL,'O Mesmo', TRANSPORTADORA.RAZAO_SOCIAL) "
+           "RAZAO_SOCIAL_TRANSPORTADORA,\n"
+           "       TRANSPORTADORA.UF UF_TRANSPORTADORA, TRANSPORTADORA.CGC CGC_TRANSPORTADORA,\n"
+           "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,\n"
+           "       TRANSPORTADORA.INSCRICAO_ESTADUAL IE_TRANSPORTADORA,\n"
+           "       TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,\n"
+           "       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,\n"
+           "       (SELECT SUM(IE.QUANTIDADE_UND) FROM ZEPRA_MAT.ITEM_ENTRADA IE\n"
+           "         WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) QUANTIDADE_VOLUMES,\n"
+           "       '2' TIPO_FRETE,\n"
+           "       CLIENTE.CODIGO_CLIENTE, CLIENTE.NOME_FANTAZIA, CLIENTE.BAIRRO BAIRRO_CLIENTE,\n"
+           "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CGC CGC_CLIENTE, CLIENTE.FONE FONE_CLIENTE,\n"
+           "       CLIENTE.FAX FAX_CLIENTE, CLIENTE.TIPO_PESSOA, CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,\n"
+           "       CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO ENDERECO_CLIENTE,\n"
+           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.INSCRICAO_ESTADUAL) IE_CLIENTE,\n"
+           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.INSCRICAO_ESTADUAL) INSCRICAO_ESTADUAL_CLIENTE,\n"
+           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CEP) CEP_CLIENTE,\n"
+           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.UF) UF_CLIENTE,\n"
+           "       ZEPRA_MAT.F_NATUREZA_OPERACAO(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA_OPERACAO,\n"
+           "       NATUREZA_OPERACAO.NOME DESCRICAO_NATUREZA_OPERACAO,\n"
+           "       ZEPRA_MAT.F_ALIQUOTA_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) ALIQUOTA_ICMS,\n"
+           "       ZEPRA_MAT.F_BASE_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS,\n"
+           "       ZEPRA_MAT.F_VALOR_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS,\n"
+           "       ZEPRA_MAT.F_VALOR_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) IMPOSTO_ICMS,\n"
+           "       ZEPRA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI,\n"
+           "       ZEPRA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL_IPI\n"
+           "  FROM ZEPRA_MAT.NOTA_ENTRADA, ZEPRA_FIN.CLIENTE, ZEPRA_MAT.NATUREZA_OPERACAO, ZEPRA_VEN.TRANSPORTADORA\n"
+           " WHERE CLIENTE.CODIGO_CLIENTE =  :CODIGO_CLIENTE\n"
+           "   AND NATUREZA_OPERACAO.CODIGO_NATUREZA_OPERACAO(+) = "
+           "ZEPRA_MAT.NATUREZA_DEVOLUCAO(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA)\n"
+           "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+           "   AND ( (NOTA_ENTRADA.SEQUENCIAL_TRANSPORTADORA = TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA) OR\n"
+           "         ( (NOTA_ENTRADA.SEQUENCIAL_TRANSPORTADORA IS NULL) and "
+           "(TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA = :TRANSPORTADORA) ) )";
+}
+
 std::string SqlItensViaProduto(const std::string& tag, const std::string& descricao, const std::string& condicao) {
     return "SELECT " + tag + ColunasItem +
            ""
@@ -303,6 +352,21 @@ std::vector<std::string> PedacosObservacao(const std::string& observacoes, int l
     return Pedacos(JuntaLinhas(observacoes), largura, maximo);
 }
 
+std::vector<std::string> LinhasGravadas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::string linha;
+    for (char ch : texto) {
+        if (ch == '\n') {
+            linhas.push_back(linha);
+            linha.clear();
+        } else if (ch != '\r') {
+            linha += ch;
+        }
+    }
+    if (!linha.empty()) linhas.push_back(linha);
+    return linhas;
+}
+
 std::vector<std::string> ExtensoEmPedacos(double valor, int largura, int maximo) {
     textprint::TExtenso extenso;
     extenso.Value = rtl::Currency(valor);
@@ -418,6 +482,80 @@ void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosica
     }
 }
 
+// ---- Own numbering
+
+// The own numbering (see MolduraNota.h): in one transaction of the shared session, the lock
+// first, then the invoice read again (another host may have numbered it
+// meanwhile: that number stands and nothing is written), the company's
+// next number, the host row, the write, the commit. Any failure rolls back
+// and puts back only the host row's number. Returns the invoice's number.
+double NumeraNota(textprint::THostInvoiceForm& host, const std::string& Tag, double chave, double empresa,
+                  double propriedade) {
+    textprint::TInvoiceDatabase& banco = host.Database();
+    if (!banco.InTransaction()) banco.StartTransaction();
+    bool numeroNoFormulario = false;
+    try {
+        {
+            ui::TOwned<db::TQuery> trava(ui::Create<db::TQuery>(nullptr));
+            trava->SetDatabaseName("Data_Base");
+            trava->SQL().SetText("Begin \nlock table zepra_mat.nota_saida_sequencia in exclusive mode; \nEnd; ");
+            trava->ExecSQL();
+        }
+        {
+            TConsultaDaNota atual(nullptr,
+                                  "SELECT " + Tag + " USO_INTERNO, NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA "
+                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
+                                  chave);
+            if (!Texto(*atual, "USO_INTERNO").empty()) {
+                const double numero = Numero(*atual, "NOTA_ENTRADA");
+                banco.Commit();
+                return numero;
+            }
+        }
+        TConsultaDaNota proxima(nullptr,
+                                "Select " + Tag + " Max(sequencia_nota) + 1 proxima_nota \n"
+                                "  from zepra_mat.nota_saida_sequencia \n"
+                                " where codigo_empresa = :empresa ",
+                                empresa, "empresa");
+        if (proxima->FieldByName("proxima_nota")->IsNull())
+            throw rtl::Exception("A empresa " + NumeroSimples(empresa) +
+                                 " não tem numeração de notas (ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA): a nota não foi numerada");
+        double numero = Numero(*proxima, "proxima_nota");
+        char texto[32];
+        std::snprintf(texto, sizeof texto, "%.0f", numero);
+        const std::string digitos = texto;
+        if (digitos.size() > 6 && std::stod(digitos.substr(digitos.size() - 6)) == 0) numero += 1;
+
+        host.DefineNumeroArmazenado(numero);
+        numeroNoFormulario = true;
+        ui::TOwned<db::TQuery> grava(ui::Create<db::TQuery>(nullptr));
+        grava->SetDatabaseName("Data_Base");
+        grava->SQL().SetText(
+            "BEGIN\n"
+            " UPDATE " + Tag + " ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = :NUMERO\n"
+            "  WHERE CODIGO_EMPRESA = :EMPRESA;\n"
+            " UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = :NUMERO" +
+            std::string(propriedade != 0 ? ", ID_PROPRIEDADE_RURAL = :PROPRIEDADE" : "") +
+            "\n  WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE;\n"
+            " UPDATE ZEPRA_MAT.CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = :NUMERO\n"
+            "  WHERE SEQUENCIAL_MATERIAL IN (SELECT SEQUENCIAL_MATERIAL FROM ZEPRA_MAT.ITEM_ENTRADA\n"
+            "                                 WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE);\n"
+            "END;");
+        grava->ParamByName("NUMERO")->SetAsFloat(numero);
+        grava->ParamByName("EMPRESA")->SetAsFloat(empresa);
+        grava->ParamByName("CHAVE")->SetAsFloat(chave);
+        if (propriedade != 0) grava->ParamByName("PROPRIEDADE")->SetAsFloat(propriedade);
+        grava->ExecSQL();
+        banco.Commit();
+        host.ConfirmaNumeroArmazenado();
+        return numero;
+    } catch (...) {
+        if (banco.InTransaction()) banco.Rollback();
+        if (numeroNoFormulario) host.DesfazNumeroArmazenado();
+        throw;
+    }
+}
+
 // ---- Run
 
 textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner) {
@@ -438,10 +576,6 @@ void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos,
         d.Layout(AOwner, rd, chave);
         rtl::Abort();
     }
-}
-
-void LayoutNaoConstruido(const std::string& layout) {
-    throw rtl::Exception("O layout de impressão " + layout + " ainda não foi construído");
 }
 
 TImpressao::TImpressao(textprint::TRDprint& rdprint, const TConfigImpressora& c) : rd_(rdprint) {

@@ -43,6 +43,11 @@ struct TOpcoesCabecalho {
 std::string SqlCabecalho(const TOpcoesCabecalho& opcoes);
 // The items, by the material's name; parameter :SEQUENCIAL_NOTA_ENTRADA.
 std::string SqlItens(const std::string& tag, const std::string& colunasExtras = {});
+// The invoice with the customer whose code the host form's row gives
+// (:CODIGO_CLIENTE) and the invoice's carrier or, without one, the host
+// row's (:TRANSPORTADORA); the carrier is required. Key parameter
+// :sequencial_nota_entrada.
+std::string SqlCabecalhoClienteDoFormulario(const std::string& tag);
 // The items with the fiscal class through the product (ZEPRA_VEN.PRODUTO,
 // optional), the material's type and the class's code as well; the
 // description as the given expression, an optional condition added.
@@ -113,6 +118,9 @@ std::string Inicio(const std::string& texto, int n);
 // The observations through JuntaLinhas, in consecutive pieces of a width;
 // at most `maximo` of them (0: no limit), only the non-empty ones.
 std::vector<std::string> PedacosObservacao(const std::string& observacoes, int largura, int maximo);
+// The stored lines of a text, without their line ends; a line break at the
+// very end adds no line.
+std::vector<std::string> LinhasGravadas(const std::string& texto);
 // The amount in words in capitals, in pieces of 80 characters (at most
 // `maximo`), each without accents.
 std::vector<std::string> ExtensoEmPedacos(double valor, int largura, int maximo);
@@ -186,6 +194,20 @@ constexpr TPosicaoTransportadora EmTresLinhas(const int (&linhas)[3], const int 
 }
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosicaoTransportadora& p);
 
+// ---- Own numbering
+
+// Gives the invoice its company's next number in one transaction of the
+// host form's database (started when none is open, the host's joined):
+// the numbering table locked first, the invoice read again under the lock
+// (numbered meanwhile: that number, nothing written), the next number (one
+// ending in six zeros skipped; a company without a numbering row refused),
+// the host row's number set as stored, one block writing the numbering row,
+// the invoice (USO_INTERNO 'I', and the rural property when not 0) and its
+// ledger rows, the commit. On failure: rollback, only the host row's number
+// put back, the exception raised again. Returns the invoice's number.
+double NumeraNota(textprint::THostInvoiceForm& host, const std::string& tag, double chave, double empresa,
+                  double propriedade);
+
 // ---- Run
 
 // The host's invoice form behind the owner argument; raises when the owner
@@ -206,9 +228,6 @@ struct TEntrega {
 };
 void EntregaPorEmpresa(double empresa, std::initializer_list<TEntrega> destinos, ui::TComponent* AOwner,
                        textprint::TRDprint& rd, double chave);
-
-// A layout not built yet raises this, naming it.
-[[noreturn]] void LayoutNaoConstruido(const std::string& layout);
 
 struct TConfigImpressora {
     textprint::TFonteTamanho Fonte = textprint::S20cpp;

@@ -120,22 +120,6 @@ void UltimaPagina(TRDprint& rd, db::TQuery& c, bool temServicos) {
     rd.Imp(84, 87, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")));
 }
 
-// The stored lines of the observations, without their line ends.
-std::vector<std::string> LinhasGravadas(const std::string& texto) {
-    std::vector<std::string> linhas;
-    std::string linha;
-    for (char ch : texto) {
-        if (ch == '\n') {
-            linhas.push_back(linha);
-            linha.clear();
-        } else if (ch != '\r') {
-            linha += ch;
-        }
-    }
-    if (!linha.empty()) linhas.push_back(linha);
-    return linhas;
-}
-
 }  // namespace
 
 ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {

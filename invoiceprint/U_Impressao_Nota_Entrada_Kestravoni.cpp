@@ -229,78 +229,6 @@ void OutrasPaginas(TRDprint& rd, const TNota& n) {
     rd.Imp(64, 124, n.NumeroImpresso);
 }
 
-// The own numbering: in one transaction of the shared session, the lock
-// first, then the invoice read again (another host may have numbered it
-// meanwhile: that number stands and nothing is written), the company's
-// next number, the host row, the write, the commit. Any failure rolls back
-// and puts back only the host row's number. Returns the invoice's number.
-double Numera(textprint::THostInvoiceForm& host, db::TQuery& c, double chave, double propriedade) {
-    textprint::TInvoiceDatabase& banco = host.Database();
-    if (!banco.InTransaction()) banco.StartTransaction();
-    bool numeroNoFormulario = false;
-    try {
-        {
-            ui::TOwned<db::TQuery> trava(ui::Create<db::TQuery>(nullptr));
-            trava->SetDatabaseName("Data_Base");
-            trava->SQL().SetText("Begin \nlock table zepra_mat.nota_saida_sequencia in exclusive mode; \nEnd; ");
-            trava->ExecSQL();
-        }
-        {
-            TConsultaDaNota atual(nullptr,
-                                  "SELECT " + Tag + " USO_INTERNO, NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA "
-                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
-                                  chave);
-            if (!Texto(*atual, "USO_INTERNO").empty()) {
-                const double numero = Numero(*atual, "NOTA_ENTRADA");
-                banco.Commit();
-                return numero;
-            }
-        }
-        const double empresa = Numero(c, "CODIGO_EMPRESA");
-        TConsultaDaNota proxima(nullptr,
-                                "Select " + Tag + " Max(sequencia_nota) + 1 proxima_nota \n"
-                                "  from zepra_mat.nota_saida_sequencia \n"
-                                " where codigo_empresa = :empresa ",
-                                empresa, "empresa");
-        if (proxima->FieldByName("proxima_nota")->IsNull())
-            throw rtl::Exception("A empresa " + Texto(c, "CODIGO_EMPRESA") +
-                                 " não tem numeração de notas (ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA): a nota não foi numerada");
-        double numero = Numero(*proxima, "proxima_nota");
-        char texto[32];
-        std::snprintf(texto, sizeof texto, "%.0f", numero);
-        const std::string digitos = texto;
-        if (digitos.size() > 6 && std::stod(digitos.substr(digitos.size() - 6)) == 0) numero += 1;
-
-        host.DefineNumeroArmazenado(numero);
-        numeroNoFormulario = true;
-        ui::TOwned<db::TQuery> grava(ui::Create<db::TQuery>(nullptr));
-        grava->SetDatabaseName("Data_Base");
-        grava->SQL().SetText(
-            "BEGIN\n"
-            " UPDATE " + Tag + " ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = :NUMERO\n"
-            "  WHERE CODIGO_EMPRESA = :EMPRESA;\n"
-            " UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = :NUMERO" +
-            std::string(propriedade != 0 ? ", ID_PROPRIEDADE_RURAL = :PROPRIEDADE" : "") +
-            "\n  WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE;\n"
-            " UPDATE ZEPRA_MAT.CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = :NUMERO\n"
-            "  WHERE SEQUENCIAL_MATERIAL IN (SELECT SEQUENCIAL_MATERIAL FROM ZEPRA_MAT.ITEM_ENTRADA\n"
-            "                                 WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE);\n"
-            "END;");
-        grava->ParamByName("NUMERO")->SetAsFloat(numero);
-        grava->ParamByName("EMPRESA")->SetAsFloat(empresa);
-        grava->ParamByName("CHAVE")->SetAsFloat(chave);
-        if (propriedade != 0) grava->ParamByName("PROPRIEDADE")->SetAsFloat(propriedade);
-        grava->ExecSQL();
-        banco.Commit();
-        host.ConfirmaNumeroArmazenado();
-        return numero;
-    } catch (...) {
-        if (banco.InTransaction()) banco.Rollback();
-        if (numeroNoFormulario) host.DesfazNumeroArmazenado();
-        throw;
-    }
-}
-
 using TLinhaItem = void (*)(TRDprint&, int, db::TQuery&);
 
 void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool ipi, TLinhaItem linhaItem) {
@@ -332,7 +260,8 @@ void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool 
 
     double numero = Numero(c, "NOTA_ENTRADA");
     if (Texto(c, "USO_INTERNO").empty())
-        numero = Numera(host, c, chave, comPropriedade ? Numero(*propriedade, "id_propriedade_rural") : 0);
+        numero = NumeraNota(host, Tag, chave, Numero(c, "CODIGO_EMPRESA"),
+                            comPropriedade ? Numero(*propriedade, "id_propriedade_rural") : 0);
     const TNota nota{c, comPropriedade, NumeroSimples(numero)};
 
     TConsultaDaNota itens(AOwner, SqlItensKestravoni(ipi), Numero(c, "SEQUENCIAL_NOTA_ENTRADA"),

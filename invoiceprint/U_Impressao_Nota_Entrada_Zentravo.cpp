@@ -17,49 +17,6 @@ namespace {
 
 const std::string Tag = "/*PRG #7653*/";
 
-std::string SqlCabecalhoZentravo() {
-    return "SELECT " + Tag +
-           " NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA,\n"
-           "       NOTA_ENTRADA.NOTA_ENTRADA, NOTA_ENTRADA.CODIGO_FORNECEDOR, NOTA_ENTRADA.CODIGO_EMPRESA,\n"
-           "       NOTA_ENTRADA.ESPECIE, NOTA_ENTRADA.SERIE, NOTA_ENTRADA.DATA_ENTRADA, NOTA_ENTRADA.DATA_EMISSAO,\n"
-           "       NOTA_ENTRADA.TOTAL_PRODUTOS, NOTA_ENTRADA.VALOR_TOTAL, NOTA_ENTRADA.FRETE,\n"
-           "       NOTA_ENTRADA.DESPESAS_ACESSORIAS, NOTA_ENTRADA.USO_INTERNO, NOTA_ENTRADA.ESPECIE_VOLUMES,\n"
-           "       NOTA_ENTRADA.SITUACAO, NOTA_ENTRADA.SEQUENCIAL_LANCAMENTO, NOTA_ENTRADA.PESO_BRUTO,\n"
-           "       NOTA_ENTRADA.PESO_LIQUIDO,\n"
-           "       NOTA_ENTRADA.OBSERVACOES observacoes_corpo, NOTA_ENTRADA.OBSERVACOES OBSERVACAO_NOTA,\n"
-           "       NOTA_ENTRADA.DESCONTOS DESCONTO,\n"
-           "       DECODE(TRANSPORTADORA.RAZAO_SOCIAL,NULL,'O Mesmo', TRANSPORTADORA.RAZAO_SOCIAL) "
-           "RAZAO_SOCIAL_TRANSPORTADORA,\n"
-           "       TRANSPORTADORA.UF UF_TRANSPORTADORA, TRANSPORTADORA.CGC CGC_TRANSPORTADORA,\n"
-           "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,\n"
-           "       TRANSPORTADORA.INSCRICAO_ESTADUAL IE_TRANSPORTADORA,\n"
-           "       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,\n"
-           "       (SELECT SUM(IE.QUANTIDADE_UND) FROM ZEPRA_MAT.ITEM_ENTRADA IE\n"
-           "         WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) QUANTIDADE_VOLUMES,\n"
-           "       '2' TIPO_FRETE,\n"
-           "       CLIENTE.CODIGO_CLIENTE, CLIENTE.NOME_FANTAZIA, CLIENTE.BAIRRO BAIRRO_CLIENTE,\n"
-           "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CGC CGC_CLIENTE, CLIENTE.FONE FONE_CLIENTE,\n"
-           "       CLIENTE.FAX FAX_CLIENTE, CLIENTE.TIPO_PESSOA, CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,\n"
-           "       CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO ENDERECO_CLIENTE,\n"
-           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.INSCRICAO_ESTADUAL) IE_CLIENTE,\n"
-           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CEP) CEP_CLIENTE,\n"
-           "       DECODE(CLIENTE.UF,'EX','',CLIENTE.UF) UF_CLIENTE,\n"
-           "       ZEPRA_MAT.F_NATUREZA_OPERACAO(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA_OPERACAO,\n"
-           "       NATUREZA_OPERACAO.NOME DESCRICAO_NATUREZA_OPERACAO,\n"
-           "       ZEPRA_MAT.F_ALIQUOTA_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) ALIQUOTA_ICMS,\n"
-           "       ZEPRA_MAT.F_BASE_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS,\n"
-           "       ZEPRA_MAT.F_VALOR_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS,\n"
-           "       ZEPRA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI\n"
-           "  FROM ZEPRA_MAT.NOTA_ENTRADA, ZEPRA_FIN.CLIENTE, ZEPRA_MAT.NATUREZA_OPERACAO, ZEPRA_VEN.TRANSPORTADORA\n"
-           " WHERE CLIENTE.CODIGO_CLIENTE =  :CODIGO_CLIENTE\n"
-           "   AND NATUREZA_OPERACAO.CODIGO_NATUREZA_OPERACAO(+) = "
-           "ZEPRA_MAT.NATUREZA_DEVOLUCAO(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA)\n"
-           "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-           "   AND ( (NOTA_ENTRADA.SEQUENCIAL_TRANSPORTADORA = TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA) OR\n"
-           "         ( (NOTA_ENTRADA.SEQUENCIAL_TRANSPORTADORA IS NULL) and "
-           "(TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA = :TRANSPORTADORA) ) )";
-}
-
 std::string SqlItensZentravo() { return SqlItensViaProduto(Tag, "DECODE(I.DETALHES,NULL,M.NOME,I.DETALHES)", ""); }
 
 // A text right-justified to a width, neither trimmed nor cut.
@@ -131,7 +88,7 @@ void ImprimeZentravo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
     textprint::THostInvoiceForm& host = FormularioNota(AOwner);
     ui::TOwned<db::TQuery> cabecalho(ui::Create<db::TQuery>(AOwner));
     cabecalho->SetDatabaseName("Data_Base");
-    cabecalho->SQL().SetText(SqlCabecalhoZentravo());
+    cabecalho->SQL().SetText(SqlCabecalhoClienteDoFormulario(Tag));
     cabecalho->ParamByName("sequencial_nota_entrada")->SetAsFloat(chave);
     cabecalho->ParamByName("CODIGO_CLIENTE")->SetAsFloat(host.NotaEntrada().FieldAsFloat("codigo_cliente"));
     cabecalho->ParamByName("TRANSPORTADORA")->SetAsFloat(host.NotaEntrada().FieldAsFloat("sequencial_transportadora"));
@@ -181,19 +138,9 @@ void ImprimeZentravo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
     }
     if (contagem > f.Limite) LimiteExcedido();
 
-    // The stored lines whole; a line break at the very end adds no line.
-    const std::string observacoes = Texto(c, "observacoes_corpo");
-    std::string corrente;
-    int indice = 0;
-    for (char ch : observacoes) {
-        if (ch == '\n') {
-            rd.Imp(linha + indice++, f.ColunaObservacao, corrente);
-            corrente.clear();
-        } else if (ch != '\r') {
-            corrente += ch;
-        }
-    }
-    if (!corrente.empty()) rd.Imp(linha + indice, f.ColunaObservacao, corrente);
+    // The stored lines whole, from the line after the last item.
+    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo")))
+        rd.Imp(linha++, f.ColunaObservacao, observacao);
 
     auto imp = [&](const TCelula& celula, const std::string& texto) {
         if (celula.Linha > 0) rd.Imp(celula.Linha, celula.Coluna, texto);

@@ -98,7 +98,7 @@ void DespachoDeTeste(ui::TComponent* AOwner, textprint::TRDprint& rd, double cha
         LayoutDeTeste(AOwner, rd, chave);
         rtl::Abort();
     }
-    LayoutNaoConstruido("DespachoDeTeste");
+    throw rtl::Exception("DespachoDeTeste: only company 9");
 }
 
 TEST(FrameFormats, MasksDocumentsAndPieces) {

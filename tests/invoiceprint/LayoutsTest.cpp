@@ -898,3 +898,47 @@ TEST_F(DestrovelTest, ZentravoAndTurvanoxLimitsObservationsAndTheHostsCarrier) {
 }
 
 }  // namespace
+
+// ---- Quimbaral
+
+namespace {
+
+TEST_F(KestravoniTest, QuimbaralNumbersOnItsFirstPrintOnly) {
+    Export(ex_imprime_nota_entrada_quimbaral, 318);
+    ASSERT_EQ(sink_->Paginas().size(), 1u);
+    EXPECT_EQ(Invoice("NOTA_ENTRADA", 318), "4521");
+    EXPECT_EQ(Invoice("USO_INTERNO", 318), "I");
+    EXPECT_EQ(LedgerDocuments(318), "4521-4521/3");
+    EXPECT_EQ(form_->NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 4521);
+    EXPECT_EQ(rtl::Copy(PageLine(0, 22), 1, 6), "100101");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 22), 91, 6), "   12%");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 28), 20, 26), "Gado vistoriado na origem.");  // 27 + P
+    EXPECT_EQ(rtl::Copy(PageLine(0, 2), 75, 2), "XX");
+    // A reprint writes nothing; a cancelled set-up is the silent abort.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 7000 WHERE CODIGO_EMPRESA = 1");
+    sink_->Limpa();
+    Export(ex_imprime_nota_entrada_quimbaral, 318);
+    EXPECT_EQ(Numbering(1), "7000");
+    EXPECT_EQ(sink_->Trabalhos(), 1);
+    dialogs_.SetupAnswers.push_back([](textprint::TDadosSetup&) { return false; });
+    sink_->Limpa();
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_quimbaral, 318), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+}
+
+TEST_F(KestravoniTest, QuimbaralCancelledSetUpNumbersNothingAndFifteenItemsCarry) {
+    dialogs_.SetupAnswers.push_back([](textprint::TDadosSetup&) { return false; });
+    EXPECT_THROW(Export(ex_imprime_nota_entrada_quimbaral, 318), rtl::EAbort);
+    EXPECT_EQ(Invoice("USO_INTERNO", 318), "(null)");
+    EXPECT_EQ(Numbering(1), "4520");
+    AddItems(318, 12);  // 15 items
+    Export(ex_imprime_nota_entrada_quimbaral, 318);
+    ASSERT_EQ(sink_->Paginas().size(), 2u);
+    EXPECT_EQ(rtl::Copy(PageLine(0, 36), 28, 13), "A TRANSPORTAR");
+    EXPECT_EQ(rtl::Copy(PageLine(0, 42), 8, 6), "******");
+    EXPECT_EQ(rtl::Copy(PageLine(1, 23), 1, 13), "DE TRANSPORTE");
+    EXPECT_EQ(rtl::Copy(PageLine(1, 24), 1, 6), "100102");
+}
+
+}  // namespace
