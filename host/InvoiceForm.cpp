@@ -132,6 +132,23 @@ bool TInvoiceForm::Localiza(double sequencialNotaEntrada) {
     return Q_NotaEntrada->Locate(kChave, rtl::Variant(sequencialNotaEntrada));
 }
 
+double TInvoiceForm::IdPropriedadeRural() const {
+    if (propriedade_) return *propriedade_;
+    return notaEntrada_.FieldAsFloat("ID_PROPRIEDADE_RURAL");
+}
+
+void TInvoiceForm::DefineNumeroArmazenado(double numero) {
+    numeroAnterior_ = Q_NotaEntrada->SetStoredValue("NOTA_ENTRADA", rtl::Variant(numero));
+}
+
+void TInvoiceForm::ConfirmaNumeroArmazenado() { numeroAnterior_.reset(); }
+
+void TInvoiceForm::DesfazNumeroArmazenado() {
+    if (!numeroAnterior_) return;
+    Q_NotaEntrada->SetStoredValue("NOTA_ENTRADA", *numeroAnterior_);
+    numeroAnterior_.reset();
+}
+
 void TInvoiceForm::Grava() {
     if (Q_NotaEntrada->State() == db::dsEdit || Q_NotaEntrada->State() == db::dsInsert) Q_NotaEntrada->Post();
     database_.Resolve().ApplyUpdates({Q_NotaEntrada});

@@ -5,7 +5,10 @@
 // invoice dataset and that database's transaction (THostInvoiceForm).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/rtl/Variant.h"
 
 #include "platform/textprint/HostInvoiceForm.h"
 #include "platform/ui/Component.h"
@@ -68,6 +71,15 @@ public:
     textprint::TInvoiceDataset& NotaEntrada() override { return notaEntrada_; }
     textprint::TInvoiceDatabase& Database() override { return database_; }
 
+    // The current row's ID_PROPRIEDADE_RURAL, or the one set here (the
+    // host's --propriedade); std::nullopt goes back to the row's.
+    double IdPropriedadeRural() const override;
+    void SetPropriedadeRural(std::optional<double> id) { propriedade_ = id; }
+
+    void DefineNumeroArmazenado(double numero) override;
+    void ConfirmaNumeroArmazenado() override;
+    void DesfazNumeroArmazenado() override;
+
     // Owned by the form.
     db::TQuery* Q_NotaEntrada = nullptr;
     db::TUpdateSQL* U_NotaEntrada = nullptr;
@@ -77,6 +89,9 @@ private:
 
     TInvoiceDatasetAdapter notaEntrada_;
     TInvoiceDatabaseAdapter database_;
+    std::optional<double> propriedade_;
+    // The stored number before the one a layout set, until confirmed.
+    std::optional<rtl::Variant> numeroAnterior_;
 };
 
 }  // namespace zepra

@@ -14,6 +14,7 @@
 #include "host/HostSession.h"
 #include "host/Walk.h"
 #include "host/ModuleLoader.h"
+#include "host/PrintCommand.h"
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
@@ -43,7 +44,12 @@ void PrintUsage() {
       "                 from standard input; a PASSWORD given with --param is readable by any local user\n"
       "  products       open the product registration (Ex_F_Produtos) as user U (default ZEPRA) in\n"
       "                 company N (default 1): in a window when a display is there, else print the\n"
-      "                 list as shown; --script runs a walk script headless and prints its transcript\n");
+      "                 list as shown; --script runs a walk script headless and prints its transcript\n"
+      "       zepra-host print EXPORT INVOICE-KEY [--module PATH] [--db FILE] [--headless]\n"
+      "                  [--propriedade ID] [--pdf OUT.pdf] [--text OUT.txt]\n"
+      "  print          print one invoice through a print entry point; --text and --pdf write the\n"
+      "                 job to files instead of the printer; --propriedade sets the invoice form's\n"
+      "                 rural property; --headless answers the dialogs by default, echoing them\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -277,8 +283,24 @@ int Products(int argc, char** argv) {
 
 }  // namespace
 
+// ---- print: one invoice through a print entry point ---------------------
+int Print(int argc, char** argv) {
+  zepra::PrintOptions options;
+  std::string error;
+  if (!zepra::ParsePrintOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "zepra-host: print: %s\n", error.c_str());
+    PrintUsage();
+    return 2;
+  }
+  return desktop::RunPrint(argc, argv, options.Headless, [&](bool headless) {
+    return zepra::RunPrint(options, headless);
+  });
+}
+// ---- end of print ---------------------------------------------------------
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return Print(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "session") == 0) return Session(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "products") == 0) return Products(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();

@@ -3,7 +3,9 @@
 // transaction and its per-session tables.
 #include "server/Packages.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 
 #include "platform/db/Connection.h"
@@ -39,6 +41,81 @@ bool ApplicationErrorText(const std::string& mensagem, std::string& texto) {
 db::Value Arg(const std::vector<db::ProcArg>& args, size_t i) { return i < args.size() ? args[i].Val : db::Value(); }
 
 std::string TextOf(const db::Value& v) { return v.IsNull() ? std::string() : v.AsText(); }
+
+// ---- Invoice tax functions (stand-ins the tests can reckon) ---------------
+
+// The invoice's items as (VALOR_TOTAL, ICMS, VALOR_IPI), nulls as 0.
+struct ItemImposto {
+    double Total = 0, Icms = 0, Ipi = 0;
+};
+std::vector<ItemImposto> ItensDaNota(db::Session& session, const db::Value& chave) {
+    std::vector<ItemImposto> itens;
+    if (chave.IsNull()) return itens;
+    auto st = session.GetConnection().Prepare(
+        "SELECT VALOR_TOTAL, ICMS, VALOR_IPI FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE");
+    st->SetParam("CHAVE", db::Value(chave.AsDouble()));
+    st->Execute();
+    while (st->Next()) {
+        ItemImposto i;
+        i.Total = st->ColumnIsNull(0) ? 0 : st->ColumnDouble(0);
+        i.Icms = st->ColumnIsNull(1) ? 0 : st->ColumnDouble(1);
+        i.Ipi = st->ColumnIsNull(2) ? 0 : st->ColumnDouble(2);
+        itens.push_back(i);
+    }
+    return itens;
+}
+
+double Centavos(double valor) { return std::round(valor * 100.0) / 100.0; }
+
+db::Value NaturezaDaNota(db::Session& session, const db::Value& chave) {
+    if (chave.IsNull()) return db::Value();
+    auto st = session.GetConnection().Prepare(
+        "SELECT CODIGO_NATUREZA_OPERACAO FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :CHAVE");
+    st->SetParam("CHAVE", db::Value(chave.AsDouble()));
+    st->Execute();
+    if (!st->Next() || st->ColumnIsNull(0)) return db::Value();
+    return db::Value(st->ColumnDouble(0));
+}
+
+void RegisterInvoiceFunctions(db::FunctionRegistry& r) {
+    auto natureza = [](db::Session& s, const std::vector<db::Value>& a) { return NaturezaDaNota(s, a[0]); };
+    r.RegisterFunction("ZEPRA_MAT.F_NATUREZA_OPERACAO", natureza, 1, 1);
+    r.RegisterFunction("ZEPRA_MAT.NATUREZA_DEVOLUCAO", natureza, 1, 1);
+    r.RegisterFunction(
+        "ZEPRA_MAT.F_BASE_ICMS",
+        [](db::Session& s, const std::vector<db::Value>& a) {
+            double base = 0;
+            for (const auto& i : ItensDaNota(s, a[0]))
+                if (i.Icms > 0) base += i.Total;
+            return db::Value(Centavos(base));
+        },
+        1, 1);
+    r.RegisterFunction(
+        "ZEPRA_MAT.F_VALOR_ICMS",
+        [](db::Session& s, const std::vector<db::Value>& a) {
+            double valor = 0;
+            for (const auto& i : ItensDaNota(s, a[0]))
+                if (i.Icms > 0) valor += i.Total * i.Icms / 100.0;
+            return db::Value(Centavos(valor));
+        },
+        1, 1);
+    r.RegisterFunction(
+        "ZEPRA_MAT.F_VALOR_IPI",
+        [](db::Session& s, const std::vector<db::Value>& a) {
+            double valor = 0;
+            for (const auto& i : ItensDaNota(s, a[0])) valor += i.Ipi;
+            return db::Value(Centavos(valor));
+        },
+        1, 1);
+    r.RegisterFunction(
+        "ZEPRA_MAT.F_ALIQUOTA_ICMS",
+        [](db::Session& s, const std::vector<db::Value>& a) {
+            double maior = 0;
+            for (const auto& i : ItensDaNota(s, a[0])) maior = std::max(maior, i.Icms);
+            return db::Value(maior);
+        },
+        1, 1);
+}
 
 }  // namespace
 
@@ -139,6 +216,7 @@ void RegisterPackages(db::FunctionRegistry& r) {
         },
         1, 1, true);
     RegisterProdutoPackages(r);
+    RegisterInvoiceFunctions(r);
 }
 
 std::shared_ptr<db::FunctionRegistry> Functions() {

@@ -29,6 +29,12 @@ namespace server {
 //       data, chave, especie, documento, descricao)   queues one inconsistency
 //   ZEPRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA / ZERA_INCONSISTENCIA
 //   ZEPRA.SO_NUMERO(texto)                            the digits of the text (null when none)
+//   ZEPRA_MAT.F_NATUREZA_OPERACAO(nota), NATUREZA_DEVOLUCAO(nota)
+//       the invoice's CODIGO_NATUREZA_OPERACAO
+//   ZEPRA_MAT.F_BASE_ICMS(nota)   sum of the items' VALOR_TOTAL with ICMS > 0
+//   ZEPRA_MAT.F_VALOR_ICMS(nota)  sum of VALOR_TOTAL * ICMS / 100 of those, in cents
+//   ZEPRA_MAT.F_VALOR_IPI(nota)   sum of the items' VALOR_IPI
+//   ZEPRA_MAT.F_ALIQUOTA_ICMS(nota) the highest item ICMS; all 0 without items
 void RegisterPackages(db::FunctionRegistry& registry);
 
 // The engine's default registry with the packages registered (once).

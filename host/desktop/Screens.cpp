@@ -8,6 +8,8 @@
 #include <QApplication>
 
 #include "host/desktop/Desktop.h"
+#include "host/desktop/PrinterWindows.h"
+#include "platform/textprint/PrinterDialogs.h"
 
 namespace desktop {
 
@@ -31,6 +33,22 @@ int RunScreens(int& argc, char** argv, bool headless, const std::function<void()
   TDesktop front;
   open();
   return front.Run();
+}
+
+int RunPrint(int& argc, char** argv, bool headless, const std::function<int(bool headless)>& print) {
+  if (!headless && !DisplayAvailable()) {
+    std::fprintf(stderr, "zepra-host: no display; the print runs headless\n");
+    headless = true;
+  }
+  if (headless) return print(true);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("zepra-host");
+  TDesktop front;
+  TQtPrinterDialogs windows;
+  textprint::SetPrinterDialogs(&windows);
+  int result = print(false);
+  textprint::SetPrinterDialogs(nullptr);
+  return result;
 }
 
 }  // namespace desktop

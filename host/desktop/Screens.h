@@ -16,4 +16,11 @@ bool DisplayAvailable();
 // Returns the program's exit code.
 int RunScreens(int& argc, char** argv, bool headless, const std::function<void()>& open);
 
+// Runs print, which prints through the text-page printer: on the desktop
+// with the printer's set-up dialog and preview window installed, the model's
+// dialogs in windows too, and no event loop after it returns. Headless (or
+// without a display) print runs alone and gets true (it answers the dialogs
+// itself). Returns print's result.
+int RunPrint(int& argc, char** argv, bool headless, const std::function<int(bool headless)>& print);
+
 }  // namespace desktop

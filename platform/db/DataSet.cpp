@@ -1122,6 +1122,24 @@ void TDataSet::RevertRecord() {
     DataEvent(TDataEvent::DataSetChange);
 }
 
+Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& value) {
+    CheckActive();
+    if (state_ == dsInsert || cur_ < 0) DatabaseError("No stored row to set '" + fieldName + "' on", this);
+    TField* field = FieldByName(fieldName);
+    const size_t slot = static_cast<size_t>(field->slot_);
+    TRecord* r = visible_[static_cast<size_t>(cur_)];
+    if (r->Status == usInserted) DatabaseError("No stored row to set '" + fieldName + "' on", this);
+    // A changed row without a copy of its old values has them in its cells.
+    if (r->Status != usUnmodified && !r->Original)
+        r->Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
+    Variant anterior = r->Old().Get(static_cast<int>(slot));
+    Materialize(*r)[slot] = value;
+    if (r->Original) (*r->Original)[slot] = value;
+    if (state_ == dsEdit) buffer_[slot] = value;
+    DataEvent(TDataEvent::FieldChange, field->FieldName());
+    return anterior;
+}
+
 // ----------------------------------------------------------- TDataSource
 
 TDataSource::TDataSource(ui::TComponent* AOwner) : ui::TComponent(AOwner) {}

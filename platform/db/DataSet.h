@@ -194,6 +194,11 @@ public:
     void CommitUpdates();
     void CancelUpdates();
     void RevertRecord();
+    // Sets a field of the current row as if the database had returned that
+    // value: its current and old values (and the edit buffer while editing)
+    // take it, its update status and the row's other pending changes stay.
+    // For a value another writer stored meanwhile. Returns the old value.
+    rtl::Variant SetStoredValue(const std::string& fieldName, const rtl::Variant& value);
 
     // Accepted settings.
     bool AutoCalcFields() const { return autoCalcFields_; }

@@ -41,6 +41,18 @@ public:
     virtual ~THostInvoiceForm();
     virtual TInvoiceDataset& NotaEntrada() = 0;
     virtual TInvoiceDatabase& Database() = 0;
+
+    // The rural property the form shows for its invoice (0 for none).
+    virtual double IdPropriedadeRural() const = 0;
+
+    // The invoice number that a layout has just stored in the database,
+    // set in the form's row as stored: the row's other pending edits stay
+    // as they are, neither confirmed nor dropped. Until confirmed it can be
+    // undone (the row's stored number goes back); a new number confirms the
+    // one before.
+    virtual void DefineNumeroArmazenado(double numero) = 0;
+    virtual void ConfirmaNumeroArmazenado() = 0;
+    virtual void DesfazNumeroArmazenado() = 0;
 };
 
 }  // namespace textprint

@@ -71,6 +71,37 @@ double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina) {
     return std::max(config.Linhas, pagina.UltimaLinha()) * 72.0 / LinhasPorPolegada(config.LPP);
 }
 
+namespace {
+
+cairo_status_t JuntaPng(void* destino, const unsigned char* dados, unsigned int tamanho) {
+    static_cast<std::string*>(destino)->append(reinterpret_cast<const char*>(dados), tamanho);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string PaginaPng(const TRelatorio& relatorio, int pagina, double dpi) {
+    if (pagina < 1 || pagina > static_cast<int>(relatorio.Paginas.size()))
+        throw rtl::EArgumentError("Página inexistente: " + std::to_string(pagina));
+    const TPagina& p = relatorio.Paginas[static_cast<std::size_t>(pagina - 1)];
+    const double escala = dpi / 72.0;
+    const int largura = std::max(1, static_cast<int>(LarguraPaginaPt(relatorio.Config) * escala + 0.5));
+    const int altura = std::max(1, static_cast<int>(AlturaPaginaPt(relatorio.Config, p) * escala + 0.5));
+    Ptr<cairo_surface_t> superficie(cairo_image_surface_create(CAIRO_FORMAT_RGB24, largura, altura));
+    Ptr<cairo_t> cr(cairo_create(superficie.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_scale(cr.get(), escala, escala);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    Ptr<PangoLayout> layout(pango_cairo_create_layout(cr.get()));
+    for (const TTextoPagina& t : p.Textos) DesenhaTexto(cr.get(), layout.get(), relatorio.Config, t);
+    cairo_surface_flush(superficie.get());
+    std::string png;
+    if (cairo_surface_write_to_png_stream(superficie.get(), JuntaPng, &png) != CAIRO_STATUS_SUCCESS)
+        throw rtl::EInOutError("Não foi possível desenhar a página " + std::to_string(pagina));
+    return png;
+}
+
 void GravaPdf(const TRelatorio& trabalho, const std::string& caminho) {
     rtl::WriteFileAtomically(caminho, [&](const std::string& temporario) {
         const double largura = LarguraPaginaPt(trabalho.Config);

@@ -20,6 +20,11 @@ double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina);
 // leaves no half-written file). EInOutError when it cannot.
 void GravaPdf(const TRelatorio& trabalho, const std::string& caminho);
 
+// One page (from 1) drawn as a PNG image at that resolution, white paper
+// and black text, for a preview window. EArgumentError for a page the
+// report lacks.
+std::string PaginaPng(const TRelatorio& relatorio, int pagina, double dpi);
+
 class TPdfSink : public TReportSink {
 public:
     explicit TPdfSink(std::string caminho) : caminho_(std::move(caminho)) {}

@@ -154,8 +154,8 @@ bool TRDprint::Setup() {
     return true;
 }
 
-void TRDprint::Fechar() {
-    if (estado_ == TEstado::Fechado) return;
+bool TRDprint::Fechar() {
+    if (estado_ == TEstado::Fechado) return false;
     const bool imprimir = estado_ == TEstado::Aberto;
     const int atual = PaginaAtual();
     TRelatorio relatorio = std::move(relatorio_);
@@ -163,19 +163,19 @@ void TRDprint::Fechar() {
     estado_ = TEstado::Fechado;
     paginaEncerrada_ = false;
     if (g_aberto == this) g_aberto = nullptr;
-    if (!imprimir || relatorio.Vazio()) return;
+    if (!imprimir || relatorio.Vazio()) return false;
 
     ultimo_ = relatorio;
-    if (OpcoesPreview.Preview && !Interacao().Preview(*this, relatorio)) return;
+    if (OpcoesPreview.Preview && !Interacao().Preview(*this, relatorio)) return false;
     const int paginas = static_cast<int>(relatorio.Paginas.size());
-    Envia(TrabalhoDeImpressao(relatorio, Selecao, Copias, std::min(atual, paginas)));
+    return Envia(TrabalhoDeImpressao(relatorio, Selecao, Copias, std::min(atual, paginas)));
 }
 
-void TRDprint::Envia(const TRelatorio& trabalho) {
-    if (trabalho.Paginas.empty()) return;
+bool TRDprint::Envia(const TRelatorio& trabalho) {
+    if (trabalho.Paginas.empty()) return false;
     if (Saida) {
         Saida->Output(trabalho);
-        return;
+        return true;
     }
     TDestinoImpressao destino;
     destino.UsaGerenciadorImpr = UsaGerenciadorImpr;
@@ -183,6 +183,7 @@ void TRDprint::Envia(const TRelatorio& trabalho) {
     destino.NomeImpressora = NomeImpressora;
     destino.ComandoSpooler = ComandoSpooler;
     TPrinterSink(destino, Impressora).Output(trabalho);
+    return true;
 }
 
 void TRDprint::Abortar() {

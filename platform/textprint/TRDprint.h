@@ -84,8 +84,10 @@ public:
     bool Setup();
     // Outputs the report (preview or printer) and closes it; after an
     // abandoned report only closes it; with no report does nothing. A report
-    // without any text outputs nothing.
-    void Fechar();
+    // without any text outputs nothing. True only when a job went out: not
+    // after a cancelled set-up, a preview closed without printing, an empty
+    // report or a selection that names no page; a failing sink raises.
+    bool Fechar();
     // Abandons the report without output and closes it.
     void Abortar();
 
@@ -98,7 +100,7 @@ public:
 private:
     PrinterDialogs& Interacao();
     void Erro(const std::string& texto);
-    void Envia(const TRelatorio& relatorio);
+    bool Envia(const TRelatorio& relatorio);
 
     TEstado estado_ = TEstado::Fechado;
     TRelatorio relatorio_;

@@ -1,2 +1,48 @@
 -- Schema ZEPRA_FIN: finance, customers and cities. Tables join here as the screens and
 -- layouts that use them are built.
+
+-- ---- Purchase-invoice printing -------------------------------------------
+CREATE TABLE ZEPRA_FIN.CLIENTE (
+  CODIGO_CLIENTE     NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_ENTIDADE        NUMBER(10),
+  RAZAO_SOCIAL       VARCHAR2(80),
+  ENDERECO           VARCHAR2(80),
+  NUMERO             VARCHAR2(10),
+  BAIRRO             VARCHAR2(40),
+  CIDADE             VARCHAR2(40),
+  CEP                VARCHAR2(9),
+  UF                 VARCHAR2(2),
+  INSCRICAO_ESTADUAL VARCHAR2(20),
+  CGC                VARCHAR2(20),
+  FONE               VARCHAR2(20),
+  NOME_FANTAZIA      VARCHAR2(80),
+  FAX                VARCHAR2(20),
+  TIPO_PESSOA        VARCHAR2(1)
+);
+
+CREATE TABLE ZEPRA_FIN.CIDADE (
+  ID_CIDADE NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO VARCHAR2(60),
+  UF        VARCHAR2(2)
+);
+
+CREATE TABLE ZEPRA_FIN.CEP (
+  CEP           VARCHAR2(9) NOT NULL PRIMARY KEY,
+  CODIGO_CIDADE NUMBER(10)
+);
+
+CREATE TABLE ZEPRA_FIN.ESPECIE_TITULO (
+  SEQUENCIAL_ESPECIE_TITULO NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_ESPECIE            VARCHAR2(5)
+);
+
+CREATE TABLE ZEPRA_FIN.TITULO_PAGAR (
+  SEQUENCIAL_TITULO_PAGAR   NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_ENTRADA   NUMBER(10),
+  SEQUENCIAL_ESPECIE_TITULO NUMBER(10),
+  NUMERO_TITULO             VARCHAR2(20),
+  DATA_VENCIMENTO           DATE,
+  VALOR                     NUMBER(15,2)
+);
+CREATE INDEX ZEPRA_FIN.IX_TITULO_PAGAR_NOTA ON ZEPRA_FIN.TITULO_PAGAR (SEQUENCIAL_NOTA_ENTRADA);
+-- ---- end of the invoice-printing block -----------------------------------

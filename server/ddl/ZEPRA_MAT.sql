@@ -65,7 +65,12 @@ CREATE TABLE zepra_mat.nota_entrada (
   placa_veiculo                VARCHAR2(8),
   especie_volumes              VARCHAR2(30),
   peso_bruto                   NUMBER(15,3),
-  peso_liquido                 NUMBER(15,3)
+  peso_liquido                 NUMBER(15,3),
+  -- invoice printing: the origin ('D' devolution) and the operation nature
+  -- that the server functions F_NATUREZA_OPERACAO and NATUREZA_DEVOLUCAO
+  -- return for the invoice
+  origem                       VARCHAR2(1),
+  codigo_natureza_operacao     NUMBER
 );
 
 -- ---- product registration (subsystem 2): materials, stock, suppliers ----
@@ -293,3 +298,61 @@ CREATE VIEW ZEPRA_MAT.V_ALMOXARIFADO AS
 SELECT A.CODIGO_ALMOXARIFADO, A.DESCRICAO, A.DESCRICAO NOME_ALMOXARIFADO, A.CODIGO_EMPRESA, A.ATIVO
   FROM ZEPRA_MAT.ALMOXARIFADO A;
 -- ---- end of product registration ----
+
+-- ---- Purchase-invoice printing -------------------------------------------
+
+CREATE TABLE zepra_mat.item_entrada (
+  sequencial_item_entrada    NUMBER(10) NOT NULL PRIMARY KEY,
+  sequencial_nota_entrada    NUMBER(10) NOT NULL,
+  codigo_material            VARCHAR2(20),
+  sequencial_material        NUMBER(10),
+  quantidade_und             NUMBER(15,3),
+  unidade_entrada            VARCHAR2(6),
+  valor_unitario_item        NUMBER(15,4),
+  valor_unitario             NUMBER(15,4),
+  valor_total                NUMBER(15,2),
+  detalhes                   VARCHAR2(200),
+  codigo_situacao_tributaria VARCHAR2(3),
+  icms                       NUMBER(5,2),
+  ipi                        NUMBER(5,2),
+  valor_ipi                  NUMBER(15,2),
+  tipo_item                  VARCHAR2(1)
+);
+CREATE INDEX zepra_mat.ix_item_entrada_nota ON zepra_mat.item_entrada (sequencial_nota_entrada);
+
+CREATE TABLE zepra_mat.categoria_nota_entrada (
+  sequencial_categoria_entrada NUMBER(10) NOT NULL PRIMARY KEY,
+  descricao                    VARCHAR2(80),
+  frete                        NUMBER(1)
+);
+
+CREATE TABLE zepra_mat.natureza_operacao (
+  codigo_natureza_operacao NUMBER(10) NOT NULL PRIMARY KEY,
+  nome                     VARCHAR2(80)
+);
+
+-- Taxes of an invoice by kind (11: ISS of the services).
+CREATE TABLE zepra_mat.tributacao_entrada (
+  sequencial_nota_entrada NUMBER(10) NOT NULL,
+  codigo_tipo_imposto     NUMBER(5) NOT NULL,
+  imposto_creditado       NUMBER(15,2)
+);
+
+-- The last number of the company's own invoice numbering.
+CREATE TABLE zepra_mat.nota_saida_sequencia (
+  codigo_empresa NUMBER(5) NOT NULL PRIMARY KEY,
+  sequencia_nota NUMBER(10)
+);
+
+-- Stock ledger: the document number of a movement.
+CREATE TABLE zepra_mat.conta_corrente_estoque (
+  sequencial_conta_corrente NUMBER(10) NOT NULL PRIMARY KEY,
+  sequencial_material       NUMBER(10),
+  documento                 NUMBER(10)
+);
+
+CREATE TABLE zepra_mat.estado (
+  uf   VARCHAR2(2) NOT NULL PRIMARY KEY,
+  nome VARCHAR2(40)
+);
+-- ---- end of the invoice-printing block -----------------------------------

@@ -188,7 +188,7 @@ TEST_F(ZEPRABanco, AbreQuery) {
     ASSERT_TRUE(q);
     EXPECT_EQ(aberta, q);
     EXPECT_TRUE(q->Active());
-    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->RecordCount(), 5);
     EXPECT_EQ(q->Owner(), nullptr);
     q->Free();
     q = nullptr;

@@ -184,7 +184,7 @@ TEST_F(ScreensTest, ALookupDialogSearchesAsThePersonTypesAndReturnsTheChosenRow)
     auto* search = qobject_cast<QLineEdit*>(desktop->WidgetOf(lookup->Word_Search));
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Razão Social");
     // Typed into the search box, Enter searches: the grid shows the rows found.
     QTest::mouseClick(search, Qt::LeftButton);
@@ -390,13 +390,13 @@ TEST_F(ScreensTest, AListBaseShowsTheDemoQueryInItsGridSortsItAndPrintsItsListin
   ExpectDescriptionSize(*list, *window);
   auto* table = desktop->WidgetOf(list->grdEmpresa)->findChild<QTableView*>();
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->model()->rowCount(), 3);
+  ASSERT_EQ(table->model()->rowCount(), 5);
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Frigorífico Vale Verde Ltda");
   EXPECT_EQ(table->model()->index(2, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(table->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal, Qt::UserRole + 1).toString(), "Relatórios");
   EXPECT_EQ(desktop->WidgetOf(list->grdEmpresa)->findChild<QWidget*>("Footer")->property("footerTexts").toStringList().value(0),
-            "Total:3");
+            "Total:5");
   EXPECT_TRUE(desktop->WidgetOf(list->B_Print)->isEnabled());
   // A click on the name's header sorts the query through the base.
   auto* header = table->horizontalHeader();

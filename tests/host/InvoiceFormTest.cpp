@@ -275,3 +275,41 @@ TEST_F(InvoiceFormTest, ALayoutFindsTheFormThroughItsOwnerAndItsQueriesDieWithIt
 }
 
 }  // namespace
+
+namespace {
+
+// The number a layout stored goes into the form's row as stored: the row's
+// other pending edit stays pending, the number is no pending change, the
+// number can be undone alone; the rural property is the row's unless the
+// host names one.
+TEST_F(InvoiceFormTest, StoredNumberAndRuralProperty) {
+    form_->Abrir();
+    ASSERT_TRUE(form_->Localiza(101));
+    textprint::THostInvoiceForm& host = AsOwner();
+    EXPECT_EQ(host.IdPropriedadeRural(), 0);
+    form_->SetPropriedadeRural(5.0);
+    EXPECT_EQ(host.IdPropriedadeRural(), 5);
+    form_->SetPropriedadeRural(std::nullopt);
+
+    host.DefineNumeroArmazenado(700);
+    host.ConfirmaNumeroArmazenado();
+    EXPECT_EQ(host.NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 700);
+    EXPECT_FALSE(form_->Q_NotaEntrada->UpdatesPending());
+
+    form_->Q_NotaEntrada->Edit();
+    form_->Q_NotaEntrada->FieldByName("FRETE")->SetAsFloat(30);
+    form_->Q_NotaEntrada->Post();
+    host.DefineNumeroArmazenado(701);
+    EXPECT_EQ(host.NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 701);
+    host.DesfazNumeroArmazenado();
+    EXPECT_EQ(host.NotaEntrada().FieldAsFloat("NOTA_ENTRADA"), 700);
+    EXPECT_EQ(host.NotaEntrada().FieldAsFloat("FRETE"), 30);
+    EXPECT_TRUE(form_->Q_NotaEntrada->UpdatesPending());
+    // The save sends the freight with the number as stored.
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = 700 WHERE SEQUENCIAL_NOTA_ENTRADA = 101");
+    form_->Grava();
+    EXPECT_EQ(Stored("FRETE", 101), "30");
+    EXPECT_EQ(Stored("NOTA_ENTRADA", 101), "700");
+}
+
+}  // namespace

@@ -25,6 +25,7 @@ namespace {
 
 fs::path BuiltModule() { return fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra.so"; }
 fs::path BuiltHost() { return fs::path(ZEPRA_BINARY_DIR) / "bin" / "zepra-host"; }
+fs::path PrintTestModule() { return fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra_print_test_module.so"; }
 
 int SessionRows(db::Connection& connection) {
     auto st = connection.Prepare("select count(*) n from zepra.zepra_session where name like '*BDE*%'");
@@ -96,12 +97,15 @@ TEST(LibraryLoad, HandsTheSessionOverAndReleasesItAll) {
     EXPECT_EQ(ui::Application->ComponentCount(), componentesAntes);
 }
 
-TEST(LibraryLoad, ExportsNotBuiltYetAreReportedMissing) {
+TEST(LibraryLoad, TheFrameAndPrintEntryPointsAreFoundByName) {
     zepra::ModuleLoader module(BuiltModule());
     auto missing = module.MissingExports();
-    EXPECT_EQ(std::find(missing.begin(), missing.end(), "DBSync"), missing.end());
-    EXPECT_EQ(std::find(missing.begin(), missing.end(), "LibExit"), missing.end());
-    EXPECT_THROW(module.Require("ex_imprime_nota_entrada_belvixa"), zepra::ModuleLoadError);
+    for (const auto& info : zepra::ModuleExports) {
+        if (info.Kind == zepra::ExportKind::Screen) continue;
+        const std::string name(info.Name);
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
+        EXPECT_NE(module.Find(name), nullptr) << name;
+    }
     module.RequireAs<TLibExitProc>("LibExit")();
 }
 
@@ -207,4 +211,132 @@ TEST(HostSession, SessionCommandRefusesBadArguments) {
     EXPECT_EQ(sobre.Texto.find("dxFinalize"), std::string::npos) << sobre.Texto;
     EXPECT_EQ(Executa(host + " --param SEMVALOR").Codigo, 2);
     EXPECT_EQ(Executa(host + " --bogus").Codigo, 2);
+}
+
+// ---- zepra-host print
+
+namespace {
+
+std::string Conteudo(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "(none)";
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+}  // namespace
+
+TEST(HostPrint, PrintCommandThroughAStandInModule) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    const fs::path text = dir.Path() / "p.txt", pdf = dir.Path() / "p.pdf";
+    const std::string host = BuiltHost().string() + " print --module " + PrintTestModule().string() + " --db " +
+                             database.string() + " --headless";
+
+    Saida ok = Executa(host + " ex_ImpressaoNotaEntradaTresmolina 301 --propriedade 7 --text " + text.string() +
+                       " --pdf " + pdf.string());
+    EXPECT_EQ(ok.Codigo, 0) << ok.Texto;
+    EXPECT_NE(ok.Texto.find("dialog: Imprimir: OK"), std::string::npos) << ok.Texto;
+    // Lines without trailing blanks, a form feed before the second page.
+    EXPECT_EQ(Conteudo(text), "NOTA 301\n  4301 7\n\n\fSEGUNDA\n\n\n");
+    EXPECT_EQ(Conteudo(pdf).substr(0, 5), "%PDF-");
+
+    Saida aborta = Executa(host + " ex_imprime_nota_entrada_fenwoldix 301");
+    EXPECT_EQ(aborta.Codigo, 0) << aborta.Texto;
+    EXPECT_NE(aborta.Texto.find("silent abort"), std::string::npos) << aborta.Texto;
+    EXPECT_NE(aborta.Texto.find("dialog: "), std::string::npos) << aborta.Texto;
+    EXPECT_NE(aborta.Texto.find(": Mensagem de teste"), std::string::npos) << aborta.Texto;
+
+    Saida falha = Executa(host + " ex_ImpressaoNotaEntradaLumbrenhal 301");
+    EXPECT_EQ(falha.Codigo, 1);
+    EXPECT_NE(falha.Texto.find("falha de teste"), std::string::npos) << falha.Texto;
+
+    // No invoice with the key: nothing printed, no file.
+    const fs::path outro = dir.Path() / "q.txt";
+    EXPECT_EQ(Executa(host + " ex_ImpressaoNotaEntradaTresmolina 9999 --text " + outro.string()).Codigo, 1);
+    EXPECT_FALSE(fs::exists(outro));
+    // A file that cannot be written fails the print and leaves neither file.
+    const fs::path pdf2 = dir.Path() / "r.pdf";
+    Saida semPasta = Executa(host + " ex_ImpressaoNotaEntradaTresmolina 301 --pdf " + pdf2.string() + " --text " +
+                             (dir.Path() / "nao" / "existe.txt").string());
+    EXPECT_EQ(semPasta.Codigo, 1) << semPasta.Texto;
+    EXPECT_FALSE(fs::exists(pdf2));
+
+    // Usage errors.
+    EXPECT_EQ(Executa(host + " ex_ImpressaoNotaEntradaTresmolina").Codigo, 2);
+    EXPECT_EQ(Executa(host + " DBSync 301").Codigo, 2);
+    EXPECT_EQ(Executa(host + " ex_ImpressaoNotaEntradaTresmolina abc").Codigo, 2);
+}
+
+TEST(HostPrint, TheModulePrintsADemoInvoice) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    const fs::path text = dir.Path() / "t.txt";
+    Saida s = Executa(BuiltHost().string() + " print ex_ImpressaoNotaEntradaTresmolina 301 --module " +
+                      BuiltModule().string() + " --db " + database.string() + " --headless --text " + text.string());
+    EXPECT_EQ(s.Codigo, 0) << s.Texto;
+    EXPECT_EQ(Conteudo(text), Conteudo(fs::path(ZEPRA_SOURCE_DIR) / "tests/invoiceprint/golden/tresmolina_301.txt"));
+    auto connection = server::Open(database.string());
+    auto st = connection->Prepare("SELECT USO_INTERNO FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnText(0), "I");
+}
+
+// Two hosts numbering at once: consecutive numbers on two invoices of one
+// company, one number for one invoice printed twice.
+TEST(HostPrint, TwoHostsNumberingAtOnce) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    auto run = [&](const std::string& key, const std::string& out) {
+        return popen((BuiltHost().string() + " print ex_imprime_nota_entrada_kestravoni " + key + " --module " +
+                      BuiltModule().string() + " --db " + database.string() + " --headless --text " +
+                      (dir.Path() / out).string() + " 2>&1")
+                         .c_str(),
+                     "r");
+    };
+    auto finish = [](FILE* pipe) {
+        std::string out;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    };
+    auto numbers = [&] {
+        auto connection = server::Open(database.string());
+        auto st = connection->Prepare("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN "
+                                      "(304, 305) ORDER BY NOTA_ENTRADA");
+        st->Execute();
+        std::string all;
+        while (st->Next()) all += (st->ColumnIsNull(0) ? std::string("null") : st->ColumnText(0)) + " ";
+        return all;
+    };
+    FILE* first = run("304", "a.txt");
+    FILE* second = run("305", "b.txt");
+    finish(first);
+    finish(second);
+    EXPECT_EQ(numbers(), "4521 4522 ");
+
+    fs::remove(database);
+    fs::remove(database.string() + "-side");
+    server::CreateDatabase(database.string(), true);
+    first = run("304", "c.txt");
+    second = run("304", "d.txt");
+    finish(first);
+    finish(second);
+    EXPECT_EQ(numbers(), "4521 null ");  // 305 untouched
+    EXPECT_EQ(Conteudo(dir.Path() / "c.txt"), Conteudo(dir.Path() / "d.txt"));
+    auto connection = server::Open(database.string());
+    auto st = connection->Prepare("SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnText(0), "4521");
 }

@@ -65,7 +65,9 @@ TEST_F(DatabaseTest, DemoDatabase) {
     auto conn = server::Open(path);
     EXPECT_EQ(Rows(*conn, "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, NVL2(LOGOTIPO, 'logo', '-') FROM ZEPRA_FIS.EMPRESA ORDER BY 1"),
               (std::vector<std::string>{"1|Frigorífico Vale Verde Ltda|logo", "2|Vale Verde Alimentos - Filial Cascavel|logo",
-                                        "3|Charqueada Serra Alta S.A.|-"}));
+                                        "3|Charqueada Serra Alta S.A.|-",
+                                        "4|Frigorífico Corvaneth - Planta Pradovix|-",
+                                        "5|Frigorífico Corvaneth - Planta Ombrelsa|-"}));
     // The logos are PNG pictures of 240 x 80.
     auto st = conn->Prepare("SELECT LOGOTIPO FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
     st->Execute();
@@ -112,7 +114,10 @@ TEST_F(DatabaseTest, HostInitDb) {
     std::string out;
     const std::string path = (dir_ / "demo.db").string();
     EXPECT_EQ(Host("init-db " + path + " --demo", out), 0) << out;
-    EXPECT_EQ(Rows(*server::Open(path), "SELECT COUNT(*) FROM ZEPRA_FIS.EMPRESA"), std::vector<std::string>{"3"});
+    EXPECT_EQ(Rows(*server::Open(path), "SELECT COUNT(*) FROM ZEPRA_FIS.EMPRESA"), std::vector<std::string>{"5"});
+    EXPECT_EQ(Rows(*server::Open(path), "SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) || '-' || MAX(SEQUENCIAL_NOTA_ENTRADA) || ' ' || "
+                                        "COUNT(*) FROM ZEPRA_MAT.NOTA_ENTRADA"),
+              std::vector<std::string>{"301-322 22"});
     EXPECT_EQ(Host("init-db " + path, out), 1);
     EXPECT_NE(out.find("already exists"), std::string::npos) << out;
     EXPECT_EQ(Host("init-db", out), 2);

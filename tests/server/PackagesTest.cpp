@@ -116,3 +116,24 @@ TEST(PackagesTest, SetEmpresaWithoutCodeFails) {
 }
 
 }  // namespace
+
+// The invoice tax functions over an invoice's items: the ICMS base and value
+// of the items taxed by ICMS (in cents), the IPI, the highest rate, the
+// operation nature of the invoice; 0 for an invoice without items.
+TEST(PackagesTest, InvoiceTaxFunctions) {
+    auto c = server::OpenMemory();
+    c->Execute("INSERT INTO ZEPRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO) VALUES (1, 1101)");
+    c->Execute("INSERT INTO ZEPRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA) VALUES (2)");
+    const char* item = "INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, VALOR_TOTAL, ICMS, "
+                       "VALOR_IPI) VALUES (:I, 1, :T, :ICMS, :IPI)";
+    c->Execute(item, {{"I", 1.0}, {"T", 100.05}, {"ICMS", 12.0}, {"IPI", 0.0}});
+    c->Execute(item, {{"I", 2.0}, {"T", 33.33}, {"ICMS", 7.0}, {"IPI", 1.5}});
+    c->Execute(item, {{"I", 3.0}, {"T", 500.0}, {"ICMS", 0.0}, {"IPI", 25.0}});
+    const std::string sql =
+        "SELECT ZEPRA_MAT.F_BASE_ICMS(:K) || ' ' || ZEPRA_MAT.F_VALOR_ICMS(:K) || ' ' || ZEPRA_MAT.F_VALOR_IPI(:K) || ' ' || "
+        "ZEPRA_MAT.F_ALIQUOTA_ICMS(:K) || ' ' || NVL(ZEPRA_MAT.F_NATUREZA_OPERACAO(:K), 0) || ' ' || "
+        "NVL(ZEPRA_MAT.NATUREZA_DEVOLUCAO(:K), 0) FROM DUAL";
+    // 100,05 x 12% = 12,006 and 33,33 x 7% = 2,3331: 14,3391 in cents 14,34.
+    EXPECT_EQ(One(*c, sql, {{"K", 1.0}}), "133.38 14.34 26.5 12 1101 1101");
+    EXPECT_EQ(One(*c, sql, {{"K", 2.0}}), "0 0 0 0 0 0");
+}

@@ -1,0 +1,193 @@
+// zepra-host print (see PrintCommand.h).
+#include "host/PrintCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "host/HostSession.h"
+#include "host/InvoiceForm.h"
+#include "host/ModuleLoader.h"
+#include "module/ModuleExports.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/textprint/PdfSink.h"
+#include "platform/textprint/TRDprint.h"
+#include "platform/textprint/TextSink.h"
+#include "platform/ui/Forms.h"
+#include "server/Database.h"
+
+namespace zepra {
+
+namespace {
+
+bool IsPrintExport(const std::string& name) {
+    for (const auto& info : ModuleExports)
+        if (info.Kind == ExportKind::Print && info.Name == name) return true;
+    return false;
+}
+
+std::string KeyText(double key) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", key);
+    return text;
+}
+
+bool ReadNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// Installs a hook for a scope and puts the previous one back.
+class InstalledEcho {
+public:
+    explicit InstalledEcho(bool on) : on_(on) {
+        if (!on_) return;
+        textprint::SetPrinterDialogs(&printer_);
+        previous_ = &ui::Application->Interaction();
+        ui::Application->SetInteraction(&interaction_);
+    }
+    ~InstalledEcho() {
+        if (!on_) return;
+        textprint::SetPrinterDialogs(nullptr);
+        ui::Application->SetInteraction(previous_);
+    }
+
+private:
+    bool on_;
+    TEchoPrinterDialogs printer_;
+    TEchoInteraction interaction_;
+    ui::TInteraction* previous_ = nullptr;
+};
+
+}  // namespace
+
+bool ParsePrintOptions(int argc, char** argv, PrintOptions& o, std::string& error) {
+    o.Module = DefaultModulePath();
+    o.Database = DefaultDatabasePath();
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double number = 0;
+        if (arg == "--module" && hasValue) o.Module = argv[++i];
+        else if (arg == "--db" && hasValue) o.Database = argv[++i];
+        else if (arg == "--headless") o.Headless = true;
+        else if (arg == "--pdf" && hasValue) o.Pdf = argv[++i];
+        else if (arg == "--text" && hasValue) o.Text = argv[++i];
+        else if (arg == "--propriedade" && hasValue) {
+            if (!ReadNumber(argv[++i], number)) {
+                error = std::string("--propriedade needs a number, not ") + argv[i];
+                return false;
+            }
+            o.Propriedade = number;
+        } else if (!arg.empty() && arg[0] != '-') positional.push_back(arg);
+        else {
+            error = "unexpected argument " + arg;
+            return false;
+        }
+    }
+    if (positional.size() != 2) {
+        error = "needs EXPORT and INVOICE-KEY";
+        return false;
+    }
+    o.Export = positional[0];
+    if (!IsPrintExport(o.Export)) {
+        error = o.Export + " is not a print entry point of the module";
+        return false;
+    }
+    if (!ReadNumber(positional[1], o.Key)) {
+        error = "the invoice key must be a number, not " + positional[1];
+        return false;
+    }
+    return true;
+}
+
+void TFileSink::Output(const textprint::TRelatorio& trabalho) {
+    if (!pdf_.empty()) textprint::GravaPdf(trabalho, pdf_);
+    if (text_.empty()) return;
+    textprint::TTextSink pages;
+    pages.Output(trabalho);
+    try {
+        rtl::WriteBytesAtomically(text_, pages.Texto());
+    } catch (...) {
+        // Both files or neither.
+        if (!pdf_.empty()) std::filesystem::remove(pdf_);
+        throw;
+    }
+}
+
+bool TEchoPrinterDialogs::Setup(textprint::TRDprint&, textprint::TDadosSetup& dados) {
+    std::cerr << "dialog: " << dados.Titulo << ": OK\n";
+    return true;
+}
+
+bool TEchoPrinterDialogs::Preview(textprint::TRDprint&, const textprint::TRelatorio& relatorio) {
+    std::cerr << "dialog: Visualizar: " << relatorio.Paginas.size() << " página(s), Imprimir\n";
+    return true;
+}
+
+void TEchoPrinterDialogs::Mensagem(textprint::TRDprint&, const std::string& texto) {
+    std::cerr << "dialog: TRDprint: " << texto << '\n';
+}
+
+ui::TModalResult TEchoInteraction::ShowDialog(const ui::TDialogRequest& request) {
+    const std::string caption = request.Caption.empty() ? ui::DialogTypeText(request.Type) : request.Caption;
+    std::cerr << "dialog: " << caption << ": " << request.Text << '\n';
+    return ui::THeadlessInteraction::ShowDialog(request);
+}
+
+int RunPrint(const PrintOptions& o, bool echoDialogs) {
+    try {
+        if (!std::filesystem::exists(o.Database))
+            throw std::runtime_error("no database " + o.Database.string() + " (zepra-host init-db FILE --demo makes one)");
+        ModuleLoader module(o.Module);
+        auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
+        auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+        auto print = module.RequireAs<TPrintNotaEntradaProc>(o.Export);
+        std::shared_ptr<db::Connection> connection = server::Open(o.Database.string());
+        int result = 0;
+        try {
+            WriteSessionRows(*connection, {});
+            dbSync(nullptr, connection.get(), nullptr);
+            InstalledEcho echo(echoDialogs);
+            // The host's own components: its database component on the
+            // connection it lent the module, its invoice form, its printer.
+            ui::TOwned<ui::TComponent> host(ui::Create<ui::TComponent>(nullptr));
+            auto* database = ui::Create<db::TDatabase>(host.get());
+            database->SetName("HostDatabase");
+            database->SetDatabaseName("Host_Base");
+            database->SetLoginPrompt(false);
+            database->SetHandle(connection.get());
+            auto* form = ui::Create<TInvoiceForm>(host.get(), "Host_Base");
+            form->SetPropriedadeRural(o.Propriedade);
+            form->Abrir();
+            if (!form->Localiza(o.Key)) throw std::runtime_error("no invoice with the key " + KeyText(o.Key));
+            textprint::TRDprint rdprint;
+            rdprint.Tag = 0;
+            if (!o.Text.empty() || !o.Pdf.empty()) rdprint.Saida = std::make_shared<TFileSink>(o.Text, o.Pdf);
+            try {
+                print(static_cast<ui::TComponent*>(form), &rdprint, o.Key);
+            } catch (const rtl::EAbort&) {
+                std::printf("silent abort\n");
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zepra-host: print: %s\n", e.what());
+            result = 1;
+        }
+        libExit();
+        module.Unload();
+        return result;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zepra-host: print: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace zepra
