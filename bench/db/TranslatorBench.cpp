@@ -178,19 +178,20 @@ void BM_KeyedLookupRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedLookupRatio)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(10);
 
-// A list whose column is a correlated scalar subquery with DISTINCT: the
-// engine reads it through a derived table that raises ORA-01427 on a second
-// row; range(0) 1 runs the same list written by hand without that check.
+// A list whose column is a correlated scalar subquery, plain (range(1) 0)
+// or with DISTINCT (1): the engine checks it for a second row (ORA-01427);
+// range(0) 1 runs the same list written by hand without that check.
 void BM_ScalarSubqueryList(benchmark::State& state) {
     auto c = Database();
-    const char* checked =
-        "SELECT M.CODIGO_MATERIAL, (SELECT DISTINCT M2.NOME FROM ZEPRA_MAT.MATERIAL M2 "
-        "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT.MATERIAL M";
-    const char* byHand =
-        "SELECT M.CODIGO_MATERIAL, (SELECT DISTINCT M2.NOME FROM ZEPRA_MAT__MATERIAL M2 "
-        "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT__MATERIAL M";
+    const std::string distinct = state.range(1) == 1 ? "DISTINCT " : "";
+    const std::string checked = "SELECT M.CODIGO_MATERIAL, (SELECT " + distinct +
+                                "M2.NOME FROM ZEPRA_MAT.MATERIAL M2 "
+                                "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT.MATERIAL M";
+    const std::string byHand = "SELECT M.CODIGO_MATERIAL, (SELECT " + distinct +
+                               "M2.NOME FROM ZEPRA_MAT__MATERIAL M2 "
+                               "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT__MATERIAL M";
     sqlite3_stmt* st = nullptr;
-    std::string sql = state.range(0) == 1 ? std::string(byHand) : c->Translate(checked);
+    std::string sql = state.range(0) == 1 ? byHand : c->Translate(checked);
     sqlite3_prepare_v3(c->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     for (auto _ : state) {
         while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
@@ -198,6 +199,6 @@ void BM_ScalarSubqueryList(benchmark::State& state) {
     }
     sqlite3_finalize(st);
 }
-BENCHMARK(BM_ScalarSubqueryList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalarSubqueryList)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

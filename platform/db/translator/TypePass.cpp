@@ -321,8 +321,17 @@ private:
                            !c.Having && !c.Limit && !c.Nested && !c.StartWith && !c.ConnectBy;
         if (plain && OneRow(s)) return;
         TypeClass t = e.Type;
-        if (plain) {
+        // DISTINCT alone is counted by the aggregate's own DISTINCT (a NULL
+        // counts as one value, as in Oracle's rows), cheaper than a derived
+        // table.
+        const bool distinctOnly = !plain && c.Distinct && s.Cores.size() == 1 && s.With.empty() && !s.Limit &&
+                                  c.GroupBy.empty() && !c.Having && !c.Limit && !c.Nested && !c.StartWith &&
+                                  !c.ConnectBy && !c.From.empty() && !HasAggregate(*c.Items[0].Value) &&
+                                  !HasWindow(*c.Items[0].Value);
+        if (plain || distinctOnly) {
             c.Items[0].Value = Call1("ORA_SCALAR", std::move(c.Items[0].Value), t);
+            c.Items[0].Value->Distinct = distinctOnly;
+            c.Distinct = false;
             s.OrderBy.clear();  // one row or an error: the order does not matter
         } else {
             CheckedAsDerived(e, t);
@@ -337,6 +346,14 @@ private:
                 aggregate = true;
         });
         return aggregate;
+    }
+
+    static bool HasWindow(Expr& root) {
+        bool window = false;
+        VisitShallow(root, [&](Expr& x) {
+            if (x.Over) window = true;
+        });
+        return window;
     }
 
     // A one-block query that gives one row whatever the data: over DUAL
