@@ -178,4 +178,27 @@ void BM_KeyedLookupRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedLookupRatio)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(10);
 
+// A list whose column is a correlated scalar subquery, plain (range(1) 0)
+// or with DISTINCT (1): the engine checks it for a second row (ORA-01427);
+// range(0) 1 runs the same list written by hand without that check.
+void BM_ScalarSubqueryList(benchmark::State& state) {
+    auto c = Database();
+    const std::string distinct = state.range(1) == 1 ? "DISTINCT " : "";
+    const std::string checked = "SELECT M.CODIGO_MATERIAL, (SELECT " + distinct +
+                                "M2.NOME FROM ZEPRA_MAT.MATERIAL M2 "
+                                "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT.MATERIAL M";
+    const std::string byHand = "SELECT M.CODIGO_MATERIAL, (SELECT " + distinct +
+                               "M2.NOME FROM ZEPRA_MAT__MATERIAL M2 "
+                               "WHERE M2.CODIGO_MATERIAL = M.CODIGO_MATERIAL) FROM ZEPRA_MAT__MATERIAL M";
+    sqlite3_stmt* st = nullptr;
+    std::string sql = state.range(0) == 1 ? byHand : c->Translate(checked);
+    sqlite3_prepare_v3(c->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    for (auto _ : state) {
+        while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_ScalarSubqueryList)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -105,6 +105,51 @@ const Case kCases[] = {
      {"3"}},
     {"scalar_subquery_of_no_row", "SELECT NVL((SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ID > :A), 0) FROM DUAL",
      {{"A", "3"}}, {"0"}},
+    // Forms that an aggregate in place would change are checked as a
+    // derived table: DISTINCT, GROUP BY, a ROWNUM limit, set operations,
+    // correlated or not.
+    {"scalar_subquery_distinct_of_two_rows",
+     "SELECT (SELECT DISTINCT NVL(CODIGO_FAMILIA, 0) FROM ZEPRA_MAT.TIPAGEM WHERE ID > :A) FROM DUAL", {{"A", "1"}},
+     {}, 1427},
+    {"scalar_subquery_distinct_of_one_row",
+     "SELECT (SELECT DISTINCT NOME FROM ZEPRA_MAT.TIPAGEM WHERE ID >= :A ORDER BY NOME) FROM DUAL", {{"A", "3"}},
+     {"tres"}},
+    {"scalar_subquery_distinct_of_null_and_a_value",
+     "SELECT (SELECT DISTINCT CODIGO_FAMILIA FROM ZEPRA_MAT.TIPAGEM WHERE ID <= :A) FROM DUAL", {{"A", "2"}}, {},
+     1427},
+    {"scalar_subquery_distinct_of_repeated_value",
+     "SELECT (SELECT DISTINCT SUBSTR(NOME, 1, 0) || 'x' FROM ZEPRA_MAT.TIPAGEM WHERE ID >= :A) FROM DUAL",
+     {{"A", "1"}}, {"x"}},
+    {"scalar_subquery_grouped_of_two_rows",
+     "SELECT (SELECT COUNT(*) FROM ZEPRA_MAT.TIPAGEM WHERE ID > :A GROUP BY ID) FROM DUAL", {{"A", "1"}}, {}, 1427},
+    {"scalar_subquery_grouped_of_no_row",
+     "SELECT NVL((SELECT COUNT(*) FROM ZEPRA_MAT.TIPAGEM WHERE ID > :A GROUP BY ID), -1) FROM DUAL", {{"A", "3"}},
+     {"-1"}},
+    {"scalar_subquery_rownum_of_two_rows",
+     "SELECT (SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ROWNUM <= :N) FROM DUAL", {{"N", "2"}}, {}, 1427},
+    {"scalar_subquery_rownum_of_one_row",
+     "SELECT (SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ROWNUM <= :N) FROM DUAL", {{"N", "1"}}, {"1"}},
+    {"scalar_subquery_union_of_two_rows",
+     "SELECT (SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ID = :A UNION SELECT 3 FROM DUAL) FROM DUAL", {{"A", "1"}}, {},
+     1427},
+    {"scalar_subquery_union_of_one_row",
+     "SELECT (SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ID = :A UNION SELECT 3 FROM DUAL) FROM DUAL", {{"A", "3"}},
+     {"3"}},
+    {"scalar_subquery_minus_of_one_row",
+     "SELECT (SELECT ID FROM ZEPRA_MAT.TIPAGEM MINUS SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ID > :A) FROM DUAL",
+     {{"A", "1"}}, {"1"}},
+    {"scalar_subquery_correlated_distinct",
+     "SELECT A.ID, (SELECT DISTINCT B.NOME FROM ZEPRA_MAT.TIPAGEM B WHERE B.ID = A.ID) FROM ZEPRA_MAT.TIPAGEM A "
+     "WHERE A.ID <= :N ORDER BY A.ID",
+     {{"N", "3"}}, {"1|um", "2|dois", "3|tres"}},
+    {"scalar_subquery_correlated_grouped_of_two_rows",
+     "SELECT (SELECT COUNT(*) FROM ZEPRA_MAT.TIPAGEM B WHERE B.ID >= A.ID GROUP BY B.ID) FROM ZEPRA_MAT.TIPAGEM A "
+     "WHERE A.ID = :I",
+     {{"I", "2"}}, {}, 1427},
+    {"scalar_subquery_correlated_grouped_of_one_row",
+     "SELECT (SELECT COUNT(*) FROM ZEPRA_MAT.TIPAGEM B WHERE B.ID >= A.ID GROUP BY B.ID) FROM ZEPRA_MAT.TIPAGEM A "
+     "WHERE A.ID = :I",
+     {{"I", "3"}}, {"1"}},
     {"rownum_limits_before_the_sort", "SELECT ID FROM ZEPRA_MAT.TIPAGEM WHERE ROWNUM <= :N ORDER BY ID DESC",
      {{"N", "2"}}, {"2", "1"}},
     {"two_nextval_in_one_row", "SELECT ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL A, ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL B FROM DUAL",
@@ -113,6 +158,12 @@ const Case kCases[] = {
      "INSERT INTO ZEPRA_MAT.TIPAGEM (ID, CODIGO_FAMILIA, DATA_CRIACAO, NOME) VALUES "
      "(ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL + 100, ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL, SYSDATE, 'seq')",
      {}, {"101|1"}, 0, "SELECT ID, CODIGO_FAMILIA FROM ZEPRA_MAT.TIPAGEM WHERE NOME = 'seq'"},
+    // SQLite computes SET in the table's column order (CODIGO_FAMILIA before
+    // PESO): the row still draws once, whichever is written first.
+    {"two_nextval_in_one_updated_row",
+     "UPDATE ZEPRA_MAT.TIPAGEM SET PESO = ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL + 0.5, "
+     "CODIGO_FAMILIA = ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL WHERE ID <= :N",
+     {{"N", "2"}}, {"1|1|1.5", "2|2|2.5"}, 0, "SELECT ID, CODIGO_FAMILIA, PESO FROM ZEPRA_MAT.TIPAGEM WHERE ID <= 2 ORDER BY ID"},
     {"invalid_day_of_month", "SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", {}, {}, 1839},
 };
 

@@ -18,6 +18,7 @@
 //     precision, VARCHAR2/CHAR check their width, CHAR pads;
 //   - a scalar subquery raises ORA-01427 when it gives more than one row;
 //   - two NEXTVAL of one sequence in one row give one value.
+#include <algorithm>
 #include <set>
 
 #include "platform/db/translator/Passes.h"
@@ -139,6 +140,7 @@ protected:
     void OnStatement(Statement& st) override {
         std::vector<Expr*> row;
         for (auto& v : st.Values) row.push_back(v.get());
+        if (st.Kind == StmtKind::Update) row = SetsInEvaluationOrder(st);
         OneValuePerRow(row);
         Writes(st);
     }
@@ -308,33 +310,91 @@ private:
         if (c.Items.size() != 1 || !c.Items[0].Value) return;
         e.Type = c.Items[0].Value->Type;
         e.Decimal = c.Items[0].Value->Decimal;
-        // A query over tables that is not an aggregate may give several
-        // rows: its one value goes through ORA_SCALAR, which raises
-        // ORA-01427 for a second row. Forms whose rows an aggregate would
-        // change (DISTINCT, GROUP BY, a row limit, set operations) keep
-        // SQLite's first row.
-        if (s.Cores.size() != 1 || !s.With.empty() || s.Limit || c.Distinct || !c.GroupBy.empty() || c.Having ||
-            c.Limit || c.Nested || c.StartWith || c.ConnectBy || c.From.empty() || c.Items[0].Value->Kind == ExprKind::Star)
-            return;
-        bool dual = true;
-        for (const auto& f : c.From)
-            if (!f.Table.IsDual || !f.Joins.empty()) dual = false;
-        if (dual) return;
+        // A query that may give several rows has its one value go through
+        // ORA_SCALAR, which raises ORA-01427 for a second row. A plain query
+        // over tables is checked in place; forms whose rows an aggregate
+        // would change (DISTINCT, GROUP BY, a row limit, set operations ...)
+        // become a derived table the check reads. One aggregate without
+        // GROUP BY, or a query over DUAL alone, gives one row already.
+        if (c.Items[0].Value->Kind == ExprKind::Star) return;
+        const bool plain = s.Cores.size() == 1 && s.With.empty() && !s.Limit && !c.Distinct && c.GroupBy.empty() &&
+                           !c.Having && !c.Limit && !c.Nested && !c.StartWith && !c.ConnectBy;
+        if (plain && OneRow(s)) return;
+        TypeClass t = e.Type;
+        // DISTINCT alone is counted by the aggregate's own DISTINCT (a NULL
+        // counts as one value, as in Oracle's rows), cheaper than a derived
+        // table.
+        const bool distinctOnly = !plain && c.Distinct && s.Cores.size() == 1 && s.With.empty() && !s.Limit &&
+                                  c.GroupBy.empty() && !c.Having && !c.Limit && !c.Nested && !c.StartWith &&
+                                  !c.ConnectBy && !c.From.empty() && !HasAggregate(*c.Items[0].Value) &&
+                                  !HasWindow(*c.Items[0].Value);
+        if (plain || distinctOnly) {
+            c.Items[0].Value = Call1("ORA_SCALAR", std::move(c.Items[0].Value), t);
+            c.Items[0].Value->Distinct = distinctOnly;
+            c.Distinct = false;
+            s.OrderBy.clear();  // one row or an error: the order does not matter
+        } else {
+            CheckedAsDerived(e, t);
+        }
+        e.SingleRow = true;
+    }
+
+    static bool HasAggregate(Expr& root) {
         bool aggregate = false;
-        VisitShallow(*c.Items[0].Value, [&](Expr& x) {
+        VisitShallow(root, [&](Expr& x) {
             if (x.Kind == ExprKind::Function && !x.Over && x.Parts.size() == 1 && IsAggregateName(x.LastName()))
                 aggregate = true;
         });
+        return aggregate;
+    }
+
+    static bool HasWindow(Expr& root) {
+        bool window = false;
+        VisitShallow(root, [&](Expr& x) {
+            if (x.Over) window = true;
+        });
+        return window;
+    }
+
+    // A one-block query that gives one row whatever the data: over DUAL
+    // alone, or an aggregate without GROUP BY.
+    static bool OneRow(Select& s) {
+        SelectCore& c = s.Cores[0];
+        if (c.From.empty()) return true;
+        bool dual = true;
+        for (const auto& f : c.From)
+            if (!f.Table.IsDual || !f.Joins.empty()) dual = false;
+        if (dual) return true;
+        if (HasAggregate(*c.Items[0].Value)) return true;
         for (const auto& o : s.OrderBy)
-            VisitShallow(*o.Value, [&](Expr& x) {
-                if (x.Kind == ExprKind::Function && !x.Over && x.Parts.size() == 1 && IsAggregateName(x.LastName()))
-                    aggregate = true;
-            });
-        if (aggregate) return;
-        TypeClass t = c.Items[0].Value->Type;
-        c.Items[0].Value = Call1("ORA_SCALAR", std::move(c.Items[0].Value), t);
-        s.OrderBy.clear();  // one row or an error: the order does not matter
-        e.SingleRow = true;
+            if (HasAggregate(*o.Value)) return true;
+        return false;
+    }
+
+    // (query) -> (SELECT ORA_SCALAR(v) FROM (query)), v naming the query's
+    // one column. Correlated names inside the query still see the outer
+    // blocks; no rows give one NULL.
+    static void CheckedAsDerived(Expr& e, TypeClass t) {
+        SelectItem& item = e.Sub->Cores[0].Items[0];
+        if (!item.HasAlias) {
+            item.Alias = Ident{"ORA_SCALAR_VALUE", true};
+            item.HasAlias = true;
+        }
+        Ident name = item.Alias;
+        bool limited = e.Sub->Limit != nullptr;
+        for (const auto& core : e.Sub->Cores)
+            if (core.Limit || core.Nested) limited = true;
+        if (!limited) e.Sub->OrderBy.clear();  // every row is counted: the order does not matter
+        auto outer = std::make_unique<Select>();
+        outer->Cores.emplace_back();
+        SelectCore& oc = outer->Cores.back();
+        SelectItem value;
+        value.Value = Call1("ORA_SCALAR", Expr::MakeColumn({name}), t);
+        oc.Items.push_back(std::move(value));
+        FromItem from;
+        from.Table.Sub = std::move(e.Sub);
+        oc.From.push_back(std::move(from));
+        e.Sub = std::move(outer);
     }
 
     // ------------------------------------------------------------ sequences
@@ -349,6 +409,27 @@ private:
                 if (x.Parts[0].Name != "ORA_NEXTVAL") return;
                 if (!seen.insert(x.Args[0]->Text).second) x.Parts[0].Name = "ORA_CURRVAL";
             });
+    }
+
+    // The values of UPDATE ... SET in the order SQLite computes them for a
+    // row: the table's column order, not the order written. Values of
+    // (a, b) = (SELECT ...) cannot hold NEXTVAL and are left out.
+    std::vector<Expr*> SetsInEvaluationOrder(Statement& st) {
+        std::vector<std::string> names;
+        if (!st.Target.Physical.empty()) names = cat_.ColumnNames(st.Target.Physical);
+        std::vector<std::pair<size_t, Expr*>> sets;
+        for (auto& a : st.Sets) {
+            if (a.Columns.size() != 1 || !a.Value) continue;
+            const std::string column = a.Columns[0].Upper();
+            size_t at = 0;
+            while (at < names.size() && UpperAscii(names[at]) != column) ++at;
+            sets.emplace_back(at, a.Value.get());
+        }
+        std::stable_sort(sets.begin(), sets.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Expr*> row;
+        for (const auto& s : sets) row.push_back(s.second);
+        return row;
     }
 
     // --------------------------------------------------------------- writes
