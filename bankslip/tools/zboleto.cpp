@@ -32,6 +32,7 @@ int Uso()
 
 int main(int argc, char** argv)
 {
+    std::ios::sync_with_stdio(false);
     if (argc < 3) return Uso();
     std::string comando = argv[1];
     try {
@@ -73,8 +74,10 @@ int main(int argc, char** argv)
             TbsCobranca cobranca;
             cobranca.NomeArquivo = argv[2];
             const bool lido = cobranca.LerRetorno();
-            for (int i = 0; i < cobranca.Titulos.Count(); ++i)
-                std::cout << TituloParaJson(cobranca.Titulos[i]).dump() << "\n";
+            for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
+                EscreverTituloJson(std::cout, cobranca.Titulos[i]);
+                std::cout << '\n';
+            }
             auto relatorio = cobranca.GerarRelatorio();
             for (int i = 0; i < relatorio->Count(); ++i) std::cout << (*relatorio)[i] << "\n";
             if (!lido) {

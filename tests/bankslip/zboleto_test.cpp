@@ -247,6 +247,13 @@ TEST(TituloParaJson, ReadsBackTheSameTitle)
     TbsTitulo lido;
     LerTituloJson(j, lido);
     EXPECT_EQ(TituloParaJson(lido).dump(), TituloParaJson(t).dump());
+
+    // Written straight to a stream: the same document, texts with quotes,
+    // accents and control characters escaped alike.
+    t.Sacado.Nome = "Açougue \"São\" José\t\\";
+    std::ostringstream escrito;
+    EscreverTituloJson(escrito, t);
+    EXPECT_EQ(escrito.str(), TituloParaJson(t).dump());
 }
 
 TEST_F(Zboleto, RemessaWritesTheFileOfTheBatch)
