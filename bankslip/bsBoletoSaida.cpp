@@ -193,6 +193,19 @@ std::string TbsTitulo::GerarPDF(const std::string& Operacao, const std::string& 
     return arquivo;
 }
 
+int GerarPDFLote(const TbsTituloList& ATitulos, const std::string& AArquivo)
+{
+    report::TPreparedReport documento;
+    for (int i = 0; i < ATitulos.Count(); ++i) {
+        std::unique_ptr<TBoleto> boleto = CriarBoletoPreenchido(ATitulos[i]);
+        const report::TPreparedReport& paginas = boleto->Prepare();
+        if (i == 0) documento.Title = paginas.Title;
+        documento.Pages.insert(documento.Pages.end(), paginas.Pages.begin(), paginas.Pages.end());
+    }
+    report::RenderPdf(documento, AArquivo);
+    return documento.PageCount();
+}
+
 void TbsTitulo::SelecionarImpressoraPDF(report::TReport& ARelatorio)
 {
     const report::TPrinterList impressoras = report::Printers();

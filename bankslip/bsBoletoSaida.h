@@ -10,6 +10,8 @@
 
 #include <string>
 
+class TbsTituloList;
+
 class TBoleto;
 class TbsTitulo;
 
@@ -54,3 +56,7 @@ private:
 // them) + ".pdf". Only the letters and digits of the nosso número and the
 // document number are kept, so that the name stays inside its folder.
 std::string NomeArquivoPDFBoleto(const TbsTitulo& ATitulo, double AMomento);
+
+// The printed slips of every title of the list, one after the other, as one
+// PDF document written to AArquivo (whole or absent); the number of pages.
+int GerarPDFLote(const TbsTituloList& ATitulos, const std::string& AArquivo);

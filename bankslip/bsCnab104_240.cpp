@@ -441,7 +441,7 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
                 ++i;
             }
         }
-        ACobranca.Titulos.Add(titulo);
+        ACobranca.Titulos.Add(std::move(titulo));
     }
     return true;
 }

@@ -439,6 +439,12 @@ int TbsTituloList::Add(const TbsTitulo& ATitulo)
     return Count() - 1;
 }
 
+int TbsTituloList::Add(TbsTitulo&& ATitulo)
+{
+    itens_.push_back(std::make_unique<TbsTitulo>(std::move(ATitulo)));
+    return Count() - 1;
+}
+
 void TbsTituloList::Insert(int Index, std::unique_ptr<TbsTitulo> ATitulo)
 {
     CheckIndex(Index, Count());

@@ -400,7 +400,9 @@ class TbsTitulo {
 public:
     TbsTitulo();
     TbsTitulo(const TbsTitulo&) = default;
+    TbsTitulo(TbsTitulo&&) = default;
     TbsTitulo& operator=(const TbsTitulo&) = default;
+    TbsTitulo& operator=(TbsTitulo&&) = default;
     virtual ~TbsTitulo();
 
     TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
@@ -577,6 +579,8 @@ public:
     int Count() const { return static_cast<int>(itens_.size()); }
     // Appends a copy of ATitulo (the caller keeps its own) and returns its index.
     int Add(const TbsTitulo& ATitulo);
+    // Appends ATitulo itself, moved into the list, and returns its index.
+    int Add(TbsTitulo&& ATitulo);
     // Inserts the title itself at Index (0..Count); the list owns it.
     void Insert(int Index, std::unique_ptr<TbsTitulo> ATitulo);
     // "List index out of bounds (%d)" outside 0..Count-1.

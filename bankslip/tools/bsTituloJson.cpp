@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 
 #include <fstream>
+#include <ostream>
 
 using nlohmann::json;
 using rtl::Exception;
@@ -139,6 +140,28 @@ nlohmann::ordered_json ObjetoJson(const T& obj)
     return j;
 }
 
+// The same document as ObjetoJson(obj).dump(), written straight to the
+// stream without building the object: each value through the library's own
+// dump, so that texts are escaped and numbers formatted alike.
+template <class T>
+void EscreverObjeto(std::ostream& out, const T& obj)
+{
+    out << '{';
+    bool primeiro = true;
+    T::Publicadas([&](const char* nome, auto membro) {
+        const auto& valor = obj.*membro;
+        using V = std::remove_cvref_t<decltype(valor)>;
+        if (!primeiro) out << ',';
+        primeiro = false;
+        out << '"' << nome << "\":";
+        if constexpr (TemPropriedadesPublicadas<V>)
+            EscreverObjeto(out, valor);
+        else
+            out << ValorJson(valor).dump();
+    });
+    out << '}';
+}
+
 }  // namespace
 
 void LerTituloArquivoJson(const std::string& ANomeArquivo, TbsTitulo& ATitulo)
@@ -172,4 +195,9 @@ void LerCobrancaArquivoJson(const std::string& ANomeArquivo, TbsCobranca& ACobra
 nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo)
 {
     return ObjetoJson(ATitulo);
+}
+
+void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo)
+{
+    EscreverObjeto(AOut, ATitulo);
 }

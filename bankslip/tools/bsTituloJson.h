@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iosfwd>
 #include <string>
 
 // Raises rtl::Exception naming the property for anything it cannot take.
@@ -23,3 +24,5 @@ void LerCobrancaArquivoJson(const std::string& ANomeArquivo, TbsCobranca& ACobra
 // Every published property of the title in the form the readers take (an
 // unset date as "").
 nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo);
+// The same document written to a stream as one line, without building it.
+void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo);

@@ -4,8 +4,11 @@
 // "remessa" writes a batch's remittance file and "retorno" reads a return
 // file, printing each title read as one line of JSON and then the report;
 // "pdf" writes the printed slip as a PDF file in the temporary folder and
-// prints its path, "png" writes the slip's page picture.
+// prints its path, "pdf-lote" writes the slips of every title of a batch as
+// one PDF file and prints its page count, "png" writes the slip's page
+// picture.
 #include "bankslip/bsBancos.h"
+#include "bankslip/bsBoletoSaida.h"
 #include "bankslip/bsCobranca.h"
 #include "bankslip/tools/bsTituloJson.h"
 
@@ -24,6 +27,7 @@ int Uso()
                  "     zboleto remessa LOTE.json SAIDA.txt\n"
                  "     zboleto retorno RETORNO.txt\n"
                  "     zboleto pdf TITULO.json\n"
+                 "     zboleto pdf-lote LOTE.json SAIDA.pdf\n"
                  "     zboleto png TITULO.json SAIDA.png\n";
     return 2;
 }
@@ -32,6 +36,7 @@ int Uso()
 
 int main(int argc, char** argv)
 {
+    std::ios::sync_with_stdio(false);
     if (argc < 3) return Uso();
     std::string comando = argv[1];
     try {
@@ -56,6 +61,10 @@ int main(int argc, char** argv)
             LerTituloArquivoJson(argv[2], titulo);
             rtl::TStringList instrucoes;
             std::cout << titulo.GerarPDF("", "A", instrucoes) << "\n";
+        } else if (comando == "pdf-lote" && argc == 4) {
+            TbsCobranca cobranca;
+            LerCobrancaArquivoJson(argv[2], cobranca);
+            std::cout << GerarPDFLote(cobranca.Titulos, argv[3]) << "\n";
         } else if (comando == "png" && argc == 4) {
             LerTituloArquivoJson(argv[2], titulo);
             titulo.ImagemBoleto().SaveToPNG(argv[3]);
@@ -73,8 +82,10 @@ int main(int argc, char** argv)
             TbsCobranca cobranca;
             cobranca.NomeArquivo = argv[2];
             const bool lido = cobranca.LerRetorno();
-            for (int i = 0; i < cobranca.Titulos.Count(); ++i)
-                std::cout << TituloParaJson(cobranca.Titulos[i]).dump() << "\n";
+            for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
+                EscreverTituloJson(std::cout, cobranca.Titulos[i]);
+                std::cout << '\n';
+            }
             auto relatorio = cobranca.GerarRelatorio();
             for (int i = 0; i < relatorio->Count(); ++i) std::cout << (*relatorio)[i] << "\n";
             if (!lido) {

@@ -2,16 +2,16 @@
 // a PDF document in memory by the report layer, against cairo and pango
 // drawing the same prepared page straight onto a PDF surface (the cost of
 // the drawing alone), with the fill and the layout measured on their own.
+// BM_Slips100Ratio prints the ratio of 100 slips to that limit.
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsBoleto.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/report/Render.h"
 #include "bsTituloBench.h"
+#include "common/Pairs.h"
+#include "common/PlainCairo.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
-
 #include <string>
 
 namespace {
@@ -58,61 +58,12 @@ void BM_BoletoPdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-cairo_status_t Descartar(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
-
-// The prepared page drawn with the plain cairo and pango calls: each text as
-// one pango layout in its box, each rule as a line, each picture scaled.
-void DesenharDireto(const report::TPreparedReport& p)
-{
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(Descartar, nullptr, p.Pages[0].Width, p.Pages[0].Height);
-    cairo_t* cr = cairo_create(s);
-    for (const report::TPage& pagina : p.Pages) {
-        for (const report::TDrawItem& item : pagina.Items) {
-            if (const auto* t = std::get_if<report::TDrawText>(&item.Item)) {
-                if (t->Text.empty()) continue;
-                PangoLayout* l = pango_cairo_create_layout(cr);
-                PangoFontDescription* f = pango_font_description_new();
-                pango_font_description_set_family(f, "Liberation Sans");
-                pango_font_description_set_size(f, static_cast<int>(t->Font.Size * PANGO_SCALE));
-                pango_font_description_set_weight(f, t->Font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-                pango_layout_set_font_description(l, f);
-                pango_layout_set_width(l, static_cast<int>(t->Box.Width * PANGO_SCALE));
-                pango_layout_set_text(l, t->Text.c_str(), -1);
-                cairo_move_to(cr, t->Box.Left, t->Box.Top);
-                pango_cairo_show_layout(cr, l);
-                pango_font_description_free(f);
-                g_object_unref(l);
-            } else if (const auto* r = std::get_if<report::TDrawLine>(&item.Item)) {
-                cairo_set_line_width(cr, 0.75);
-                cairo_move_to(cr, r->X1, r->Y1);
-                cairo_line_to(cr, r->X2, r->Y2);
-                cairo_stroke(cr);
-            } else if (const auto* i = std::get_if<report::TDrawImage>(&item.Item)) {
-                cairo_surface_t* img = cairo_image_surface_create_for_data(
-                    const_cast<unsigned char*>(i->Picture->Data()), CAIRO_FORMAT_ARGB32, i->Picture->Width(),
-                    i->Picture->Height(), i->Picture->Stride());
-                cairo_save(cr);
-                cairo_translate(cr, i->Box.Left, i->Box.Top);
-                cairo_scale(cr, i->Box.Width / i->Picture->Width(), i->Box.Height / i->Picture->Height());
-                cairo_set_source_surface(cr, img, 0, 0);
-                cairo_paint(cr);
-                cairo_restore(cr);
-                cairo_surface_destroy(img);
-            }
-        }
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    cairo_surface_destroy(s);
-}
-
 void BM_CairoDireto(benchmark::State& state)
 {
     TbsTitulo t = TituloBoleto(Bancos[state.range(0)]);
     std::unique_ptr<TBoleto> r = CriarBoletoPreenchido(t);
     const report::TPreparedReport paginas = r->Prepare();
-    for (auto _ : state) DesenharDireto(paginas);
+    for (auto _ : state) bench::DrawPlainCairo(paginas);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -125,8 +76,29 @@ void BM_RenderizarPdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// 100 bank-341 slips, each filled, laid out and written as a PDF document,
+// against plain cairo drawing the same 100 prepared slips.
+void BM_Slips100Ratio(benchmark::State& state)
+{
+    TbsTitulo t = TituloBoleto("341");
+    std::vector<report::TPreparedReport> paginas;
+    for (int i = 0; i < 100; ++i) paginas.push_back(CriarBoletoPreenchido(t)->Prepare());
+    bench::RunPairs(
+        state,
+        [&] {
+            for (int i = 0; i < 100; ++i) {
+                std::unique_ptr<TBoleto> r = CriarBoletoPreenchido(t);
+                benchmark::DoNotOptimize(report::RenderPdfToBytes(r->Prepare()).size());
+            }
+        },
+        [&] {
+            for (const report::TPreparedReport& p : paginas) bench::DrawPlainCairo(p);
+        });
+}
+
 }  // namespace
 
+BENCHMARK(BM_Slips100Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoletoPreencher)->DenseRange(0, 3);
 BENCHMARK(BM_BoletoPreparar)->DenseRange(0, 3);
 BENCHMARK(BM_BoletoPdf)->DenseRange(0, 3);

@@ -2,11 +2,13 @@
 // a three-column statement of 100,000 rows and walks every row reading its
 // fields; BM_SqliteFetch steps the same statement's SQLite text directly
 // and reads the same columns. BM_QueryFetchRatio runs both in turn and
-// reports TQuery time / SQLite time as the counter "ratio" (goal: below 2).
+// reports TQuery time / SQLite time as the counter "ratio" (warm, in
+// memory; the first open on a file in a fresh process is db_first_open).
+// BM_KeyedReopenRatio re-opens one TQuery with a parameter 100,000 times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
+#include "common/Pairs.h"
 
 #include "platform/db/DBTables.h"
 
@@ -90,26 +92,44 @@ BENCHMARK(BM_SqliteFetch)->Unit(benchmark::kMillisecond);
 void BM_QueryFetchRatio(benchmark::State& state) {
     TFixture f;
     sqlite3_stmt* st = PrepareRaw();
-    double queryNs = 0, rawNs = 0;
-    int round = 0;
-    for (auto _ : state) {
-        // Alternate which runs first, so that neither gains from warm caches.
-        const bool queryFirst = (round++ % 2) == 0;
-        auto t0 = std::chrono::steady_clock::now();
-        if (queryFirst) benchmark::DoNotOptimize(FetchQuery(*f.Query));
-        else benchmark::DoNotOptimize(FetchSqlite(st));
-        auto t1 = std::chrono::steady_clock::now();
-        if (queryFirst) benchmark::DoNotOptimize(FetchSqlite(st));
-        else benchmark::DoNotOptimize(FetchQuery(*f.Query));
-        auto t2 = std::chrono::steady_clock::now();
-        queryNs += std::chrono::duration<double, std::nano>(queryFirst ? t1 - t0 : t2 - t1).count();
-        rawNs += std::chrono::duration<double, std::nano>(queryFirst ? t2 - t1 : t1 - t0).count();
-    }
+    bench::RunPairs(
+        state, [&] { benchmark::DoNotOptimize(FetchQuery(*f.Query)); },
+        [&] { benchmark::DoNotOptimize(FetchSqlite(st)); });
     sqlite3_finalize(st);
-    state.counters["ratio"] = rawNs > 0 ? queryNs / rawNs : 0;
-    state.counters["tquery_ms"] = queryNs / 1e6 / static_cast<double>(state.iterations());
-    state.counters["sqlite_ms"] = rawNs / 1e6 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_QueryFetchRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryFetchRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100,000 keyed lookups re-opening one TQuery with a new parameter value,
+// against binding and stepping the translated statement on SQLite.
+void BM_KeyedReopenRatio(benchmark::State& state) {
+    const char* const keyed = "SELECT NOME, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :CODIGO";
+    TFixture f;
+    f.Query->SQL().SetText(keyed);
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = Database()->Translate(keyed);
+    sqlite3_prepare_v3(Database()->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    const int n = 100000;
+    bench::RunPairs(
+        state,
+        [&] {
+            db::TQuery& q = *f.Query;
+            for (int i = 0; i < n; ++i) {
+                q.Close();
+                q.ParamByName("CODIGO")->SetAsInteger(i % 100000 + 1);
+                q.Open();
+                benchmark::DoNotOptimize(q.Fields(0)->AsString());
+            }
+        },
+        [&] {
+            for (int i = 0; i < n; ++i) {
+                sqlite3_bind_int64(raw, 1, i % 100000 + 1);
+                sqlite3_step(raw);
+                benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
+                sqlite3_reset(raw);
+            }
+        });
+    sqlite3_finalize(raw);
+}
+BENCHMARK(BM_KeyedReopenRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

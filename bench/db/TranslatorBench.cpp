@@ -5,9 +5,11 @@
 // against the same SQLite text prepared once and stepped directly. The
 // ratio of the last two is printed as a counter; the goal is that the
 // engine (cached translation included) adds less than 10%.
+// BM_FirstPrepareRatio times the first Prepare of 10,000 distinct statements.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "common/Pairs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/translator/Translator.h"
 
@@ -200,5 +202,40 @@ void BM_ScalarSubqueryList(benchmark::State& state) {
     sqlite3_finalize(st);
 }
 BENCHMARK(BM_ScalarSubqueryList)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// The first Prepare of 10,000 distinct statements (none in the translation
+// cache) against sqlite3_prepare of the translations of 10,000 others of the
+// same shape, translated before the clock starts. One pair per run: each run
+// takes statements no earlier run has seen.
+void BM_FirstPrepareRatio(benchmark::State& state) {
+    static int run = 0;
+    const int n = 10000;
+    const int base = (run++) * 2 * n;
+    auto c = Database();
+    auto text = [](int k) {
+        return "SELECT M.NOME, NVL(M.PESO, 0) PESO, TO_CHAR(SYSDATE, 'DD/MM/YYYY') HOJE FROM ZEPRA_MAT.MATERIAL M "
+               "WHERE M.CODIGO_MATERIAL = " + std::to_string(k) + " AND M.NOME LIKE :NOME";
+    };
+    std::vector<std::string> subject, limit;
+    subject.reserve(n);
+    limit.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        subject.push_back(text(base + i));
+        limit.push_back(c->Translate(text(base + n + i)));
+    }
+    bench::RunPairs(
+        state,
+        [&] {
+            for (const std::string& sql : subject) benchmark::DoNotOptimize(c->Prepare(sql));
+        },
+        [&] {
+            for (const std::string& sql : limit) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(c->Handle(), sql.c_str(), -1, &st, nullptr);
+                sqlite3_finalize(st);
+            }
+        });
+}
+BENCHMARK(BM_FirstPrepareRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Pages per second of a 1,000-row listing (title, column captions, four
-// columns, page number) laid out and written to a PDF file.
+// columns, page number) laid out and written to a PDF file, and the ratio of
+// laying out and writing the listing to plain cairo drawing the same items
+// (1,000 rows, and 73,500 rows for about 1,470 pages, to show it stays flat).
+#include "common/Pairs.h"
+#include "common/PlainCairo.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 
@@ -16,12 +20,12 @@ struct Listing {
     std::shared_ptr<TMemoryRowSource> rows = std::make_shared<TMemoryRowSource>();
     TPipeline pipe{"pipe", rows};
     TReport r;
-    Listing() {
+    explicit Listing(int count = 1000) {
         rows->AddColumn("CODIGO", TFieldKind::fkInteger);
         rows->AddColumn("DESCRICAO");
         rows->AddColumn("UNIDADE");
         rows->AddColumn("PRECO", TFieldKind::fkFloat);
-        for (int i = 1; i <= 1000; ++i)
+        for (int i = 1; i <= count; ++i)
             rows->AddRow({i, "Produto de teste número " + std::to_string(i), "KG", i * 3.25});
         r.DataPipeline = &pipe;
         r.Title = "Listagem";
@@ -65,5 +69,15 @@ void BM_Listing1000RowsToPdf(benchmark::State& state) {
     std::remove(file.c_str());
 }
 BENCHMARK(BM_Listing1000RowsToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ListingRatio(benchmark::State& state) {
+    Listing l(static_cast<int>(state.range(0)));
+    const TPreparedReport items = l.r.Prepare();
+    bench::RunPairs(
+        state, [&] { benchmark::DoNotOptimize(RenderPdfToBytes(l.r.Prepare()).size()); },
+        [&] { bench::DrawPlainCairo(items); });
+    state.counters["pages"] = items.PageCount();
+}
+BENCHMARK(BM_ListingRatio)->Arg(1000)->Arg(73500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <string>
+#include <utility>
 
 namespace report::detail {
 
@@ -21,6 +22,24 @@ struct TextStyle {
 
 // A new layout (the caller unrefs it) on the thread's shared context.
 PangoLayout* MakeLayout(const std::string& text, const TextStyle& style);
+
+// A counted reference to a layout.
+class TLayoutRef {
+public:
+    explicit TLayoutRef(PangoLayout* adopted) : layout_(adopted) {}
+    TLayoutRef(const TLayoutRef& o) : layout_(o.layout_) { if (layout_) g_object_ref(layout_); }
+    TLayoutRef& operator=(TLayoutRef o) { std::swap(layout_, o.layout_); return *this; }
+    ~TLayoutRef() { if (layout_) g_object_unref(layout_); }
+    PangoLayout* get() const { return layout_; }
+private:
+    PangoLayout* layout_;
+};
+
+// The layout of a text in a style, shaped once: the measuring routines and
+// the renderers of the thread share the layouts of the texts they handled
+// last, so that a text measured while laying out a page is not shaped again
+// when the page is drawn. The layout must not be changed.
+TLayoutRef SharedLayout(const std::string& text, const TextStyle& style);
 
 // Line breaks "\r\n" and "\r" as "\n".
 std::string NormalizeLineBreaks(const std::string& text);

@@ -59,20 +59,16 @@ void DrawFrame(cairo_t* cr, const TRectF& b, const TFrame& f) {
 }
 
 void Draw(cairo_t* cr, const TDrawText& t) {
-    cairo_save(cr);
     if (!t.Transparent) {
         SetColor(cr, t.Color);
         cairo_rectangle(cr, t.Box.Left, t.Box.Top, t.Box.Width, t.Box.Height);
         cairo_fill(cr);
     }
     if (!t.Text.empty()) {
-        cairo_save(cr);
-        cairo_rectangle(cr, t.Box.Left, t.Box.Top, t.Box.Width, t.Box.Height);
-        cairo_clip(cr);
         detail::TextStyle style{&t.Font, t.Box.Width, t.WordWrap, t.Alignment, t.Justify};
-        PangoLayout* layout = detail::MakeLayout(t.Text, style);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
+        detail::TLayoutRef layout = detail::SharedLayout(t.Text, style);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout.get(), &ink, &logical);
         double x = t.Box.Left;
         if (!t.WordWrap) {
             const double lx = static_cast<double>(logical.x) / PANGO_SCALE;
@@ -81,14 +77,28 @@ void Draw(cairo_t* cr, const TDrawText& t) {
             if (t.Alignment == taRightJustify) x += t.Box.Width - lw;
             else if (t.Alignment == taCenter) x += (t.Box.Width - lw) / 2;
         }
+        // Only a text whose ink leaves its box is clipped to it: clipping the
+        // others draws the same marks at a cost in every PDF page.
+        const double il = x + static_cast<double>(ink.x) / PANGO_SCALE;
+        const double it = t.Box.Top + static_cast<double>(ink.y) / PANGO_SCALE;
+        const bool fits = il >= t.Box.Left && it >= t.Box.Top &&
+                          il + static_cast<double>(ink.width) / PANGO_SCALE <= t.Box.Right() &&
+                          it + static_cast<double>(ink.height) / PANGO_SCALE <= t.Box.Bottom();
+        if (!fits) {
+            cairo_save(cr);
+            cairo_rectangle(cr, t.Box.Left, t.Box.Top, t.Box.Width, t.Box.Height);
+            cairo_clip(cr);
+        }
         SetColor(cr, t.Font.Color);
         cairo_move_to(cr, x, t.Box.Top);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
+        pango_cairo_show_layout(cr, layout.get());
+        if (!fits) cairo_restore(cr);
+    }
+    if (t.Frame.Any()) {
+        cairo_save(cr);
+        DrawFrame(cr, t.Box, t.Frame);
         cairo_restore(cr);
     }
-    DrawFrame(cr, t.Box, t.Frame);
-    cairo_restore(cr);
 }
 
 void Draw(cairo_t* cr, const TDrawLine& l) {

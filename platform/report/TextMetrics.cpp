@@ -4,7 +4,9 @@
 #include "platform/report/TextMetrics.h"
 #include "platform/report/PangoText.h"
 
+#include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 namespace report {
 namespace detail {
@@ -86,26 +88,55 @@ PangoLayout* MakeLayout(const std::string& text, const TextStyle& style) {
     return layout;
 }
 
-}  // namespace detail
-
 namespace {
 
-struct LayoutRef {
-    PangoLayout* layout;
-    ~LayoutRef() { g_object_unref(layout); }
+// What decides a layout's shape: the text, the font but its colour, the
+// width when wrapping, the alignment and justification.
+std::string LayoutKey(const std::string& text, const TextStyle& style) {
+    const TFont& f = *style.Font;
+    std::string key;
+    key.reserve(text.size() + f.Name.size() + 48);
+    key.append(text).push_back('\0');
+    key.append(f.Name).push_back('\0');
+    char buf[96];
+    const double width = style.WordWrap && style.WidthPt > 0 ? style.WidthPt : -1;
+    const int n = std::snprintf(buf, sizeof buf, "%.17g|%d%d%d%d|%.17g|%d%d|%d", f.Size, f.Bold, f.Italic,
+                                f.Underline, f.FixedPitch, width, style.WordWrap, style.Justify,
+                                static_cast<int>(style.Alignment));
+    key.append(buf, static_cast<size_t>(n));
+    return key;
+}
+
+struct LayoutCache {
+    static constexpr size_t Capacity = 1024;
+    std::unordered_map<std::string, TLayoutRef> entries;
 };
 
 }  // namespace
 
+TLayoutRef SharedLayout(const std::string& text, const TextStyle& style) {
+    thread_local LayoutCache cache;
+    std::string key = LayoutKey(text, style);
+    if (auto it = cache.entries.find(key); it != cache.entries.end()) return it->second;
+    // A bounded cache: when full it starts again, the layouts in use stay
+    // alive through their references.
+    if (cache.entries.size() >= LayoutCache::Capacity) cache.entries.clear();
+    TLayoutRef made(MakeLayout(text, style));
+    cache.entries.emplace(std::move(key), made);
+    return made;
+}
+
+}  // namespace detail
+
 TTextExtent MeasureText(const std::string& text, const TFont& font, double widthPt, bool wordWrap) {
     detail::TextStyle style{&font, widthPt, wordWrap};
-    LayoutRef ref{detail::MakeLayout(text, style)};
+    const detail::TLayoutRef ref = detail::SharedLayout(text, style);
     PangoRectangle logical;
-    pango_layout_get_extents(ref.layout, nullptr, &logical);
+    pango_layout_get_extents(ref.get(), nullptr, &logical);
     TTextExtent e;
     e.Width = static_cast<double>(logical.width) / PANGO_SCALE;
     e.Height = static_cast<double>(logical.height) / PANGO_SCALE;
-    e.LineCount = pango_layout_get_line_count(ref.layout);
+    e.LineCount = pango_layout_get_line_count(ref.get());
     return e;
 }
 
@@ -113,10 +144,10 @@ double LineHeight(const TFont& font) { return MeasureText("Xg", font, -1, false)
 
 std::vector<std::string> BreakLines(const std::string& text, const TFont& font, double widthPt, bool wordWrap) {
     detail::TextStyle style{&font, widthPt, wordWrap};
-    LayoutRef ref{detail::MakeLayout(text, style)};
-    const char* base = pango_layout_get_text(ref.layout);
+    const detail::TLayoutRef ref = detail::SharedLayout(text, style);
+    const char* base = pango_layout_get_text(ref.get());
     std::vector<std::string> lines;
-    for (GSList* l = pango_layout_get_lines_readonly(ref.layout); l; l = l->next) {
+    for (GSList* l = pango_layout_get_lines_readonly(ref.get()); l; l = l->next) {
         auto* line = static_cast<PangoLayoutLine*>(l->data);
         std::string s(base + line->start_index, static_cast<size_t>(line->length));
         while (!s.empty() && (s.back() == '\n')) s.pop_back();

@@ -196,6 +196,13 @@ TEST_F(Zboleto, ErrorsAndUsage)
 }
 
 // A batch of two titles of a bank, in the form of the batch reader.
+// The bytes of a file the tool wrote.
+std::string Bytes(const std::string& arquivo)
+{
+    std::ifstream f(arquivo, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
 json LoteJson(const std::string& banco)
 {
     json titulo = TituloJson(banco);
@@ -247,6 +254,26 @@ TEST(TituloParaJson, ReadsBackTheSameTitle)
     TbsTitulo lido;
     LerTituloJson(j, lido);
     EXPECT_EQ(TituloParaJson(lido).dump(), TituloParaJson(t).dump());
+
+    // Written straight to a stream: the same document, texts with quotes,
+    // accents and control characters escaped alike.
+    t.Sacado.Nome = "Açougue \"São\" José\t\\";
+    std::ostringstream escrito;
+    EscreverTituloJson(escrito, t);
+    EXPECT_EQ(escrito.str(), TituloParaJson(t).dump());
+}
+
+// One call writes the slips of every title of a batch as one PDF document.
+TEST_F(Zboleto, PdfLoteWritesEveryTitleOfTheBatchInOneDocument)
+{
+    std::string saida;
+    const std::string lote = Arquivo("lote.json", LoteJson("341").dump());
+    const std::string pdf = (pasta_ / "LOTE.PDF").string();
+    ASSERT_EQ(Executar("pdf-lote " + lote + " " + pdf, saida), 0) << saida;
+    EXPECT_EQ(saida, "2\n");
+    const std::string bytes = Bytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
 }
 
 TEST_F(Zboleto, RemessaWritesTheFileOfTheBatch)
@@ -256,8 +283,7 @@ TEST_F(Zboleto, RemessaWritesTheFileOfTheBatch)
     const std::string remessa = (pasta_ / "REMESSA.TXT").string();
     ASSERT_EQ(Executar("remessa " + lote + " " + remessa, saida), 0) << saida;
     EXPECT_EQ(saida, "");
-    std::ifstream f(remessa, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string bytes = Bytes(remessa);
     ASSERT_EQ(bytes.size(), 4u * 402u);
     EXPECT_EQ(bytes.substr(0, 11), "01REMESSA01");
     EXPECT_EQ(bytes.substr(400, 2), "\r\n");
@@ -365,8 +391,7 @@ TEST_F(Zboleto, RefusesDamagedReturnsAndValuesThatDoNotFit)
     lote = LoteJson("341");
     lote["Titulos"][1]["Sacado"]["NumeroCPFCGC"] = "123.456.789-09";
     ASSERT_EQ(Executar("remessa " + Arquivo("mascara.json", lote.dump()) + " " + remessa, saida), 0) << saida;
-    std::ifstream f(remessa, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string bytes = Bytes(remessa);
     EXPECT_EQ(bytes.substr(2 * 402 + 220, 14), "00012345678909");
 }
 

@@ -40,6 +40,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<Token> Tokenize(std::string_view sql) {
     std::vector<Token> out;
+    // About one token in every four or five characters of a statement.
+    out.reserve(sql.size() / 4 + 8);
     const int n = static_cast<int>(sql.size());
     int i = 0;
     auto push = [&](TokenKind k, std::string text, int start) {
