@@ -635,9 +635,9 @@ class Contract:
             if t["kind"] != "class" or not t["members"]:
                 continue
             for i, m in enumerate(t["members"]):
-                spec = "&%s::F%s_Specified" % (cname, m["name"]) if m["flags"] & 1 else "nullptr"
+                specified = "&%s::F%s_Specified" % (cname, m["name"]) if m["flags"] & 1 else "nullptr"
                 w("constexpr soap::Member<%s, %s> Access_%s_%d{&%s::F%s, %s};"
-                  % (cname, self.storage(m["type"]), cname, i, cname, m["name"], spec))
+                  % (cname, self.storage(m["type"]), cname, i, cname, m["name"], specified))
             w("constinit const soap::MemberInfo Members_%s[] = {" % cname)
             for i, m in enumerate(t["members"]):
                 w("    {%s, %s, %d, &Access_%s_%d}," % (cpp_string(m["name"]), self.info_ref(m["type"]),
