@@ -1,6 +1,9 @@
 // zepra-host: the host program. It loads the module library by path, checks
 // its entry points and drives them on the embedded default database.
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -9,10 +12,13 @@
 #include <vector>
 
 #include "host/HostSession.h"
+#include "host/Walk.h"
 #include "host/ModuleLoader.h"
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/cxGrid.h"
 #include "server/Database.h"
 
 namespace {
@@ -23,6 +29,8 @@ void PrintUsage() {
       "       zepra-host init-db FILE [--demo]\n"
       "       zepra-host session [--module PATH] [--db FILE] [--language N] [--param NAME=VALUE]...\n"
       "                          [--password-file FILE|-]\n"
+      "       zepra-host products [--module PATH] [--db FILE] [--user U] [--company N] [--modal] [--headless]\n"
+      "                           [--script FILE]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
       "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
@@ -31,7 +39,10 @@ void PrintUsage() {
       "  session        hand the session over to the module (default database: the demo database)\n"
       "                 and print the language and the number of parameters it took\n"
       "  --password-file the login password from FILE (readable only by its owner) or, with -,\n"
-      "                 from standard input; a PASSWORD given with --param is readable by any local user\n");
+      "                 from standard input; a PASSWORD given with --param is readable by any local user\n"
+      "  products       open the product registration (Ex_F_Produtos) as user U (default ZEPRA) in\n"
+      "                 company N (default 1): in a window when a display is there, else print the\n"
+      "                 list as shown; --script runs a walk script headless and prints its transcript\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -148,11 +159,120 @@ int Session(int argc, char** argv) {
   }
 }
 
+// ---- product registration ----
+// The first rows of the product list as the person would see them.
+void PrintProductList(std::ostream& out) {
+  for (int i = 0; i < ui::Screen->FormCount(); ++i) {
+    ui::TForm* form = ui::Screen->Forms(i);
+    if (form->Name() != "F_Produtos") continue;
+    auto* view = dynamic_cast<ui::TcxCustomGridTableView*>(form->FindComponent("grdMaterialDBTableView1"));
+    if (!view) return;
+    out << form->Caption() << "\n";
+    auto columns = view->VisibleColumnList();
+    for (size_t c = 0; c < columns.size(); ++c) out << (c ? "\t" : "") << columns[c]->Caption();
+    out << "\n";
+    const int rows = view->DataController().RowCount();
+    for (int r = 0; r < rows && r < 20; ++r) {
+      for (size_t c = 0; c < columns.size(); ++c) out << (c ? "\t" : "") << columns[c]->DisplayText(r);
+      out << "\n";
+    }
+    out << rows << " produto(s)\n";
+    return;
+  }
+}
+
+// products: load the module, open the database as the user in the company,
+// write the session rows, DBSync, Ex_F_Produtos, then the window loop, the
+// printed list or the walk script, LibExit, unload.
+int Products(int argc, char** argv) {
+  std::filesystem::path modulePath = zepra::DefaultModulePath();
+  std::filesystem::path database = zepra::DefaultDatabasePath();
+  std::string user = "ZEPRA", script;
+  int company = 1;
+  bool modal = false, headless = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--module" && hasValue) modulePath = argv[++i];
+    else if (arg == "--db" && hasValue) database = argv[++i];
+    else if (arg == "--user" && hasValue) user = argv[++i];
+    else if (arg == "--company" && hasValue) {
+      try {
+        company = std::stoi(argv[++i]);
+      } catch (const std::exception&) {
+        std::fprintf(stderr, "zepra-host: products: --company needs a number\n");
+        return 2;
+      }
+    } else if (arg == "--script" && hasValue) script = argv[++i];
+    else if (arg == "--modal") modal = true;
+    else if (arg == "--headless") headless = true;
+    else {
+      std::fprintf(stderr, "zepra-host: products: unexpected argument %s\n", arg.c_str());
+      PrintUsage();
+      return 2;
+    }
+  }
+  std::string scriptText;
+  if (!script.empty()) {
+    std::ifstream in(script);
+    if (!in) {
+      std::fprintf(stderr, "zepra-host: products: cannot read %s\n", script.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    scriptText = text.str();
+  }
+  try {
+    zepra::ModuleLoader module(modulePath);
+    auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
+    auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+    auto exProdutos = module.RequireAs<TExFProdutosProc>("Ex_F_Produtos");
+    std::shared_ptr<db::Connection> connection;
+    int result = 0;
+    try {
+      if (!std::filesystem::exists(database))
+        throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
+      connection = server::Open(database.string(), user);
+      connection->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
+      // The demo logs in without a password; the value is handed over, never printed.
+      zepra::WriteSessionRows(*connection, {{"LANGUAGE", "1"},
+                                            {"SERVER NAME", database.string()},
+                                            {"USER NAME", user},
+                                            {"PASSWORD", ""},
+                                            {"DEFAULT COMPANY", std::to_string(company)}});
+      dbSync(nullptr, connection.get(), nullptr);
+      if (!scriptText.empty()) {
+        zepra::TWalk walk(scriptText, *connection, std::cout);
+        exProdutos(nullptr, modal);
+        walk.Run();
+      } else {
+        result = desktop::RunScreens(argc, argv, headless, [&] {
+          exProdutos(nullptr, modal);
+          if (headless || !desktop::DisplayAvailable()) PrintProductList(std::cout);
+        });
+      }
+    } catch (const std::exception& e) {
+      std::cout.flush();
+      std::fprintf(stderr, "zepra-host: products: %s\n", e.what());
+      result = 1;
+    }
+    libExit();
+    module.Unload();
+    return result;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zepra-host: products: %s\n", e.what());
+    return 1;
+  }
+}
+// ---- end of product registration ----
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "session") == 0) return Session(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "products") == 0) return Products(argc, argv);
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::string action = "--about";
   bool headless = false;

@@ -26,6 +26,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Translation.h"
 #include "platform/ui/cxLibrary.h"
+#include "products/U_Produtos.h"
 
 using namespace ui;
 
@@ -130,6 +131,22 @@ extern "C" void DBSync(void*, void* Handle, void*) {
     if (Idioma < 1 || Idioma > DataModule_Library->siLangDispatcher_Main->NumOfLanguages()) Idioma = 1;
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(Idioma);
 }
+
+// ---- product registration ----
+extern "C" void Ex_F_Produtos(void*, bool Modal) {
+    VerificaInicializacao();
+    F_Produtos = Create<TF_Produtos>(Application);
+    TF_Produtos* Lista = F_Produtos;
+    try {
+        MostraFormulario(Lista, Modal);
+    } catch (...) {
+        // A modal list is freed by MostraFormulario, also on failure.
+        if (Modal && F_Produtos == Lista) F_Produtos = nullptr;
+        throw;
+    }
+    if (Modal && F_Produtos == Lista) F_Produtos = nullptr;
+}
+// ---- end of product registration ----
 
 extern "C" void LibExit() {
     if (!Inicializada) return;

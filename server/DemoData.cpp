@@ -195,18 +195,19 @@ struct ProdutoDemo {
     const char* CodigoBarra;  // nullptr: none
     const char* Criacao;      // dd/mm/yyyy hh24:mi
     const char* Alteracao;    // nullptr: never altered
+    int Ean, Ficha, GrupoRendimento;  // 0: none
 };
 
 void Produtos(db::Connection& c) {
     const ProdutoDemo produtos[] = {
-        {1001, 1001, "PICANHA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 20.8, 20, "7891234567895", "10/11/2026 08:15", "01/12/2026 14:30"},
-        {1002, 1002, "ALCATRA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 20.8, 20, "17891234567892", "10/11/2026 09:40", nullptr},
-        {1003, 1003, "COSTELA BOVINA CONGELADA", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 20.8, 20, "78912342", "10/11/2026 10:05", nullptr},
-        {1004, 1004, "LINGUIÇA TOSCANA", "KG", 20, 1, 2, 2, 1, 45, 3, 2, 2, 10.5, 10, nullptr, "02/12/2026 16:20", nullptr},
-        {1005, 123, "FRALDINHA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 10.5, 10, "123456789012", "02/12/2026 16:45", nullptr},
-        {1006, 1006, "Acém bovino em cubos", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 10.5, 10, nullptr, "05/12/2026 11:00", nullptr},
-        {1007, 1007, "BISTECA SUÍNA D'OESTE", "KG", 20, 1, 2, 2, 1, 30, 1, 1, 1, 10.5, 10, nullptr, "05/12/2026 11:30", nullptr},
-        {1008, 1008, "CUPIM BOVINO CONGELADO", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 20.8, 20, nullptr, "08/12/2026 07:50", nullptr},
+        {1001, 1001, "PICANHA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 20.8, 20, "7891234567895", "10/11/2026 08:15", "01/12/2026 14:30", 1, 1, 1},
+        {1002, 1002, "ALCATRA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 20.8, 20, "17891234567892", "10/11/2026 09:40", nullptr, 2, 0, 0},
+        {1003, 1003, "COSTELA BOVINA CONGELADA", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 20.8, 20, "78912342", "10/11/2026 10:05", nullptr, 3, 0, 0},
+        {1004, 1004, "LINGUIÇA TOSCANA", "KG", 20, 1, 2, 2, 1, 45, 3, 2, 2, 10.5, 10, nullptr, "02/12/2026 16:20", nullptr, 0, 0, 0},
+        {1005, 123, "FRALDINHA BOVINA RESFRIADA", "KG", 10, 1, 1, 1, 1, 30, 1, 1, 1, 10.5, 10, "123456789012", "02/12/2026 16:45", nullptr, 4, 0, 0},
+        {1006, 1006, "Acém bovino em cubos", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 10.5, 10, nullptr, "05/12/2026 11:00", nullptr, 0, 0, 0},
+        {1007, 1007, "BISTECA SUÍNA D'OESTE", "KG", 20, 1, 2, 2, 1, 30, 1, 1, 1, 10.5, 10, nullptr, "05/12/2026 11:30", nullptr, 0, 0, 0},
+        {1008, 1008, "CUPIM BOVINO CONGELADO", "KG", 10, 2, 1, 1, 2, 365, 2, 1, 1, 20.8, 20, nullptr, "08/12/2026 07:50", nullptr, 0, 0, 0},
     };
     const char* sql =
         "INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, "
@@ -218,11 +219,11 @@ void Produtos(db::Connection& c) {
         "REGRA_SAIDA, FORMA_RECEBIMENTO, PADRAO_CODIGO_BARRA, TIPO_EMBALAGEM_PRIMARIA, ID_TIPO_EMBALAGEM_PRIMARIA, "
         "FORMA_COMPRA, CALCULA_VALIDADE_SOBRE, UTILIZA_ATUALIZACAO_ETQ_RECP, UTILIZA_ETQ_PESO_PREFIXO2, PERMITE_PESO_PADRAO, "
         "ID_INSPECAO_FEDERAL, ID_EMBALAGEM, ID_LAYOUT_ETQ_INTERNA, ID_CATEGORIA_SIF, ID_IDIOMA_ETIQUETA, "
-        "DATA_CRIACAO, USUARIO_CRIACAO, DATA_ALTERACAO, USUARIO_ALTERACAO) VALUES (:SEQ, :COD, :COD, :DESCRICAO, :UND, "
+        "DATA_CRIACAO, USUARIO_CRIACAO, DATA_ALTERACAO, USUARIO_ALTERACAO, ID_PRODUTO_EAN, ID_FICHA_TECNICA, ID_GRUPO) VALUES (:SEQ, :COD, :COD, :DESCRICAO, :UND, "
         ":FAMILIA, :GRUPO, :IDENT, :MARCA, :CONSERVACAO, :DIAS, :CLASSIF, :NCM, :LINHA, :ICMS, 1, :BRUTO, :LIQUIDO, 'CAIXA', "
         ":BARRA, 1, 'P', 0, 0, 0, 0, 0, 1, 1, 99, 1, 'P', 'CSO', 'E', 'A', 'C', 'A', 'CI', 'EI', 'UI', 'VP', 1, 'PC', 'E', 0, 0, 0, "
         "1, 1, 1, 1, 1, TO_DATE(:CRIACAO, 'DD/MM/YYYY HH24:MI'), 'ZEPRA', TO_DATE(:ALTERACAO, 'DD/MM/YYYY HH24:MI'), "
-        "DECODE(:ALTERACAO, NULL, NULL, 'VENDAS'))";
+        "DECODE(:ALTERACAO, NULL, NULL, 'VENDAS'), :EAN, :FICHA, :GRUPO_RENDIMENTO)";
     for (const auto& p : produtos) {
         static const char* const ncm[] = {"", "0201.30.00", "0202.30.00", "1601.00.00"};
         c.Execute(sql, {{"SEQ", p.Sequencial}, {"COD", p.Codigo}, {"DESCRICAO", p.Descricao}, {"UND", p.Unidade},
@@ -230,7 +231,9 @@ void Produtos(db::Connection& c) {
                         {"CONSERVACAO", p.Conservacao}, {"DIAS", p.Dias}, {"CLASSIF", p.Classificacao},
                         {"NCM", ncm[p.Classificacao]}, {"LINHA", p.Linha}, {"ICMS", p.GrupoIcms}, {"BRUTO", p.PesoBruto},
                         {"LIQUIDO", p.PesoLiquido}, {"BARRA", p.CodigoBarra ? db::Value(p.CodigoBarra) : db::Value()},
-                        {"CRIACAO", p.Criacao}, {"ALTERACAO", p.Alteracao ? db::Value(p.Alteracao) : db::Value()}});
+                        {"CRIACAO", p.Criacao}, {"ALTERACAO", p.Alteracao ? db::Value(p.Alteracao) : db::Value()},
+                        {"EAN", p.Ean ? db::Value(p.Ean) : db::Value()}, {"FICHA", p.Ficha ? db::Value(p.Ficha) : db::Value()},
+                        {"GRUPO_RENDIMENTO", p.GrupoRendimento ? db::Value(p.GrupoRendimento) : db::Value()}});
     }
 }
 
@@ -246,8 +249,6 @@ void FilhasProdutos(db::Connection& c) {
         "VALUES (3, 1003, '78912342', '8', 'PEÇA', 1, 1)",
         "INSERT INTO ZEPRA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EAN, PADRAO, DESCRICAO, QUANTIDADE, CODIGO_EMPRESA) "
         "VALUES (4, 1005, '123456789012', '12', 'PEÇA', 1, 1)",
-        "UPDATE ZEPRA_VEN.PRODUTO SET ID_PRODUTO_EAN = SEQUENCIAL_PRODUTO - 1000 WHERE SEQUENCIAL_PRODUTO IN (1001, 1002, 1003)",
-        "UPDATE ZEPRA_VEN.PRODUTO SET ID_PRODUTO_EAN = 4 WHERE SEQUENCIAL_PRODUTO = 1005",
         "INSERT INTO ZEPRA_VEN.PRODUTO_PCP (ID_PRODUTO_PCP, ID_IDIOMA, SEQUENCIAL_PRODUTO, DESCRICAO, DESCRICAO_MINISTERIO) "
         "VALUES (1, 1, 1001, 'PICANHA BOVINA RESFRIADA', 'CORTE BOVINO RESFRIADO - PICANHA')",
         "INSERT INTO ZEPRA_VEN.PRODUTO_PCP (ID_PRODUTO_PCP, ID_IDIOMA, SEQUENCIAL_PRODUTO, DESCRICAO, DESCRICAO_MINISTERIO) "
@@ -342,9 +343,8 @@ void Fichas(db::Connection& c) {
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_UNIDADE (ID_FICHA_TECNICA_UNIDADE, ID_FICHA_TECNICA, CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (1, 2, 'PC', 0.5)",
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_PROCESSO (ID_FICHA_TECNICA_PROCESSO, ID_FICHA_TECNICA, ID_PROCESSO, ORDEM) VALUES (1, 1, 1, 1)",
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_PROCESSO (ID_FICHA_TECNICA_PROCESSO, ID_FICHA_TECNICA, ID_PROCESSO, ORDEM) VALUES (2, 1, 2, 2)",
-        "UPDATE ZEPRA_VEN.PRODUTO SET ID_FICHA_TECNICA = 1, ID_GRUPO = 1 WHERE SEQUENCIAL_PRODUTO = 1001",
-        "INSERT INTO ZEPRA_PCP.REVISAO_FICHA_TECNICA (SEQUENCIAL_PRODUTO, NUMERO_REVISAO, DATA_REVISAO, DESCRITIVO, SITUACAO_APROVACAO) "
-        "VALUES (1001, 1, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 'EMISSÃO INICIAL', 'A')",
+        "INSERT INTO ZEPRA_PCP.REVISAO_FICHA_TECNICA (ID_REVISAO_FICHA_TECNICA, SEQUENCIAL_PRODUTO, NUMERO_REVISAO, DATA_REVISAO, "
+        "DESCRITIVO, SITUACAO_APROVACAO) VALUES (1, 1001, 1, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 'EMISSÃO INICIAL', 'A')",
     });
 }
 

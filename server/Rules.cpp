@@ -1,6 +1,6 @@
 // The database's own rules on the product registration tables, as the
 // suite's triggers keep them: a product insert makes the product's material
-// row and stamps its creation; an update stamps the alteration, logs every
+// row and stamps its creation (and its day, which the list searches); an update stamps the alteration, logs every
 // changed column in ZEPRA.PARAMETRO_LOG and keeps the material's name and
 // unit in step. They are SQLite triggers on the tables in the file, so they
 // run for every session, whatever statement changes the row; SYSDATE and
@@ -227,8 +227,10 @@ void ApplyRules(db::Connection& conn) {
     Exec(h,
          "CREATE TRIGGER main.ZP_PRODUTO_INSERE AFTER INSERT ON ZEPRA_VEN__PRODUTO BEGIN "
          "UPDATE ZEPRA_VEN__PRODUTO SET DATA_CRIACAO = COALESCE(NEW.DATA_CRIACAO, ORA_SYSDATE()), "
-         "USUARIO_CRIACAO = COALESCE(NEW.USUARIO_CRIACAO, ORA_USER()) "
-         "WHERE SEQUENCIAL_PRODUTO = NEW.SEQUENCIAL_PRODUTO AND (DATA_CRIACAO IS NULL OR USUARIO_CRIACAO IS NULL); "
+         "USUARIO_CRIACAO = COALESCE(NEW.USUARIO_CRIACAO, ORA_USER()), "
+         "DATA_CRIACAO_PRODUTO = CAST(COALESCE(NEW.DATA_CRIACAO, ORA_SYSDATE()) AS INTEGER), "
+         "DATA_ALTERACAO_PRODUTO = CAST(NEW.DATA_ALTERACAO AS INTEGER) "
+         "WHERE SEQUENCIAL_PRODUTO = NEW.SEQUENCIAL_PRODUTO; "
          "INSERT INTO ZEPRA_MAT__MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, TIPO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
          "ID_CLASSIFICACAO_FISCAL, CODIGO_ALMOXARIFADO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_IDENTIFICACAO, CODIGO_MARCA, "
          "ATIVO, DATA_CRIACAO, USUARIO_CRIACAO) "
@@ -238,8 +240,9 @@ void ApplyRules(db::Connection& conn) {
          "WHERE NEW.CODIGO_MATERIAL IS NOT NULL "
          "AND NOT EXISTS (SELECT 1 FROM ZEPRA_MAT__MATERIAL M WHERE M.CODIGO_MATERIAL = NEW.CODIGO_MATERIAL); "
          "END");
-    // The creation stamp above is itself an update; rows not yet stamped
-    // are left out so that it is not logged as an alteration.
+    // The creation stamp above is itself an update: rows not yet stamped are
+    // left out, and the days kept for the search are not logged columns, so
+    // it is never logged as an alteration.
     Exec(h,
          "CREATE TRIGGER main.ZP_PRODUTO_ALTERA AFTER UPDATE ON ZEPRA_VEN__PRODUTO "
          "WHEN OLD.DATA_CRIACAO IS NOT NULL AND OLD.USUARIO_CRIACAO IS NOT NULL BEGIN "
@@ -248,7 +251,8 @@ void ApplyRules(db::Connection& conn) {
          "'ZEPRA_VEN.PRODUTO', C, CAST(NEW.SEQUENCIAL_PRODUTO AS INTEGER), O, N, ORA_USER(), ORA_SYSDATE() FROM (" +
              Alteracoes() +
              "); "
-             "UPDATE ZEPRA_VEN__PRODUTO SET DATA_ALTERACAO = ORA_SYSDATE(), USUARIO_ALTERACAO = ORA_USER() "
+             "UPDATE ZEPRA_VEN__PRODUTO SET DATA_ALTERACAO = ORA_SYSDATE(), USUARIO_ALTERACAO = ORA_USER(), "
+             "DATA_ALTERACAO_PRODUTO = CAST(ORA_SYSDATE() AS INTEGER) "
              "WHERE SEQUENCIAL_PRODUTO = NEW.SEQUENCIAL_PRODUTO AND EXISTS (" +
              Alteracoes() +
              "); "

@@ -53,6 +53,36 @@ void BM_TranslateUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateUncached);
 
+// Translation of hostile sizes must grow linearly with the statement:
+// range(0) levels of nested NVL (kind 0) or DECODE (1), or range(0) * 100
+// terms of an AND chain (2). Time per level or term should stay flat.
+void BM_TranslateLarge(benchmark::State& state) {
+    auto c = Database();
+    const int n = static_cast<int>(state.range(0));
+    auto nested = [n](const char* open, const char* close) {
+        std::string r = "SELECT ";
+        for (int i = 0; i < n; ++i) r += open;
+        r += "1";
+        for (int i = 0; i < n; ++i) r += close;
+        return r + " FROM DUAL";
+    };
+    std::string sql;
+    if (state.range(1) == 0) {
+        sql = nested("NVL(", ", 2)");
+    } else if (state.range(1) == 1) {
+        sql = nested("DECODE(", ", 1, 2, 3, 4)");
+    } else {
+        sql = "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE 1 = 1";
+        for (int i = 0; i < n * 100; ++i) sql += " AND CODIGO_MATERIAL <> " + std::to_string(i);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(c->Translate(sql));
+    state.counters["us_per_unit"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TranslateLarge)
+    ->Args({225, 0})->Args({900, 0})->Args({225, 1})->Args({900, 1})->Args({225, 2})->Args({900, 2})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_TranslateCached(benchmark::State& state) {
     auto c = Database();
     c->Prepare(kInvoiceQuery);

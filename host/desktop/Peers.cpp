@@ -1077,6 +1077,9 @@ public:
     if (Is(property, "Tabs")) {
       while (bar_->count() > 0) bar_->removeTab(0);
       for (int i = 0; i < tabs_.Tabs().Count(); ++i) bar_->addTab(PlainCaption(tabs_.Tabs()[i]));
+      // The bar's height follows its tabs (none: no height), and the
+      // children move below it.
+      Resized();
     }
     if (Is(property, "Tabs") || Is(property, "TabIndex")) bar_->setCurrentIndex(tabs_.TabIndex());
   }

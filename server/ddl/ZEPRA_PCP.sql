@@ -117,9 +117,10 @@ CREATE TABLE ZEPRA_PCP.IMAGENS_FICHA_TECNICA (
 );
 CREATE SEQUENCE ZEPRA_PCP.SQ_IMAGENS_FICHA_TECNICA START WITH 100;
 
--- Revisions of a product's technical sheet; several rows may share a number.
+-- Revisions of a product's technical sheet; several rows may share a number;
+-- the latest is the one with the greatest key.
 CREATE TABLE ZEPRA_PCP.REVISAO_FICHA_TECNICA (
-  ID_REVISAO_FICHA_TECNICA NUMBER(10),
+  ID_REVISAO_FICHA_TECNICA NUMBER(10) NOT NULL PRIMARY KEY,
   SEQUENCIAL_PRODUTO       NUMBER(10) NOT NULL,
   NUMERO_REVISAO           NUMBER(10),
   DATA_REVISAO             DATE,

@@ -172,13 +172,30 @@ std::string Emitter::Expression(const Expr& e) {
     case ExprKind::Binary: {
         const int level = BinaryLevel(e.Text);
         const bool assoc = Associative(e.Text);
-        const Expr& r = Unwrapped(*e.Args[1]);
+        if (assoc) {
+            // A chain of one associative operator (a balanced tree from the
+            // parser) is written flat, each operand appended once.
+            std::vector<const Expr*> leaves, stack{&e};
+            while (!stack.empty()) {
+                const Expr* x = &Unwrapped(*stack.back());
+                stack.pop_back();
+                if (x->Kind == ExprKind::Binary && x->Text == e.Text) {
+                    stack.push_back(x->Args[1].get());
+                    stack.push_back(x->Args[0].get());
+                } else {
+                    leaves.push_back(x);
+                }
+            }
+            const std::string sep = " " + e.Text + " ";
+            for (size_t i = 0; i < leaves.size(); ++i) {
+                if (i) out += sep;
+                out += Operand(*leaves[i], i == 0 ? level : level + 1);
+            }
+            return out;
+        }
         // Comparisons take operands that bind more tightly than any comparison.
         const int left = level == kCompare ? kCompare + 1 : level;
-        const int right = level == kCompare ? kCompare + 1
-                          : assoc && r.Kind == ExprKind::Binary && r.Text == e.Text ? level
-                                                                                      : level + 1;
-        return Operand(*e.Args[0], left) + " " + e.Text + " " + Operand(r, right);
+        return Operand(*e.Args[0], left) + " " + e.Text + " " + Operand(*e.Args[1], level + 1);
     }
     case ExprKind::Between:
         return Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT" : "") + " BETWEEN " + Operand(*e.Args[1], kAdd) +

@@ -326,24 +326,17 @@ private:
                 if (search.Kind != ExprKind::Literal || search.Lit == LiteralType::Null || search.Text.empty())
                     nonNullSearches = false;
             }
-            if (!simple && nonNullSearches) {
+            const bool operand = !simple && nonNullSearches;
+            if (operand) {
                 c->HasOperand = true;
                 c->Args.push_back(std::move(e.Args[0]));
-                for (size_t i = 0; i < pairs; ++i) {
-                    c->Args.push_back(std::move(e.Args[1 + 2 * i]));
-                    c->Args.push_back(std::move(e.Args[2 + 2 * i]));
-                }
-                if (e.Args.size() % 2 == 0) {
-                    c->Args.push_back(std::move(e.Args.back()));
-                    c->HasElse = true;
-                }
-                ep = std::move(c);
-                return;
             }
             for (size_t i = 0; i < pairs; ++i) {
                 ExprPtr& search = e.Args[1 + 2 * i];
                 ExprPtr test;
-                if (search->Kind == ExprKind::Literal && search->Lit == LiteralType::Null) {
+                if (operand) {
+                    test = std::move(search);
+                } else if (search->Kind == ExprKind::Literal && search->Lit == LiteralType::Null) {
                     test = Expr::Make(ExprKind::IsNull);
                     test->Args.push_back(e.Args[0]->Clone());
                 } else {

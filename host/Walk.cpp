@@ -1,0 +1,432 @@
+// The walk-script runner (see Walk.h).
+#include "host/Walk.h"
+
+#include <cctype>
+#include <functional>
+#include <sstream>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Person.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/cxGrid.h"
+
+namespace zepra {
+
+using namespace ui;
+
+namespace {
+
+// The words of a line: bare words and quoted texts ("\n" and "\"" inside).
+std::vector<std::string> Words(const std::string& line, bool& ok) {
+    std::vector<std::string> words;
+    ok = true;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    w += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) ok = false;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream s(text);
+    std::string p;
+    while (std::getline(s, p, sep)) parts.push_back(p);
+    return parts;
+}
+
+const char* AnswerText(TModalResult r) {
+    switch (r) {
+    case mrOk: return "ok";
+    case mrYes: return "yes";
+    case mrNo: return "no";
+    case mrCancel: return "cancel";
+    case mrAbort: return "abort";
+    case mrRetry: return "retry";
+    case mrIgnore: return "ignore";
+    default: return "none";
+    }
+}
+
+// A key name: F1..F12, Enter, Esc, Ins, Del, Tab, Up, Down, Home, End,
+// letters and digits, with Ctrl+, Shift+ and Alt+ in front.
+bool ParseKey(const std::string& text, Word& key, TShiftState& shift) {
+    shift = 0;
+    auto parts = Split(text, '+');
+    if (parts.empty()) return false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] == "Ctrl") shift |= ssCtrl;
+        else if (parts[i] == "Shift") shift |= ssShift;
+        else if (parts[i] == "Alt") shift |= ssAlt;
+        else return false;
+    }
+    const std::string& k = parts.back();
+    static const std::pair<const char*, Word> named[] = {
+        {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE}, {"Ins", VK_INSERT}, {"Del", VK_DELETE}, {"Tab", VK_TAB},
+        {"Up", VK_UP},        {"Down", VK_DOWN},  {"Home", VK_HOME},  {"End", VK_END},    {"Backspace", VK_BACK},
+    };
+    for (auto [n, v] : named)
+        if (k == n) {
+            key = v;
+            return true;
+        }
+    if (k.size() >= 2 && k[0] == 'F' && std::isdigit(static_cast<unsigned char>(k[1]))) {
+        int n = std::stoi(k.substr(1));
+        if (n < 1 || n > 12) return false;
+        key = static_cast<Word>(VK_F1 + n - 1);
+        return true;
+    }
+    if (k.size() == 1 && std::isalnum(static_cast<unsigned char>(k[0]))) {
+        key = static_cast<Word>(std::toupper(static_cast<unsigned char>(k[0])));
+        return true;
+    }
+    return false;
+}
+
+std::string ViewTsv(TcxCustomGridTableView& view) {
+    std::string out;
+    auto columns = view.VisibleColumnList();
+    for (size_t c = 0; c < columns.size(); ++c) out += (c ? "\t" : "") + columns[c]->Caption();
+    out += "\n";
+    for (int r = 0; r < view.DataController().RowCount(); ++r) {
+        for (size_t c = 0; c < columns.size(); ++c) out += (c ? "\t" : "") + columns[c]->DisplayText(r);
+        out += "\n";
+    }
+    return out;
+}
+
+std::string DataSetTsv(db::TDataSet& data) {
+    std::string out;
+    if (!data.Active()) return "(closed)\n";
+    for (int i = 0; i < data.FieldCount(); ++i) out += (i ? "\t" : "") + data.Fields(i)->FieldName();
+    out += "\n";
+    db::TBookmark mark = data.GetBookmark();
+    for (data.First(); !data.Eof(); data.Next()) {
+        for (int i = 0; i < data.FieldCount(); ++i) out += (i ? "\t" : "") + data.Fields(i)->DisplayText();
+        out += "\n";
+    }
+    if (data.BookmarkValid(mark)) data.GotoBookmark(mark);
+    return out;
+}
+
+}  // namespace
+
+TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream& out)
+    : lines_(Split(script, '\n')), connection_(connection), out_(out) {
+    previous_ = &Application->Interaction();
+    Application->SetInteraction(this);
+}
+
+TWalk::~TWalk() { Application->SetInteraction(previous_); }
+
+void TWalk::Fail(const std::string& message) const {
+    throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
+}
+
+void TWalk::Run() {
+    while (next_ < lines_.size()) {
+        current_ = next_++;
+        RunLine(lines_[current_]);
+    }
+}
+
+void TWalk::RunModal(TForm& form) {
+    out_ << "modal " << form.Name() << " \"" << form.Caption() << "\"\n";
+    while (next_ < lines_.size() && form.ModalResult() == mrNone && !form.ModalDone()) {
+        current_ = next_++;
+        RunLine(lines_[current_]);
+    }
+    // The script ended with the form open: the person goes away.
+    if (form.ModalResult() == mrNone && !form.ModalDone()) form.SetModalResult(mrCancel);
+}
+
+TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
+    TModalResult answer = request.DefaultButton;
+    if (!answers_.empty()) {
+        TAnswer a = answers_.front();
+        answers_.pop_front();
+        if (!a.TextPart.empty() && request.Text.find(a.TextPart) == std::string::npos)
+            Fail("expected a dialog containing \"" + a.TextPart + "\", got \"" + request.Text + "\"");
+        answer = a.Result;
+    }
+    out_ << "dialog " << request.Caption << " | " << request.Text << " | " << AnswerText(answer) << "\n";
+    return answer;
+}
+
+bool TWalk::InputQuery(const std::string& caption, const std::string& prompt, std::string&) {
+    out_ << "input " << caption << " | " << prompt << " | cancel\n";
+    return false;
+}
+
+bool TWalk::ChooseFile(TFileRequest& request) {
+    if (files_.empty()) {
+        out_ << "file " << request.Title << " | cancel\n";
+        return false;
+    }
+    auto f = files_.front();
+    files_.pop_front();
+    if (f.first) request.FileName = f.second;
+    out_ << "file " << request.Title << " | " << (f.first ? f.second : std::string("cancel")) << "\n";
+    return f.first;
+}
+
+bool TWalk::ChoosePrinter(TPrintRequest&) {
+    out_ << "printer | cancel\n";
+    return false;
+}
+
+bool TWalk::ShellExecute(const std::string&, const std::string& file, const std::string&, const std::string&) {
+    out_ << "open " << file << "\n";
+    return true;
+}
+
+void TWalk::RunLine(const std::string& raw) {
+    std::string line = raw;
+    size_t a = line.find_first_not_of(" \t\r");
+    if (a == std::string::npos || line[a] == '#') return;
+    line = line.substr(a);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    bool ok = true;
+    auto w = Words(line, ok);
+    if (!ok) Fail("a quoted text is not closed");
+    out_ << "> " << line << "\n";
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) {
+        if (w.size() != n) Fail(cmd + " takes " + std::to_string(n - 1) + " argument(s)");
+    };
+
+    // Names: FORM, FORM.COMPONENT, FORM.DATASET.FIELD.
+    auto form = [&](const std::string& name) -> TForm* {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Name() == name) return Screen->Forms(i);
+        Fail("unknown form " + name);
+    };
+    struct TName {
+        TForm* Form = nullptr;
+        TComponent* Component = nullptr;
+        db::TField* Field = nullptr;
+        std::string Property;
+    };
+    auto resolve = [&](const std::string& name, bool withProperty) {
+        TName r;
+        auto parts = Split(name, '.');
+        static const char* const properties[] = {"Enabled", "Visible", "Checked", "ReadOnly", "Text"};
+        if (withProperty && parts.size() >= 2)
+            for (const char* p : properties)
+                if (parts.back() == p) {
+                    r.Property = p;
+                    parts.pop_back();
+                }
+        if (parts.empty()) Fail("no name");
+        r.Form = form(parts[0]);
+        r.Component = r.Form;
+        if (parts.size() >= 2) {
+            r.Component = r.Form->FindComponent(parts[1]);
+            if (!r.Component) Fail("unknown name " + parts[0] + "." + parts[1]);
+        }
+        if (parts.size() == 3) {
+            auto* data = dynamic_cast<db::TDataSet*>(r.Component);
+            if (!data) Fail(parts[0] + "." + parts[1] + " is not a dataset");
+            r.Field = data->FindField(parts[2]);
+            if (!r.Field) Fail("unknown field " + name);
+        }
+        if (parts.size() > 3) Fail("unknown name " + name);
+        return r;
+    };
+    auto control = [&](const std::string& name) {
+        TName n = resolve(name, false);
+        auto* c = dynamic_cast<TControl*>(n.Component);
+        if (!c) Fail(name + " is not a control");
+        return c;
+    };
+    auto winControl = [&](const std::string& name) {
+        auto* c = dynamic_cast<TWinControl*>(control(name));
+        if (!c) Fail(name + " cannot take the focus");
+        return c;
+    };
+    auto gesture = [&](const std::function<void()>& g) {
+        try {
+            g();
+        } catch (const EWalkFailure&) {
+            throw;
+        } catch (const EGestureError& e) {
+            Fail(std::string("impossible gesture: ") + e.what());
+        }
+    };
+
+    if (cmd == "answer") {
+        if (w.size() < 2 || w.size() > 3) Fail("answer ok|yes|no|cancel [\"TEXT\"]");
+        TModalResult r = w[1] == "ok" ? mrOk : w[1] == "yes" ? mrYes : w[1] == "no" ? mrNo : w[1] == "cancel" ? mrCancel : mrNone;
+        if (r == mrNone) Fail("unknown answer " + w[1]);
+        answers_.push_back({r, w.size() == 3 ? w[2] : std::string()});
+    } else if (cmd == "file") {
+        need(2);
+        files_.emplace_back(w[1] != "cancel", w[1]);
+    } else if (cmd == "click") {
+        need(2);
+        TName n = resolve(w[1], false);
+        if (auto* item = dynamic_cast<TMenuItem*>(n.Component)) gesture([&] { Person::ChooseMenu(item); });
+        else gesture([&] { Person::Click(control(w[1])); });
+    } else if (cmd == "dblclick") {
+        need(2);
+        TName n = resolve(w[1], false);
+        if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) {
+            auto columns = view->VisibleColumnList();
+            if (columns.empty() || view->DataController().RowCount() == 0) Fail(w[1] + " has no cell to double-click");
+            int row = std::max(0, view->DataController().FocusedRowIndex());
+            gesture([&] { Person::DblClickCell(columns[0], row); });
+        } else {
+            gesture([&] { Person::DblClick(control(w[1])); });
+        }
+    } else if (cmd == "type") {
+        need(3);
+        gesture([&] { Person::Type(winControl(w[1]), w[2]); });
+    } else if (cmd == "key") {
+        need(3);
+        Word key = 0;
+        TShiftState shift = 0;
+        if (!ParseKey(w[2], key, shift)) Fail("unknown key " + w[2]);
+        TName n = resolve(w[1], false);
+        if (auto* f = dynamic_cast<TForm*>(n.Component)) gesture([&] { Person::PressKey(f, key, shift); });
+        else gesture([&] { Person::PressKey(winControl(w[1]), key, shift); });
+    } else if (cmd == "select") {
+        need(3);
+        TControl* c = control(w[1]);
+        if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+            gesture([&] { Person::Select(combo, w[2]); });
+        } else if (auto* tabs = dynamic_cast<TTabControl*>(c)) {
+            int index = tabs->Tabs().IndexOf(w[2]);
+            if (index < 0) Fail(w[1] + " has no tab \"" + w[2] + "\"");
+            gesture([&] { Person::SelectTab(tabs, index); });
+        } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+            TTabSheet* page = nullptr;
+            for (int i = 0; i < pages->PageCount(); ++i)
+                if (pages->Pages(i)->Caption() == w[2]) page = pages->Pages(i);
+            if (!page) Fail(w[1] + " has no page \"" + w[2] + "\"");
+            gesture([&] { Person::SelectTab(pages, page); });
+        } else if (auto* list = dynamic_cast<TListBox*>(c)) {
+            int index = list->Items().IndexOf(w[2]);
+            if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");
+            gesture([&] { Person::Select(list, index); });
+        } else {
+            Fail(w[1] + " has nothing to select");
+        }
+    } else if (cmd == "check") {
+        need(3);
+        auto* box = dynamic_cast<TCheckBox*>(control(w[1]));
+        if (!box || (w[2] != "on" && w[2] != "off")) Fail("check takes a check box and on|off");
+        gesture([&] { Person::Check(box, w[2] == "on"); });
+    } else if (cmd == "row") {
+        need(3);
+        int k = 0;
+        try {
+            k = std::stoi(w[2]);
+        } catch (const std::exception&) {
+            Fail("row takes a row number from 1");
+        }
+        TName n = resolve(w[1], false);
+        if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) {
+            auto columns = view->VisibleColumnList();
+            if (k < 1 || k > view->DataController().RowCount() || columns.empty()) Fail(w[1] + " has no row " + w[2]);
+            gesture([&] { Person::ClickCell(columns[0], k - 1); });
+        } else if (auto* grid = dynamic_cast<TDBGrid*>(n.Component)) {
+            gesture([&] { Person::SelectCell(grid, k, 0); });
+        } else if (auto* data = dynamic_cast<db::TDataSet*>(n.Component)) {
+            if (k < 1 || k > data->RecordCount()) Fail(w[1] + " has no row " + w[2]);
+            data->SetRecNo(k);
+        } else {
+            Fail(w[1] + " has no rows");
+        }
+    } else if (cmd == "node") {
+        Fail("node: choosing tree nodes by path is not built yet");
+    } else if (cmd == "print") {
+        need(2);
+        TName n = resolve(w[1], false);
+        if (n.Field) out_ << n.Field->DisplayText() << "\n";
+        else if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) out_ << ViewTsv(*view);
+        else if (auto* data = dynamic_cast<db::TDataSet*>(n.Component)) out_ << DataSetTsv(*data);
+        else if (auto* c = dynamic_cast<TControl*>(n.Component)) out_ << c->Text() << "\n";
+        else Fail(w[1] + " cannot be printed");
+    } else if (cmd == "expect") {
+        need(3);
+        TName n = resolve(w[1], true);
+        std::string actual;
+        auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+        if (n.Field) {
+            actual = n.Field->DisplayText();
+        } else if (auto* item = dynamic_cast<TMenuItem*>(n.Component)) {
+            actual = n.Property == "Enabled" ? yes(item->Enabled()) : n.Property == "Visible" ? yes(item->Visible()) : item->Caption();
+        } else if (auto* c = dynamic_cast<TControl*>(n.Component)) {
+            if (n.Property == "Enabled") actual = yes(c->Enabled());
+            else if (n.Property == "Visible") actual = yes(c->Visible());
+            else if (n.Property == "Checked") {
+                auto* box = dynamic_cast<TCheckBox*>(c);
+                if (!box) Fail(w[1] + " has no Checked");
+                actual = yes(box->Checked());
+            } else if (n.Property == "ReadOnly") {
+                auto* edit = dynamic_cast<TCustomEdit*>(c);
+                if (!edit) Fail(w[1] + " has no ReadOnly");
+                actual = yes(edit->ReadOnly());
+            } else {
+                actual = c->Text();
+            }
+        } else {
+            Fail(w[1] + " has no value to expect");
+        }
+        if (actual != w[2]) Fail("expected " + w[1] + " \"" + w[2] + "\", found \"" + actual + "\"");
+    } else if (cmd == "sql") {
+        need(2);
+        try {
+            auto st = connection_.Prepare(w[1]);
+            st->Execute();
+            if (st->IsQuery()) {
+                for (int i = 0; i < st->ColumnCount(); ++i) out_ << (i ? "\t" : "") << st->Column(i).Name;
+                out_ << "\n";
+                while (st->Next()) {
+                    for (int i = 0; i < st->ColumnCount(); ++i) out_ << (i ? "\t" : "") << st->PlainText(i);
+                    out_ << "\n";
+                }
+            }
+        } catch (const std::exception& e) {
+            Fail(std::string("sql: ") + e.what());
+        }
+    } else if (cmd == "close") {
+        need(2);
+        TForm* f = form(w[1]);
+        gesture([&] { Person::CloseForm(f); });
+    } else {
+        Fail("unknown command " + cmd);
+    }
+}
+
+}  // namespace zepra
