@@ -15,6 +15,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
+#include "forms/NumEdit.h"
+#include "products/U_ProdutosCopiar.h"
 #include "products/U_ProdutosDetalhe.h"
 
 using namespace ui;
@@ -1052,7 +1054,10 @@ void TF_Produtos::btnCopiarClick(TObject*) {
         SemPermissao("Copiar Produtos");
         return;
     }
-    throw rtl::Exception("A cópia de produtos ainda não está disponível (not built).");
+    TOwned<TF_ProdutosCopiar> Copiar(Create<TF_ProdutosCopiar>(this, "Produtos"));
+    Copiar->edt_CodigoOrigem->SetText(MainTable->FieldByName("CODIGO_PRODUTO")->AsString());
+    Copiar->ShowModal();
+    CarregaProdutos(true);
 }
 
 void TF_Produtos::Copiar1Click(TObject* Sender) { btnCopiarClick(Sender); }
