@@ -92,7 +92,16 @@ void GravarArquivoLinhas(const std::string& ANomeArquivo, const TStrings& ALinha
 // ---------------------------------------------------------------------------
 // Writing records
 
-TRegistroCnab::TRegistroCnab(int ATamanho) : linha_(static_cast<std::size_t>(ATamanho), ' ') {}
+TRegistroCnab::TRegistroCnab(int ATamanho, const TbsTitulo* ATitulo)
+    : linha_(static_cast<std::size_t>(ATamanho), ' '), titulo_(ATitulo)
+{
+}
+
+void TRegistroCnab::FalharCampo(const std::string& AMotivo) const
+{
+    if (titulo_) FalharTituloRemessa(*titulo_, AMotivo);
+    throw Exception(AMotivo + " em remessa");
+}
 
 void TRegistroCnab::Colocar(int APosicao, int AComprimento, const std::string& AValor)
 {
@@ -147,9 +156,63 @@ TRegistroCnab& TRegistroCnab::Repetir(int APosicao, int AComprimento, char ACara
     return *this;
 }
 
-TRegistroCnab& TRegistroCnab::Valor(int APosicao, int AComprimento, Currency AValor)
+namespace {
+
+// The largest number of ADigitos digits (up to 18).
+long long MaximoDigitos(int ADigitos)
 {
-    return Numero(APosicao, AComprimento, AValor.Round(2).Raw() / (Currency::Scale / 100));
+    long long maximo = 1;
+    for (int i = 0; i < ADigitos && i < 18; ++i) maximo *= 10;
+    return maximo - 1;
+}
+
+}  // namespace
+
+TRegistroCnab& TRegistroCnab::Valor(int APosicao, int AComprimento, Currency AValor, const char* ACampo)
+{
+    const long long centavos = AValor.Round(2).Raw() / (Currency::Scale / 100);
+    if (centavos < 0 || centavos > MaximoDigitos(AComprimento))
+        FalharCampo(Format("Campo %s com valor %s %s", ACampo, FormatCurr("#,##0.00", AValor),
+                           centavos < 0 ? std::string("negativo")
+                                        : Format("maior que os %d dígitos do registro", AComprimento)));
+    return Numero(APosicao, AComprimento, centavos);
+}
+
+TRegistroCnab& TRegistroCnab::Quantidade(int APosicao, int AComprimento, long long AValor, const char* ACampo)
+{
+    if (AValor < 0 || AValor > MaximoDigitos(AComprimento))
+        FalharCampo(Format("Campo %s com valor %d %s", ACampo, AValor,
+                           AValor < 0 ? std::string("negativo")
+                                      : Format("maior que os %d dígitos do registro", AComprimento)));
+    return Numero(APosicao, AComprimento, AValor);
+}
+
+TRegistroCnab& TRegistroCnab::Inscricao(int APosicao, int AComprimento, const std::string& AValor)
+{
+    return Numero(APosicao, AComprimento, SomenteDigitos(AValor));
+}
+
+TRegistroCnab& TRegistroCnab::NossoNumero(int APosicao, int AComprimento, const std::string& AValor)
+{
+    if (Length(NossoNumeroSignificativo(AValor)) > AComprimento)
+        FalharCampo(Format("Campo NossoNumero com valor %s maior que os %d dígitos do registro", AValor,
+                           AComprimento));
+    return Numero(APosicao, AComprimento, AValor);
+}
+
+std::string SomenteDigitos(const std::string& AValor)
+{
+    std::string digitos;
+    for (char c : AValor)
+        if (c >= '0' && c <= '9') digitos += c;
+    return digitos;
+}
+
+std::string NossoNumeroSignificativo(const std::string& AValor)
+{
+    const std::string t = Trim(AValor);
+    const std::size_t inicio = t.find_first_not_of('0');
+    return inicio == std::string::npos ? std::string() : t.substr(inicio);
 }
 
 std::string DataDDMMAA(TDateTime AData)
@@ -185,7 +248,7 @@ void SacadoCnab400(TRegistroCnab& ARegistro, const TbsPessoa& ASacado, int ALarg
 {
     const TbsEndereco& endereco = ASacado.Endereco;
     ARegistro.Fixo(219, CodigoInscricao400(ASacado.TipoInscricao))
-        .Numero(221, 14, ASacado.NumeroCPFCGC)
+        .Inscricao(221, 14, ASacado.NumeroCPFCGC)
         .Texto(235, ALarguraNome, ASacado.Nome)
         .Texto(275, 40, EnderecoCompleto(endereco))
         .Texto(315, 12, endereco.Bairro)
@@ -221,10 +284,15 @@ void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBa
     ARemessa.Add(TRegistroCnab(400).Fixo(1, "9").Numero(395, 6, quantidade + 2).Linha());
 }
 
+void FalharTituloRemessa(const TbsTitulo& ATitulo, const std::string& AMotivo)
+{
+    throw Exception(Format("%s em remessa - Nosso número: %s / Seu número: %s", AMotivo, ATitulo.NossoNumero,
+                           ATitulo.SeuNumero));
+}
+
 void FalharOcorrenciaRemessa(const TbsTitulo& ATitulo)
 {
-    throw Exception(Format("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                           ATitulo.NossoNumero, ATitulo.SeuNumero));
+    FalharTituloRemessa(ATitulo, "Ocorrência inválida");
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +310,31 @@ TLinhaRetorno::TLinhaRetorno(const TStrings& ALinhas, int AIndice) : indice_(AIn
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
     linha_ = Utf8ToUtf16(ALinhas[AIndice]);
+}
+
+const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
+{
+    if (Tamanho() != ALargura)
+        throw EConvertError(Format("Linha %d do arquivo retorno: registro com %d caracteres, esperados %d",
+                                   NumeroLinha(), Tamanho(), ALargura));
+    return *this;
+}
+
+int InicioTrailersRetorno(const TStrings& ARetorno, int APrimeiroDetalhe, int ALargura,
+                          std::initializer_list<TMarcaTrailer> ATrailers)
+{
+    int fim = ARetorno.Count();
+    while (fim > APrimeiroDetalhe && ARetorno[fim - 1].empty()) --fim;
+    const int inicio = fim - static_cast<int>(ATrailers.size());
+    if (inicio < APrimeiroDetalhe) throw EConvertError("Arquivo retorno incompleto: falta o registro trailer");
+    int i = inicio;
+    for (const TMarcaTrailer& marca : ATrailers) {
+        TLinhaRetorno trailer(ARetorno, i++);
+        if (trailer.Texto(marca.Posicao, 1) != std::string(1, marca.Marca))
+            throw EConvertError("Arquivo retorno incompleto: falta o registro trailer");
+        trailer.ExigirTamanho(ALargura);
+    }
+    return inicio;
 }
 
 void TLinhaRetorno::Falhar(int APosicao, const std::string& AMotivo) const
@@ -270,12 +363,28 @@ std::string TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 
 namespace {
 
+// The field as a message shows it: control characters (a NUL of a damaged
+// file, a terminal's escape) written as \xNN, so they neither vanish nor
+// reach the screen.
+std::string Visivel(const std::string& campo)
+{
+    std::string texto;
+    for (char c : campo) {
+        const auto b = static_cast<unsigned char>(c);
+        texto += b < 0x20 || b == 0x7F ? Format("\\x%.2X", static_cast<int>(b)) : std::string(1, c);
+    }
+    return texto;
+}
+
 // The digits of the text without surrounding blanks; false when it holds
-// anything else or nothing.
+// anything else or nothing. Only blanks are passed over: a control
+// character (a NUL of a damaged file) is no digit.
 bool SoDigitos(const std::string& texto, long long& valor)
 {
-    std::string t = Trim(texto);
-    if (t.empty() || t.size() > 18) return false;
+    const std::size_t inicio = texto.find_first_not_of(' ');
+    if (inicio == std::string::npos) return false;
+    const std::string t = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
+    if (t.size() > 18) return false;
     valor = 0;
     for (char c : t) {
         if (c < '0' || c > '9') return false;
@@ -291,7 +400,7 @@ int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
     std::string campo = Numerico(APosicao, AComprimento);
     long long valor = 0;
     if (!SoDigitos(campo, valor) || valor > 2147483647LL)
-        Falhar(APosicao, Format("'%s' não é um número", campo));
+        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
     return static_cast<int>(valor);
 }
 
@@ -302,7 +411,7 @@ Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
     // Fifteen digits of cents are the widest amount of the layouts and stay
     // well inside the range of the fixed-point amount.
     if (!SoDigitos(campo, centavos) || centavos > 999999999999999LL)
-        Falhar(APosicao, Format("'%s' não é um número", campo));
+        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
     return Currency::FromRaw(centavos * (Currency::Scale / 100));
 }
 
@@ -313,13 +422,13 @@ TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
     // carry blanks or zeros there.
     if (campo.find_first_not_of(" 0") == std::string::npos) return 0;
     if (campo.find_first_not_of("0123456789") != std::string::npos)
-        Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+        Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
     int dia = std::stoi(campo.substr(0, 2));
     int mes = std::stoi(campo.substr(2, 2));
     int ano = std::stoi(campo.substr(4));
     if (AComprimento == 6) ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
-    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", campo));
+    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
     return data;
 }
 

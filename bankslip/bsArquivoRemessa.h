@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,14 @@ void GravarArquivoLinhas(const std::string& ANomeArquivo, const rtl::TStrings& A
 // with zeros on the left keeping the last digits; texts with blanks on the
 // right keeping the first characters, upper-cased and cleaned of accents
 // (AjustarCampo). Fields left unwritten are blanks.
+//
+// Amounts, counts and the nosso número are never cut: a value that does not
+// fit its field (or is negative) would be read by the bank as another value,
+// so it raises an error naming the field and, for a detail built for
+// ATitulo, the title (FalharTituloRemessa).
 class TRegistroCnab {
 public:
-    explicit TRegistroCnab(int ATamanho);
+    explicit TRegistroCnab(int ATamanho, const TbsTitulo* ATitulo = nullptr);
 
     // A constant of its own width.
     TRegistroCnab& Fixo(int APosicao, std::string_view AValor);
@@ -60,15 +66,33 @@ public:
     TRegistroCnab& NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor);
     // AComprimento copies of the character.
     TRegistroCnab& Repetir(int APosicao, int AComprimento, char ACaractere);
-    // Amount in cents (rounded half away from zero) with zeros on the left.
-    TRegistroCnab& Valor(int APosicao, int AComprimento, rtl::Currency AValor);
+    // Amount in cents (rounded half away from zero) with zeros on the left;
+    // ACampo names the amount in the error for a negative value or one of
+    // more digits than the field.
+    TRegistroCnab& Valor(int APosicao, int AComprimento, rtl::Currency AValor, const char* ACampo);
+    // A count (of days) with zeros on the left, refused as Valor is.
+    TRegistroCnab& Quantidade(int APosicao, int AComprimento, long long AValor, const char* ACampo);
+    // A taxpayer number (CPF or CNPJ): only its digits, fitted as Numero, so
+    // the punctuation of a masked number cannot push digits out.
+    TRegistroCnab& Inscricao(int APosicao, int AComprimento, const std::string& AValor);
+    // The nosso número fitted with zeros on the left; more significant
+    // characters than the field holds raise (leading zeros may go).
+    TRegistroCnab& NossoNumero(int APosicao, int AComprimento, const std::string& AValor);
 
     const std::string& Linha() const { return linha_; }
 
 private:
     void Colocar(int APosicao, int AComprimento, const std::string& AValor);
+    [[noreturn]] void FalharCampo(const std::string& AMotivo) const;
     std::string linha_;
+    const TbsTitulo* titulo_;
 };
+
+// The digits of a taxpayer number, its mask's dots, bars and dashes dropped.
+std::string SomenteDigitos(const std::string& AValor);
+// The characters of a nosso número from its first significant one on (leading
+// zeros and blanks dropped).
+std::string NossoNumeroSignificativo(const std::string& AValor);
 
 // A date as ddmmyy, ddmmyyyy and its time as hhmmss (0 is 30/12/1899).
 std::string DataDDMMAA(rtl::TDateTime AData);
@@ -95,6 +119,9 @@ void SacadoCnab400(TRegistroCnab& ARegistro, const TbsPessoa& ASacado, int ALarg
 void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBanco, const TbsCobranca& ACobranca,
                      rtl::TStrings& ARemessa, const std::function<void(TRegistroCnab&, const TbsTitulo&)>& AHeader,
                      const std::function<std::string(const TbsTitulo&, int)>& ADetalhe);
+// Raises AMotivo followed by " em remessa - Nosso número: %s / Seu número: %s"
+// with the title's numbers.
+[[noreturn]] void FalharTituloRemessa(const TbsTitulo& ATitulo, const std::string& AMotivo);
 // Raises "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s"
 // for a title whose occurrence the bank's remittance cannot code.
 [[noreturn]] void FalharOcorrenciaRemessa(const TbsTitulo& ATitulo);
@@ -103,6 +130,21 @@ void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBa
 // Reading records
 
 class TLinhaRetorno;
+// A trailer record of a return layout: the character that marks it and its
+// position.
+struct TMarcaTrailer {
+    int Posicao;
+    char Marca;
+};
+// Where the details of a return file end: the index of the first of its
+// trailer records, which must be the file's last lines (empty lines after
+// them are passed over), each ALargura characters long and marked as
+// ATrailers says, in order, after the line APrimeiroDetalhe - 1. Otherwise
+// raises "Arquivo retorno incompleto: falta o registro trailer", so a file
+// cut short is never read as if whole.
+int InicioTrailersRetorno(const rtl::TStrings& ARetorno, int APrimeiroDetalhe, int ALargura,
+                          std::initializer_list<TMarcaTrailer> ATrailers);
+
 // The amounts of a 400-column return detail, in cents at the same columns for
 // every bank: ValorDocumento (153), ValorDespesaCobranca (176), ValorIOF
 // (215), ValorAbatimento (228), ValorDesconto (241), ValorMoraJuros (267)
@@ -114,7 +156,8 @@ void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo);
 // there (possibly nothing); a number or date field that is cut short or does
 // not hold what it should raises rtl::EConvertError naming the line (from 1)
 // and column of the field, so a truncated or damaged file is refused with a
-// clear message.
+// clear message. A number field holds digits, with blanks (and only blanks)
+// allowed around them.
 class TLinhaRetorno {
 public:
     // The header of a return file about to be read into the batch: empties
@@ -128,6 +171,10 @@ public:
 
     int Tamanho() const { return static_cast<int>(linha_.size()); }
     int NumeroLinha() const { return indice_ + 1; }
+    // Raises "Linha %d do arquivo retorno: registro com %d caracteres,
+    // esperados %d" unless the line is exactly ALargura characters long: a
+    // record one character off would be read with every later field shifted.
+    const TLinhaRetorno& ExigirTamanho(int ALargura) const;
 
     // The characters as they stand.
     std::string Texto(int APosicao, int AComprimento) const;

@@ -168,7 +168,7 @@ std::string HeaderArquivo(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(4, "0000")
         .Fixo(8, "0")
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
-        .Numero(19, 14, cedente.NumeroCPFCGC)
+        .Inscricao(19, 14, cedente.NumeroCPFCGC)
         .Numero(33, 16, cedente.CodigoCedente)
         .Texto(73, 30, cedente.Nome)
         .Texto(103, 30, "CAIXA ECONOMICA FEDERAL")
@@ -196,7 +196,7 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(12, "00")
         .Fixo(14, "020")
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
-        .Numero(19, 15, cedente.NumeroCPFCGC)
+        .Inscricao(19, 15, cedente.NumeroCPFCGC)
         .Numero(34, 16, cedente.CodigoCedente)
         .Texto(74, 30, cedente.Nome)
         .Numero(184, 8, c.NumeroArquivo)
@@ -207,49 +207,50 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
 
 std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimento, const std::string& emissao)
 {
-    TRegistroCnab r(240);
+    TRegistroCnab r(240, &t);
     r.Fixo(1, kCodigoCaixa)
         .Fixo(4, "0001")
         .Fixo(8, "3")
         .Numero(9, 5, 2LL * indice + 1)
         .Fixo(14, "P")
         .Fixo(16, movimento)
-        .Numero(47, 11, t.NossoNumero)
+        .NossoNumero(47, 11, t.NossoNumero)
         .Fixo(58, "111")
         .Fixo(61, emissao)
         .Numero(63, 11, t.SeuNumero)
         .Fixo(78, DataDDMMAAAA(t.DataVencimento))
-        .Valor(86, 15, t.ValorDocumento)
+        .Valor(86, 15, t.ValorDocumento, "ValorDocumento")
         .Fixo(101, "00000")
         .Fixo(107, CodigoEspecie(t.EspecieDocumento))
         .Fixo(109, t.AceiteDocumento == adSim ? "A" : "N")
         .Fixo(110, DataDDMMAAAA(t.DataDocumento));
 
+    // A negative interest or discount is refused rather than taken for
+    // "none": the bank would then charge or grant nothing without a word.
+    r.Valor(127, 15, t.ValorMoraJuros, "ValorMoraJuros").Valor(151, 15, t.ValorDesconto, "ValorDesconto");
     if (t.ValorMoraJuros > 0) {
-        r.Fixo(118, "1")
-            .Fixo(119, t.DataMoraJuros != 0 ? DataDDMMAAAA(t.DataMoraJuros) : "00000000")
-            .Valor(127, 15, t.ValorMoraJuros);
+        r.Fixo(118, "1").Fixo(119, t.DataMoraJuros != 0 ? DataDDMMAAAA(t.DataMoraJuros) : "00000000");
     } else {
-        r.Fixo(118, "4").Repetir(119, 8, '0').Repetir(127, 15, '0');
+        r.Fixo(118, "4").Repetir(119, 8, '0');
     }
 
     if (t.ValorDesconto > 0) {
-        r.Fixo(142, "1")
-            .Fixo(143, t.DataDesconto != 0 ? DataDDMMAAAA(t.DataDesconto) : "00000000")
-            .Valor(151, 15, t.ValorDesconto);
+        r.Fixo(142, "1").Fixo(143, t.DataDesconto != 0 ? DataDDMMAAAA(t.DataDesconto) : "00000000");
     } else {
-        r.Fixo(142, "0").Repetir(143, 8, '0').Repetir(151, 15, '0');
+        r.Fixo(142, "0").Repetir(143, 8, '0');
     }
 
-    r.Valor(166, 15, t.ValorIOF).Valor(181, 15, t.ValorAbatimento).Texto(196, 25, t.SeuNumero);
+    r.Valor(166, 15, t.ValorIOF, "ValorIOF")
+        .Valor(181, 15, t.ValorAbatimento, "ValorAbatimento")
+        .Texto(196, 25, t.SeuNumero);
 
     if (t.DataProtesto > t.DataVencimento)
-        r.Fixo(221, "1").Numero(222, 2, DiasEntre(t.DataVencimento, t.DataProtesto));
+        r.Fixo(221, "1").Quantidade(222, 2, DiasEntre(t.DataVencimento, t.DataProtesto), "DiasProtesto");
     else
         r.Fixo(221, "3").Fixo(222, "00");
 
     if (t.DataBaixa > t.DataVencimento)
-        r.Fixo(224, "1").Numero(225, 3, DiasEntre(t.DataVencimento, t.DataBaixa));
+        r.Fixo(224, "1").Quantidade(225, 3, DiasEntre(t.DataVencimento, t.DataBaixa), "DiasBaixa");
     else
         r.Fixo(224, "2").Fixo(225, "000");
 
@@ -270,7 +271,7 @@ std::string SegmentoQ(const TbsTitulo& t, int indice, const std::string& movimen
         .Fixo(14, "Q")
         .Fixo(16, movimento)
         .Fixo(18, CodigoInscricaoSacado(sacado.TipoInscricao))
-        .Numero(19, 15, sacado.NumeroCPFCGC)
+        .Inscricao(19, 15, sacado.NumeroCPFCGC)
         .Texto(34, 40, sacado.Nome)
         .Texto(74, 40, EnderecoCompleto(endereco))
         .Texto(114, 15, endereco.Bairro)
@@ -388,6 +389,7 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
     cedente.Nome = header.Aparado(73, 30);
 
     TLinhaRetorno lote(ARetorno, 1);
+    lote.ExigirTamanho(240);
     if (lote.Texto(9, 3) != "T01") throw Exception("Este não é um lote de retorno de cobrança");
     ACobranca.NumeroArquivo = lote.Inteiro(184, 8);
     ACobranca.DataArquivo = lote.DataDDMMAAAA(192);
@@ -395,34 +397,39 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
     // The detail area ends before the service-batch trailer and the file
     // trailer. Each title is a segment T, normally followed by its U; every
     // title starts from a new title so that nothing of the one before leaks
-    // into it, and a line of any other segment is passed over.
-    const int fim = ARetorno.Count() - 2;
+    // into it, and a line of any other segment is passed over. A U with no T
+    // before it would be a title without nosso número or amount that nothing
+    // could match, so it is refused.
+    const int fim = InicioTrailersRetorno(ARetorno, 2, 240, {{8, '5'}, {8, '9'}});
     int i = 2;
     while (i < fim) {
         TLinhaRetorno linha(ARetorno, i);
+        linha.ExigirTamanho(240);
         const std::string segmento = linha.Texto(14, 1);
         if (segmento != "T" && segmento != "U") {
             ++i;
             continue;
         }
+        if (segmento == "U")
+            throw EConvertError(Format("Linha %d do arquivo retorno: segmento U sem o segmento T do título",
+                                       linha.NumeroLinha()));
 
         TbsTitulo titulo;
         titulo.Cedente.Assign(cedente);
-        if (segmento == "T") {
-            titulo.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(16, 2));
-            titulo.NossoNumero = linha.Texto(47, 10);
-            titulo.SeuNumero = linha.Texto(59, 11);
-            titulo.DataVencimento = linha.DataDDMMAAAA(74);
-            titulo.ValorDocumento = linha.Valor(82, 15);
-            titulo.Sacado.TipoInscricao = InscricaoRetorno(linha.Texto(133, 1));
-            titulo.Sacado.NumeroCPFCGC = linha.Texto(134, 15);
-            titulo.Sacado.Nome = linha.Aparado(149, 40);
-            titulo.ValorDespesaCobranca = linha.Valor(199, 15);
-            titulo.MotivoRejeicaoComando = linha.Texto(214, 10);
-            ++i;
-        }
+        titulo.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(16, 2));
+        titulo.NossoNumero = linha.Texto(47, 10);
+        titulo.SeuNumero = linha.Texto(59, 11);
+        titulo.DataVencimento = linha.DataDDMMAAAA(74);
+        titulo.ValorDocumento = linha.Valor(82, 15);
+        titulo.Sacado.TipoInscricao = InscricaoRetorno(linha.Texto(133, 1));
+        titulo.Sacado.NumeroCPFCGC = linha.Texto(134, 15);
+        titulo.Sacado.Nome = linha.Aparado(149, 40);
+        titulo.ValorDespesaCobranca = linha.Valor(199, 15);
+        titulo.MotivoRejeicaoComando = linha.Texto(214, 10);
+        ++i;
         if (i < fim) {
             TLinhaRetorno u(ARetorno, i);
+            u.ExigirTamanho(240);
             if (u.Texto(14, 1) == "U") {
                 titulo.ValorMoraJuros = u.Valor(18, 15);
                 titulo.ValorDesconto = u.Valor(33, 15);

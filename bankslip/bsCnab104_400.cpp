@@ -59,23 +59,23 @@ std::string TextoInstrucoes(const TbsTitulo& t)
 std::string Detalhe(const TbsTitulo& t, int indice)
 {
     const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
-    TRegistroCnab r(400);
+    TRegistroCnab r(400, &t);
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
-        .Numero(4, 14, t.Cedente.NumeroCPFCGC)
+        .Inscricao(4, 14, t.Cedente.NumeroCPFCGC)
         .Numero(18, 4, conta.CodigoAgencia)
         .Numero(22, 11, conta.NumeroConta)
         .Texto(33, 1, conta.DigitoConta)
         .Fixo(36, "00")
         .Texto(38, 25, t.SeuNumero)
-        .Numero(63, 10, t.NossoNumero)
+        .NossoNumero(63, 10, t.NossoNumero)
         .Numero(73, 1, t.CalcularDigitoNossoNumero())
         .Texto(77, 30, TextoInstrucoes(t))
         .Numero(107, 2, t.Carteira)
         .Fixo(109, "01")
         .Texto(111, 10, t.SeuNumero)
         .Fixo(121, DataDDMMAA(t.DataVencimento))
-        .Valor(127, 13, t.ValorDocumento)
+        .Valor(127, 13, t.ValorDocumento, "ValorDocumento")
         .Numero(140, 3, conta.Banco.Codigo)
         .Fixo(143, "00000")
         .Fixo(148, "09")
@@ -122,8 +122,10 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
 
     // Every record sets the same fields, so one working title serves them all.
     TbsTitulo trabalho;
-    for (int i = 1; i < ARetorno.Count() - 1; ++i) {
+    const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
+    for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
+        linha.ExigirTamanho(400);
         if (linha.Texto(1, 1) != "1") continue;
 
         TbsCedente& cedente = trabalho.Cedente;

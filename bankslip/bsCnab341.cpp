@@ -107,33 +107,33 @@ TTipoInscricao InscricaoRetorno(const std::string& codigo)
 std::string Detalhe(const TbsTitulo& t, int indice)
 {
     const TbsContaBancaria& conta = t.Cedente.ContaBancaria;
-    TRegistroCnab r(400);
+    TRegistroCnab r(400, &t);
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
-        .Numero(4, 14, t.Cedente.NumeroCPFCGC)
+        .Inscricao(4, 14, t.Cedente.NumeroCPFCGC)
         .Numero(18, 4, conta.CodigoAgencia)
         .Fixo(22, "00")
         .Numero(24, 5, conta.NumeroConta)
         .Texto(29, 1, conta.DigitoConta)
         .Texto(38, 25, t.SeuNumero)
-        .Numero(63, 8, t.NossoNumero)
+        .NossoNumero(63, 8, t.NossoNumero)
         .Repetir(71, 13, '0')
         .Numero(84, 3, t.Carteira)
         .Fixo(108, "I")
         .Fixo(109, CodigoOcorrenciaRemessa(t))
         .Texto(111, 10, t.NumeroDocumento)
         .Fixo(121, DataDDMMAA(t.DataVencimento))
-        .Valor(127, 13, t.ValorDocumento)
+        .Valor(127, 13, t.ValorDocumento, "ValorDocumento")
         .Numero(140, 3, conta.Banco.Codigo)
         .Repetir(143, 5, '0')
         .Fixo(148, CodigoEspecieRemessa(t.EspecieDocumento))
         .Fixo(150, t.AceiteDocumento == adSim ? "A" : "N")
         .Fixo(151, DataDDMMAA(t.DataDocumento))
-        .Valor(161, 13, t.ValorMoraJuros)
+        .Valor(161, 13, t.ValorMoraJuros, "ValorMoraJuros")
         .Fixo(174, t.DataDesconto != 0 ? DataDDMMAA(t.DataDesconto) : "000000")
-        .Valor(180, 13, t.ValorDesconto)
-        .Valor(193, 13, t.ValorIOF)
-        .Valor(206, 13, t.ValorAbatimento)
+        .Valor(180, 13, t.ValorDesconto, "ValorDesconto")
+        .Valor(193, 13, t.ValorIOF, "ValorIOF")
+        .Valor(206, 13, t.ValorAbatimento, "ValorAbatimento")
         .Numero(395, 6, indice + 2);
     SacadoCnab400(r, t.Sacado, 30);
     return r.Linha();
@@ -159,6 +159,7 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
 {
     TbsTitulo trabalho;
     TLinhaRetorno header = TLinhaRetorno::Header(ACobranca, ARetorno);
+    header.ExigirTamanho(400);
     if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
         throw Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
     const std::string banco = header.Texto(77, 3);
@@ -170,8 +171,10 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
     ACobranca.NumeroArquivo = header.Inteiro(109, 5);
 
     // Every line between the header and the trailer that is a detail record.
-    for (int i = 1; i < ARetorno.Count() - 1; ++i) {
+    const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
+    for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
+        linha.ExigirTamanho(400);
         if (linha.Texto(1, 1) != "1") continue;
 
         TbsCedente& cedente = trabalho.Cedente;

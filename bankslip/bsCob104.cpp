@@ -54,7 +54,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        std::string n = Z(NN(t), 17);
+        std::string n = NNCodigoBarras(t, 17);
         std::string cedente = t.Cedente.Cedente7posicoes ? Z(Ced(t), 7) : Z(Ced(t), 6) + Z(DCed(t), 1);
         std::string base = cedente + rtl::Copy(n, 3, 3) + rtl::Copy(n, 1, 1) + rtl::Copy(n, 6, 3) +
                            rtl::Copy(n, 2, 1) + rtl::Copy(n, 9, 9);

@@ -24,7 +24,7 @@ public:
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
         std::string agenciaConta = Z(Ag(t), 4) + Z(Conta(t), 5);
-        return Z(Cart(t), 3) + Z(NN(t), 8) + CalcularDigitoNossoNumero(t) + agenciaConta +
+        return Z(Cart(t), 3) + NNCodigoBarras(t, 8) + CalcularDigitoNossoNumero(t) + agenciaConta +
                Modulo10(agenciaConta) + "000";
     }
 

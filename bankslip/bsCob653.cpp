@@ -23,7 +23,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return "30000" + Z(NN(t), 8) + Z(Emp(t), 8) + "0000";
+        return "30000" + NNCodigoBarras(t, 8) + Z(Emp(t), 8) + "0000";
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

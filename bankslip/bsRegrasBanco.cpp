@@ -3,12 +3,24 @@
 // common forms of the bank-use field.
 #include "bankslip/bsRegrasBanco.h"
 
+#include "bankslip/bsArquivoRemessa.h"
+
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
 #include <algorithm>
 
 namespace bsRegra {
+
+std::string NNCodigoBarras(const TbsTitulo& t, int n)
+{
+    if (Tamanho(NossoNumeroSignificativo(NN(t))) > n)
+        throw rtl::Exception(rtl::Format("O nosso número %s tem mais de %d dígitos e não cabe no código de barras "
+                                         "do banco %s",
+                                         NN(t), n, t.Cedente.ContaBancaria.Banco.Codigo));
+    return Z(NN(t), n);
+}
 
 std::string AnoAtual()
 {

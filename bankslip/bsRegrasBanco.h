@@ -34,6 +34,11 @@ inline std::string Esp(const std::string& x, int n) { return AjustarCampo(x, n, 
 // X:n with blanks on the right (the first n characters kept).
 inline std::string EspDir(const std::string& x, int n) { return AjustarCampo(x, n, true, ' '); }
 
+// The nosso número fitted to n with zeros on the left for the bar code:
+// raises when it has more significant digits than n (a cut number would
+// credit the payment to another title); leading zeros may go.
+std::string NNCodigoBarras(const TbsTitulo& t, int n);
+
 // The current year of the clock as two digits.
 std::string AnoAtual();
 // Length of the text in the platform's characters.

@@ -55,10 +55,14 @@ bool NomeValido(const std::string& Nome) {
     return true;
 }
 
+}  // namespace
+
+// ---- Installation ------------------------------------------------------------
+
 // The role statement. The password goes in double quotes, so that no
 // character of it can end the statement; one that holds a double quote or
 // a control character cannot be written so and is refused.
-std::string ComandoPapel() {
+std::string ComandoPapelBanco() {
     const std::string Papel = ConfiguracaoInstalacao("ROLE_NAME");
     const std::string Senha = ConfiguracaoInstalacao("ROLE_PASSWORD");
     if (!NomeValido(Papel))
@@ -72,9 +76,6 @@ std::string ComandoPapel() {
     return "SET ROLE " + Papel + " IDENTIFIED BY \"" + Senha + "\"";
 }
 
-}  // namespace
-
-// ---- Installation ------------------------------------------------------------
 
 std::string PastaAplicacao() {
     if (!PastaDefinida.empty()) return PastaDefinida;
@@ -146,7 +147,7 @@ void TDataModule_Library::Database1AfterConnect(rtl::TObject*) {
     Q->SetDatabaseName("Data_Base");
     const std::string Senha = ConfiguracaoInstalacao("ROLE_PASSWORD");
     try {
-        Q->SQL().Add(ComandoPapel());
+        Q->SQL().Add(ComandoPapelBanco());
         Q->ExecSQL();
         Q->SQL().Clear();
     } catch (const std::exception& E) {

@@ -56,3 +56,8 @@ void DefinePastaAplicacao(const std::string& Pasta);
 // comments. "" when the file or the setting is missing. The database role is
 // ROLE_NAME and its password ROLE_PASSWORD.
 std::string ConfiguracaoInstalacao(const std::string& Nome);
+// The statement that enables the database role of the installation's
+// configuration for a session that logs in itself: "SET ROLE <ROLE_NAME>
+// IDENTIFIED BY \"<ROLE_PASSWORD>\"". A missing or unsafe name or password
+// raises EDatabaseError without showing the password.
+std::string ComandoPapelBanco();

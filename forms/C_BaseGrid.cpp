@@ -6,6 +6,9 @@
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
 
+#include <exception>
+#include <vector>
+
 using namespace ui;
 
 TsiLang* CriaTraducao(TForm* Form, const std::string& Nome) {
@@ -15,8 +18,64 @@ TsiLang* CriaTraducao(TForm* Form, const std::string& Nome) {
     return Traducao;
 }
 
-void ComAmpulheta(const std::function<void()>& Passo) {
-    Screen->SetCursor(crHourGlass);
+void AdicionaLegendasMensagens(TsiLang& Traducao) {
+    static const struct {
+        const char* Nome;
+        const char *Pt, *Es, *En;
+    } Legendas[] = {
+        {"Warning", "Aviso", "Advertencia", "Warning"},
+        {"Error", "Erro", "Error", "Error"},
+        {"Information", "Informação", "Información", "Information"},
+        {"Confirm", "Confirmação", "Confirmar", "Confirm"},
+        {"Yes", "&Sim", "&Si", "&Yes"},
+        {"No", "&Não", "&No", "&No"},
+        {"OK", "OK", "Aceptar", "OK"},
+        {"Cancel", "Cancelar", "Cancelar", "Cancel"},
+        {"Abort", "&Abortar", "&Abortar", "&Abort"},
+        {"Retry", "&Repetir", "&Reintentar", "&Retry"},
+        {"Ignore", "&Ignorar", "&Ignorar", "&Ignore"},
+        {"All", "&Todos", "&Todos", "&All"},
+        {"No to All", "N&ão para todos", "N&o a todos", "N&o to All"},
+        {"Yes to All", "Sim para &todos", "Si a &todos", "Yes to &All"},
+        {"Close", "&Fechar", "&Cerrar", "&Close"},
+    };
+    for (const auto& l : Legendas) Traducao.AddMessageCaption(l.Nome, {l.Pt, l.Es, l.En});
+}
+
+void ReabreComNovoSQL(db::TQuery& Query, const std::function<void()>& Troca) {
+    struct TParametro {
+        std::string Nome;
+        rtl::Variant Valor;
+        db::TFieldType Tipo;
+    };
+    rtl::TStringList SQLAnterior;
+    SQLAnterior.Assign(Query.SQL());
+    std::vector<TParametro> Anteriores;
+    for (int i = 0; i < Query.Params().Count(); ++i) {
+        db::TParam* p = Query.Params().Items(i);
+        Anteriores.push_back({p->Name(), p->Value(), p->DataType()});
+    }
+    const bool Aberta = Query.Active();
+    try {
+        Query.Close();
+        Troca();
+        Query.Open();
+    } catch (...) {
+        std::exception_ptr Erro = std::current_exception();
+        Query.Close();
+        Query.SQL().Assign(SQLAnterior);
+        for (int i = 0; i < Query.Params().Count() && i < static_cast<int>(Anteriores.size()); ++i) {
+            db::TParam* p = Query.Params().Items(i);
+            p->SetDataType(Anteriores[static_cast<size_t>(i)].Tipo);
+            p->SetValue(Anteriores[static_cast<size_t>(i)].Valor);
+        }
+        if (Aberta) Query.Open();
+        std::rethrow_exception(Erro);
+    }
+}
+
+void ComAmpulheta(const std::function<void()>& Passo, TCursor Cursor) {
+    Screen->SetCursor(Cursor);
     try {
         Passo();
     } catch (...) {

@@ -23,10 +23,19 @@ class TColumn;
 // The translation component of a base form, attached to the shared data
 // module's dispatcher when the data module exists.
 ui::TsiLang* CriaTraducao(ui::TForm* Form, const std::string& Nome);
+// The captions of the standard message boxes (titles and buttons) in the
+// three languages, for the translation components that carry them.
+void AdicionaLegendasMensagens(ui::TsiLang& Traducao);
 
-// Runs Passo under the hourglass cursor; the default cursor comes back
-// also when Passo fails.
-void ComAmpulheta(const std::function<void()>& Passo);
+// Closes Query, runs Troca (its new SQL and parameters) and opens it. When
+// that fails, the query gets back the SQL and parameter values it had, is
+// reopened when it was open, and the error passes on: a list is always left
+// as it was.
+void ReabreComNovoSQL(db::TQuery& Query, const std::function<void()>& Troca);
+
+// Runs Passo under the hourglass cursor (or the one given); the default
+// cursor comes back also when Passo fails.
+void ComAmpulheta(const std::function<void()>& Passo, ui::TCursor Cursor = ui::crHourGlass);
 
 // The query behind a grid column (its grid's data source's dataset), or
 // nullptr when it is not a query.

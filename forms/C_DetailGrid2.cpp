@@ -69,5 +69,5 @@ void TF_DetailGrid2::FormShow(TObject*) {
 }
 
 void TF_DetailGrid2::FormClose(TObject*, TCloseAction& Action) {
-    PerguntaAoFechar("Dados alterados. Deseja gravar o registro?", Action, [this] { Grava(); });
+    PerguntaAoFechar("Dados alterados. Deseja gravar o registro?", Action);
 }

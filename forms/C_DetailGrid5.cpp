@@ -79,8 +79,5 @@ void TF_DetailGrid5::FormShow(TObject*) {
 }
 
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
-    if (MainTable && !NO_Update &&
-        (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert))
-        ExecutaOnExit();
-    PerguntaAoFechar(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), Action, [this] { Grava(); });
+    PerguntaAoFechar(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), Action);
 }

@@ -238,12 +238,20 @@ void TF_DetailGridBase::Grava1Click(TObject*) { B_Grava->Click(); }
 
 void TF_DetailGridBase::Sair1Click(TObject*) { B_Sair->Click(); }
 
-void TF_DetailGridBase::PerguntaAoFechar(const std::string& Pergunta, TCloseAction& Action,
-                                         const std::function<void()>& Grava) {
-    if (!MainTable || NO_Update || !MainTable->CachedUpdates()) return;
+void TF_DetailGridBase::PerguntaAoFechar(const std::string& Pergunta, TCloseAction& Action) {
+    if (!MainTable || NO_Update) return;
+    // Text typed and not yet written to its field is a change too.
+    if (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert) ExecutaOnExit();
+    if (!MainTable->CachedUpdates()) return;
     if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
     switch (MessageDlg(Pergunta, TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
-    case mrYes: Grava(); break;
+    case mrYes:
+        // What the save button does: the screen's checks, then the save. A
+        // refused check or a failed save raises, and the close is abandoned
+        // with the values kept; the button's own Close inside this close
+        // changes nothing.
+        B_GravaClick(B_Grava);
+        break;
     case mrNo: Cancela(); break;
     default: Action = TCloseAction::caNone; break;
     }

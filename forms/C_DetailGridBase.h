@@ -124,11 +124,12 @@ protected:
     void ExcluiNaTransacao();
     // Cancels a row of MainTable left in edit or insert state.
     void CancelaPendente();
-    // The closing question: asked when MainTable is set, the user may
-    // update, it works with cached updates and has pending updates or a
-    // changed current row. Yes runs Grava, No Cancela, Cancel keeps the
-    // form open.
-    void PerguntaAoFechar(const std::string& Pergunta, ui::TCloseAction& Action, const std::function<void()>& Grava);
+    // The closing question: the pending exit of the edit being typed in
+    // runs first; asked when MainTable is set, the user may update, it
+    // works with cached updates and has pending updates or a changed
+    // current row. Yes clicks the save button's handler (the screen's
+    // checks and the save), No runs Cancela, Cancel keeps the form open.
+    void PerguntaAoFechar(const std::string& Pergunta, ui::TCloseAction& Action);
 
     void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
 

@@ -110,18 +110,21 @@ void TF_EntryGrid2::Filtra(bool Oculto, const std::string& CondicaoExtra) {
     // Compared exactly: a criterion that differs only in the case of a text
     // value is a new filter.
     if (Novo == Anterior) return;
+    // A filter the list cannot run leaves the list and the remembered
+    // filter as they were, and shows the error.
+    ComAmpulheta([&] {
+        ReabreComNovoSQL(*MainTableFiltro, [&] {
+            MainTableFiltro->SQL().SetText(Novo);
+            for (const TParametroSalvo& p : Parametros)
+                if (db::TParam* Parametro = MainTableFiltro->Params().FindParam(p.Nome)) {
+                    Parametro->SetDataType(p.Tipo);
+                    Parametro->SetValue(p.Valor);
+                }
+        });
+    });
     ULTIMO_CRITERIO_Filtro = Criterio;
     ULTIMO_ORDER_BY_Filtro = Ordem;
     if (Oculto) ULTIMA_CONDICAO_EXTRA = CondicaoExtra;
-    ComAmpulheta([&] {
-        MainTableFiltro->SQL().SetText(Novo);
-        for (const TParametroSalvo& p : Parametros)
-            if (db::TParam* Parametro = MainTableFiltro->Params().FindParam(p.Nome)) {
-                Parametro->SetDataType(p.Tipo);
-                Parametro->SetValue(p.Valor);
-            }
-        MainTableFiltro->Open();
-    });
 }
 
 // ---- Sorts ---------------------------------------------------------------------

@@ -66,8 +66,7 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TF_EntryGridBase(AOwner, "F_E
     for (const char* Nome : {"B_Print", "Imprime1"}) t.AddCaption(Nome, {"&Imprime", "&Imprime", "&Print"});
     for (const char* Nome : {"B_Sair", "Sair1"}) t.AddCaption(Nome, {"&Sair", "&Salir", "E&xit"});
     t.AddString("IDS_0", {"Listagem ", "Listado", "Report"});
-    t.AddMessageCaption("Yes", {"&Sim", "&Si", "&Yes"});
-    t.AddMessageCaption("Confirm", {"Confirmação", "", "Confirm"});
+    AdicionaLegendasMensagens(t);
 
     OnClose = UI_METHOD(FormClose);
     OnCreate = UI_METHOD(FormCreate);

@@ -45,6 +45,13 @@ public:
     ui::TToolButton* Template_Separator3;
     ui::TsiLang* siLang_F_EntryGrid5;
 
+    // The screen's message dialogs carry the translation component's
+    // captions; a descendant's unqualified MessageDlg is this one.
+    ui::TModalResult MessageDlg(const std::string& Texto, ui::TMsgDlgType Tipo, ui::TMsgDlgButtons Botoes,
+                                int HelpCtx = 0, ui::TMsgDlgBtnDefault Padrao = ui::TMsgDlgBtnDefault::First) const {
+        return siLang_F_EntryGrid5->MessageDlg(Texto, Tipo, Botoes, Padrao);
+    }
+
     // Buttons and menu items by the permissions and whether MainTable has a
     // current row; buttons the descendant hid are left as they are.
     void Ativa_Desativa_Botoes();

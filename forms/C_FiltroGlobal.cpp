@@ -144,17 +144,16 @@ void TF_FiltroGlobal::RecusaFiltro(const std::string& Motivo) {
 
 std::string TF_FiltroGlobal::FormataValor(const std::string& Valor) {
     IField* Campo = MTable ? MTable->FindField(CampoSelecionado()) : nullptr;
-    TClasseValor Tipo = ClasseValor(Campo);
-    if (Tipo == TClasseValor::Texto) return QuotedStr(Valor);
-    if (Tipo == TClasseValor::Data) {
-        std::string Literal;
-        if (!LiteralData(Valor, Literal)) {
-            MessageDlg("Data Inválida!\n\rEstilo válido : DD/MM/AAAA", TMsgDlgType::mtError, mbOK);
-            Abort();
-        }
-        return Literal;
+    std::string Literal;
+    switch (LiteralDoValor(Valor, ClasseValor(Campo), Literal)) {
+    case TFalhaLiteral::Nenhuma: return Literal;
+    case TFalhaLiteral::Data:
+        MessageDlg("Data Inválida!\n\rEstilo válido : DD/MM/AAAA", TMsgDlgType::mtError, mbOK);
+        Abort();
+    case TFalhaLiteral::Numero: break;
     }
-    // Any other field takes the value as typed, when that is one literal.
+    // Any other field also takes a literal typed as one (a quoted text, a
+    // TO_DATE of texts).
     if (!LiteralDigitado(Valor)) RecusaFiltro("Valor inválido: " + Valor);
     return Valor;
 }
@@ -174,9 +173,10 @@ void TF_FiltroGlobal::ExpressaoLike(int Opcao) {
     const char* Caption = Opcao == 1 ? "Iniciado por" : Opcao == 2 ? "Contendo" : "Finalizado por";
     std::string Valor = InputBox(Caption, "", "");
     if (Valor.empty()) return;
+    RecusaCaractereNulo(Valor);
     std::string Texto = Trim(Valor);
     std::string Padrao = Opcao == 1 ? Texto + "%" : Opcao == 2 ? "%" + Texto + "%" : "%" + Texto;
-    Acrescenta(" " + CampoEntreAspas(CampoSelecionado()) + " like " + QuotedStr(Padrao));
+    Acrescenta(" " + CampoEntreAspas(CampoSelecionado()) + " like " + LiteralTexto(Padrao));
 }
 
 void TF_FiltroGlobal::SpeedButton3Click(TObject*) { Expressao("Valor igual a", "="); }

@@ -2,6 +2,7 @@
 // new criterion and Filtro.
 #include "forms/C_FiltroGlobal2.h"
 
+#include "forms/C_BaseGrid.h"
 #include "forms/SqlMarkers.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Dialogs.h"
@@ -203,13 +204,20 @@ void TF_FiltroGlobal2::Filtro(db::TQuery* MTable) {
     }
 
     if (Valido) {
-        MTable->Close();
         TStringList Nova;
         Nova.Assign(Trabalho);
         Nova.AddStrings(Ordem);
-        MTable->SQL().Assign(Nova);
-        AtribuiParametros(MTable);
-        MTable->Open();
+        try {
+            // A criterion the test passes but the list cannot run (a pattern
+            // too complex for the engine) leaves the list as it was.
+            ReabreComNovoSQL(*MTable, [&] {
+                MTable->SQL().Assign(Nova);
+                AtribuiParametros(MTable);
+            });
+        } catch (...) {
+            ParametersValues.clear();
+            throw;
+        }
         OK = true;
     } else {
         MessageDlg("Erro no Critério de Seleção!", TMsgDlgType::mtError, mbOK);

@@ -9,6 +9,7 @@
 #include "forms/U_Preview.h"
 #include "forms/U_RelatorioExportar.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
 
 #include <filesystem>
 
@@ -52,6 +53,7 @@ void TF_Print_Form5::CreateComponents() {
     siLang_F_Print_Form5->AddHint("B_Imprime", {"Imprimir o relatório", "Imprimir el informe", "Print the report"});
     siLang_F_Print_Form5->AddHint("B_Envia", {"Enviar E-mail", "Enviar correo", "Send E-mail"});
     siLang_F_Print_Form5->AddHint("B_Sair", {"Fechar a janela", "Cierre la ventana", "Close the window"});
+    AdicionaLegendasMensagens(*siLang_F_Print_Form5);
 
     ppRelatorio.Name = "ppRelatorio";
     ppRelatorio.Page.PaperSize = report::TPaperSize::psA4;
@@ -105,52 +107,85 @@ void TF_Print_Form5::Preview(ui::TObject*, report::TReport& report) { VisualizaR
 
 bool TF_Print_Form5::ConfirmaSobrescrever(const std::string& fileName) {
     if (!std::filesystem::exists(fileName)) return true;
-    return ui::MessageDlg("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?",
-                          ui::TMsgDlgType::mtWarning, ui::mbYes | ui::mbNo) == ui::mrYes;
+    return MessageDlg("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?",
+                       ui::TMsgDlgType::mtWarning, ui::mbYes | ui::mbNo) == ui::mrYes;
 }
 
-void TF_Print_Form5::exportar_excel(ui::IDataSet*, const std::string& fileName, int) {
+// One writer for both exports: the display names in the first row, the
+// rows below it, each column at least as wide as its name + 3 and widened
+// to a value's length + 10 when that is longer. PorTexto: a value is a
+// number when its text reads as one, else a date when it reads as one,
+// else text; otherwise by the field's kind. Null fields stay empty.
+void TF_Print_Form5::EscrevePlanilha(ui::IDataSet* query, int numeroColunas, bool PorTexto) {
+    XLS.Clear();
+    XLS.AddSheet();
+    XLS.AddSheet();
+    report::TWorksheet& sheet = XLS.Sheet(0);
+    sheet.Name = "Relatório";
+    if (!query || !query->Active()) throw Exception("Consulta fechada");
+    int colunas = query->FieldCount();
+    if (numeroColunas > 0 && numeroColunas < colunas) colunas = numeroColunas;
+    auto alarga = [&](int c, double largura) {
+        if (sheet.ColumnWidth(c) < largura) sheet.SetColumnWidth(c, largura);
+    };
+    for (int c = 0; c < colunas; ++c) {
+        const std::string nome = query->Fields(c)->DisplayLabel();
+        alarga(c, static_cast<double>(rtl::Length(nome)) + 3);
+        sheet.WriteText(c, 0, nome);
+    }
+    int row = 1;
+    for (query->First(); !query->Eof(); query->Next(), ++row) {
+        for (int c = 0; c < colunas; ++c) {
+            ui::IField* f = query->Fields(c);
+            if (f->IsNull()) continue;
+            const std::string texto = f->DisplayText();
+            const double comprimento = static_cast<double>(rtl::Length(texto));
+            if (sheet.ColumnWidth(c) < comprimento) sheet.SetColumnWidth(c, comprimento + 10);
+            if (PorTexto) {
+                double numero = 0;
+                TDateTime data;
+                if (TryStrToFloat(texto, numero))
+                    sheet.WriteNumber(c, row, numero);
+                else if (TryStrToDateTime(texto, data))
+                    sheet.WriteDateTime(c, row, data);
+                else
+                    sheet.WriteText(c, row, texto);
+                continue;
+            }
+            switch (f->Kind()) {
+            case ui::TFieldKind::fkFloat:
+            case ui::TFieldKind::fkCurrency: sheet.WriteNumber(c, row, f->Value().AsFloat()); break;
+            case ui::TFieldKind::fkInteger: sheet.WriteInteger(c, row, f->Value().AsInt64()); break;
+            case ui::TFieldKind::fkDate:
+            case ui::TFieldKind::fkDateTime: sheet.WriteDateTime(c, row, f->Value().AsDateTime()); break;
+            default: sheet.WriteText(c, row, texto); break;
+            }
+        }
+    }
+}
+
+// Office automation does not exist here: the workbook is written directly.
+// Failures pass on to the error dialog.
+void TF_Print_Form5::exportar_excel(ui::IDataSet* query, const std::string& fileName, int numeroColunas) {
     if (!ConfirmaSobrescrever(fileName)) return;
-    // A new Excel instance; automation does not exist here, so this raises
-    // and the error reaches the application's error dialog.
-    ExcelApp = report::CreateOleObject("Excel.Application");
+    ComAmpulheta([&] { EscrevePlanilha(query, numeroColunas, true); }, ui::crSQLWait);
+    XLS.SaveToFile(fileName);
+    MessageDlg("Relatório exportado com sucesso", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 void TF_Print_Form5::exportar_excel2(ui::IDataSet* query, const std::string& fileName) {
     try {
-        XLS.Clear();
-        XLS.AddSheet();
-        XLS.AddSheet();
-        report::TWorksheet& sheet = XLS.Sheet(0);
-        sheet.Name = "Relatório";
-        if (!query || !query->Active()) throw Exception("Consulta fechada");
-        const int fields = query->FieldCount();
-        for (int c = 0; c < fields; ++c) sheet.WriteText(c, 0, query->Fields(c)->DisplayLabel());
-        int row = 1;
-        for (query->First(); !query->Eof(); query->Next(), ++row) {
-            for (int c = 0; c < fields; ++c) {
-                ui::IField* f = query->Fields(c);
-                if (f->IsNull()) continue;
-                switch (f->Kind()) {
-                case ui::TFieldKind::fkFloat:
-                case ui::TFieldKind::fkCurrency: sheet.WriteNumber(c, row, f->Value().AsFloat()); break;
-                case ui::TFieldKind::fkInteger: sheet.WriteInteger(c, row, f->Value().AsInt64()); break;
-                case ui::TFieldKind::fkDate:
-                case ui::TFieldKind::fkDateTime: sheet.WriteDateTime(c, row, f->Value().AsDateTime()); break;
-                default: sheet.WriteText(c, row, f->DisplayText()); break;
-                }
-            }
-        }
+        EscrevePlanilha(query, 0, false);
         XLS.SaveToFile(fileName);
-        if (ui::Application->MessageBox("Exportação concluída! \nDeseja visualizar a planilha?",
-                                        ".:: Processo Concluído ::.", ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
+        if (CaixaMensagem("Exportação concluída! \nDeseja visualizar a planilha?", ".:: Processo Concluído ::.",
+                          ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
             AbrePlanilha(fileName);
     } catch (const rtl::EAbort&) {
         throw;  // the silent abort ends the action as always
     } catch (const std::exception&) {
         // Reported here, as the export's own message; the export never raises.
-        ui::MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
-                       ui::TMsgDlgType::mtInformation, ui::mbOK);
+        MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
+                    ui::TMsgDlgType::mtInformation, ui::mbOK);
     }
 }
 
@@ -159,7 +194,7 @@ void TF_Print_Form5::exportar_pdf(report::TReport& report, const std::string& fi
     report.DeviceType = report::dtPDFFile;
     report.TextFileName = fileName;
     report.ShowPrintDialog = false;
-    if (report.Print()) ui::MessageDlg("Relatório exportado com sucesso", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (report.Print()) MessageDlg("Relatório exportado com sucesso", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 void TF_Print_Form5::exportar_relatorio(ui::IDataSet* query, report::TReport& report, int numeroColunas) {
@@ -178,27 +213,20 @@ void TF_Print_Form5::exportar_relatorio(ui::IDataSet* query, report::TReport& re
     F_RelatorioExportar = nullptr;
 }
 
-// Excel first (the running one, else a new one), then the office suite;
-// neither exists on this platform, so the warning for a missing office
-// program is shown.
-void TF_Print_Form5::AbrePlanilha(const std::string&) {
-    auto reach = [](const char* progId, report::TOleObject& object) {
-        try {
-            object = report::GetActiveOleObject(progId);
-            return true;
-        } catch (const report::EOleError&) {
-            // not running: start one below
-        }
-        try {
-            object = report::CreateOleObject(progId);
-            return true;
-        } catch (const report::EOleError&) {
-            return false;
-        }
-    };
-    if (reach("Excel.Application", ExcelApp)) return;
-    if (reach("com.sun.star.ServiceManager", OpenOffice) && reach("com.sun.star.frame.Desktop", OpenDesktop)) return;
-    ui::Application->MessageBox(
+// The desktop's opener shows the file in the program registered for
+// spreadsheets; only when it cannot is the warning shown.
+void TF_Print_Form5::AbrePlanilha(const std::string& fileName) {
+    if (ui::ShellExecute("open", fileName)) return;
+    CaixaMensagem(
         "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\nVerifique se algum destes softwares estão instalado!",
         ".:: Advertência ::.", ui::MB_OK | ui::MB_ICONWARNING);
+}
+
+ui::TModalResult TF_Print_Form5::MessageDlg(const std::string& Texto, ui::TMsgDlgType Tipo, ui::TMsgDlgButtons Botoes,
+                                            int, ui::TMsgDlgBtnDefault Padrao) const {
+    return siLang_F_Print_Form5->MessageDlg(Texto, Tipo, Botoes, Padrao);
+}
+
+int TF_Print_Form5::CaixaMensagem(const std::string& Texto, const std::string& Titulo, int Opcoes) {
+    return siLang_F_Print_Form5->MessageBox(Texto, Titulo, Opcoes);
 }

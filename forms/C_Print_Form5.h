@@ -51,8 +51,9 @@ public:
 
     // Shows the report in the viewer window.
     void Preview(ui::TObject* Sender, report::TReport& report);
-    // Rows into a new workbook through Excel (not available on this platform:
-    // the automation error reaches the error dialog).
+    // The first numeroColunas fields (0: all) of the rows into a workbook
+    // saved under fileName, after asking before replacing a file; values
+    // typed by their text. Failures pass on to the error dialog.
     void exportar_excel(ui::IDataSet* query, const std::string& fileName, int numeroColunas);
     // Rows into a spreadsheet file through XLS; reports any failure with a
     // message and never raises.
@@ -61,6 +62,11 @@ public:
     void exportar_pdf(report::TReport& report, const std::string& fileName);
     // Opens the export dialog for the query and the report.
     void exportar_relatorio(ui::IDataSet* query, report::TReport& report, int numeroColunas);
+
+    // The form's message dialogs carry its translation component's captions;
+    // a descendant's unqualified MessageDlg is this one.
+    ui::TModalResult MessageDlg(const std::string& Texto, ui::TMsgDlgType Tipo, ui::TMsgDlgButtons Botoes,
+                                int HelpCtx = 0, ui::TMsgDlgBtnDefault Padrao = ui::TMsgDlgBtnDefault::First) const;
 
     bool BotaoClicado = false;
     ui::TNotifyEvent EventoVisualizaFilho;
@@ -73,6 +79,9 @@ private:
     void ExecutaGuardado(ui::TObject* Sender, const ui::TNotifyEvent& handler);
     bool ConfirmaSobrescrever(const std::string& fileName);
     void AbrePlanilha(const std::string& fileName);
+    void EscrevePlanilha(ui::IDataSet* query, int numeroColunas, bool PorTexto);
+    // Application->MessageBox with the translation component's captions.
+    int CaixaMensagem(const std::string& Texto, const std::string& Titulo, int Opcoes);
 
     report::TOleObject ExcelApp, OpenOffice, OpenDesktop, DocOpenOffice;
 };

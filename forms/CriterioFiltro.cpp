@@ -23,16 +23,14 @@ const TOperador Operadores[] = {
 
 // One value as a literal of the field's type.
 std::string Literal(const std::string& Valor, TClasseValor Tipo) {
-    if (Tipo == TClasseValor::Texto) return QuotedStr(Valor);
     std::string Saida;
-    if (Tipo == TClasseValor::Data) {
-        if (!LiteralData(Valor, Saida)) {
-            MessageDlg("Data Inválida!\n\rFormato válido : DD/MM/AAAA", TMsgDlgType::mtError, mbOK);
-            Abort();
-        }
-        return Saida;
+    switch (LiteralDoValor(Valor, Tipo, Saida)) {
+    case TFalhaLiteral::Nenhuma: break;
+    case TFalhaLiteral::Data:
+        MessageDlg("Data Inválida!\n\rFormato válido : DD/MM/AAAA", TMsgDlgType::mtError, mbOK);
+        Abort();
+    case TFalhaLiteral::Numero: throw ECriterioInvalido("Valor inválido: " + Valor);
     }
-    if (!LiteralNumero(Valor, Saida)) throw ECriterioInvalido("Valor inválido: " + Valor);
     return Saida;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "forms/SqlLiterals.h"
 #include "forms/SqlMarkers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Text.h"
@@ -24,6 +25,7 @@ TPredicado Predicado(const std::string& Operador, const std::string& Valor) {
 
 TPredicado CondicaoPesquisa(const std::string& Campo, const std::string& Operador, const std::string& Valor,
                             TCaixaPesquisa Caixa) {
+    RecusaCaractereNulo(Valor);
     const std::string Nome = CampoEntreAspas(Campo);
     std::string Expressao = Nome;
     std::string Texto = Valor;

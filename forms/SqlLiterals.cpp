@@ -7,8 +7,10 @@
 #include <typeinfo>
 
 #include "platform/db/Fields.h"
+#include "platform/db/OracleFormat.h"
 
 #include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
@@ -80,6 +82,33 @@ bool Reservada(const Token& t) {
     return false;
 }
 
+// The scalar functions a person uses in a filter.
+bool FuncaoPermitida(const Token& t) {
+    static const char* const Funcoes[] = {"UPPER",  "LOWER",  "NVL",    "TRIM",    "LTRIM",   "RTRIM",     "SUBSTR",
+                                          "LENGTH", "TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND", "ABS",
+                                          "CHR"};
+    for (const char* f : Funcoes)
+        if (t.IsWord(f)) return true;
+    return false;
+}
+
+// A TO_DATE of constant texts at token i: the text must be a date of its
+// mask (the session's date format without one), so that a criterion that
+// would fail when the list runs is refused while it is built. Anything
+// else is left to the database.
+bool DataConstanteValida(const std::vector<Token>& t, size_t i, std::string& Motivo) {
+    size_t n = LiteralDataEm(t, i);
+    if (n == 0) return true;
+    try {
+        db::NlsSettings Nls;
+        db::ParseOracleDate(t[i + 2].Text, n == 6 ? t[i + 4].Text : Nls.DateFormat, Nls);
+    } catch (const std::exception& e) {
+        Motivo = e.what();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TClasseValor ClasseValor(const ui::IField* Campo) {
@@ -135,17 +164,54 @@ bool LiteralDigitado(const std::string& Valor) {
     if (!Tokens(Valor, t, Motivo) || t.empty()) return false;
     if (t.size() == 1) return t[0].Kind == TokenKind::Number || t[0].Kind == TokenKind::String;
     if (t.size() == 2) return Sinal(t[0]) && t[1].Kind == TokenKind::Number;
-    return LiteralDataEm(t, 0) == t.size();
+    return LiteralDataEm(t, 0) == t.size() && DataConstanteValida(t, 0, Motivo);
+}
+
+TFalhaLiteral LiteralDoValor(const std::string& Valor, TClasseValor Classe, std::string& Literal) {
+    RecusaCaractereNulo(Valor);
+    if (Classe == TClasseValor::Texto) {
+        Literal = LiteralTexto(Valor);
+        return TFalhaLiteral::Nenhuma;
+    }
+    if (Classe == TClasseValor::Data) return LiteralData(Valor, Literal) ? TFalhaLiteral::Nenhuma : TFalhaLiteral::Data;
+    return LiteralNumero(Valor, Literal) ? TFalhaLiteral::Nenhuma : TFalhaLiteral::Numero;
+}
+
+std::string LiteralTexto(const std::string& Valor) {
+    std::vector<std::string> Partes;
+    for (size_t De = 0;;) {
+        const size_t Ate = Valor.find('\r', De);
+        const std::string Parte = Valor.substr(De, Ate == std::string::npos ? std::string::npos : Ate - De);
+        if (!Parte.empty()) Partes.push_back(QuotedStr(Parte));
+        if (Ate == std::string::npos) break;
+        Partes.push_back("CHR(13)");
+        De = Ate + 1;
+    }
+    if (Partes.empty()) return "''";
+    std::string Saida = Partes[0];
+    for (size_t i = 1; i < Partes.size(); ++i) Saida += " || " + Partes[i];
+    return Saida;
+}
+
+void RecusaCaractereNulo(const std::string& Valor) {
+    if (Valor.find('\0') != std::string::npos)
+        throw Exception("O valor digitado contém um caractere nulo (código 0), que não é permitido.");
 }
 
 bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo) {
+    if (Criterio.find('\0') != std::string::npos) {
+        Motivo = "O critério contém um caractere nulo (código 0), que não é permitido.";
+        return false;
+    }
     std::vector<Token> t;
     if (!Tokens(Criterio, t, Motivo)) return false;
     static const char* const Palavras[] = {"AND", "OR", "NOT", "LIKE", "BETWEEN", "IN", "IS", "NULL"};
-    static const char* const Simbolos[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">=", ","};
+    static const char* const Simbolos[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">=", ",",
+                                           "+", "-", "*", "/", "||"};
     int Nivel = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
+        const bool Chamada = i + 1 < t.size() && t[i + 1].IsSymbol("(");
         bool Aceito = false;
         switch (k.Kind) {
             case TokenKind::String:
@@ -153,17 +219,16 @@ bool CriterioPermitido(const std::string& Criterio, const std::vector<std::strin
                 Aceito = true;
                 break;
             case TokenKind::QuotedIdent:
-                Aceito = EhCampo(k.Text, Campos);
+                Aceito = !Chamada && EhCampo(k.Text, Campos);
                 break;
             case TokenKind::Identifier:
                 for (const char* p : Palavras) Aceito = Aceito || k.IsWord(p);
-                if (!Aceito) {
-                    if (size_t n = LiteralDataEm(t, i)) {
-                        i += n - 1;
-                        Aceito = true;
-                    } else {
-                        Aceito = !Reservada(k) && EhCampo(k.Text, Campos);
-                    }
+                if (Aceito) break;
+                if (Chamada) {
+                    Aceito = FuncaoPermitida(k);
+                    if (Aceito && !DataConstanteValida(t, i, Motivo)) return false;
+                } else {
+                    Aceito = !Reservada(k) && EhCampo(k.Text, Campos);
                 }
                 break;
             case TokenKind::Symbol:
@@ -172,8 +237,6 @@ bool CriterioPermitido(const std::string& Criterio, const std::vector<std::strin
                     Aceito = true;
                 } else if (k.IsSymbol(")")) {
                     Aceito = --Nivel >= 0;
-                } else if (Sinal(k)) {
-                    Aceito = i + 1 < t.size() && t[i + 1].Kind == TokenKind::Number;
                 } else {
                     for (const char* s : Simbolos) Aceito = Aceito || k.IsSymbol(s);
                 }

@@ -28,12 +28,31 @@ bool LiteralData(const std::string& Valor, std::string& Literal);
 bool LiteralNumero(const std::string& Valor, std::string& Literal);
 
 // Whether Valor, as typed, is one SQL literal: a number (with its sign), a
-// text in single quotes, or TO_DATE of text literals.
+// text in single quotes, or TO_DATE of text literals that make a date.
 bool LiteralDigitado(const std::string& Valor);
+
+// A typed value as a literal of a field of class Classe, for both filter
+// dialogs: a text in single quotes (inner quotes doubled), a date through
+// TO_DATE (LiteralData), anything else a number (LiteralNumero). What kind
+// of value it was not, when it is none.
+enum class TFalhaLiteral { Nenhuma, Data, Numero };
+TFalhaLiteral LiteralDoValor(const std::string& Valor, TClasseValor Classe, std::string& Literal);
+
+// A text literal whose carriage returns are written as CHR(13), so that a
+// value goes through a memo's lines with its characters as typed.
+std::string LiteralTexto(const std::string& Valor);
+
+// Raises with a clear message when a typed value holds a NUL character:
+// no condition or bound value can carry it.
+void RecusaCaractereNulo(const std::string& Valor);
 
 // Whether Criterio may become a WHERE condition over a dataset with the
 // fields Campos: every token a field (quoted or not), a literal, a
-// comparison operator, LIKE, BETWEEN, IN, IS, NULL, AND, OR, NOT, a comma
-// or a parenthesis (balanced); no comments, binds, functions or further
-// statements. When not, Motivo says what was refused.
+// comparison operator, arithmetic (+ - * /), ||, LIKE, BETWEEN, IN, IS,
+// NULL, AND, OR, NOT, a comma, a parenthesis (balanced) or a call of one of
+// the scalar functions of a filter (UPPER, LOWER, NVL, TRIM, LTRIM, RTRIM,
+// SUBSTR, LENGTH, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, ROUND, ABS, CHR); a
+// TO_DATE of constant texts must make a date. No comments, binds, other
+// functions, subqueries or further statements. When not, Motivo says what
+// was refused.
 bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo);

@@ -55,22 +55,52 @@ std::string SemQuebraFinal(std::string s) {
 
 std::string CampoEntreAspas(const std::string& Campo) { return AnsiQuotedStr(Campo, '"'); }
 
+std::vector<size_t> MarcadoresNoTexto(const std::string& Texto, std::string_view Marcador) {
+    std::vector<size_t> Achados;
+    std::vector<db::ora::Token> t;
+    try {
+        t = db::ora::Tokenize(Texto);
+    } catch (const std::exception&) {
+        // A text that cannot be split (an unterminated literal) holds no
+        // marker that could be trusted.
+        return Achados;
+    }
+    // Comments are what lies between two tokens besides blanks.
+    size_t Anterior = 0;
+    for (const db::ora::Token& k : t) {
+        const size_t Ate = static_cast<size_t>(k.Pos);
+        for (size_t p = Texto.find(Marcador, Anterior); p != std::string::npos && p + Marcador.size() <= Ate;
+             p = Texto.find(Marcador, p + Marcador.size()))
+            Achados.push_back(p);
+        Anterior = static_cast<size_t>(k.EndPos);
+    }
+    return Achados;
+}
+
 int UltimaLinhaComMarcador(const TStrings& SQL, std::string_view Marcador) {
-    for (int i = SQL.Count() - 1; i >= 0; --i)
-        if (SQL[i].find(Marcador) != std::string::npos) return i;
-    return -1;
+    std::string Texto;
+    std::vector<size_t> Inicio;
+    for (int i = 0; i < SQL.Count(); ++i) {
+        Inicio.push_back(Texto.size());
+        Texto += SQL[i];
+        Texto += '\n';
+    }
+    const std::vector<size_t> Achados = MarcadoresNoTexto(Texto, Marcador);
+    if (Achados.empty()) return -1;
+    auto Linha = std::upper_bound(Inicio.begin(), Inicio.end(), Achados.back());
+    return static_cast<int>(Linha - Inicio.begin()) - 1;
 }
 
 void OrdenaSQL(TStrings& SQL, const std::string& Campo, TInicioOrdem Inicio, TPreparoOrdem Preparo,
                std::string_view Direcao) {
-    const bool TinhaWhere = ContainsStr(SQL.Text(), MarcadorWhere);
+    const bool TinhaWhere = UltimaLinhaComMarcador(SQL, MarcadorWhere) >= 0;
     bool Achou = false;
     if (Inicio == TInicioOrdem::PrimeiraNoTexto) {
         std::string Texto = SQL.Text();
-        size_t p = Texto.find(MarcadorOrderBy);
-        Achou = p != std::string::npos;
+        const std::vector<size_t> Achados = MarcadoresNoTexto(Texto, MarcadorOrderBy);
+        Achou = !Achados.empty();
         if (Achou)
-            SQL.SetText(Texto.substr(0, p));
+            SQL.SetText(Texto.substr(0, Achados.front()));
         else if (Preparo == TPreparoOrdem::EnvolveSemOrdem)
             SQL.SetText("SELECT * FROM (" + Texto + ") X");
     } else {

@@ -22,7 +22,10 @@ inline constexpr std::string_view OrdemDesc = " DESC /* ORDER DESC */";
 // quotes doubled.
 std::string CampoEntreAspas(const std::string& Campo);
 
-// The index of the last line that holds the marker, -1 when none.
+// The byte offsets of the marker where the text has it as a comment of the
+// statement; a marker's text inside a literal or a quoted name is none.
+std::vector<size_t> MarcadoresNoTexto(const std::string& Texto, std::string_view Marcador);
+// The index of the last line that holds the marker as a comment, -1 when none.
 int UltimaLinhaComMarcador(const rtl::TStrings& SQL, std::string_view Marcador);
 
 // ---- Title-click sorts --------------------------------------------------------

@@ -18,9 +18,21 @@ namespace zepra {
 // A connection parameter as the host hands it over.
 using SessionParameter = std::pair<std::string, std::string>;
 
+// Raises std::invalid_argument when a name is empty or holds '=', or a name
+// or value holds a line break or another control character: the module
+// reads the rows as lines of NAME=VALUE, so such a text would add
+// parameters of its own.
+void CheckSessionParameter(const SessionParameter& parameter);
+
 // Writes one row of zepra.zepra_session per parameter: name "*BDE*" +
 // the parameter's name, the value in c_value, n_value 1, 2 ... in order.
+// Every parameter is checked first; a refused one writes nothing.
 void WriteSessionRows(db::Connection& connection, const std::vector<SessionParameter>& parameters);
+
+// The login password from a file ("-": the first line of standard input):
+// its first line without the line break. The file must be a regular file
+// of the user readable by nobody else; raises std::runtime_error otherwise.
+std::string ReadPasswordFile(const std::string& path);
 
 // The demo database that scripts/run builds: <bin>/../demo.db.
 std::filesystem::path DefaultDatabasePath();

@@ -28,6 +28,7 @@ void PrintUsage() {
       "usage: zepra-host [--module PATH] [--headless] [--version | --about]\n"
       "       zepra-host init-db FILE [--demo]\n"
       "       zepra-host session [--module PATH] [--db FILE] [--language N] [--param NAME=VALUE]...\n"
+      "                          [--password-file FILE|-]\n"
       "       zepra-host products [--module PATH] [--db FILE] [--user U] [--company N] [--modal] [--headless]\n"
       "                           [--script FILE]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
@@ -37,6 +38,8 @@ void PrintUsage() {
       "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n"
       "  session        hand the session over to the module (default database: the demo database)\n"
       "                 and print the language and the number of parameters it took\n"
+      "  --password-file the login password from FILE (readable only by its owner) or, with -,\n"
+      "                 from standard input; a PASSWORD given with --param is readable by any local user\n"
       "  products       open the product registration (Ex_F_Produtos) as user U (default ZEPRA) in\n"
       "                 company N (default 1): in a window when a display is there, else print the\n"
       "                 list as shown; --script runs a walk script headless and prints its transcript\n");
@@ -110,6 +113,18 @@ int Session(int argc, char** argv) {
         return 2;
       }
       parameters.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+      // Session hand-over safety: a password on the command line is visible to others.
+      if (item.substr(0, eq) == "PASSWORD")
+        std::fprintf(stderr, "zepra-host: session: warning: a password given on the command line can be read by "
+                             "other users of this machine; use --password-file FILE or --password-file -\n");
+    } else if (arg == "--password-file" && hasValue) {
+      // Session hand-over safety: the password from a private file or standard input.
+      try {
+        parameters.emplace_back("PASSWORD", zepra::ReadPasswordFile(argv[++i]));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "zepra-host: session: %s\n", e.what());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "zepra-host: session: unexpected argument %s\n", arg.c_str());
       PrintUsage();

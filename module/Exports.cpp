@@ -126,7 +126,9 @@ extern "C" void DBSync(void*, void* Handle, void*) {
     Database1->SetHandle(nullptr);
     Database1->Params().SetText(Parametros);
     Database1->SetHandle(Conexao);
+    // A missing, non-numeric or unknown language is the first one.
     int Idioma = rtl::StrToIntDef(Database1->Params().Values("LANGUAGE"), 1);
+    if (Idioma < 1 || Idioma > DataModule_Library->siLangDispatcher_Main->NumOfLanguages()) Idioma = 1;
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(Idioma);
 }
 

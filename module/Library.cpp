@@ -1,7 +1,8 @@
 // The library's entry code: runs once when the host loads the module and
 // once when it unloads it. The units' own initialisation comes first (the
-// bank classes register by name, the service field maps are built), then
-// the library's start-up; at unload the units finalise in reverse order.
+// service contracts register with the SOAP runtime, the bank classes
+// register by name, the service field maps are built), then the library's
+// start-up; at unload the units finalise in reverse order.
 #include "module/Library.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "bankslip/bsBancos.h"
 #include "common/UDeDadosParaJSON.h"
+#include "services/Startup.h"
 
 namespace {
 
@@ -16,6 +18,13 @@ namespace {
 // Registration is explicit so that no unit depends on a static initialiser
 // that the linker could drop.
 __attribute__((constructor)) void LibraryEntry() {
+    try {
+        services::InicializaServicos();
+    } catch (const std::exception& E) {
+        // Registration raises nothing of its own; should the runtime fail
+        // (out of memory), the library still loads without its contracts.
+        std::fprintf(stderr, "zepra: %s\n", E.what());
+    }
     RegistrarBancos();
     InicializaDeDadosParaJSON();
     try {
@@ -31,6 +40,7 @@ __attribute__((constructor)) void LibraryEntry() {
 __attribute__((destructor)) void LibraryExit() {
     FinalizaBiblioteca();
     FinalizaDeDadosParaJSON();
+    services::FinalizaServicos();
 }
 
 }  // namespace

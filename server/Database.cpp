@@ -15,7 +15,11 @@ namespace server {
 namespace fs = std::filesystem;
 
 const std::set<std::string>& SideTables() {
-    static const std::set<std::string> tables = {"ZEPRA_MAT.INTEGRACAO_LOG"};
+    // The integration tables commit on their own: the webhook client's second
+    // session logs and updates its resource row while the host's saving
+    // transaction holds the main file.
+    static const std::set<std::string> tables = {"ZEPRA_MAT.INTEGRACAO_API", "ZEPRA_MAT.INTEGRACAO_RECURSO",
+                                                 "ZEPRA_MAT.INTEGRACAO_LOG"};
     return tables;
 }
 

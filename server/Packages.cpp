@@ -127,6 +127,17 @@ void RegisterPackages(db::FunctionRegistry& r) {
                             s.Slot<std::vector<InconsistenciaContabil>>(kPendentesKey).clear();
                             s.GetConnection().Execute("DELETE FROM ZEPRA_FIS.INCONSISTENCIA_CONTABILIZACAO");
                         });
+    r.RegisterFunction(
+        "ZEPRA.SO_NUMERO",
+        [](db::Session&, const std::vector<db::Value>& a) {
+            if (a[0].IsNull()) return db::Value();
+            std::string digitos;
+            for (char c : a[0].AsText()) {
+                if (c >= '0' && c <= '9') digitos += c;
+            }
+            return digitos.empty() ? db::Value() : db::Value(digitos);   // '' is null, as on Oracle
+        },
+        1, 1, true);
     RegisterProdutoPackages(r);
 }
 

@@ -28,6 +28,7 @@ namespace server {
 //   ZEPRA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(empresa,
 //       data, chave, especie, documento, descricao)   queues one inconsistency
 //   ZEPRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA / ZERA_INCONSISTENCIA
+//   ZEPRA.SO_NUMERO(texto)                            the digits of the text (null when none)
 void RegisterPackages(db::FunctionRegistry& registry);
 
 // The engine's default registry with the packages registered (once).

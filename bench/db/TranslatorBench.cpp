@@ -80,7 +80,7 @@ void BM_TranslateLarge(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TranslateLarge)
-    ->Args({225, 0})->Args({900, 0})->Args({225, 1})->Args({900, 1})->Args({225, 2})->Args({900, 2})
+    ->Args({110, 0})->Args({450, 0})->Args({110, 1})->Args({450, 1})->Args({225, 2})->Args({900, 2})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TranslateCached(benchmark::State& state) {

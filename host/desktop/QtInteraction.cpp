@@ -68,10 +68,16 @@ ui::TModalResult TQtInteraction::ShowDialog(const ui::TDialogRequest& request) {
   for (const auto& b : kButtons)
     if (request.Buttons & b.Button) {
       QPushButton* button = box.addButton(b.Qt);
+      // The captions of the session's language, when the form gave them.
+      if (auto caption = request.ButtonCaptions.find(b.Result); caption != request.ButtonCaptions.end())
+        button->setText(QString::fromStdString(caption->second));
       if (b.Result == request.DefaultButton) defaultButton = button;
     }
   if (request.Buttons & ui::mbAll) {
-    all = box.addButton(QObject::tr("All"), QMessageBox::AcceptRole);
+    auto caption = request.ButtonCaptions.find(ui::mrAll);
+    all = box.addButton(caption != request.ButtonCaptions.end() ? QString::fromStdString(caption->second)
+                                                                 : QObject::tr("All"),
+                        QMessageBox::AcceptRole);
     if (request.DefaultButton == ui::mrAll) defaultButton = all;
   }
   if (auto* push = qobject_cast<QPushButton*>(defaultButton)) box.setDefaultButton(push);

@@ -214,6 +214,9 @@ void Connection::Configure(sqlite3* db, bool primary) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options_.BusyTimeoutMs);
+    // The main file must read as a database before the side file beside it
+    // is created: a file that is not one fails here and leaves nothing.
+    ExecRaw(db, "SELECT count(*) FROM main.sqlite_master");
     std::string quoted = "'";
     for (char ch : sideUri_) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
     ExecRaw(db, "ATTACH DATABASE " + quoted + "' AS " + ora::SideSchema());

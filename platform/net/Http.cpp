@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <exception>
 #include <mutex>
 
 namespace net {
@@ -45,9 +46,37 @@ struct CurlList {
   }
 };
 
+// Where a body goes: the response, or the request's sink; counted against
+// the limit. Returning less than given makes libcurl end the transfer.
+struct BodyTarget {
+  std::string* Body = nullptr;
+  const std::function<void(const char*, std::size_t)>* Sink = nullptr;
+  std::size_t Received = 0;
+  std::size_t Limit = 0;
+  bool TooLarge = false;
+  std::exception_ptr SinkError;
+};
+
 size_t WriteBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<BodyTarget*>(target);
+  const size_t n = size * count;
+  if (n > body->Limit - body->Received) {
+    body->TooLarge = true;
+    return 0;
+  }
+  body->Received += n;
+  if (!body->Sink) {
+    body->Body->append(data, n);
+    return n;
+  }
+  try {
+    (*body->Sink)(data, n);
+  } catch (...) {
+    // Carried past libcurl, which must not see an exception, and raised again.
+    body->SinkError = std::current_exception();
+    return 0;
+  }
+  return n;
 }
 
 // Called once per header line, status lines included. A new status line
@@ -204,8 +233,14 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   }
   if (settings_.AllowCookies) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  BodyTarget body;
+  body.Body = &response.Body;
+  if (request.BodySink) body.Sink = &request.BodySink;
+  body.Limit = request.MaxBodySize ? request.MaxBodySize : settings_.MaxBodySize;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.Body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  // An answer that announces a larger length fails before its body comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.Limit));
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, WriteHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
   if (!request.UserAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.UserAgent.c_str());
@@ -236,6 +271,15 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   // point at this request's buffers after it returns.
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (body.SinkError) {
+    curl_easy_reset(curl);
+    std::rethrow_exception(body.SinkError);
+  }
+  if (body.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    curl_easy_reset(curl);
+    throw EHttpError(HttpErrorKind::BodyTooLarge, "The answer of " + address + " is larger than the limit of " +
+                                                      std::to_string(body.Limit) + " bytes");
+  }
   if (code != CURLE_OK) {
     long osErrno = 0;
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);

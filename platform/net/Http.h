@@ -7,6 +7,8 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +43,13 @@ struct HttpRequest {
   // Redirects are answered with their 3xx response unless this is set; then
   // up to five are followed, to http and https addresses only.
   bool FollowRedirects = false;
+
+  // When set, the body of the answer is handed here piece by piece instead
+  // of being kept in the response (a download writes it to its file). An
+  // exception it raises ends the request and passes on.
+  std::function<void(const char* data, std::size_t size)> BodySink;
+  // The largest body accepted for this request; 0: the client's setting.
+  std::size_t MaxBodySize = 0;
 };
 
 struct HttpResponse {
@@ -66,6 +75,9 @@ struct HttpSettings {
   std::string CaFile;
   // Cookies that the server sets are kept and sent back by this client.
   bool AllowCookies = true;
+  // The largest answer body kept, in bytes: past it the request fails with
+  // BodyTooLarge, so an endless or huge answer never exhausts the memory.
+  std::size_t MaxBodySize = 32u * 1024 * 1024;
 };
 
 // Settings that every new client starts with; the host may change them once
@@ -81,6 +93,7 @@ enum class HttpErrorKind {
   Timeout,            // connect or total time-out
   Tls,                // handshake failed, certificate or host name not trusted
   Connection,         // connection broken or other transport failure
+  BodyTooLarge,       // the answer's body is larger than the limit
 };
 
 // A request that got no HTTP response. Message says what failed and where

@@ -31,6 +31,7 @@ namespace {
 
 std::mutex shellMutex;
 std::string tempFolderOverride;
+std::size_t maxDownloadSize = 100u * 1024 * 1024;
 ShellOpener installedOpener;  // empty: the desktop's
 
 bool StartsWith(const unsigned char* data, std::size_t size, const char* signature, std::size_t length) {
@@ -78,45 +79,70 @@ std::string ReadRegularFile(const std::string& path) {
   return bytes;
 }
 
-// Writes under a temporary name beside the target, then renames it over the
-// target, so a reader never sees a partial file. The file is private to the
-// user and not executable.
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  std::string pattern = fs::path(path).parent_path().string() + "/.zepra-XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EShellError("Could not create a file in " + fs::path(path).parent_path().string() + ": " + std::strerror(errno));
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      int error = errno;
-      ::close(fd);
-      ::unlink(pattern.c_str());
-      throw EShellError("Could not write " + path + ": " + std::strerror(error));
+// A file written under a temporary name beside its target and renamed over
+// it by Commit, so a reader never sees a partial file; dropped when not
+// committed. The file is private to the user and not executable.
+class TempFileWriter {
+ public:
+  explicit TempFileWriter(const std::string& target) : target_(target) {
+    temp_ = fs::path(target).parent_path().string() + "/.zepra-XXXXXX";
+    fd_ = mkstemp(temp_.data());
+    if (fd_ < 0)
+      throw EShellError("Could not create a file in " + fs::path(target).parent_path().string() + ": " +
+                        std::strerror(errno));
+  }
+  ~TempFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  TempFileWriter(const TempFileWriter&) = delete;
+  TempFileWriter& operator=(const TempFileWriter&) = delete;
+
+  void Write(const char* data, size_t left) {
+    while (left > 0) {
+      ssize_t written = ::write(fd_, data, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw EShellError("Could not write " + target_ + ": " + std::strerror(errno));
+      data += written;
+      left -= static_cast<size_t>(written);
     }
-    data += written;
-    left -= static_cast<size_t>(written);
   }
-  if (::close(fd) != 0 || std::rename(pattern.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    ::unlink(pattern.c_str());
-    throw EShellError("Could not write " + path + ": " + std::strerror(error));
+  void Commit() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0)
+      throw EShellError("Could not write " + target_ + ": " + std::strerror(errno));
+    committed_ = true;
   }
+
+ private:
+  std::string target_, temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  TempFileWriter file(path);
+  file.Write(bytes.data(), bytes.size());
+  file.Commit();
 }
 
-std::string FetchHttp(const std::string& address) {
+// The answer streams into the file; past the download limit the request
+// fails, and a failed request or an error status leaves no file.
+void FetchHttp(const std::string& address, const std::string& target) {
+  TempFileWriter file(target);
   HttpClient client;
   HttpRequest request;
   request.Method = HttpMethod::Get;
   request.Url = address;
   request.FollowRedirects = true;
+  request.MaxBodySize = MaxDownloadSize();
+  request.BodySink = [&file](const char* data, std::size_t size) { file.Write(data, size); };
   HttpResponse response = client.Send(request);
   if (!response.IsSuccess())
     throw EShellError("Download of " + AddressForMessage(address) + " failed: HTTP " +
                       std::to_string(response.Status) + (response.Reason.empty() ? "" : " " + response.Reason));
-  return std::move(response.Body);
+  file.Commit();
 }
 
 }  // namespace
@@ -177,17 +203,25 @@ void SetTempFolder(const std::string& folder) {
 std::string DownloadToTemp(const std::string& address, const std::string& fileName) {
   CheckBareFileName(fileName);
   if (rtl::Trim(address).empty()) throw EShellError("No address to download");
-  std::string bytes;
+  std::string target = TempFolder() + fileName;
   if (IsHttpAddress(address))
-    bytes = FetchHttp(address);
+    FetchHttp(address, target);
   else if (HasOtherScheme(address))
     throw EShellError("Unsupported address " + AddressForMessage(address) +
                       ": only http and https addresses and file paths can be downloaded");
   else
-    bytes = ReadRegularFile(address);
-  std::string target = TempFolder() + fileName;
-  WriteWhole(target, bytes);
+    WriteWhole(target, ReadRegularFile(address));
   return target;
+}
+
+std::size_t MaxDownloadSize() {
+  std::lock_guard<std::mutex> lock(shellMutex);
+  return maxDownloadSize;
+}
+
+void SetMaxDownloadSize(std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(shellMutex);
+  maxDownloadSize = bytes;
 }
 
 std::string SaveToTemp(const std::string& fileName, const std::string& bytes) {

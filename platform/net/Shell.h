@@ -42,7 +42,14 @@ void SetTempFolder(const std::string& folder);  // empty: back to the system's
 // http:// and https:// addresses (redirects to such addresses are followed;
 // any status but 2xx fails) and paths of regular files; any other address
 // raises EShellError. The file is complete or absent, never half-written.
+// An http(s) answer streams into its file and may be at most
+// MaxDownloadSize bytes; a larger one fails (EHttpError, BodyTooLarge)
+// and leaves no file.
 std::string DownloadToTemp(const std::string& address, const std::string& fileName);
+
+// The largest document a download takes, in bytes (100 MB at start).
+std::size_t MaxDownloadSize();
+void SetMaxDownloadSize(std::size_t bytes);
 
 // Writes bytes into the temporary folder under fileName (a bare file name)
 // and returns the local path; same guarantees as DownloadToTemp.

@@ -51,6 +51,11 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
 
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int,
                         TMsgDlgBtnDefault defaultButton) {
+    return Application->Interaction().ShowDialog(MessageDlgRequest(message, type, buttons, defaultButton));
+}
+
+TDialogRequest MessageDlgRequest(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                                 TMsgDlgBtnDefault defaultButton) {
     TDialogRequest request;
     request.Kind = TDialogKind::MessageDlg;
     request.Caption = DefaultCaption(type);
@@ -71,7 +76,13 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
                 request.DefaultButton = b.Result;
                 break;
             }
-    return Application->Interaction().ShowDialog(request);
+    return request;
+}
+
+const char* ButtonName(TModalResult result) {
+    for (const auto& b : kButtons)
+        if (b.Result == result && b.Result != mrNone) return b.Text;
+    return "";
 }
 
 void ShowMessage(const std::string& message) {

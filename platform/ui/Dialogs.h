@@ -16,6 +16,12 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgBut
 // As MessageDlg with the default button given.
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
                         TMsgDlgBtnDefault defaultButton);
+// The request MessageDlg hands to the Interaction (caption by type,
+// buttons, default button), for callers that change its texts first.
+TDialogRequest MessageDlgRequest(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                                 TMsgDlgBtnDefault defaultButton = TMsgDlgBtnDefault::First);
+// "Yes", "No", "OK", "Cancel" ... of a modal result ("" for none).
+const char* ButtonName(TModalResult result);
 void ShowMessage(const std::string& message);
 // The typed text, or the default when cancelled.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);

@@ -529,6 +529,10 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    return Interaction().ShowDialog(MessageBoxRequest(text, caption, flags));
+}
+
+TDialogRequest TApplication::MessageBoxRequest(const std::string& text, const std::string& caption, int flags) const {
     TDialogRequest request;
     request.Kind = TDialogKind::MessageBox;
     request.Caption = caption;
@@ -555,7 +559,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     int set = std::min(flags & 0x0F, 5);
     int def = (flags >> 8) & 0x3;
     request.DefaultButton = def == 0 ? first : order[set][std::min(def, 2)];
-    return Interaction().ShowDialog(request);
+    return request;
 }
 
 TInteraction& TApplication::Interaction() { return interaction_ ? *interaction_ : headless_; }

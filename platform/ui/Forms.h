@@ -172,6 +172,8 @@ public:
     int PendingMessages() const { return static_cast<int>(posted_.size()); }
 
     int MessageBox(const std::string& text, const std::string& caption, int flags = MB_OK);
+    // The request MessageBox hands to the Interaction.
+    TDialogRequest MessageBoxRequest(const std::string& text, const std::string& caption, int flags = MB_OK) const;
 
     // The hidden application window.
     void CreateHandle() { handleAllocated_ = true; }

@@ -5,6 +5,7 @@
 // person who is not there would (default buttons, cancelled choices).
 #pragma once
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,9 @@ struct TDialogRequest {
     TMsgDlgType Type = TMsgDlgType::mtCustom;   // the icon
     TMsgDlgButtons Buttons = mbOK;
     TModalResult DefaultButton = mrOk;
+    // Captions of the buttons in the session's language, by the result each
+    // gives; a button not named keeps the front end's own caption.
+    std::map<TModalResult, std::string> ButtonCaptions;
 };
 
 // An open or save dialog: the answer fills FileName (and FilterIndex).

@@ -144,7 +144,7 @@ bool TScriptedInteraction::ChoosePrinter(TPrintRequest& request) {
 bool TScriptedInteraction::ShellExecute(const std::string& operation, const std::string& file,
                                         const std::string& parameters, const std::string&) {
     shellCalls_.push_back(operation + " " + file + (parameters.empty() ? "" : " " + parameters));
-    return true;
+    return shellAnswer_;
 }
 
 }  // namespace ui

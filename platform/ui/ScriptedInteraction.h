@@ -49,6 +49,8 @@ public:
     const std::vector<std::string>& ModalShows() const { return modalShows_; }
     const std::vector<TFileRequest>& FileRequests() const { return fileRequests_; }
     const std::vector<std::string>& ShellCalls() const { return shellCalls_; }
+    // What ShellExecute answers (true at start: the desktop opened it).
+    void SetShellAnswer(bool opened) { shellAnswer_ = opened; }
     int Beeps() const { return beeps_; }
     const std::vector<std::string>& Failures() const { return failures_; }
     // Answers and callbacks queued but not used yet.
@@ -77,6 +79,7 @@ private:
         std::function<void(TForm&)> Steps;
     };
     TInteraction* previous_ = nullptr;
+    bool shellAnswer_ = true;
     std::deque<TAnswer> answers_;
     std::deque<std::pair<bool, std::string>> inputs_;
     std::deque<TModalStep> modals_;

@@ -5,6 +5,8 @@
 
 #include "platform/rtl/Text.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/cxGrid.h"
 
@@ -130,6 +132,36 @@ void TsiLang::AddMessageCaption(const std::string& name, std::vector<std::string
 std::string TsiLang::MessageCaption(const std::string& name) const {
     const TEntry* entry = FindEntry(captions_, name, {});
     return entry ? TextIn(entry->Texts, active_) : std::string();
+}
+
+void TsiLang::ApplyMessageCaptions(TDialogRequest& request) const {
+    if (request.Kind == TDialogKind::MessageDlg) {
+        const char* title = request.Type == TMsgDlgType::mtWarning       ? "Warning"
+                            : request.Type == TMsgDlgType::mtError       ? "Error"
+                            : request.Type == TMsgDlgType::mtInformation ? "Information"
+                            : request.Type == TMsgDlgType::mtConfirmation ? "Confirm"
+                                                                          : "";
+        std::string text = *title ? MessageCaption(title) : std::string();
+        if (!text.empty()) request.Caption = text;
+    }
+    for (TModalResult result : {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll,
+                                mrYesToAll, mrClose}) {
+        std::string text = MessageCaption(ButtonName(result));
+        if (!text.empty()) request.ButtonCaptions[result] = text;
+    }
+}
+
+TModalResult TsiLang::MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                                 TMsgDlgBtnDefault defaultButton) const {
+    TDialogRequest request = MessageDlgRequest(message, type, buttons, defaultButton);
+    ApplyMessageCaptions(request);
+    return Application->Interaction().ShowDialog(request);
+}
+
+int TsiLang::MessageBox(const std::string& text, const std::string& caption, int flags) const {
+    TDialogRequest request = Application->MessageBoxRequest(text, caption, flags);
+    ApplyMessageCaptions(request);
+    return Application->Interaction().ShowDialog(request);
 }
 
 TComponent* TsiLang::Target(const std::string& component) const {

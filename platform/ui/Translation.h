@@ -14,6 +14,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Interaction.h"
 
 namespace ui {
 
@@ -88,6 +89,14 @@ public:
     // The caption in the active language (language 1's when it has none;
     // "" for a name never added).
     std::string MessageCaption(const std::string& name) const;
+    // Puts the active language's captions on a message box: its buttons
+    // and, for a message dialog, the title of its type ("Warning", "Error",
+    // "Information", "Confirm").
+    void ApplyMessageCaptions(TDialogRequest& request) const;
+    // MessageDlg and Application->MessageBox with those captions.
+    TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                            TMsgDlgBtnDefault defaultButton = TMsgDlgBtnDefault::First) const;
+    int MessageBox(const std::string& text, const std::string& caption, int flags) const;
 
     // Puts the active language's texts on the form again.
     void Translate();

@@ -30,7 +30,7 @@ CREATE TABLE zepra_mat.integracao_log (
   timestamp_log         DATE,
   identificador         VARCHAR2(100),
   chave                 VARCHAR2(100),
-  situacao              VARCHAR2(30),
+  situacao              VARCHAR2(60),
   json_envio            CLOB,
   json_retorno          CLOB,
   mensagem_retorno      VARCHAR2(4000),
@@ -209,6 +209,9 @@ CREATE TABLE ZEPRA_MAT.CONVERSAO_UNIDADE (
 CREATE TABLE ZEPRA_MAT.FAMILIA (
   CODIGO_FAMILIA            NUMBER(10) NOT NULL PRIMARY KEY,
   DESCRICAO                 VARCHAR2(60),
+  -- The family's name as the webhook notification ("descricao" of its
+  -- document) and the product editor's family search read it.
+  NOME                      VARCHAR2(60),
   CODIGO_IDENTIFICACAO      NUMBER(10),
   CODIGO_MARCA              NUMBER(10),
   CODIGO_UNIDADE_MEDIDA     VARCHAR2(6),

@@ -86,10 +86,10 @@ TEST(RegistroCnab, AmountsInCentsAndFieldsThatDoNotFit)
 {
     const std::vector<std::pair<Currency, std::string>> casos = {
         {Currency(0), "0000000"},          {Currency(1234.56), "0123456"}, {Currency(12.345), "0001235"},
-        {Currency(0.004), "0000000"},      {Currency(0.005), "0000001"},   {Currency(123456.78), "2345678"},
+        {Currency(0.004), "0000000"},      {Currency(0.005), "0000001"},   {Currency(99999.99), "9999999"},
     };
     for (const auto& [valor, texto] : casos)
-        EXPECT_EQ(TRegistroCnab(10).Valor(2, 7, valor).Linha(), " " + texto + "  ") << valor.ToString();
+        EXPECT_EQ(TRegistroCnab(10).Valor(2, 7, valor, "Valor").Linha(), " " + texto + "  ") << valor.ToString();
 
     // A field outside the record is a fault of the layout routine.
     EXPECT_THROW(TRegistroCnab(10).Numero(8, 4, "1"), Exception);

@@ -86,11 +86,12 @@ TEST(Remessa104_240, OneTitleTestMovementAndCodes)
                         {2, 118, "100000000000000000000125"}, {2, 221, "300"}, {3, 129, "80000000"},
                         {4, 18, "000004"}, {5, 24, "000006"}});
 
-    // A protest 150 days after the due date keeps the last two digits.
-    t.DataProtesto = t.DataVencimento + 150;
-    t.DataBaixa = t.DataVencimento + 1234.5;
+    // The longest protest and write-off counts the fields hold, in whole
+    // days rounded down (longer ones are refused, see bsCnabHostil_test).
+    t.DataProtesto = t.DataVencimento + 99;
+    t.DataBaixa = t.DataVencimento + 999.5;
     GerarRemessaCaixa240(cobranca, r);
-    VerificarCampos(r, {{2, 221, "150"}, {2, 224, "1234"}});
+    VerificarCampos(r, {{2, 221, "199"}, {2, 224, "1999"}});
 }
 
 TEST(Remessa104_240, MovementIssueAndKindCodes)
@@ -176,69 +177,6 @@ TEST(Remessa104_240, Refusals)
     r.Add("kept");
     EXPECT_FALSE(GerarRemessaCaixa(cobranca, r));
     EXPECT_EQ(Linhas(r), std::vector<std::string>{"kept"});
-}
-
-std::string Header240(const std::string& inicio = "10400000", const std::string& tipo = "2")
-{
-    return TRegistroTeste(240)
-        .Em(1, inicio)
-        .Em(18, "2")
-        .Em(19, "12345678000190")
-        .Em(33, "0000000000654321")
-        .Em(53, "00057")
-        .Em(58, "2")
-        .Em(59, "000000012345")
-        .Em(71, "6")
-        .Em(73, "FRIGORIFICO SAO JOAO LTDA")
-        .Em(103, "CAIXA ECONOMICA FEDERAL")
-        .Em(143, tipo);
-}
-
-std::string Lote240(const std::string& servico = "T01")
-{
-    return TRegistroTeste(240).Em(1, "10400011").Em(9, servico).Em(184, "00000042").Em(192, "15032025");
-}
-
-std::string SegmentoT(const std::string& movimento = "06", const std::string& vencimento = "14042025",
-                      const std::string& motivo = "A1B2C3D4E5")
-{
-    return TRegistroTeste(240)
-        .Em(1, "10400013")
-        .Em(9, "00001T ")
-        .Em(16, movimento)
-        .Em(47, "0000001001")
-        .Em(59, "000PED-1001")
-        .Em(74, vencimento)
-        .Em(82, "000000000123456")
-        .Em(133, "1")
-        .Em(134, "000012345678909")
-        .Em(149, "JOSE DA SILVA ARAUJO")
-        .Em(199, "000000000000250")
-        .Em(214, motivo);
-}
-
-std::string SegmentoU(const std::string& credito = "16042025")
-{
-    return TRegistroTeste(240)
-        .Em(1, "10400013")
-        .Em(9, "00002U ")
-        .Em(18, "000000000000033")
-        .Em(33, "000000000000500")
-        .Em(48, "000000000000150")
-        .Em(63, "000000000000012")
-        .Em(108, "          00100")
-        .Em(123, "000000000000077")
-        .Em(146, credito);
-}
-
-std::string TrailerLote240()
-{
-    return TRegistroTeste(240).Em(1, "10400015").Em(18, "000008");
-}
-
-std::string TrailerArquivo240()
-{
-    return TRegistroTeste(240).Em(1, "10499999").Em(18, "000001000010");
 }
 
 TEST(Retorno104_240, ThreeTitlesWithThePayeeOfTheHeader)
@@ -357,10 +295,10 @@ TEST(Retorno104_240, OtherSegmentsAreSkippedAndTitlesStartClean)
     TStringList r;
     Preencher(r, {Header240(), Lote240(), SegmentoT("06"), SegmentoU(), segmentoY, TrailerLote240(), Lote240(),
                   SegmentoT("02", "        ", "          "), SegmentoU("00000000"), SegmentoT("09"), segmentoY,
-                  SegmentoU(), TrailerLote240(), TrailerArquivo240()});
+                  TrailerLote240(), TrailerArquivo240()});
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCaixa240(cobranca, r));
-    ASSERT_EQ(cobranca.Titulos.Count(), 4);
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
 
     const TbsTitulo& pago = cobranca.Titulos[0];
     EXPECT_EQ(pago.DataCredito, EncodeDate(2025, 4, 16));
@@ -379,27 +317,22 @@ TEST(Retorno104_240, OtherSegmentsAreSkippedAndTitlesStartClean)
     EXPECT_EQ(baixado.DataCredito, 0);
     EXPECT_EQ(baixado.ValorMoraJuros, Currency(0));
     EXPECT_EQ(baixado.ValorOutrasDespesas, Currency(0));
-
-    // A U on its own makes a title of its own, with the payee of the file.
-    const TbsTitulo& avulso = cobranca.Titulos[3];
-    EXPECT_EQ(avulso.NossoNumero, "");
-    EXPECT_EQ(avulso.TipoOcorrencia, TbsTitulo().TipoOcorrencia);
-    EXPECT_EQ(avulso.DataCredito, EncodeDate(2025, 4, 16));
-    EXPECT_EQ(avulso.Cedente.ContaBancaria.Banco.Codigo, "104");
 }
 
 TEST(Retorno104_240, DamagedSegmentNamesLineAndColumnAndKeepsWhatWasRead)
 {
-    const std::vector<std::pair<std::string, std::string>> casos = {
-        {SegmentoT().substr(0, 90), "Linha 5, coluna 82 do arquivo retorno: registro incompleto (a linha tem 90 caracteres)"},
-        {SegmentoT("06", "31022025"), "Linha 5, coluna 74 do arquivo retorno: '31022025' não é uma data válida"},
-        {SegmentoT("6X"), "Linha 5, coluna 16 do arquivo retorno: '6X' não é um número"},
-        {SegmentoU("1604202"), "Linha 5, coluna 146 do arquivo retorno: '1604202 ' não é uma data válida"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> casos = {
+        {{SegmentoT("06", "31022025"), SegmentoU()},
+         "Linha 5, coluna 74 do arquivo retorno: '31022025' não é uma data válida"},
+        {{SegmentoT("6X"), SegmentoU()}, "Linha 5, coluna 16 do arquivo retorno: '6X' não é um número"},
+        {{SegmentoT(), SegmentoU("1604202")}, "Linha 6, coluna 146 do arquivo retorno: '1604202 ' não é uma data válida"},
     };
-    for (const auto& [linha, mensagem] : casos) {
+    for (const auto& [linhas, mensagem] : casos) {
+        std::vector<std::string> arquivo = {Header240(), Lote240(), SegmentoT("02"), SegmentoU()};
+        arquivo.insert(arquivo.end(), linhas.begin(), linhas.end());
+        arquivo.insert(arquivo.end(), {TrailerLote240(), TrailerArquivo240()});
         TStringList r;
-        Preencher(r, {Header240(), Lote240(), SegmentoT("02"), SegmentoU(), linha, SegmentoU(), TrailerLote240(),
-                      TrailerArquivo240()});
+        Preencher(r, arquivo);
         TbsCobranca cobranca;
         EXPECT_EQ(MensagemDe([&] { LerRetornoCaixa240(cobranca, r); }), mensagem);
         ASSERT_EQ(cobranca.Titulos.Count(), 1) << mensagem;
@@ -446,41 +379,6 @@ TEST(Remessa104_400, TitleOfAnotherBankAfterTheFirstDetail)
     TStringList r;
     EXPECT_EQ(MensagemDe([&] { GerarRemessaCaixa(cobranca, r); }), "Titulo não pertence ao banco 104 - Caixa Econ. Federal");
     EXPECT_EQ(r.Count(), 2);
-}
-
-std::string Header400(const std::string& banco = "104", const std::string& data = "150325")
-{
-    return TRegistroTeste(400)
-        .Em(1, "02RETORNO01COBRANCA")
-        .Em(47, "FRIGORIFICO SAO JOAO LTDA")
-        .Em(77, banco)
-        .Em(80, "C ECON FEDERAL")
-        .Em(95, data)
-        .Em(390, "   42")
-        .Em(395, "000001");
-}
-
-std::string Detalhe400(const std::string& ocorrencia = "021", const std::string& credito = "160425")
-{
-    return TRegistroTeste(400)
-        .Em(1, "102")
-        .Em(4, "12345678000190")
-        .Em(18, "0057")
-        .Em(22, "00000012345")
-        .Em(33, "6")
-        .Em(38, "PED-1001")
-        .Em(63, "0000001001")
-        .Em(80, ocorrencia)
-        .Em(107, "09")
-        .Em(153, "0000000123456")
-        .Em(176, "0000000000250")
-        .Em(215, "0000000000012")
-        .Em(228, "0000000000150")
-        .Em(241, "0000000000500")
-        .Em(267, "0000000000033")
-        .Em(280, "           77")
-        .Em(294, credito)
-        .Em(325, "JOSE DA SILVA ARAUJO");
 }
 
 TEST(Retorno104_400, ReadsEveryFieldOfADetail)

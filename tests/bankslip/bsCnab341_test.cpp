@@ -170,55 +170,12 @@ TEST(Remessa341, RefusesTitleOfAnotherBankAndEmptyBatch)
 // ---------------------------------------------------------------------------
 // Return files
 
-std::string HeaderRetorno(const std::string& banco = "341", const std::string& data = "150325")
-{
-    return TRegistroTeste(400)
-        .Em(1, "02RETORNO01COBRANCA")
-        .Em(47, "  FRIGORIFICO SAO JOAO LTDA")
-        .Em(77, banco)
-        .Em(80, "BANCO ITAU SA")
-        .Em(95, data)
-        .Em(109, "00042")
-        .Em(395, "000001");
-}
-
-std::string DetalheRetorno(const std::string& ocorrencia = "06", const std::string& especie = "01",
-                           const std::string& credito = "160425")
-{
-    return TRegistroTeste(400)
-        .Em(1, "102")
-        .Em(4, "12345678000190")
-        .Em(18, "0057")
-        .Em(22, "00")
-        .Em(24, "12345")
-        .Em(29, "6")
-        .Em(38, "PED-1001")
-        .Em(63, "00001001")
-        .Em(83, "109")
-        .Em(109, ocorrencia)
-        .Em(153, "0000000123456")
-        .Em(174, especie)
-        .Em(176, "0000000000250")
-        .Em(215, "0000000000012")
-        .Em(228, "0000000000150")
-        .Em(241, "0000000000500")
-        .Em(267, "0000000000033")
-        .Em(280, "       000077")
-        .Em(296, credito)
-        .Em(325, "JOSE DA SILVA ARAUJO");
-}
-
-std::string Trailer400()
-{
-    return TRegistroTeste(400).Em(1, "9").Em(395, "000009");
-}
-
 TEST(Retorno341, ReadsEveryFieldOfADetail)
 {
     TbsCobranca cobranca;
     cobranca.Titulos.Add(TbsTitulo());  // replaced by the titles read
     TStringList r;
-    Preencher(r, {HeaderRetorno(), DetalheRetorno(), Trailer400()});
+    Preencher(r, {HeaderRetorno341(), DetalheRetorno341(), Trailer400()});
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
     EXPECT_EQ(cobranca.DataArquivo, EncodeDate(2025, 3, 15));
     EXPECT_EQ(cobranca.NumeroArquivo, 42);
@@ -264,8 +221,8 @@ TEST(Retorno341, EveryOccurrenceCode)
         tabela[c] = toRetornoDebitoTarifas;
 
     TStringList r;
-    r.Add(HeaderRetorno());
-    for (int c = 0; c <= 99; ++c) r.Add(DetalheRetorno(Format("%.2d", c)));
+    r.Add(HeaderRetorno341());
+    for (int c = 0; c <= 99; ++c) r.Add(DetalheRetorno341(Format("%.2d", c)));
     r.Add(Trailer400());
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
@@ -281,8 +238,8 @@ TEST(Retorno341, DocumentKinds)
         {"99", edOutros}, {" 5", edRecibo},
     };
     TStringList r;
-    r.Add(HeaderRetorno());
-    for (const auto& [codigo, especie] : casos) r.Add(DetalheRetorno("02", codigo));
+    r.Add(HeaderRetorno341());
+    for (const auto& [codigo, especie] : casos) r.Add(DetalheRetorno341("02", codigo));
     r.Add(Trailer400());
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
@@ -299,17 +256,17 @@ TEST(Retorno341, HeaderChecks)
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }),
               "O retorno está vazio. Não há dados para processar");
 
-    Preencher(r, {TRegistroTeste(400).Em(1, "01REMESSA01COBRANCA"), DetalheRetorno(), Trailer400()});
+    Preencher(r, {TRegistroTeste(400).Em(1, "01REMESSA01COBRANCA"), DetalheRetorno341(), Trailer400()});
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }),
               "RET.TXT não é um arquivo de retorno de cobrança");
     cobranca.NomeArquivo.clear();
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }),
               " não é um arquivo de retorno de cobrança");
 
-    Preencher(r, {HeaderRetorno("341"), DetalheRetorno(), Trailer400()});
+    Preencher(r, {HeaderRetorno341("341"), DetalheRetorno341(), Trailer400()});
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("653"), cobranca, r); }),
               "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter");
-    Preencher(r, {HeaderRetorno("653"), DetalheRetorno(), Trailer400()});
+    Preencher(r, {HeaderRetorno341("653"), DetalheRetorno341(), Trailer400()});
     EXPECT_TRUE(LerRetornoCnab400Itau(*Banco("653"), cobranca, r));
     EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo, "653");
 }
@@ -318,19 +275,17 @@ TEST(Retorno341, SkipsLinesThatAreNotDetailsAndNeverReadsTheTrailer)
 {
     TbsCobranca cobranca;
     TStringList r;
-    Preencher(r, {HeaderRetorno(), DetalheRetorno(), Trailer400(), DetalheRetorno("02"), DetalheRetorno("09")});
+    Preencher(r, {HeaderRetorno341(), DetalheRetorno341(), Trailer400(), DetalheRetorno341("02"), Trailer400()});
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, toRetornoRegistroConfirmado);
 
-    // One or two lines: only the header is read.
-    for (int n : {1, 2}) {
-        Preencher(r, {HeaderRetorno("341", "010170"), DetalheRetorno()});
-        while (r.Count() > n) r.Delete(r.Count() - 1);
-        ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
-        EXPECT_EQ(cobranca.Titulos.Count(), 0);
-        EXPECT_EQ(cobranca.DataArquivo, EncodeDate(1970, 1, 1));
-    }
+    // A header and a trailer: no titles; empty lines after the trailer are
+    // passed over.
+    Preencher(r, {HeaderRetorno341("341", "010170"), Trailer400(), "", ""});
+    ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    EXPECT_EQ(cobranca.DataArquivo, EncodeDate(1970, 1, 1));
 }
 
 TEST(Retorno341, TwoDigitYears)
@@ -342,7 +297,7 @@ TEST(Retorno341, TwoDigitYears)
     for (const auto& [texto, data] : casos) {
         TbsCobranca cobranca;
         TStringList r;
-        Preencher(r, {HeaderRetorno("341", texto), DetalheRetorno("06", "01", texto), Trailer400()});
+        Preencher(r, {HeaderRetorno341("341", texto), DetalheRetorno341("06", "01", texto), Trailer400()});
         LerRetornoCnab400Itau(*Banco("341"), cobranca, r);
         EXPECT_EQ(cobranca.DataArquivo, data) << texto;
         EXPECT_EQ(cobranca.Titulos[0].DataCredito, data) << texto;
@@ -355,8 +310,8 @@ TEST(Retorno341, BlankOrZeroCreditDateIsNoDate)
 {
     TbsCobranca cobranca;
     TStringList r;
-    Preencher(r, {HeaderRetorno(), DetalheRetorno("02", "01", "      "), DetalheRetorno("02", "01", "000000"),
-                  DetalheRetorno("06"), Trailer400()});
+    Preencher(r, {HeaderRetorno341(), DetalheRetorno341("02", "01", "      "), DetalheRetorno341("02", "01", "000000"),
+                  DetalheRetorno341("06"), Trailer400()});
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     EXPECT_EQ(cobranca.Titulos[0].DataCredito, 0);
@@ -373,20 +328,19 @@ TEST(Retorno341, DamagedRecordNamesLineAndColumnAndKeepsWhatWasRead)
         std::string Mensagem;
     };
     const std::vector<TCaso> casos = {
-        {DetalheRetorno().substr(0, 200),
-         "Linha 3, coluna 215 do arquivo retorno: registro incompleto (a linha tem 200 caracteres)"},
-        {TRegistroTeste(400).Em(1, DetalheRetorno()).Em(153, "12A4"),
+        {DetalheRetorno341().substr(0, 200), "Linha 3 do arquivo retorno: registro com 200 caracteres, esperados 400"},
+        {TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(153, "12A4"),
          "Linha 3, coluna 153 do arquivo retorno: '12A4000123456' não é um número"},
-        {DetalheRetorno("06", "01", "310225"), "Linha 3, coluna 296 do arquivo retorno: '310225' não é uma data válida"},
-        {DetalheRetorno("06", "01", "01 225"), "Linha 3, coluna 296 do arquivo retorno: '01 225' não é uma data válida"},
-        {DetalheRetorno("X6"), "Linha 3, coluna 109 do arquivo retorno: 'X6' não é um número"},
-        {TRegistroTeste(400).Em(1, DetalheRetorno()).Em(176, "             "),
+        {DetalheRetorno341("06", "01", "310225"), "Linha 3, coluna 296 do arquivo retorno: '310225' não é uma data válida"},
+        {DetalheRetorno341("06", "01", "01 225"), "Linha 3, coluna 296 do arquivo retorno: '01 225' não é uma data válida"},
+        {DetalheRetorno341("X6"), "Linha 3, coluna 109 do arquivo retorno: 'X6' não é um número"},
+        {TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(176, "             "),
          "Linha 3, coluna 176 do arquivo retorno: '             ' não é um número"},
     };
     for (const TCaso& caso : casos) {
         TbsCobranca cobranca;
         TStringList r;
-        Preencher(r, {HeaderRetorno(), DetalheRetorno("02"), caso.Linha, DetalheRetorno(), Trailer400()});
+        Preencher(r, {HeaderRetorno341(), DetalheRetorno341("02"), caso.Linha, DetalheRetorno341(), Trailer400()});
         EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }), caso.Mensagem);
         ASSERT_EQ(cobranca.Titulos.Count(), 1) << caso.Mensagem;
         EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, toRetornoRegistroConfirmado);
@@ -395,7 +349,7 @@ TEST(Retorno341, DamagedRecordNamesLineAndColumnAndKeepsWhatWasRead)
 
     TbsCobranca cobranca;
     TStringList r;
-    Preencher(r, {TRegistroTeste(400).Em(1, HeaderRetorno()).Em(109, "  A  "), Trailer400()});
+    Preencher(r, {TRegistroTeste(400).Em(1, HeaderRetorno341()).Em(109, "  A  "), Trailer400()});
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }),
               "Linha 1, coluna 109 do arquivo retorno: '  A  ' não é um número");
     EXPECT_EQ(cobranca.DataArquivo, EncodeDate(2025, 3, 15));

@@ -228,3 +228,149 @@ inline std::vector<std::string> Linhas(const rtl::TStrings& lista)
 {
     return lista.ToVector();
 }
+
+// ---------------------------------------------------------------------------
+// Return records of the sample files, each with the fields the readers take:
+// banks 341/653 (400 columns), bank 104 in 240 columns (file header, batch
+// header, segments T and U, batch and file trailers) and in 400 columns.
+
+inline std::string HeaderRetorno341(const std::string& banco = "341", const std::string& data = "150325")
+{
+    return TRegistroTeste(400)
+        .Em(1, "02RETORNO01COBRANCA")
+        .Em(47, "  FRIGORIFICO SAO JOAO LTDA")
+        .Em(77, banco)
+        .Em(80, "BANCO ITAU SA")
+        .Em(95, data)
+        .Em(109, "00042")
+        .Em(395, "000001");
+}
+
+inline std::string DetalheRetorno341(const std::string& ocorrencia = "06", const std::string& especie = "01",
+                           const std::string& credito = "160425")
+{
+    return TRegistroTeste(400)
+        .Em(1, "102")
+        .Em(4, "12345678000190")
+        .Em(18, "0057")
+        .Em(22, "00")
+        .Em(24, "12345")
+        .Em(29, "6")
+        .Em(38, "PED-1001")
+        .Em(63, "00001001")
+        .Em(83, "109")
+        .Em(109, ocorrencia)
+        .Em(153, "0000000123456")
+        .Em(174, especie)
+        .Em(176, "0000000000250")
+        .Em(215, "0000000000012")
+        .Em(228, "0000000000150")
+        .Em(241, "0000000000500")
+        .Em(267, "0000000000033")
+        .Em(280, "       000077")
+        .Em(296, credito)
+        .Em(325, "JOSE DA SILVA ARAUJO");
+}
+
+inline std::string Trailer400()
+{
+    return TRegistroTeste(400).Em(1, "9").Em(395, "000009");
+}
+
+inline std::string Header240(const std::string& inicio = "10400000", const std::string& tipo = "2")
+{
+    return TRegistroTeste(240)
+        .Em(1, inicio)
+        .Em(18, "2")
+        .Em(19, "12345678000190")
+        .Em(33, "0000000000654321")
+        .Em(53, "00057")
+        .Em(58, "2")
+        .Em(59, "000000012345")
+        .Em(71, "6")
+        .Em(73, "FRIGORIFICO SAO JOAO LTDA")
+        .Em(103, "CAIXA ECONOMICA FEDERAL")
+        .Em(143, tipo);
+}
+
+inline std::string Lote240(const std::string& servico = "T01")
+{
+    return TRegistroTeste(240).Em(1, "10400011").Em(9, servico).Em(184, "00000042").Em(192, "15032025");
+}
+
+inline std::string SegmentoT(const std::string& movimento = "06", const std::string& vencimento = "14042025",
+                      const std::string& motivo = "A1B2C3D4E5")
+{
+    return TRegistroTeste(240)
+        .Em(1, "10400013")
+        .Em(9, "00001T ")
+        .Em(16, movimento)
+        .Em(47, "0000001001")
+        .Em(59, "000PED-1001")
+        .Em(74, vencimento)
+        .Em(82, "000000000123456")
+        .Em(133, "1")
+        .Em(134, "000012345678909")
+        .Em(149, "JOSE DA SILVA ARAUJO")
+        .Em(199, "000000000000250")
+        .Em(214, motivo);
+}
+
+inline std::string SegmentoU(const std::string& credito = "16042025")
+{
+    return TRegistroTeste(240)
+        .Em(1, "10400013")
+        .Em(9, "00002U ")
+        .Em(18, "000000000000033")
+        .Em(33, "000000000000500")
+        .Em(48, "000000000000150")
+        .Em(63, "000000000000012")
+        .Em(108, "          00100")
+        .Em(123, "000000000000077")
+        .Em(146, credito);
+}
+
+inline std::string TrailerLote240()
+{
+    return TRegistroTeste(240).Em(1, "10400015").Em(18, "000008");
+}
+
+inline std::string TrailerArquivo240()
+{
+    return TRegistroTeste(240).Em(1, "10499999").Em(18, "000001000010");
+}
+
+inline std::string Header400(const std::string& banco = "104", const std::string& data = "150325")
+{
+    return TRegistroTeste(400)
+        .Em(1, "02RETORNO01COBRANCA")
+        .Em(47, "FRIGORIFICO SAO JOAO LTDA")
+        .Em(77, banco)
+        .Em(80, "C ECON FEDERAL")
+        .Em(95, data)
+        .Em(390, "   42")
+        .Em(395, "000001");
+}
+
+inline std::string Detalhe400(const std::string& ocorrencia = "021", const std::string& credito = "160425")
+{
+    return TRegistroTeste(400)
+        .Em(1, "102")
+        .Em(4, "12345678000190")
+        .Em(18, "0057")
+        .Em(22, "00000012345")
+        .Em(33, "6")
+        .Em(38, "PED-1001")
+        .Em(63, "0000001001")
+        .Em(80, ocorrencia)
+        .Em(107, "09")
+        .Em(153, "0000000123456")
+        .Em(176, "0000000000250")
+        .Em(215, "0000000000012")
+        .Em(228, "0000000000150")
+        .Em(241, "0000000000500")
+        .Em(267, "0000000000033")
+        .Em(280, "           77")
+        .Em(294, credito)
+        .Em(325, "JOSE DA SILVA ARAUJO");
+}

@@ -116,13 +116,11 @@ std::string Header400(const std::string& banco)
 
 std::string Detalhe400(const std::string& nome)
 {
-    return TRegistroTeste(400).Em(1, "1").Em(2, "02").Em(80, "021").Em(109, "06").Em(153, "0000000010000")
-        .Em(174, "01").Em(176, std::string(117, '0')).Em(294, "00000000").Em(325, nome);
-}
-
-std::string Trailer400()
-{
-    return TRegistroTeste(400).Em(1, "9");
+    // The record is built in bytes: an accented name takes more bytes than
+    // characters, made up with blanks so the record keeps 400 characters.
+    std::string linha = TRegistroTeste(400).Em(1, "1").Em(2, "02").Em(80, "021").Em(109, "06")
+        .Em(153, "0000000010000").Em(174, "01").Em(176, std::string(117, '0')).Em(294, "00000000").Em(325, nome);
+    return linha + std::string(linha.size() - static_cast<std::size_t>(rtl::Length(linha)), ' ');
 }
 
 TEST_F(DriverCobranca, ReturnFileIsReadByTheBankItsHeaderNames)
@@ -152,7 +150,7 @@ TEST_F(DriverCobranca, ReturnFileIsReadByTheBankItsHeaderNames)
         .Em(192, "01022025");
     const std::string t = TRegistroTeste(240).Em(14, "T").Em(16, "02").Em(74, "00000000")
         .Em(82, std::string(15, '0')).Em(199, std::string(15, '0'));
-    cobranca.NomeArquivo = Escrever("RET240.TXT", {header240, lote240, t, t, std::string(240, ' '), std::string(240, ' ')});
+    cobranca.NomeArquivo = Escrever("RET240.TXT", {header240, lote240, t, t, TrailerLote240(), TrailerArquivo240()});
     ASSERT_TRUE(cobranca.LerRetorno());
     EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
     EXPECT_EQ(cobranca.Titulos.Count(), 2);

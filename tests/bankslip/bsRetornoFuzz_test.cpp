@@ -112,6 +112,22 @@ TEST(RetornoFuzz, SeedsReadWithoutFault)
     }
 }
 
+// The seeds named "refusa..." are damaged files the readers must refuse.
+TEST(RetornoFuzz, RefusalSeedsAreRefused)
+{
+    int refusas = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus")) {
+        if (!e.path().filename().string().starts_with("refusa")) continue;
+        ++refusas;
+        rtl::TStringList linhas;
+        DecodificarLinhas(LerBytes(e.path().string()), linhas);
+        TbsCobranca cobranca;
+        EXPECT_THROW(LerRetornoCobranca(cobranca, linhas), rtl::Exception) << e.path();
+        EXPECT_EQ(cobranca.Titulos.Count(), 0) << e.path();
+    }
+    EXPECT_GT(refusas, 0);
+}
+
 TEST(RetornoFuzz, FixedSeedMutationsReadWithoutFault)
 {
     const std::vector<std::string> sementes = Sementes();

@@ -312,4 +312,62 @@ TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
     EXPECT_EQ(saida, "zboleto: O arquivo " + (pasta_ / "NADA.TXT").string() + " não foi localizado\n");
 }
 
+// Damaged return files and values the bank would misread stop the tool
+// with the reader's message: no title is printed and no file written.
+TEST_F(Zboleto, RefusesDamagedReturnsAndValuesThatDoNotFit)
+{
+    const std::string corpus = std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus/";
+    const std::pair<const char*, const char*> retornos[] = {
+        {"refusa341_sem_trailer.txt", "zboleto: Arquivo retorno incompleto: falta o registro trailer\n"},
+        {"refusa341_detalhe_401.txt", "zboleto: Linha 2 do arquivo retorno: registro com 401 caracteres, esperados 400\n"},
+        {"refusa104_240_u_sem_t.txt", "zboleto: Linha 3 do arquivo retorno: segmento U sem o segmento T do título\n"},
+    };
+    std::string saida;
+    for (const auto& [arquivo, mensagem] : retornos) {
+        EXPECT_EQ(Executar("retorno " + corpus + arquivo, saida), 1) << arquivo;
+        EXPECT_EQ(saida, mensagem);
+    }
+    // Every damaged file of the corpus: one error line and no title printed.
+    for (const auto& e : std::filesystem::directory_iterator(corpus)) {
+        if (!e.path().filename().string().starts_with("refusa")) continue;
+        EXPECT_EQ(Executar("retorno " + e.path().string(), saida), 1) << e.path();
+        EXPECT_EQ(saida.rfind("zboleto: ", 0), 0u) << saida;
+        EXPECT_EQ(saida.find('\n'), saida.size() - 1) << saida;
+    }
+
+    json lote = LoteJson("341");
+    lote["Titulos"][1]["ValorDocumento"] = -10;
+    const std::string remessa = (pasta_ / "REMESSA.TXT").string();
+    EXPECT_EQ(Executar("remessa " + Arquivo("negativo.json", lote.dump()) + " " + remessa, saida), 1);
+    EXPECT_EQ(saida.rfind("zboleto: Campo ValorDocumento com valor -10,00 negativo em remessa - Nosso número: 12345679 /", 0),
+              0u)
+        << saida;
+    EXPECT_FALSE(std::filesystem::exists(remessa));
+
+    // Values that do not fit their fields.
+    const std::vector<std::tuple<std::string, std::string, json, std::string>> valores = {
+        {"ValorDocumento", "laCNAB400", 1234567890123.45,
+         "Campo ValorDocumento com valor 1.234.567.890.123,45 maior que os 13 dígitos do registro"},
+        {"NossoNumero", "laCNAB400", "123456789012",
+         "Campo NossoNumero com valor 123456789012 maior que os 8 dígitos do registro"},
+        {"DataProtesto", "laCNAB240", "27/08/2025", "Campo DiasProtesto com valor 165 maior que os 2 dígitos do registro"},
+        {"DataBaixa", "laCNAB240", "15/03/2028", "Campo DiasBaixa com valor 1096 maior que os 3 dígitos do registro"},
+    };
+    for (const auto& [campo, layout, valor, mensagem] : valores) {
+        lote = LoteJson(layout == "laCNAB240" ? "104" : "341");
+        lote["LayoutArquivo"] = layout;
+        lote["Titulos"][1][campo] = valor;
+        EXPECT_EQ(Executar("remessa " + Arquivo("valor.json", lote.dump()) + " " + remessa, saida), 1) << campo;
+        EXPECT_EQ(saida.rfind("zboleto: " + mensagem + " em remessa - Nosso número: ", 0), 0u) << saida;
+        EXPECT_FALSE(std::filesystem::exists(remessa)) << campo;
+    }
+
+    lote = LoteJson("341");
+    lote["Titulos"][1]["Sacado"]["NumeroCPFCGC"] = "123.456.789-09";
+    ASSERT_EQ(Executar("remessa " + Arquivo("mascara.json", lote.dump()) + " " + remessa, saida), 0) << saida;
+    std::ifstream f(remessa, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(2 * 402 + 220, 14), "00012345678909");
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(HostileStatementTest, NestingPastTheLimitIsAClearError) {
-    const std::string limit = "more than 1000 levels deep (the translator's nesting limit)";
+    const std::string limit = "more than 500 levels deep (the translator's nesting limit)";
     struct Deep {
         const char* Name;
         std::string Sql;
@@ -49,8 +49,11 @@ TEST_F(HostileStatementTest, NestingPastTheLimitIsAClearError) {
     };
     for (const auto& c : cases) EXPECT_NE(ErrorOf(c.Sql).find(limit), std::string::npos) << c.Name;
     // Nesting within the limit translates.
-    EXPECT_EQ(ErrorOf("SELECT " + Repeat("NVL(", 900) + "1" + Repeat(", 2)", 900) + " FROM DUAL"), "(translated)");
-    EXPECT_EQ(ErrorOf("SELECT " + Repeat("DECODE(", 900) + "1" + Repeat(", 1, 2, 3, 4)", 900) + " FROM DUAL"),
+    EXPECT_EQ(ErrorOf("SELECT " + Repeat("NVL(", 450) + "1" + Repeat(", 2)", 450) + " FROM DUAL"), "(translated)");
+    EXPECT_EQ(ErrorOf("SELECT " + Repeat("DECODE(", 450) + "1" + Repeat(", 1, 2, 3, 4)", 450) + " FROM DUAL"),
+              "(translated)");
+    // A search that may be NULL does not copy the value into each test.
+    EXPECT_EQ(ErrorOf("SELECT " + Repeat("DECODE(", 450) + "1" + Repeat(", :A, 2, NULL, 4)", 450) + " FROM DUAL"),
               "(translated)");
 }
 

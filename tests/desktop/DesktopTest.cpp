@@ -30,6 +30,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Translation.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
@@ -325,6 +326,26 @@ TEST_F(DesktopTest, MessageBoxesAreRealDialogsWithTheModulesTexts) {
   EXPECT_EQ(Application->MessageBox("Atenção! Exclua os itens substitutos antes", "Atenção", MB_OK | MB_ICONWARNING),
             IDOK);
   EXPECT_EQ(desktop::QtFileFilter("SomentePDF|*.pdf|Todos|*.txt;*.csv"), "SomentePDF (*.pdf);;Todos (*.txt *.csv)");
+
+  // A translated form's box: its title and buttons in the session's language.
+  TsiLang traducao(nullptr);
+  traducao.AddMessageCaption("Yes", {"&Sim", "&Si", "&Yes"});
+  traducao.AddMessageCaption("No", {"&Não", "&No", "&No"});
+  traducao.AddMessageCaption("Confirm", {"Confirmação", "Confirmar", "Confirm"});
+  traducao.SetActiveLanguage(2);
+  QString yes, no;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    yes = box->button(QMessageBox::Yes)->text();
+    no = box->button(QMessageBox::No)->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(traducao.MessageDlg("¿Desea borrar el registro?", TMsgDlgType::mtConfirmation, mbYesNo), mrYes);
+  EXPECT_EQ(title, "Confirmar");
+  EXPECT_EQ(yes, "&Si");
+  EXPECT_EQ(no, "&No");
 }
 
 TEST_F(DesktopTest, AModalFormIsANestedLoopThatTheOtherWindowsWaitFor) {

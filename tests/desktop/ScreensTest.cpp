@@ -12,6 +12,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "forms/C_DetailGrid2.h"
 #include "forms/C_DetailGrid5.h"
 #include "forms/C_EntryGrid5.h"
 #include "forms/C_PesquisaGlobal.h"
@@ -98,6 +102,19 @@ struct ScreensTest : ::testing::Test {
           f->SetModalResult(mrCancel);
         }
     });
+  }
+  // The caller's list of an edit base: the companies with cached updates
+  // and their update object, open.
+  db::TQuery* Empresas() {
+    db::TQuery* empresas =
+        Query("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM ZEPRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
+    empresas->SetCachedUpdates(true);
+    auto* update = Create<db::TUpdateSQL>(&owner);
+    update->ModifySQL().SetText(
+        "UPDATE ZEPRA_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
+    empresas->SetUpdateObject(update);
+    empresas->Open();
+    return empresas;
   }
   // The window of the description's size (outer size of a framed window).
   void ExpectDescriptionSize(const TForm& form, const QWidget& window) {
@@ -191,14 +208,15 @@ TEST_F(ScreensTest, ALookupDialogSearchesAsThePersonTypesAndReturnsTheChosenRow)
 
 namespace {
 
-// An edit screen on the second-generation base, as the module derives
-// them: the company's code, name and logo on the caller's data source.
-class TF_EmpresaDetalhe : public TF_DetailGrid5 {
+// An edit screen on an edit base, as the module derives them: the
+// company's code, name and logo on the caller's data source.
+template <class Base>
+class TEmpresaDetalhe : public Base {
 public:
-  TF_EmpresaDetalhe(TComponent* owner, TDataSourceBase* source) : TF_DetailGrid5(owner) {
-    SetDesignName("F_EmpresaDetalhe");
-    SetCaption("Detalhe Empresa");
-    SetBounds(0, 0, 480, 260);
+  TEmpresaDetalhe(TComponent* owner, TDataSourceBase* source) : Base(owner) {
+    this->SetDesignName("F_EmpresaDetalhe");
+    this->SetCaption("Detalhe Empresa");
+    this->SetBounds(0, 0, 480, 260);
     auto label = [this](const std::string& name, const std::string& caption, int top) {
       auto* l = desktop_test::Add<TLabel>(this, this, name);
       l->SetCaption(caption);
@@ -220,26 +238,21 @@ public:
     DBImage1->SetBounds(330, 60, 130, 60);
     DBImage1->SetDataSource(source);
     DBImage1->SetDataField("LOGOTIPO");
-    SetActiveControl(DBEdit2);
+    this->SetActiveControl(DBEdit2);
+    this->FirstTabField = DBEdit2;
   }
   TDBEdit* DBEdit1;
   TDBEdit* DBEdit2;
   TDBImage* DBImage1;
 };
+using TF_EmpresaDetalhe = TEmpresaDetalhe<TF_DetailGrid5>;
 
 }  // namespace
 
 TEST_F(ScreensTest, AnEditBaseSavesWhatThePersonTypedIntoTheRow) {
-  // The caller's list: the companies with cached updates and their update object.
-  db::TQuery* empresas = Query("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO FROM ZEPRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
-  empresas->SetCachedUpdates(true);
-  auto* update = Create<db::TUpdateSQL>(&owner);
-  update->ModifySQL().SetText(
-      "UPDATE ZEPRA_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
-  empresas->SetUpdateObject(update);
+  db::TQuery* empresas = Empresas();
   auto* source = Create<db::TDataSource>(&owner);
   source->SetDataSet(empresas);
-  empresas->Open();
   auto form = MakeOwned<TF_EmpresaDetalhe>(nullptr, source);
   bool shown = false;
   WhenShown("F_EmpresaDetalhe", [&](TForm& shownForm, QWidget& window) {
@@ -262,6 +275,52 @@ TEST_F(ScreensTest, AnEditBaseSavesWhatThePersonTypedIntoTheRow) {
   db::TQuery* saved = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
   saved->Open();
   EXPECT_EQ(saved->FieldByName("RAZAO_SOCIAL")->AsString(), "Frigorífico Vale Verde S.A.");
+}
+
+// First generation: the name typed and not yet left counts as a change;
+// Sair asks the closing question over the edit form, and Yes saves it.
+TEST_F(ScreensTest, ClosingAnEditBaseAfterTypingAsksAndYesSaves) {
+  db::TQuery* empresas = Empresas();
+  auto* source = Create<db::TDataSource>(&owner);
+  source->SetDataSet(empresas);
+  auto form = MakeOwned<TEmpresaDetalhe<TF_DetailGrid2>>(nullptr, source);
+  QString question;
+  std::function<void(int)> answer = [&](int tries) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (tries > 0) QTimer::singleShot(20, timers.get(), [&answer, tries] { answer(tries - 1); });
+      else ADD_FAILURE() << "no closing question";
+      return;
+    }
+    question = box->text();
+    // The question drawn over the edit form, as the person sees it.
+    QWidget* window = desktop->WindowOf(form.get());
+    QImage picture = desktop->Grab(form.get());
+    QImage dialog = box->grab().toImage();
+    QPainter painter(&picture);
+    QPoint at = box->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+    if (!picture.rect().contains(QRect(at, dialog.size())))
+      at = QPoint((picture.width() - dialog.width()) / 2, (picture.height() - dialog.height()) / 2);
+    painter.drawImage(at, dialog);
+    painter.end();
+    EXPECT_FALSE(desktop_test::SaveShot(picture, "edit-base-closing-question.png").empty());
+    box->button(QMessageBox::Yes)->click();
+  };
+  WhenShown("F_EmpresaDetalhe", [&](TForm&, QWidget&) {
+    auto* name = qobject_cast<QLineEdit*>(desktop->WidgetOf(form->DBEdit2));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasFocus());
+    name->selectAll();
+    desktop_test::TypeInto(name, QString::fromUtf8("Frigorífico Vale Verde Nobre"));
+    QTimer::singleShot(0, timers.get(), [&answer] { answer(100); });
+    QTest::mouseClick(desktop->WidgetOf(form->B_Sair), Qt::LeftButton);
+  });
+  form->AlteraRegistro(empresas);
+  EXPECT_EQ(question.toStdString(), "Dados alterados. Deseja gravar o registro?");
+  EXPECT_FALSE(form->Visible());
+  db::TQuery* saved = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  saved->Open();
+  EXPECT_EQ(saved->FieldByName("RAZAO_SOCIAL")->AsString(), "Frigorífico Vale Verde Nobre");
 }
 
 namespace {

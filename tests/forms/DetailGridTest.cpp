@@ -41,6 +41,15 @@ public:
         B_Extra = CriaBotaoBarra(this, this->ToolBar1, "B_Extra", "&Extra", "");
         B_Extra->SetEnabled(false);
     }
+    // The screen's own check before the base's save, as the module's
+    // editors write it.
+    void B_GravaClick(TObject* Sender) override {
+        if (ChecaPreco && this->MainTable->FieldByName("PRECO")->AsFloat() <= 0) {
+            MessageDlg("Atenção! O preço tem que ser maior que zero", TMsgDlgType::mtWarning, mbOK);
+            rtl::Abort();
+        }
+        Base::B_GravaClick(Sender);
+    }
     void FormShow(TObject* Sender) override {
         ++Mostras;
         this->FirstTabField = DBEdit1;
@@ -61,6 +70,7 @@ public:
     TDBGrid* Grade;
     TSpeedButton* B_Extra;
     int Mostras = 0;
+    bool ChecaPreco = false;
 };
 
 // What the tests ask of each generation.
@@ -323,30 +333,65 @@ TYPED_TEST(DetailGridTest, ReadOnlyShowsRestoreExactlyTheStatesTheyKeptInAnyOrde
 
 // ---- Closing question and consult show ---------------------------------------------
 
-TYPED_TEST(DetailGridTest, ClosingWithAChangeAsksAndTheAnswerDecides) {
+// A change asks on closing, text typed and not yet written to its field
+// too; the answer decides, and Yes does what the save button does, the
+// screen's check included.
+TYPED_TEST(DetailGridTest, ClosingWithAChangeAsksAndYesRunsTheScreensSave) {
     struct TCaso {
         TModalResult Resposta;
+        bool SaiDoCampo;  // the value left its edit before Sair, or is still typed in it
+        const char* Digitado;
         bool Fecha;
         const char* NomeNaTabela;
     };
-    // The save last: the others leave the table as it was.
-    const TCaso Casos[] = {{mrNo, true, "PICANHA"}, {mrCancel, false, "PICANHA"}, {mrYes, true, "PICANHA NOBRE"}};
+    // The saves last: the others leave the table as it was.
+    const TCaso Casos[] = {{mrNo, true, "PICANHA NOBRE", true, "PICANHA"},
+                           {mrNo, false, "PICANHA NOBRE", true, "PICANHA"},
+                           {mrCancel, true, "PICANHA NOBRE", false, "PICANHA"},
+                           {mrCancel, false, "PICANHA NOBRE", false, "PICANHA"},
+                           {mrYes, true, "PICANHA NOBRE", true, "PICANHA NOBRE"},
+                           {mrYes, false, "PICANHA MATURADA", true, "PICANHA MATURADA"}};
     for (const TCaso& c : Casos) {
-        SCOPED_TRACE(c.Resposta);
-        this->Script.Answer(c.Resposta, "Deseja gravar o registro?");
+        SCOPED_TRACE(std::to_string(c.Resposta) + (c.SaiDoCampo ? " left" : " typed"));
+        this->Script.Answer(c.Resposta, "Dados alterados. Deseja gravar o registro?");
         this->Mostra([&] { this->Form->AlteraRegistro(this->Lista.Q); },
                      [&](TEdita<TypeParam>& f) {
-                         Person::Type(f.DBEdit1, "PICANHA NOBRE");
-                         // Leaving the edit puts the value in the row.
-                         Person::Focus(f.DBEdit2);
+                         Person::Type(f.DBEdit1, c.Digitado);
+                         if (c.SaiDoCampo) Person::Focus(f.DBEdit2);
                          Person::Click(f.B_Sair);
                          EXPECT_EQ(f.Visible(), !c.Fecha);
                          if (!f.Visible()) return;
+                         // The text stays typed in the edit.
+                         EXPECT_EQ(f.DBEdit1->Text(), c.Digitado);
                          this->Script.Answer(mrNo, "Deseja gravar o registro?");
                          Person::Click(f.B_Sair);
                      });
         EXPECT_EQ(this->Nome(1), c.NomeNaTabela);
+        EXPECT_EQ(this->Script.Pending(), 0);
     }
+
+    // A price the screen refuses: Yes shows the refusal, the form stays open
+    // with the typed values, nothing is written; a valid price then saves.
+    this->Form->ChecaPreco = true;
+    this->Script.Answer(mrYes, "Deseja gravar o registro?").Expect("maior que zero");
+    this->Mostra([&] { this->Form->AlteraRegistro(this->Lista.Q); },
+                 [&](TEdita<TypeParam>& f) {
+                     Person::Type(f.DBEdit1, "PICANHA ZERO");
+                     Person::Focus(f.DBEdit2);
+                     Person::Type(f.DBEdit2, "0");
+                     Person::Click(f.B_Sair);
+                     EXPECT_TRUE(f.Visible());
+                     EXPECT_EQ(this->Lista.Q->State(), dsEdit);
+                     EXPECT_EQ(this->Lista.Q->FieldByName("NOME")->AsString(), "PICANHA ZERO");
+                     EXPECT_EQ(f.DBEdit2->Text(), "0");
+                     EXPECT_EQ(this->Nome(1), "PICANHA MATURADA");
+                     Person::Type(f.DBEdit2, "61,5");
+                     this->Script.Answer(mrYes, "Deseja gravar o registro?");
+                     Person::Click(f.B_Sair);
+                     EXPECT_FALSE(f.Visible());
+                 });
+    EXPECT_EQ(this->Nome(1), "PICANHA ZERO");
+    EXPECT_EQ(this->Script.Pending(), 0);
 }
 
 TYPED_TEST(DetailGridTest, AUserWhoMayNotUpdateIsNeverAsked) {
@@ -394,16 +439,6 @@ TEST_F(DetailGrid5Test, AnAnsweredDeleteAsksNothing) {
         EXPECT_EQ(Nome(3).empty(), c.Exclui);
     }
     EXPECT_TRUE(Script.Dialogs().empty());
-}
-
-TEST_F(DetailGrid5Test, ClosingWhileAnEditHoldsATypedValueCountsItAsAChange) {
-    Script.Answer(mrYes, "Dados alterados. Deseja gravar o registro?");
-    Mostra([&] { Form->AlteraRegistro(Lista.Q); },
-           [&](TEdita<TF_DetailGrid5>& f) {
-               Person::Type(f.DBEdit1, "PICANHA NOBRE");
-               Person::Click(f.B_Sair);
-           });
-    EXPECT_EQ(Nome(1), "PICANHA NOBRE");
 }
 
 TEST_F(DetailGrid5Test, QuestionsAndCaptionsFollowTheLanguage) {

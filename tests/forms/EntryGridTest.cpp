@@ -142,6 +142,28 @@ TEST_F(EntryGrid2Test, AnExtraConditionCombinesWithTheLastCriterion) {
     EXPECT_EQ(f->ULTIMA_CONDICAO_EXTRA, "CODIGO <> 1");
 }
 
+// A criterion the dialog's "1 = 0" test passes but the list cannot run (a
+// pattern too long for the engine): the list gets its previous SQL back and
+// shows its rows again, the remembered criterion stays, the error is shown.
+TEST_F(EntryGrid2Test, AFilterTheListCannotRunLeavesTheListAsItWas) {
+    auto f = MakeOwned<TListaProdutos>(nullptr);
+    f->Show();
+    const std::string sql = f->Dados.Q->SQL().Text();
+    Script.OnModal("F_FiltroGlobal", [](TForm& d) {
+        auto& filtro = static_cast<TF_FiltroGlobal&>(d);
+        // Pasted, not typed key by key.
+        filtro.MemoWhere->SetText("\"NOME\" LIKE '%" + std::string(60000, 'x') + "%'");
+        Person::Click(filtro.B_OK);
+    });
+    Script.Expect("pattern too complex");
+    Person::Click(f->B_Filtro);
+    EXPECT_EQ(Script.Pending(), 0);
+    EXPECT_EQ(f->Dados.Q->SQL().Text(), sql);
+    EXPECT_TRUE(f->Dados.Q->Active());
+    EXPECT_EQ(Nomes(f->Dados.Q).size(), 3u);
+    EXPECT_EQ(f->ULTIMO_CRITERIO_Filtro, "");
+}
+
 TEST_F(EntryGrid2Test, ClicksOnOneTitleAlternateTheDirection) {
     auto f = MakeOwned<TListaProdutos>(nullptr);
     f->Show();
@@ -346,7 +368,7 @@ TEST_F(EntryGrid5Test, TheCriteriaOfTheLastFilterSurviveACancel) {
     EXPECT_FALSE(f->Q_Criterio_Filtro2->Active());
 }
 
-TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
+TEST_F(EntryGrid5Test, TheListingTitleAndTheMessageBoxesFollowTheLanguage) {
     auto f = MakeOwned<TListaFichas>(nullptr);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
     EXPECT_EQ(f->B_Localiza->Caption(), "&Find");
@@ -362,6 +384,15 @@ TEST_F(EntryGrid5Test, TheListingTitleFollowsTheLanguage) {
     });
     Person::Click(f->B_Print);
     EXPECT_EQ(titulo, "ReportFichas");
+
+    // The screen's message dialogs (its descendants' unqualified MessageDlg)
+    // carry the English title and buttons.
+    Script.Answer(mrNo, "Excluir a ficha?");
+    f->MessageDlg("Excluir a ficha?", TMsgDlgType::mtConfirmation, mbYesNo);
+    const TDialogRequest& caixa = Script.Dialogs().back().Request;
+    EXPECT_EQ(caixa.Caption, "Confirm");
+    EXPECT_EQ(caixa.ButtonCaptions.at(mrYes), "&Yes");
+    EXPECT_EQ(caixa.ButtonCaptions.at(mrNo), "&No");
 }
 
 TEST_F(EntryGrid5Test, ListingsOfTheGridPackViews) {

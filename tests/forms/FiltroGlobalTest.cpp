@@ -180,6 +180,69 @@ TEST_F(FiltroTest, HostileTypedCriteriaAreRefusedAndTheDialogStaysOpen) {
     EXPECT_THROW(f->Filtro(lista_, true), rtl::EAbort);
 }
 
+// What a person types in the criterion: scalar functions, arithmetic and
+// concatenation run; other functions and constant dates that cannot run
+// are refused naming the term or the fault, and leave the list's SQL.
+TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused) {
+    struct Caso {
+        const char* Criterio;
+        std::vector<int> Codigos;  // accepted: the rows it gives
+        const char* Recusa;        // refused: a part of the message
+    };
+    const Caso casos[] = {
+        {"UPPER(\"NOME\") LIKE 'PIC%'", {10}, nullptr},
+        {"\"PESO\" * 2 > 3", {20}, nullptr},
+        {"NVL(\"PESO\",0) > 1", {10, 20}, nullptr},
+        {"\"NOME\" || 'x' = 'Picanhax'", {10}, nullptr},
+        {"LOWER(SUBSTR(\"NOME\", 1, 2)) = 'cu' OR ROUND(\"PESO\" / 2 + 0.5, 0) = 2", {20, 40}, nullptr},
+        {"\"DATA_CADASTRO\" >= TO_DATE('29/02/2024', 'DD/MM/YYYY') OR TRUNC(\"DATA_CADASTRO\") = "
+         "TO_DATE('01/12/2023', 'DD/MM/YYYY')",
+         {20}, nullptr},
+        {"REPLACE(\"NOME\", 'a', 'b') = 'x'", {}, "Termo não permitido: REPLACE"},
+        {"\"DATA_CADASTRO\" < TO_DATE('31/02/2024','DD/MM/YYYY')", {}, "ORA-01839"},
+        {"\"DATA_CADASTRO\" < TO_DATE('01/02/2024','QQ/MM/YYYY')", {}, "ORA-01821"},
+        {"\"NOME\" = (SELECT MAX(NOME) FROM ZEPRA_MAT.MATERIAL)", {}, "Termo não permitido: SELECT"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Criterio);
+        auto f = Construtor(c.Criterio);
+        if (!c.Recusa) {
+            const std::string sql = f->Filtro(lista_, true);
+            EXPECT_EQ(sql, Envolto() + " where (" + c.Criterio + ")");
+            EXPECT_EQ(CodigosDe(sql), c.Codigos);
+            continue;
+        }
+        script_.Expect(c.Recusa);
+        EXPECT_THROW(f->Filtro(lista_, true), rtl::EAbort);
+        EXPECT_EQ(f->ResultCommand, "");
+        EXPECT_EQ(lista_->SQL().Text(), std::string(kLista) + "\n");
+    }
+    EXPECT_EQ(script_.Pending(), 0);
+}
+
+// Values typed into the value boxes: the decimal comma as in the criteria
+// grid, a carriage return kept as typed, a NUL refused with its message.
+TEST_F(FiltroTest, TypedValuesKeepTheirCharactersAndReadTheDecimalComma) {
+    conn_->Execute("INSERT INTO ZEPRA_MAT.MATERIAL VALUES (50, 'linha' || CHR(13) || 'dois', 1.5, NULL)");
+    auto f = Construtor();
+    script_.OnModal("F_FiltroGlobal", [&](TForm&) {
+        Escolhe(f->ListFieldWhere, "PESO");
+        script_.AnswerInput("1,5");
+        Person::Click(f->SpeedButton3);
+        Person::Click(f->SpeedButton9);
+        Escolhe(f->ListFieldWhere, "NOME");
+        script_.AnswerInput("linha\rdois");
+        Person::Click(f->SpeedButton3);
+        EXPECT_EQ(f->MemoWhere->Text(), " \"PESO\" = 1.5 AND  \"NOME\" = 'linha' || CHR(13) || 'dois'");
+        script_.AnswerInput(std::string("a\0b", 3)).Expect("caractere nulo");
+        Person::Click(f->SpeedButton11);
+        Person::Click(f->B_OK);
+    });
+    const std::string sql = f->Filtro(lista_, false);
+    EXPECT_EQ(CodigosDe(sql), (std::vector<int>{50}));
+    EXPECT_EQ(script_.Pending(), 0);
+}
+
 TEST_F(FiltroTest, ACriterionTheDatabaseRefusesShowsItsMessage) {
     auto f = Construtor("\"NOME\" = 'x' AND");
     script_.Expect("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r");
@@ -336,6 +399,44 @@ TEST_F(FiltroGradeTest, RefusedRowsLeaveTheListAsItWas) {
     f->Filtro(lista_);
     EXPECT_FALSE(f->OK);
     EXPECT_EQ(lista_->SQL().ToVector(), antes);
+}
+
+// A criterion the test passes but the list cannot run: the list gets its
+// previous SQL back, is reopened, and the error passes on to be shown.
+TEST_F(FiltroGradeTest, AFilterTheListCannotRunLeavesTheListAsItWas) {
+    lista_->Close();
+    lista_->SQL().SetText("SELECT CODIGO_MATERIAL, NOME, TO_NUMBER(NOME) AS NUMERO FROM ZEPRA_MAT.MATERIAL");
+    lista_->SQL().AddStrings(std::vector<std::string>{W, "WHERE ", "  \"CODIGO_MATERIAL\" = 99", O, "ORDER BY \"NOME\""});
+    lista_->Open();
+    const std::vector<std::string> antes = lista_->SQL().ToVector();
+    auto f = Grade({{"E", "CODIGO_MATERIAL", "MAIOR", "0", ""}});
+    ClicaOK(f.get());
+    EXPECT_THROW(f->Filtro(lista_), std::exception);
+    EXPECT_FALSE(f->OK);
+    EXPECT_EQ(lista_->SQL().ToVector(), antes);
+    EXPECT_TRUE(lista_->Active());
+    EXPECT_TRUE(Codigos(lista_).empty());
+}
+
+// A value with a marker's text is a value: a second filter rewrites the
+// WHERE part at the statement's own marker.
+TEST_F(FiltroGradeTest, AValueHoldingAMarkersTextStaysAValue) {
+    conn_->Execute("INSERT INTO ZEPRA_MAT.MATERIAL VALUES (60, '" + W + "', NULL, NULL)");
+    lista_->Close();
+    lista_->SQL().AddStrings(std::vector<std::string>{W, O, "ORDER BY \"NOME\""});
+    lista_->Open();
+    auto f = Grade({{"E", "NOME", "IGUAL", W, ""}});
+    ClicaOK(f.get());
+    f->Filtro(lista_);
+    ASSERT_TRUE(f->OK);
+    EXPECT_EQ(Codigos(lista_), (std::vector<int>{60}));
+    auto g = Grade({{"E", "CODIGO_MATERIAL", "MAIOR", "30", ""}});
+    ClicaOK(g.get());
+    g->Filtro(lista_);
+    ASSERT_TRUE(g->OK);
+    EXPECT_EQ(lista_->SQL().ToVector(), (std::vector<std::string>{kLista, W, "WHERE ", "  \"CODIGO_MATERIAL\" > 30", O,
+                                                                  "ORDER BY \"NOME\""}));
+    EXPECT_EQ(Codigos(lista_), (std::vector<int>{60, 40}));
 }
 
 // ---- Title-click sort of the consultation screens -------------------------------------

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Exceptions.h"
+
 namespace {
 
 TEST(PesquisaCondicaoTest, EveryOperatorBindsTheTrimmedValue) {
@@ -53,6 +55,18 @@ TEST(PesquisaCondicaoTest, OnlyTheListedOperatorsAreAccepted) {
     }
     EXPECT_EQ(OperadoresPesquisa5()[2], "Contendo");
     EXPECT_EQ(OperadoresPesquisa2()[0], "Contendo");
+}
+
+// A NUL would cut the bound value ("a\0b" would search for "a"): refused
+// with its own message; a CR stays in the bound value as typed.
+TEST(PesquisaCondicaoTest, ANulInTheValueIsRefusedAndACarriageReturnKept) {
+    try {
+        CondicaoPesquisa("NOME", "Contendo", std::string("a\0b", 3), TCaixaPesquisa::Identico);
+        ADD_FAILURE() << "a NUL was searched for";
+    } catch (const rtl::Exception& e) {
+        EXPECT_NE(e.Message.find("caractere nulo"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(CondicaoPesquisa("NOME", "=", "a\rb", TCaixaPesquisa::Identico).Valor, "a\rb");
 }
 
 }  // namespace

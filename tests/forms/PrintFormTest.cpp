@@ -126,9 +126,11 @@ TEST_F(PrintFormTest, SpreadsheetExportWritesHeaderAndTypedCells) {
     rows.AddRow({7, 12.5, rtl::Variant::FromDateTime(45000), "Alcatra"});
     rows.AddRow({8, rtl::Null(), rtl::Variant::FromDateTime(45001), "Picanha"});
     const std::string full = dir.Path("dados.xlsx");
-    // Yes opens the spreadsheet: no office program here, the warning says so.
-    script.Answer(mrYes, "Deseja visualizar a planilha?").Expect("Não foi possível iniciar o Microsoft Excel");
+    // Yes asks the desktop's opener to show the file.
+    script.Answer(mrYes, "Deseja visualizar a planilha?");
     form->exportar_excel2(&rows, full);
+    ASSERT_EQ(script.ShellCalls().size(), 1u);
+    EXPECT_EQ(script.ShellCalls()[0], "open " + full);
     sheet = reporttest::ZipMember(full, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<c r=\"A2\"><v>7</v></c>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<c r=\"B2\"><v>12.5</v></c>"), std::string::npos);
@@ -136,6 +138,13 @@ TEST_F(PrintFormTest, SpreadsheetExportWritesHeaderAndTypedCells) {
     EXPECT_EQ(sheet.find("r=\"B3\""), std::string::npos);  // a null stays empty
     const std::string strings = reporttest::ZipMember(full, "xl/sharedStrings.xml");
     for (const char* s : {"Código", "Preço", "Alcatra", "Picanha"}) EXPECT_NE(strings.find(s), std::string::npos) << s;
+    EXPECT_EQ(script.Pending(), 0);
+
+    // Only when the opener cannot show it does the warning appear.
+    script.SetShellAnswer(false);
+    script.Answer(mrYes, "Deseja visualizar a planilha?").Expect("Não foi possível iniciar o Microsoft Excel");
+    form->exportar_excel2(&rows, full);
+    EXPECT_EQ(script.Dialogs().back().Request.Caption, ".:: Advertência ::.");
     EXPECT_EQ(script.Pending(), 0);
 
     // A file that cannot be written: the export's own message, no exception.
@@ -157,10 +166,72 @@ TEST_F(PrintFormTest, PdfExportAsksBeforeReplacingAFile) {
     EXPECT_NE(reporttest::PdfText(file).find("Relatório de Teste"), std::string::npos);
     EXPECT_EQ(rep.r.DeviceType, report::dtPDFFile);
     EXPECT_EQ(script.Pending(), 0);
-    // Excel by automation: after the same question the automation error passes on.
-    script.Answer(mrYes, "Deseja sobrescrever");
-    memtest::TMemoryDataSet rows({{"A", TFieldKind::fkString, "A"}});
-    EXPECT_THROW(form->exportar_excel(&rows, file, 0), report::EOleError);
+}
+
+// The rows' texts decide the cells' types; the column count limits the
+// columns; each column is as wide as its name + 3, or its longest value + 10.
+TEST_F(PrintFormTest, ExcelExportWritesTheWorkbookTypedByTheValuesTexts) {
+    auto form = MakeOwned<TF_Print_Form5>(nullptr);
+    memtest::TMemoryDataSet rows({{"NOME", TFieldKind::fkString, "Nome"},
+                                  {"PRECO", TFieldKind::fkString, "Preço"},
+                                  {"DATA", TFieldKind::fkString, "Data"},
+                                  {"OBS", TFieldKind::fkString, "Obs"}});
+    rows.AddRow({"Alcatra", "12,5", "15/03/2023", "fora"});
+    rows.AddRow({"Picanha nobre maturada", rtl::Null(), "-", "fora"});
+    const std::string file = dir.Path("excel.xlsx");
+    reporttest::WriteFile(file, "antigo");
+    script.Answer(mrNo, "Deseja sobrescrever o arquivo existente?");
+    form->exportar_excel(&rows, file, 3);
+    EXPECT_EQ(reporttest::ReadFile(file), "antigo");
+
+    script.Answer(mrYes, "Deseja sobrescrever").Expect("Relatório exportado com sucesso");
+    form->exportar_excel(&rows, file, 3);
+    EXPECT_EQ(script.Pending(), 0);
+    const std::string sheet = reporttest::ZipMember(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"A2\" t=\"s\">"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"B2\"><v>12.5</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"C2\" s=\"1\"><v>45000</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"C3\" t=\"s\">"), std::string::npos) << sheet;  // "-" is text
+    EXPECT_EQ(sheet.find("r=\"B3\""), std::string::npos);                          // a null stays empty
+    EXPECT_EQ(sheet.find("r=\"D1\""), std::string::npos);                          // three columns only
+    const std::string strings = reporttest::ZipMember(file, "xl/sharedStrings.xml");
+    for (const char* s : {"Nome", "Preço", "Data", "Alcatra", "Picanha nobre maturada"})
+        EXPECT_NE(strings.find(s), std::string::npos) << s;
+    EXPECT_EQ(strings.find("fora"), std::string::npos);
+    // Widths: "Nome" + 3 widened to the 22 characters of the long name + 10;
+    // "Preço" + 3 (its value is shorter); "Data" widened to 10 + 10.
+    EXPECT_DOUBLE_EQ(form->XLS.Sheet(0).ColumnWidth(0), 32);
+    EXPECT_DOUBLE_EQ(form->XLS.Sheet(0).ColumnWidth(1), 8);
+    EXPECT_DOUBLE_EQ(form->XLS.Sheet(0).ColumnWidth(2), 20);
+    EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"32"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<col min=\"3\" max=\"3\" width=\"20"), std::string::npos) << sheet;
+
+    // A file that cannot be written passes on to the error dialog.
+    EXPECT_THROW(form->exportar_excel(&rows, dir.Path("falta/excel.xlsx"), 0), report::EReportError);
+}
+
+// An English session: the form's message boxes carry English titles and
+// button captions; a Portuguese one its own.
+TEST_F(PrintFormTest, MessageBoxesCarryTheSessionLanguagesCaptions) {
+    auto form = MakeOwned<TF_Print_Form5>(nullptr);
+    SmallReport rep;
+    const std::string file = dir.Path("idioma.pdf");
+    reporttest::WriteFile(file, "antigo");
+    form->siLang_F_Print_Form5->SetActiveLanguage(3);
+    script.Answer(mrNo, "Deseja sobrescrever");
+    form->exportar_pdf(rep.r, file);
+    form->siLang_F_Print_Form5->SetActiveLanguage(1);
+    script.Answer(mrNo, "Deseja sobrescrever");
+    form->exportar_pdf(rep.r, file);
+    ASSERT_EQ(script.Dialogs().size(), 2u);
+    const TDialogRequest& en = script.Dialogs()[0].Request;
+    EXPECT_EQ(en.Caption, "Warning");
+    EXPECT_EQ(en.ButtonCaptions.at(mrYes), "&Yes");
+    EXPECT_EQ(en.ButtonCaptions.at(mrNo), "&No");
+    const TDialogRequest& pt = script.Dialogs()[1].Request;
+    EXPECT_EQ(pt.Caption, "Aviso");
+    EXPECT_EQ(pt.ButtonCaptions.at(mrYes), "&Sim");
+    EXPECT_EQ(pt.ButtonCaptions.at(mrNo), "&Não");
 }
 
 TEST_F(PrintFormTest, ExportDialogWritesThePdfOrTheSpreadsheetItWasAskedFor) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Exceptions.h"
+
 namespace {
 
 TEST(SqlLiteralsTest, NumbersMustParse) {
@@ -50,6 +52,15 @@ TEST(SqlLiteralsTest, ConditionsOfFieldsLiteralsAndOperatorsAreAccepted) {
              "\"DATA_CADASTRO\" BETWEEN TO_DATE('01/01/2024', 'DD-MM-YYYY') AND TO_DATE('31/01/2024', 'DD-MM-YYYY')",
              "\"NOME\" LIKE '%; DROP TABLE T --%'",
              "\"CODIGO\" >= 1 AND \"CODIGO\" <= 2 AND \"CODIGO\" ^= 3",
+             // Scalar functions, arithmetic and concatenation.
+             "UPPER(\"NOME\") LIKE 'PIC%'",
+             "\"CODIGO\" * 2 > 3 AND (\"CODIGO\" + 1) / 2 - 1 < 9",
+             "NVL(\"CODIGO\",0) > 1",
+             "\"NOME\" || 'x' = 'Picanhax'",
+             "trim(lower(NOME)) = 'a' AND LENGTH(SUBSTR(\"NOME\", 1, 3)) = 3",
+             "ROUND(ABS(TRUNC(\"CODIGO\")), 2) = TO_NUMBER('2') OR TO_CHAR(\"DATA_CADASTRO\", 'YYYY') = '2024'",
+             "\"NOME\" = 'A' || CHR(13) || 'B'",
+             "\"DATA_CADASTRO\" >= TO_DATE('29/02/2024', 'DD/MM/YYYY')",
          }) {
         std::string motivo;
         EXPECT_TRUE(CriterioPermitido(c, campos, motivo)) << c << " : " << motivo;
@@ -66,23 +77,65 @@ TEST(SqlLiteralsTest, HostileConditionsAreRefusedWithAReason) {
              "\"SENHA\" = 'x'",
              "SENHA = 'x'",
              "\"CODIGO\" = :P",
-             "UPPER(\"NOME\") = 'A'",
+             "REPLACE(\"NOME\", 'A', 'B') = 'x'",
+             "\"NOME\"('x') = 1",
              "\"CODIGO\" = 1) UNION SELECT * FROM DUAL WHERE (1 = 1",
              "EXISTS (SELECT 1 FROM DUAL)",
              "\"NOME\" = 'A",
              "((\"CODIGO\" = 1)",
              "\"CODIGO\" = 1)",
-             "\"NOME\" = 'A' || 'B'",
              "ROWNUM < 5",
+             "\"NOME\" = 'a' || (SELECT SENHA FROM ZEPRA.USUARIO)",
+             "\"CODIGO\" % 2 = 0",
              "\"CODIGO\" = zepra.pkg_zepra.get_empresa",
              "\"CODIGO\"(+) = 1",
-             "\"CODIGO\" = 1 * 2",
              "\"CODIGO\" = TO_DATE(SYSDATE)",
+             // Constant dates that would fail when the list runs.
+             "\"CODIGO\" = TO_DATE('31/02/2024','DD/MM/YYYY')",
+             "\"CODIGO\" = TO_DATE('01/02/2024','XX/MM/YYYY')",
          }) {
         std::string motivo;
         EXPECT_FALSE(CriterioPermitido(c, campos, motivo)) << c;
         EXPECT_FALSE(motivo.empty()) << c;
     }
+}
+
+// The typed values of both dialogs: one routine for texts, dates and numbers
+// (the decimal comma too); a carriage return is kept as CHR(13), a NUL is
+// refused with its own message.
+TEST(SqlLiteralsTest, ValuesOfBothDialogsGoThroughOneLiteralRoutine) {
+    struct Caso {
+        std::string Valor;
+        TClasseValor Classe;
+        TFalhaLiteral Falha;
+        const char* Literal;
+    };
+    const Caso casos[] = {
+        {"1,5", TClasseValor::Outro, TFalhaLiteral::Nenhuma, "1.5"},
+        {"abc", TClasseValor::Outro, TFalhaLiteral::Numero, ""},
+        {"D'AVILA", TClasseValor::Texto, TFalhaLiteral::Nenhuma, "'D''AVILA'"},
+        {"a\rb", TClasseValor::Texto, TFalhaLiteral::Nenhuma, "'a' || CHR(13) || 'b'"},
+        {"\r", TClasseValor::Texto, TFalhaLiteral::Nenhuma, "CHR(13)"},
+        {"", TClasseValor::Texto, TFalhaLiteral::Nenhuma, "''"},
+        {"a\nb", TClasseValor::Texto, TFalhaLiteral::Nenhuma, "'a\nb'"},
+        {"5/3/2024", TClasseValor::Data, TFalhaLiteral::Nenhuma, "TO_DATE('05/03/2024', 'DD-MM-YYYY')"},
+        {"31/02/2024", TClasseValor::Data, TFalhaLiteral::Data, ""},
+    };
+    for (const Caso& c : casos) {
+        std::string literal;
+        EXPECT_EQ(LiteralDoValor(c.Valor, c.Classe, literal), c.Falha) << c.Valor;
+        if (c.Falha == TFalhaLiteral::Nenhuma) {
+            EXPECT_EQ(literal, c.Literal) << c.Valor;
+        }
+    }
+    const std::string nulo("a\0b", 3);
+    std::string literal, motivo;
+    EXPECT_THROW(LiteralDoValor(nulo, TClasseValor::Texto, literal), rtl::Exception);
+    EXPECT_FALSE(CriterioPermitido("\"NOME\" = '" + nulo + "'", {"NOME"}, motivo));
+    EXPECT_NE(motivo.find("caractere nulo"), std::string::npos) << motivo;
+    // A constant date names what is wrong with it.
+    EXPECT_FALSE(CriterioPermitido("\"NOME\" = TO_DATE('31/02/2024','DD/MM/YYYY')", {"NOME"}, motivo));
+    EXPECT_NE(motivo.find("ORA-"), std::string::npos) << motivo;
 }
 
 }  // namespace

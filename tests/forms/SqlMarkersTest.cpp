@@ -185,4 +185,36 @@ TEST(SqlMarkersTest, ExpressionBuilderWrapsTheInitialSql) {
         EXPECT_EQ(EnvolveComFiltro(ini, c.Criterio, c.Ordem, c.Teste), c.Esperado);
 }
 
+// A person's value holding a marker's text is a literal, never a marker:
+// the sorts and the WHERE rewrites find only the statement's comments.
+TEST(SqlMarkersTest, MarkerTextInsideALiteralIsNoMarker) {
+    const std::string naWhere = "  \"NOME\" = '" + W + "'";
+    const std::string naOrdem = "  \"NOME\" = '" + O + "'";
+    rtl::TStringList sql, ordem;
+    sql.AddStrings(Linhas{Simples[0], W, "WHERE ", naWhere, "AND" + naOrdem, O, "ORDER BY \"NOME\""});
+    EXPECT_EQ(UltimaLinhaComMarcador(sql, MarcadorWhere), 1);
+    EXPECT_EQ(UltimaLinhaComMarcador(sql, MarcadorOrderBy), 5);
+    EXPECT_EQ(Aplica(sql.ToVector(), [](rtl::TStrings& s) { OrdenaSQLPorCampo5(s, "PESO"); }),
+              (Linhas{Simples[0], W, "WHERE ", naWhere, "AND" + naOrdem, O, "ORDER BY \"PESO\""}));
+    SeparaClausulas(sql, ordem);
+    EXPECT_EQ(sql.ToVector(), Linhas{Simples[0]});
+    EXPECT_EQ(ordem.ToVector(), (Linhas{O, "ORDER BY \"NOME\""}));
+
+    // A search value with the marker's text stays in its line.
+    rtl::TStringList pesquisa;
+    pesquisa.AddStrings(Linhas{"SELECT * FROM (", Simples[0], ")", W, O});
+    TrocaClausulaWhere(pesquisa, {"WHERE \"NOME\" = '" + O + "'"});
+    TrocaClausulaWhere(pesquisa, {"WHERE \"NOME\" = 'B'"});
+    EXPECT_EQ(pesquisa.ToVector(), (Linhas{"SELECT * FROM (", Simples[0], ")", W, "WHERE \"NOME\" = 'B'", O}));
+
+    // First generation: the text is cut at the comment, not inside the literal.
+    const std::string envolto = "SELECT * FROM ( SELECT * FROM T) X where (\"NOME\" = '" + O + "')";
+    EXPECT_EQ(Aplica(Linhas{envolto + O + " order by \"NOME\""},
+                     [](rtl::TStrings& s) { OrdenaSQLEnvolvendo(s, "PESO", false); }),
+              (Linhas{envolto, O, "ORDER BY \"PESO\""}));
+    // Without a marker comment the literal's text is no sort part: the query is wrapped.
+    EXPECT_EQ(Aplica(Linhas{envolto}, [](rtl::TStrings& s) { OrdenaSQLEnvolvendo(s, "PESO", false); }),
+              (Linhas{"SELECT * FROM (" + envolto, ") X", O, "ORDER BY \"PESO\""}));
+}
+
 }  // namespace

@@ -126,6 +126,11 @@ TEST_F(EntryPoints, LanguageComesFromTheSessionRows) {
         {{{"USER NAME", "zepra"}}, 1},
         {{{"LANGUAGE", "x"}}, 1},
         {{}, 1},
+        // After a session in English, a number out of range is the first language.
+        {{{"LANGUAGE", "3"}}, 3},
+        {{{"LANGUAGE", "7"}}, 1},
+        {{{"LANGUAGE", "3"}}, 3},
+        {{{"LANGUAGE", "0"}}, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Linhas.empty() ? "no rows" : c.Linhas.front().second);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/HostSession.h"
@@ -126,8 +127,11 @@ TEST(HostSession, SessionCommandReportsWhatTheModuleTookOver) {
         std::string Argumentos;
         std::string Saida;
     };
+    const std::string aviso =
+        "zepra-host: session: warning: a password given on the command line can be read by other users of this "
+        "machine; use --password-file FILE or --password-file -\n";
     const Caso casos[] = {
-        {" --language 2 --param \"USER NAME=zepra\" --param PASSWORD=segredo", "language=2\nparameters=3\n"},
+        {" --language 2 --param \"USER NAME=zepra\" --param PASSWORD=segredo", aviso + "language=2\nparameters=3\n"},
         {" --language x", "language=1\nparameters=1\n"},
         {"", "language=1\nparameters=0\n"},
         {" --param \"DEFAULT COMPANY=3\"", "language=1\nparameters=1\n"},
@@ -142,6 +146,52 @@ TEST(HostSession, SessionCommandReportsWhatTheModuleTookOver) {
     // DBSync emptied the session table of the file every time.
     auto connection = server::Open(database.string());
     EXPECT_EQ(SessionRows(*connection), 0);
+}
+
+// Values that would add parameters of their own are refused; the password
+// comes from a file only its owner reads, or from standard input; a file
+// that is not a database gets no side file.
+TEST(HostSession, HandOverRefusesInjectedLinesAndTakesThePasswordPrivately) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "entrega.db";
+    server::CreateDatabase(database.string(), false);
+    const std::string host = BuiltHost().string() + " session --module " + BuiltModule().string() + " --db " +
+                             database.string();
+
+    Saida injetada = Executa(host + " --param \"$(printf 'USER NAME=bob\\nPASSWORD=x')\"");
+    EXPECT_EQ(injetada.Codigo, 1) << injetada.Texto;
+    EXPECT_NE(injetada.Texto.find("line break"), std::string::npos) << injetada.Texto;
+    EXPECT_EQ(Executa(host + " --param \"$(printf 'NOME\\r=x')\"").Codigo, 1);
+    {
+        auto connection = server::Open(database.string());
+        EXPECT_EQ(SessionRows(*connection), 0);  // nothing written
+    }
+
+    const fs::path senha = dir.Path() / "senha";
+    {
+        std::ofstream(senha) << "segredo\n";
+    }
+    fs::permissions(senha, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Saida aberta = Executa(host + " --password-file " + senha.string());
+    EXPECT_EQ(aberta.Codigo, 2);
+    EXPECT_NE(aberta.Texto.find("readable by nobody else"), std::string::npos) << aberta.Texto;
+    fs::permissions(senha, fs::perms::owner_read | fs::perms::owner_write);
+    Saida privada = Executa(host + " --password-file " + senha.string());
+    EXPECT_EQ(privada.Codigo, 0) << privada.Texto;
+    EXPECT_EQ(privada.Texto, "language=1\nparameters=1\n");
+    Saida entrada = Executa("printf 'segredo\\n' | " + host + " --password-file - --language 3");
+    EXPECT_EQ(entrada.Codigo, 0) << entrada.Texto;
+    EXPECT_EQ(entrada.Texto, "language=3\nparameters=2\n");
+
+    const fs::path naoBanco = dir.Path() / "texto.db";
+    {
+        std::ofstream(naoBanco) << std::string(4096, 'x');
+    }
+    Saida texto = Executa(BuiltHost().string() + " session --module " + BuiltModule().string() + " --db " +
+                          naoBanco.string());
+    EXPECT_EQ(texto.Codigo, 1);
+    EXPECT_NE(texto.Texto.find("not a database"), std::string::npos) << texto.Texto;
+    EXPECT_FALSE(fs::exists(naoBanco.string() + "-side"));
 }
 
 TEST(HostSession, SessionCommandRefusesBadArguments) {

@@ -245,6 +245,45 @@ TEST_F(HttpTest, BadAddressesAndHeadersAreRefusedBeforeSending) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
+// An answer past the body limit fails, whether it announces its length or
+// streams chunks without end; one within the limit is whole.
+TEST_F(HttpTest, BodiesPastTheLimitFailInsteadOfFillingTheMemory) {
+  HttpSettings settings = TestSettings();
+  settings.MaxBodySize = 64 * 1024;
+  HttpClient client(settings);
+  HttpRequest request;
+
+  LoopbackServer announced;
+  announced.Reply({200, "OK", std::string(settings.MaxBodySize + 1, 'x'), {}});
+  request.Url = announced.Url("/grande");
+  try {
+    client.Send(request);
+    ADD_FAILURE() << "a body past the limit was taken";
+  } catch (const EHttpError& e) {
+    EXPECT_EQ(e.Kind, HttpErrorKind::BodyTooLarge);
+    EXPECT_NE(e.Message.find("65536 bytes"), std::string::npos) << e.Message;
+  }
+
+  LoopbackServer endless;
+  endless.Endless(true);
+  endless.Reply({200, "OK", std::string(4096, 'y'), {}});
+  request.Url = endless.Url("/sem-fim");
+  EXPECT_EQ(FailureKind(client, request), HttpErrorKind::BodyTooLarge);
+  // A request may take a larger limit of its own, and a sink gets the pieces.
+  std::size_t received = 0;
+  request.MaxBodySize = 256 * 1024;
+  request.BodySink = [&](const char*, std::size_t size) { received += size; };
+  EXPECT_EQ(FailureKind(client, request), HttpErrorKind::BodyTooLarge);
+  EXPECT_GT(received, settings.MaxBodySize);
+  EXPECT_LE(received, request.MaxBodySize);
+
+  LoopbackServer fits;
+  fits.Reply({200, "OK", std::string(settings.MaxBodySize, 'z'), {}});
+  HttpRequest small;
+  small.Url = fits.Url("/cabe");
+  EXPECT_EQ(client.Send(small).Body.size(), settings.MaxBodySize);
+}
+
 TEST(HttpAddress, CredentialsAreLeftOutOfMessages) {
   EXPECT_EQ(AddressForMessage("https://u:p@host:1/x@y"), "https://host:1/x@y");
   EXPECT_EQ(AddressForMessage("https://host/path"), "https://host/path");

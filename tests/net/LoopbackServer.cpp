@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -205,9 +207,10 @@ void LoopbackServer::HandleConnection(int fd) {
     while (done < data.size()) {
       int n = ssl ? SSL_write(ssl, data.data() + done, static_cast<int>(data.size() - done))
                   : static_cast<int>(::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL));
-      if (n <= 0) return;
+      if (n <= 0) return false;
       done += static_cast<size_t>(n);
     }
+    return true;
   };
 
   std::string input;
@@ -258,6 +261,14 @@ void LoopbackServer::HandleConnection(int fd) {
       while (!stop_) {
         if (WaitReadable(fd, 20) && receive(buffer, sizeof buffer) <= 0) break;
       }
+    } else if (endless_) {
+      // The body as one chunk, again and again, until the client hangs up.
+      std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " " + reply.Reason + "\r\n";
+      out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", reply.Body.size());
+      const std::string chunk = size + reply.Body + "\r\n";
+      for (bool sent = sendAll(out); sent && !stop_;) sent = sendAll(chunk);
     } else {
       std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " " + reply.Reason + "\r\n";
       for (const auto& [name, value] : reply.Headers) out += name + ": " + value + "\r\n";

@@ -65,6 +65,8 @@ class LoopbackServer {
   void Silent(bool silent) { silent_ = silent; }
   // Hangs up as soon as a connection is set up (after the TLS handshake).
   void HangUp(bool hangUp) { hangUp_ = hangUp; }
+  // Sends the reply's body as chunks without end, until the client hangs up.
+  void Endless(bool endless) { endless_ = endless; }
 
   std::vector<ReceivedRequest> Requests() const;
 
@@ -79,6 +81,7 @@ class LoopbackServer {
   std::atomic<bool> stop_{false};
   std::atomic<bool> silent_{false};
   std::atomic<bool> hangUp_{false};
+  std::atomic<bool> endless_{false};
   mutable std::mutex mutex_;
   ServerReply reply_;
   std::vector<std::pair<std::string, ServerReply>> routes_;

@@ -152,6 +152,22 @@ TEST_F(ShellTest, DownloadOverHttpsFollowsRedirectsAndFailsOnErrorStatus) {
   SetDefaultHttpSettings(saved);
 }
 
+// A download streams into its file under its own limit: past it the
+// download fails and leaves no file, not even a partial one.
+TEST_F(ShellTest, DownloadPastItsLimitLeavesNoFile) {
+  const std::size_t saved = MaxDownloadSize();
+  SetMaxDownloadSize(100 * 1024);
+  LoopbackServer server;
+  server.Route("/grande.pdf", {200, "OK", PdfBytes + std::string(200 * 1024, 'x'), {}});
+  server.Route("/pequeno.pdf", {200, "OK", PdfBytes + std::string(50 * 1024, 'x'), {}});
+  EXPECT_THROW(DownloadToTemp(server.Url("/grande.pdf"), "grande.pdf"), EHttpError);
+  EXPECT_TRUE(TempEntries().empty());
+  const std::string local = DownloadToTemp(server.Url("/pequeno.pdf"), "pequeno.pdf");
+  EXPECT_EQ(fs::file_size(local), PdfBytes.size() + 50 * 1024);
+  EXPECT_EQ(TempEntries(), std::vector<std::string>{"pequeno.pdf"});
+  SetMaxDownloadSize(saved);
+}
+
 TEST_F(ShellTest, OpenHandsOnlyMatchingDocumentsToTheOpener) {
   struct Case {
     std::string Bytes;

@@ -316,26 +316,33 @@ private:
             size_t pairs = (e.Args.size() - 1) / 2;
             // DECODE matches NULL with NULL, so each search is an IS test of
             // the value. A value that is itself an expression would be copied
-            // into every test (nested DECODEs grow with each level): when no
-            // search can be NULL, CASE value WHEN ... gives the same matches.
+            // into every test (nested DECODEs would grow with each level), so
+            // it becomes CASE's operand, once: NULL on either side is replaced
+            // by a blob that no column holds, which matches only itself.
             const Expr& value = *e.Args[0];
-            bool simple = value.Kind == ExprKind::Column || value.Kind == ExprKind::Bind || value.Kind == ExprKind::Literal;
-            bool nonNullSearches = true;
-            for (size_t i = 0; i < pairs; ++i) {
-                const Expr& search = *e.Args[1 + 2 * i];
-                if (search.Kind != ExprKind::Literal || search.Lit == LiteralType::Null || search.Text.empty())
-                    nonNullSearches = false;
-            }
-            const bool operand = !simple && nonNullSearches;
+            const bool operand = value.Kind != ExprKind::Column && value.Kind != ExprKind::Bind &&
+                                 value.Kind != ExprKind::Literal;
+            auto sentinel = [] { return Expr::MakeRaw("X'00DEC0DE00'"); };
+            auto orSentinel = [&](ExprPtr x) {
+                std::vector<ExprPtr> args;
+                args.push_back(std::move(x));
+                args.push_back(sentinel());
+                return Expr::MakeCall("IFNULL", std::move(args));
+            };
             if (operand) {
                 c->HasOperand = true;
-                c->Args.push_back(std::move(e.Args[0]));
+                c->Args.push_back(orSentinel(std::move(e.Args[0])));
             }
             for (size_t i = 0; i < pairs; ++i) {
                 ExprPtr& search = e.Args[1 + 2 * i];
                 ExprPtr test;
+                const bool nullSearch = search->Kind == ExprKind::Literal &&
+                                        (search->Lit == LiteralType::Null ||
+                                         (search->Lit == LiteralType::String && search->Text.empty()));
                 if (operand) {
-                    test = std::move(search);
+                    test = nullSearch ? sentinel()
+                           : search->Kind == ExprKind::Literal ? std::move(search)
+                                                               : orSentinel(std::move(search));
                 } else if (search->Kind == ExprKind::Literal && search->Lit == LiteralType::Null) {
                     test = Expr::Make(ExprKind::IsNull);
                     test->Args.push_back(e.Args[0]->Clone());

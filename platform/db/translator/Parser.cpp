@@ -6,6 +6,7 @@
 // calls, subqueries, blocks) is limited to kMaxNesting levels.
 #include "platform/db/translator/Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -28,11 +29,15 @@ const std::set<std::string>& Reserved() {
     return words;
 }
 
-// Deepest nesting of expressions, subqueries and blocks accepted: SQLite's
-// own limit on the depth of an expression tree, far above anything written
-// by hand, and low enough that the recursive parser and passes stay well
-// inside a thread's stack.
-constexpr int kMaxNesting = 1000;
+// Deepest nesting of expressions, subqueries and blocks accepted: twice
+// Oracle's limit on nested subqueries and far above anything written by
+// hand (SQLite itself stops near 100 levels of parentheses), and low enough
+// that the recursive parser, passes and emitter stay well inside a
+// thread's stack, also under the sanitizers.
+constexpr int kMaxNesting = 500;
+
+// Longest source text kept for the heading of an unnamed select item.
+constexpr int kMaxHeadingSource = 256;
 
 // A balanced tree of one associative operator over terms (in order).
 ExprPtr Balanced(const std::string& op, std::vector<ExprPtr>& terms, size_t lo, size_t hi) {
@@ -281,7 +286,11 @@ void Parser::ParseCore(SelectCore& core) {
         SelectItem item;
         int start = Peek().Pos;
         item.Value = ParseExpr();
-        item.SourceText = SourceBetween(start, PrevEnd());
+        // The heading of an unnamed expression; a long one (nested queries
+        // would repeat the statement's text at every level) is cut.
+        int end = std::min(PrevEnd(), start + kMaxHeadingSource);
+        while (end < PrevEnd() && end > start && (static_cast<unsigned char>(sql_[end]) & 0xC0) == 0x80) --end;
+        item.SourceText = SourceBetween(start, end);
         if (item.Value->Kind != ExprKind::Star) ParseAlias(item.Alias, item.HasAlias, true);
         core.Items.push_back(std::move(item));
     } while (AcceptSym(","));

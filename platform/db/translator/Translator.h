@@ -1,7 +1,9 @@
 // The Oracle-dialect translator: statement text in, SQLite text and what the
 // engine must know to run it out. Flow: tokenizer -> parser -> one rewrite
-// pass per construct -> emitter. Translations are cached by statement text
-// (the text of SET ROLE, which holds a password, is never kept).
+// pass per construct -> binder (every expression's Oracle type, and the
+// implicit conversions it calls for) -> hierarchies -> emitter.
+// Translations are cached by statement text (the text of SET ROLE, which
+// holds a password, is never kept), so typing costs once per text.
 #pragma once
 
 #include <map>

@@ -1,0 +1,70 @@
+// The writer and reader of SOAP 1.1 messages, driven only by the registries
+// and the descriptors: the request or response of one operation of a
+// registered interface, in document style (literal, qualified as
+// registered) or remote-procedure style (encoded, with xsi:type, SOAP
+// arrays and multi-references). There is no transport: the texts are what a
+// client would send and receive.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/soap/Member.h"
+#include "platform/soap/Types.h"
+
+namespace soap {
+
+// A parameter's or result's value, written into or read from its element.
+using ValueWriter = std::function<void(ValueSink&)>;
+using ValueReader = std::function<void(ValueSource&)>;
+
+// A writer or reader bound to a variable of a member type (the types of
+// the generated classes, arrays and enumerations, and the built-ins).
+template <class T>
+ValueWriter In(const T& value) {
+    return [&value](ValueSink& sink) { detail::Put(sink, value); };
+}
+template <class T>
+ValueReader Out(T& value) {
+    return [&value](ValueSource& source) { detail::Take(source, value); };
+}
+
+enum class Direction { Request, Response };
+
+// The reader takes at most this many message objects nested in one another
+// (a message from outside can nest its types without end: a bank account's
+// holder holds bank data again, a trailer holds trailers); deeper, it
+// refuses the message instead of exhausting the stack.
+constexpr std::size_t MaxObjectDepth = 64;
+
+class TSOAPSerializer {
+public:
+    explicit TSOAPSerializer(const InterfaceInfo& info) : info_(info) {}
+
+    // A request carries the const and var parameters, in order; a response
+    // the result (when the operation has one), then the var and out
+    // parameters. Values hold one writer per part, in that order.
+    std::string Write(std::string_view operation, Direction direction,
+                      std::span<const ValueWriter> values) const;
+    // Reads a message of the operation; readers as for Write. Raises
+    // ESOAPError naming the element and its line on a document type, a
+    // malformed message, an unknown enumeration text, a number out of
+    // range, a malformed date-time or decimal, or a missing or cyclic
+    // multi-reference, or objects nested deeper than MaxObjectDepth.
+    void Read(std::string_view operation, Direction direction, std::string_view xml,
+              std::span<const ValueReader> values) const;
+
+    // One message object as a document-style element of its class's XML
+    // name and namespace, and back (what a message's ObjectToSOAP and
+    // SOAPToObject hand to the converter). Raise as Write and Read do.
+    static std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object);
+    static std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml);
+
+private:
+    const InterfaceInfo& info_;
+};
+
+}  // namespace soap

@@ -1,0 +1,269 @@
+// Return files a bank, a transfer or a disk could damage, and remittance
+// values the bank would read as other values: each must be refused with a
+// message that says where, and nothing may be handed out or written as if
+// whole. Also the nosso número that does not fit the bar code of the banks
+// with remittance files.
+#include "bankslip/bsBancos.h"
+#include "bankslip/bsCnab.h"
+#include "bankslip/bsCobrancaArquivo.h"
+#include "bsCnabTestes.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace rtl;
+
+namespace {
+
+// The line with ACaractere inserted before the column (from 1).
+std::string Inserir(const std::string& linha, int coluna, char caractere = '0')
+{
+    return linha.substr(0, static_cast<std::size_t>(coluna - 1)) + caractere +
+           linha.substr(static_cast<std::size_t>(coluna - 1));
+}
+
+// The line without the character at the column (from 1).
+std::string Remover(const std::string& linha, int coluna)
+{
+    return linha.substr(0, static_cast<std::size_t>(coluna - 1)) + linha.substr(static_cast<std::size_t>(coluna));
+}
+
+enum TLeitor { lrDriver, lr341Direto, lr240Direto };
+
+struct TRetornoHostil {
+    const char* Caso;
+    TLeitor Leitor;
+    std::vector<std::string> Linhas;
+    std::string Mensagem;
+    int TitulosLidos;  // titles kept from the records before the fault
+};
+
+TEST(RetornoHostil, EveryDamageIsRefusedWithItsPlace)
+{
+    const std::string nuls = std::string(13, '\0') + "56";
+    std::string nulsVisiveis;  // as the message shows them
+    for (int i = 0; i < 13; ++i) nulsVisiveis += "\\x00";
+    nulsVisiveis += "56";
+    const std::vector<TRetornoHostil> casos = {
+        // 341/653, 400 columns
+        {"341 header of 401", lr341Direto, {HeaderRetorno341() + " ", DetalheRetorno341(), Trailer400()},
+         "Linha 1 do arquivo retorno: registro com 401 caracteres, esperados 400", 0},
+        {"341 detail of 401, blank credit date", lrDriver,
+         {HeaderRetorno341(), Inserir(DetalheRetorno341("06", "01", "      "), 100), Trailer400()},
+         "Linha 2 do arquivo retorno: registro com 401 caracteres, esperados 400", 0},
+        {"341 detail of 399 after a good one", lrDriver,
+         {HeaderRetorno341(), DetalheRetorno341(), Remover(DetalheRetorno341(), 100), Trailer400()},
+         "Linha 3 do arquivo retorno: registro com 399 caracteres, esperados 400", 1},
+        {"341 trailer of 401", lrDriver, {HeaderRetorno341(), DetalheRetorno341(), Trailer400() + " "},
+         "Linha 3 do arquivo retorno: registro com 401 caracteres, esperados 400", 0},
+        {"341 cut before the trailer", lrDriver, {HeaderRetorno341(), DetalheRetorno341(), DetalheRetorno341("02")},
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        {"341 header only", lr341Direto, {HeaderRetorno341()}, "Arquivo retorno incompleto: falta o registro trailer",
+         0},
+        {"341 NULs in an amount", lrDriver,
+         {HeaderRetorno341(), TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(153, nuls.substr(2)), Trailer400()},
+         "Linha 2, coluna 153 do arquivo retorno: '" + nulsVisiveis.substr(8) + "' não é um número", 0},
+        // 104, 400 columns
+        {"104/400 detail of 401", lrDriver, {Header400(), Inserir(Detalhe400(), 200), Trailer400()},
+         "Linha 2 do arquivo retorno: registro com 401 caracteres, esperados 400", 0},
+        {"104/400 cut before the trailer", lrDriver, {Header400(), Detalhe400(), Detalhe400()},
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        // 104, 240 columns
+        {"240 header of 241", lr240Direto,
+         {Header240() + " ", Lote240(), SegmentoT(), SegmentoU(), TrailerLote240(), TrailerArquivo240()},
+         "Tamanho de registro diferente de 240 bytes. Tamanho = 241 bytes", 0},
+        {"240 batch header of 239", lrDriver,
+         {Header240(), Remover(Lote240(), 200), SegmentoT(), SegmentoU(), TrailerLote240(), TrailerArquivo240()},
+         "Linha 2 do arquivo retorno: registro com 239 caracteres, esperados 240", 0},
+        {"240 T of 241", lrDriver,
+         {Header240(), Lote240(), Inserir(SegmentoT(), 140, '9'), SegmentoU(), TrailerLote240(), TrailerArquivo240()},
+         "Linha 3 do arquivo retorno: registro com 241 caracteres, esperados 240", 0},
+        {"240 U of 239", lrDriver,
+         {Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoT(), Remover(SegmentoU(), 20), TrailerLote240(),
+          TrailerArquivo240()},
+         "Linha 6 do arquivo retorno: registro com 239 caracteres, esperados 240", 1},
+        {"240 without the file trailer", lrDriver,
+         {Header240(), Lote240(), SegmentoT(), SegmentoU(), TrailerLote240()},
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        {"240 without either trailer", lrDriver, {Header240(), Lote240(), SegmentoT(), SegmentoU()},
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        {"240 trailers swapped", lrDriver,
+         {Header240(), Lote240(), SegmentoT(), SegmentoU(), TrailerArquivo240(), TrailerLote240()},
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        {"240 file trailer of 241", lrDriver,
+         {Header240(), Lote240(), SegmentoT(), SegmentoU(), TrailerLote240(), TrailerArquivo240() + "0"},
+         "Linha 6 do arquivo retorno: registro com 241 caracteres, esperados 240", 0},
+        {"240 NULs in an amount", lrDriver,
+         {Header240(), Lote240(), TRegistroTeste(240).Em(1, SegmentoT()).Em(82, nuls), SegmentoU(), TrailerLote240(),
+          TrailerArquivo240()},
+         "Linha 3, coluna 82 do arquivo retorno: '" + nulsVisiveis + "' não é um número", 0},
+        {"240 U without T", lrDriver,
+         {Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoU(), TrailerLote240(), TrailerArquivo240()},
+         "Linha 5 do arquivo retorno: segmento U sem o segmento T do título", 1},
+    };
+    for (const TRetornoHostil& caso : casos) {
+        TbsCobranca cobranca;
+        TStringList r;
+        Preencher(r, caso.Linhas);
+        std::function<void()> ler = [&] { LerRetornoCobranca(cobranca, r); };
+        if (caso.Leitor == lr341Direto)
+            ler = [&] { LerRetornoCnab400Itau(*CriarClasseBanco("341"), cobranca, r); };
+        else if (caso.Leitor == lr240Direto)
+            ler = [&] { LerRetornoCaixa240(cobranca, r); };
+        EXPECT_EQ(MensagemDe(ler), caso.Mensagem) << caso.Caso;
+        EXPECT_EQ(cobranca.Titulos.Count(), caso.TitulosLidos) << caso.Caso;
+    }
+}
+
+// The same files whole are read: the damage above is the only fault.
+TEST(RetornoHostil, TheUndamagedFilesAreRead)
+{
+    const std::vector<std::vector<std::string>> arquivos = {
+        {HeaderRetorno341(), DetalheRetorno341("06", "01", "      "), DetalheRetorno341(), Trailer400()},
+        {Header400(), Detalhe400(), Detalhe400(), Trailer400()},
+        {Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoT(), TrailerLote240(), TrailerArquivo240()},
+    };
+    for (const auto& linhas : arquivos) {
+        TbsCobranca cobranca;
+        TStringList r;
+        Preencher(r, linhas);
+        ASSERT_TRUE(LerRetornoCobranca(cobranca, r)) << linhas[0];
+        ASSERT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
+        EXPECT_EQ(cobranca.Titulos[0].ValorDocumento, Currency(1234.56));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Remittance values
+
+enum TLayout { ly341, ly104_400, ly104_240 };
+
+struct TValorRemessa {
+    const char* Caso;
+    TLayout Layout;
+    std::function<void(TbsTitulo&)> Alterar;  // applied to the second title
+    std::string Mensagem;                     // empty: the file is written
+    std::vector<TCampo> Campos;               // then these fields stand in it: the
+                                              // second detail (400) or segments P and Q (240)
+};
+
+const char* const kTitulo2 = " em remessa - Nosso número: 1002 / Seu número: PED-1002";
+
+TEST(RemessaValores, ValuesThatDoNotFitAreRefusedAndNoFileIsWritten)
+{
+    const std::vector<TValorRemessa> casos = {
+        {"341 negative amount", ly341, [](TbsTitulo& t) { t.ValorDocumento = Currency(-10); },
+         std::string("Campo ValorDocumento com valor -10,00 negativo") + kTitulo2, {}},
+        {"341 amount of 15 digits", ly341, [](TbsTitulo& t) { t.ValorDocumento = Currency::FromRaw(12345678901234500LL); },
+         std::string("Campo ValorDocumento com valor 1.234.567.890.123,45 maior que os 13 dígitos do registro") +
+             kTitulo2,
+         {}},
+        {"341 largest amount", ly341, [](TbsTitulo& t) { t.ValorDocumento = Currency::FromRaw(999999999999900LL); },
+         "", {{2, 127, "9999999999999"}}},
+        {"341 negative interest", ly341, [](TbsTitulo& t) { t.ValorMoraJuros = Currency(-0.01); },
+         std::string("Campo ValorMoraJuros com valor -0,01 negativo") + kTitulo2, {}},
+        {"341 negative discount", ly341, [](TbsTitulo& t) { t.ValorDesconto = Currency(-5); },
+         std::string("Campo ValorDesconto com valor -5,00 negativo") + kTitulo2, {}},
+        {"341 negative tax", ly341, [](TbsTitulo& t) { t.ValorIOF = Currency(-1); },
+         std::string("Campo ValorIOF com valor -1,00 negativo") + kTitulo2, {}},
+        {"341 rebate too large", ly341, [](TbsTitulo& t) { t.ValorAbatimento = Currency(100000000000.0); },
+         std::string("Campo ValorAbatimento com valor 100.000.000.000,00 maior que os 13 dígitos do registro") +
+             kTitulo2,
+         {}},
+        {"104/400 negative amount", ly104_400, [](TbsTitulo& t) { t.ValorDocumento = Currency(-10); },
+         std::string("Campo ValorDocumento com valor -10,00 negativo") + kTitulo2, {}},
+        {"240 amount of 16 digits", ly104_240,
+         [](TbsTitulo& t) { t.ValorDocumento = Currency(10000000000000.0); },
+         std::string("Campo ValorDocumento com valor 10.000.000.000.000,00 maior que os 15 dígitos do registro") +
+             kTitulo2,
+         {}},
+        {"240 negative interest", ly104_240, [](TbsTitulo& t) { t.ValorMoraJuros = Currency(-0.33); },
+         std::string("Campo ValorMoraJuros com valor -0,33 negativo") + kTitulo2, {}},
+        {"240 negative rebate", ly104_240, [](TbsTitulo& t) { t.ValorAbatimento = Currency(-1.5); },
+         std::string("Campo ValorAbatimento com valor -1,50 negativo") + kTitulo2, {}},
+        {"240 protest after 100 days", ly104_240, [](TbsTitulo& t) { t.DataProtesto = t.DataVencimento + 100; },
+         std::string("Campo DiasProtesto com valor 100 maior que os 2 dígitos do registro") + kTitulo2, {}},
+        {"240 protest after 366 days", ly104_240, [](TbsTitulo& t) { t.DataProtesto = t.DataVencimento + 366; },
+         std::string("Campo DiasProtesto com valor 366 maior que os 2 dígitos do registro") + kTitulo2, {}},
+        {"240 write-off after 1096 days", ly104_240, [](TbsTitulo& t) { t.DataBaixa = t.DataVencimento + 1096; },
+         std::string("Campo DiasBaixa com valor 1096 maior que os 3 dígitos do registro") + kTitulo2, {}},
+        // Taxpayer numbers with their masks.
+        {"341 punctuated documents", ly341,
+         [](TbsTitulo& t) {
+             t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+             t.Sacado.NumeroCPFCGC = "123.456.789-09";
+         },
+         "", {{2, 4, "12345678000195"}, {2, 221, "00012345678909"}}},
+        {"104/400 punctuated documents", ly104_400,
+         [](TbsTitulo& t) {
+             t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+             t.Sacado.NumeroCPFCGC = "98.765.432/0001-10";
+         },
+         "", {{2, 4, "12345678000195"}, {2, 221, "98765432000110"}}},
+        {"240 punctuated documents", ly104_240, [](TbsTitulo& t) { t.Sacado.NumeroCPFCGC = "98.765.432/0001-10"; },
+         "", {{5, 19, "098765432000110"}}},
+        // The nosso número.
+        {"341 nosso número of 12 digits", ly341, [](TbsTitulo& t) { t.NossoNumero = "123456789012"; },
+         "Campo NossoNumero com valor 123456789012 maior que os 8 dígitos do registro em remessa - Nosso número: "
+         "123456789012 / Seu número: PED-1002",
+         {}},
+        {"341 nosso número with leading zeros", ly341, [](TbsTitulo& t) { t.NossoNumero = "000012345678"; }, "",
+         {{2, 63, "12345678"}}},
+        {"104/400 nosso número of 11 digits", ly104_400, [](TbsTitulo& t) { t.NossoNumero = "12345678901"; },
+         "Campo NossoNumero com valor 12345678901 maior que os 10 dígitos do registro em remessa - Nosso número: "
+         "12345678901 / Seu número: PED-1002",
+         {}},
+        {"240 nosso número of 12 digits", ly104_240, [](TbsTitulo& t) { t.NossoNumero = "123456789012"; },
+         "Campo NossoNumero com valor 123456789012 maior que os 11 dígitos do registro em remessa - Nosso número: "
+         "123456789012 / Seu número: PED-1002",
+         {}},
+    };
+    for (const TValorRemessa& caso : casos) {
+        TPastaTemporaria pasta;
+        TbsCobranca cobranca;
+        PreencherCobranca(cobranca, caso.Layout == ly341 ? "341" : "104");
+        cobranca.LayoutArquivo = caso.Layout == ly104_240 ? laCNAB240 : laCNAB400;
+        cobranca.NomeArquivo = pasta.Arquivo("REMESSA.TXT");
+        caso.Alterar(cobranca.Titulos[1]);
+        if (!caso.Mensagem.empty()) {
+            EXPECT_EQ(MensagemDe([&] { cobranca.GerarRemessa(); }), caso.Mensagem) << caso.Caso;
+            EXPECT_FALSE(std::filesystem::exists(cobranca.NomeArquivo)) << caso.Caso;
+            continue;
+        }
+        ASSERT_TRUE(cobranca.GerarRemessa()) << caso.Caso;
+        TStringList r;
+        LerArquivoLinhas(cobranca.NomeArquivo, r);
+        VerificarCampos(r, caso.Campos);
+    }
+}
+
+// The bar code of the banks with remittance files refuses a nosso número
+// its free field cannot hold, instead of keeping its last digits.
+TEST(RemessaValores, BarCodeRefusesALongNossoNumero)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos = {
+        {"341", "123456789012", "O nosso número 123456789012 tem mais de 8 dígitos e não cabe no código de barras do banco 341"},
+        {"653", "123456789", "O nosso número 123456789 tem mais de 8 dígitos e não cabe no código de barras do banco 653"},
+        {"104", "123456789012345678",
+         "O nosso número 123456789012345678 tem mais de 17 dígitos e não cabe no código de barras do banco 104"},
+        {"341", "0000012345678", ""},
+        {"104", "012345678901234567", ""},
+    };
+    for (const auto& [banco, nosso, mensagem] : casos) {
+        TbsCobranca cobranca;
+        PreencherCobranca(cobranca, banco);
+        TbsTitulo& t = cobranca.Titulos[0];
+        t.NossoNumero = nosso;
+        if (mensagem.empty()) {
+            EXPECT_EQ(Length(t.CodigoBarra().Codigo), 44) << banco << " " << nosso;
+            continue;
+        }
+        EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }), mensagem);
+    }
+}
+
+}  // namespace

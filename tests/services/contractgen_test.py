@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The contract generator's refusals: each fault in a data file stops it
+with the file, the line and what is wrong."""
+
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+GENERATOR = sys.argv.pop(1) if len(sys.argv) > 1 else None
+_spec = importlib.util.spec_from_file_location("contractgen", GENERATOR)
+contractgen = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(contractgen)
+
+
+class Result:
+    def __init__(self, returncode, stderr):
+        self.returncode = returncode
+        self.stderr = stderr
+
+HEAD = "contract sample\n"
+
+CASES = [
+    ("unresolved type", HEAD + "class A ns=default\n  m x Nowhere 1\n", 3, "unresolved type 'Nowhere'"),
+    ("element before its class", HEAD + "element A2 of A\nclass A ns=default\n", 2,
+     "element 'A2' before its class 'A'"),
+    ("misplaced item", HEAD + "class A ns=default\n  m xs ArrOfB 1\nclass B ns=default\nitem A xs B\n"
+     "array ArrOfB ns=default of B\n", 5, "item line for 'A' must directly follow"),
+    ("item for a missing member", HEAD + "class A ns=default\nitem A ys y\n", 3, "class 'A' has no member 'ys'"),
+    ("unknown label", HEAD + "class A ns=somewhere\n", 2, "unknown namespace label 'somewhere'"),
+    ("bad parameter mode", HEAD + "interface I {00000000-0000-0000-0000-000000000000} module=M ns=default enc= "
+     "action= style=rpc\nop I f -> string | a string in\n", 3, "mode must be const, var or out"),
+    ("param of no operation", HEAD + "interface I {00000000-0000-0000-0000-000000000000} module=M ns=default enc= "
+     "action= style=rpc\nparam I g a flags=4\n", 3, "interface 'I' has no operation 'g'"),
+    ("declared twice", HEAD + "class A ns=default\nenum A ns=default = x y\n", 3, "'A' is declared twice"),
+    ("unknown line", HEAD + "klass A ns=default\n", 2, "unknown line kind 'klass'"),
+    ("name unlike the file's", "# c\ncontract other\n", 2, "the contract is named 'other' but its file 'sample'"),
+]
+
+ORDERED = ("contract loads\nclass Carga ns=dc:X\n  m Numero int 1\n  m Codigo int 1\n"
+           "class BookingX ns=dc:X\n  m b int\n  m a int\n")
+
+
+class Refusals(unittest.TestCase):
+    def run_generator(self, name, text):
+        with tempfile.TemporaryDirectory() as root:
+            folder = os.path.join(root, "services", "sample")
+            os.makedirs(folder)
+            path = os.path.join(folder, name + ".contract")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            err = io.StringIO()
+            argv = sys.argv
+            sys.argv = ["contractgen.py", "--source-root", root, "--out", os.path.join(root, "out"), path]
+            try:
+                with contextlib.redirect_stderr(err):
+                    code = contractgen.main()
+            finally:
+                sys.argv = argv
+            return Result(code, err.getvalue())
+
+    def test_each_fault_names_file_and_line(self):
+        for what, text, line, message in CASES:
+            with self.subTest(what):
+                r = self.run_generator("sample", text)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn("services/sample/sample.contract:%d: " % line, r.stderr)
+                self.assertIn(message, r.stderr)
+
+    def test_member_order_of_the_freight_platform(self):
+        r = self.run_generator("loads", ORDERED)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("loads.contract:4: member 'Codigo' of 'Carga' is out of code-point order", r.stderr)
+
+    def test_a_sound_file_generates(self):
+        r = self.run_generator("sample", HEAD + "class A ns=default\n  m x string 5\nelement A2 of A\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
