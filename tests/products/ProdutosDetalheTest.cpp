@@ -242,6 +242,42 @@ TEST_F(ProdutosDetalheTest, BoxQuantityLookAndStockLedgerLock) {
     });
 }
 
+TEST_F(ProdutosDetalheTest, MovementRulesWriteTheFormsByClassificationAndCase) {
+    struct Caso {
+        const char* Classificacao;
+        const char* Producao;
+        const char* Produto;
+        const char* Recebimento;
+        const char* Saida;
+        bool GruposHabilitados;
+    };
+    const Caso casos[] = {
+        {"CCO", "A", "C", "BA", "BA", false}, {"CCO", "A", "L", "EP", "EP", true}, {"CCO", "M", "S", "BA", "BA", false},
+        {"CSO", "A", "C", "EI", "CI", false}, {"CSO", "A", "L", "EP", "EP", true}, {"CSO", "M", "C", "SE", "MA", false},
+    };
+    Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Classificacao) + c.Producao + c.Produto);
+        Edita(1001, [&](TF_ProdutosDetalhe& e) {
+            e.MainTable->FieldByName("TIPO_CLASSIFICACAO")->SetAsString(c.Classificacao);
+            e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString(c.Producao);
+            e.MainTable->FieldByName("FORMA_MOVIMENTACAO")->SetAsString(c.Produto);
+            e.aplicaRegrasMovimentacao();
+            EXPECT_EQ(e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString(), c.Recebimento);
+            EXPECT_EQ(e.MainTable->FieldByName("REGRA_SAIDA")->AsString(), c.Saida);
+            EXPECT_EQ(e.rgFormaRecebimento->Enabled(), c.GruposHabilitados);
+            EXPECT_EQ(e.rgFormaExpedicao->Enabled(), c.GruposHabilitados);
+            Script.Answer(ui::mrNo, "Dados alterados.");
+            e.Close();
+        });
+    }
+    // Shown, not edited: the rules change controls only.
+    Edita(1001, [](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.MainTable->UpdatesPending());
+        e.Close();
+    });
+}
+
 TEST(ProdutosDetalheRotinas, ArredondaESomenteNumeros) {
     const std::pair<double, double> casos[] = {{33.333, 33.33}, {0.125, 0.12}, {0.375, 0.38}, {0.625, 0.62}};
     for (auto [v, r] : casos) EXPECT_DOUBLE_EQ(TF_ProdutosDetalhe::arredonda(2, v), r) << v;
