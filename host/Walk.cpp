@@ -14,6 +14,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TreeList.h"
 #include "platform/ui/cxGrid.h"
 
 namespace zepra {
@@ -137,6 +138,46 @@ std::string DataSetTsv(db::TDataSet& data) {
     }
     if (data.BookmarkValid(mark)) data.GotoBookmark(mark);
     return out;
+}
+
+// A tree's nodes, one a line, two blanks of indent per level.
+std::string TreeText(TTreeList& tree) {
+    std::string out;
+    for (int i = 0; i < tree.Items().Count(); ++i) {
+        TTreeNode* node = tree.Items()[i];
+        out += std::string(static_cast<size_t>(node->Level()) * 2, ' ') + node->Text() + "\n";
+    }
+    return out;
+}
+
+// The node whose texts (the whole text or its first column) follow the
+// path "A > B > C" from the top; nullptr when there is none.
+TTreeNode* NodeByPath(TTreeList& tree, const std::string& path) {
+    std::vector<std::string> steps;
+    size_t start = 0;
+    for (;;) {
+        size_t sep = path.find(" > ", start);
+        steps.push_back(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+        if (sep == std::string::npos) break;
+        start = sep + 3;
+    }
+    auto matches = [](TTreeNode* node, const std::string& text) {
+        return node->Text() == text || node->Text().substr(0, node->Text().find(';')) == text;
+    };
+    TTreeNode* found = nullptr;
+    for (int i = 0; i < tree.Items().Count(); ++i) {
+        TTreeNode* node = tree.Items()[i];
+        if (node->Level() != static_cast<int>(steps.size()) - 1 || !matches(node, steps.back())) continue;
+        TTreeNode* up = node;
+        bool ok = true;
+        for (int k = static_cast<int>(steps.size()) - 1; k >= 0 && ok; --k, up = up ? up->Parent() : nullptr)
+            ok = up && matches(up, steps[static_cast<size_t>(k)]);
+        if (ok) {
+            found = node;
+            break;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -368,12 +409,25 @@ void TWalk::RunLine(const std::string& raw) {
             Fail(w[1] + " has no rows");
         }
     } else if (cmd == "node") {
-        Fail("node: choosing tree nodes by path is not built yet");
+        need(3);
+        auto* tree = dynamic_cast<TTreeList*>(control(w[1]));
+        if (!tree) Fail(w[1] + " is not a tree");
+        TTreeNode* node = NodeByPath(*tree, w[2]);
+        if (!node) Fail(w[1] + " has no node \"" + w[2] + "\"");
+        // The person opens the nodes above it first.
+        std::vector<TTreeNode*> above;
+        for (TTreeNode* up = node->Parent(); up; up = up->Parent()) above.insert(above.begin(), up);
+        gesture([&] {
+            for (TTreeNode* up : above)
+                if (!up->Expanded()) Person::Expand(up, true);
+            Person::Click(node);
+        });
     } else if (cmd == "print") {
         need(2);
         TName n = resolve(w[1], false);
         if (n.Field) out_ << n.Field->DisplayText() << "\n";
         else if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) out_ << ViewTsv(*view);
+        else if (auto* tree = dynamic_cast<TTreeList*>(n.Component)) out_ << TreeText(*tree);
         else if (auto* data = dynamic_cast<db::TDataSet*>(n.Component)) out_ << DataSetTsv(*data);
         else if (auto* c = dynamic_cast<TControl*>(n.Component)) out_ << c->Text() << "\n";
         else Fail(w[1] + " cannot be printed");

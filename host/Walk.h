@@ -11,7 +11,7 @@
 //   select N "TEXT"                    a combo item, a page or tab caption
 //   check N on|off
 //   row N K                            the K-th row (from 1) of a grid view, a grid or a dataset
-//   node N "A > B"                     a tree node by its path
+//   node N "A > B"                     a tree node by its path (the nodes above are opened)
 //   print N                            a view or dataset as TSV (header first), a field, a control's text
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them

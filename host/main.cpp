@@ -17,6 +17,7 @@
 #include "host/desktop/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Servers.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/cxGrid.h"
 #include "server/Database.h"
@@ -160,6 +161,9 @@ int Session(int argc, char** argv) {
 }
 
 // ---- product registration ----
+// The name under which the host registers the database it opened.
+const char* const kServidorProdutos = "ZEPRA";
+
 // The first rows of the product list as the person would see them.
 void PrintProductList(std::ostream& out) {
   for (int i = 0; i < ui::Screen->FormCount(); ++i) {
@@ -234,10 +238,13 @@ int Products(int argc, char** argv) {
       if (!std::filesystem::exists(database))
         throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
       connection = server::Open(database.string(), user);
+      // The module's own logins (the webhook client's second session) reach
+      // the same database through the server name of the session rows.
+      db::RegisterServer(kServidorProdutos, server::Options(database.string(), user));
       connection->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
       // The demo logs in without a password; the value is handed over, never printed.
       zepra::WriteSessionRows(*connection, {{"LANGUAGE", "1"},
-                                            {"SERVER NAME", database.string()},
+                                            {"SERVER NAME", kServidorProdutos},
                                             {"USER NAME", user},
                                             {"PASSWORD", ""},
                                             {"DEFAULT COMPANY", std::to_string(company)}});
@@ -259,6 +266,7 @@ int Products(int argc, char** argv) {
     }
     libExit();
     module.Unload();
+    db::UnregisterServer(kServidorProdutos);
     return result;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zepra-host: products: %s\n", e.what());

@@ -17,6 +17,7 @@ void InicializaBiblioteca();
 // DBSync's handle is the host's open engine connection (db::Connection).
 extern "C" void DBSync(void* Reservado1, void* Handle, void* Reservado3);
 extern "C" void LibExit();
+extern "C" void Ex_F_Produtos(void* Reservado, bool Modal);
 
 // Shows Form modeless (it stays open), or modal when the database server's
 // clock is within three hours of the local clock (both bounds included);

@@ -113,8 +113,8 @@ void RegisterProdutoPackages(db::FunctionRegistry& r) {
             "CODIGO_UNIDADE_MEDIDA, FATOR, CAMINHO_DOCUMENTO, ID_COR FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = :ORIGEM",
             {{"NOVA", nova}, {"DESCRICAO", Arg(a, 1)}, {"ORIGEM", origem}});
         if (n == 0) throw db::EDbError(20000, "COPIAR: ficha técnica de origem não encontrada");
-        // Items keep their tree: each copy remembers its origin in SEQUENCIA's
-        // place only while copying, through a map kept here.
+        // Items keep their tree: every item gets its new key first, then each
+        // copy points to the copy of its parent.
         auto itens = c.Prepare(
             "SELECT ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA_ITEM_PAI FROM ZEPRA_PCP.FICHA_TECNICA_ITEM "
             "WHERE ID_FICHA_TECNICA = :ORIGEM ORDER BY ID_FICHA_TECNICA_ITEM");
@@ -124,14 +124,19 @@ void RegisterProdutoPackages(db::FunctionRegistry& r) {
         while (itens->Next())
             lidos.emplace_back(itens->ColumnDouble(0), itens->ColumnIsNull(1) ? db::Value() : db::Value(itens->ColumnDouble(1)));
         std::map<double, double> novos;
-        for (auto& [antigo, pai] : lidos) {
+        for (const auto& lido : lidos) {
+            const double antigo = lido.first;
             auto seq = c.Prepare("SELECT ZEPRA_PCP.SQ_FICHA_TECNICA_ITEM.NEXTVAL FROM DUAL");
             seq->Execute();
             seq->Next();
             novos[antigo] = seq->ColumnDouble(0);
         }
         for (auto& [antigo, pai] : lidos) {
-            db::Value novoPai = pai.IsNull() || !novos.count(pai.AsDouble()) ? db::Value() : db::Value(novos[pai.AsDouble()]);
+            db::Value novoPai;
+            if (!pai.IsNull()) {
+                auto it = novos.find(pai.AsDouble());
+                if (it != novos.end()) novoPai = db::Value(it->second);
+            }
             c.Execute(
                 "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, ID_FICHA_TECNICA_ITEM_PAI, "
                 "TIPO, CODIGO_MATERIAL, ID_FICHA_TECNICA_COMPONENTE, DESCRICAO, CODIGO_UNIDADE_MEDIDA, ID_COR, ID_PROCESSO, "

@@ -30,6 +30,7 @@
 #include "platform/ui/ScriptedInteraction.h"
 #include "platform/ui/Translation.h"
 #include "platform/ui/cxLibrary.h"
+#include "products/U_Produtos.h"
 #include "server/Database.h"
 
 using namespace ui;
@@ -241,6 +242,35 @@ TEST_F(EntryPoints, ModelessShowLeavesTheFormOpen) {
     EXPECT_FALSE(Application->Terminated());
     tela->Free();
 }
+
+// ---- product registration ----
+TEST_F(EntryPoints, ProductListOpensModelessOrModal) {
+    connection = server::OpenMemory(true);
+    Sincroniza();
+    // Modeless twice: two lists, F_Produtos the newer; closing hides it.
+    Ex_F_Produtos(nullptr, false);
+    TF_Produtos* primeira = F_Produtos;
+    ASSERT_NE(primeira, nullptr);
+    EXPECT_TRUE(primeira->Visible());
+    EXPECT_EQ(primeira->Owner(), Application);
+    Ex_F_Produtos(nullptr, false);
+    EXPECT_NE(F_Produtos, primeira);
+    F_Produtos->Close();
+    EXPECT_FALSE(F_Produtos->Visible());
+    EXPECT_FALSE(Application->Terminated());
+    // Modal: shown, then freed.
+    TObservador observador;
+    // (Named F_Produtos_2: two lists of that name exist already.)
+    script.OnModal("TF_Produtos", [&](TForm& f) {
+        observador.Observa(&f);
+        EXPECT_GT(dynamic_cast<TF_Produtos&>(f).Q_Produto->RecordCount(), 0);
+        f.SetModalResult(mrCancel);
+    });
+    Ex_F_Produtos(nullptr, true);
+    EXPECT_EQ(observador.Liberados, std::vector<std::string>{"F_Produtos_2"});
+    EXPECT_EQ(F_Produtos, nullptr);
+}
+// ---- end of product registration ----
 
 TEST_F(EntryPoints, LibExitFreesInOrderAndLeavesTheHostConnection) {
     Sincroniza({{"LANGUAGE", "3"}});

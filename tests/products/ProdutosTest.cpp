@@ -73,6 +73,13 @@ TEST_F(ProdutosTest, SaveChecksRefuseInOrderWithTheirMessages) {
              q->FieldByName("ID_PRODUTO_EAN")->SetValue(0);
          },
          "é obrigatório informar um padrão de código de barras."},
+        {"three faults: the first check's message only", [](db::TQuery* q) {
+             q->FieldByName("DIAS_VALIDADE")->SetValue(0);
+             q->FieldByName("REGRA_SAIDA")->SetValue("CB");
+             q->FieldByName("ID_PRODUTO_EAN")->Clear();
+             q->FieldByName("CODIGO_PRODUTO")->SetValue(1002);
+         },
+         "Já existe um material cadastrado com este código de Produto (1002)."},
         {"movement to 'M' with labels in stock", [](db::TQuery* q) { q->FieldByName("FORMA_MOVIMENTACAO")->SetValue("M"); },
          "existem etiquetas ativas no estoque(Almoxarifado 1)"},
     };
@@ -325,6 +332,29 @@ TEST_F(ProdutosTest, GatesOfTheListAndOfTheRegistrationParameter) {
     EXPECT_FALSE(Lista->vAtivaCadProdutoSuprimento);
     EXPECT_EQ(Lista->ProdutosDetalhe(), nullptr);
     EXPECT_FALSE(Lista->Q_Produto->Active());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProdutosTest, DynamicFiltersFetchEverythingOnlyWhenAsked) {
+    TF_Produtos* f = Abre();
+    auto& view = *f->grdMaterialDBTableView1;
+    EXPECT_TRUE(view.DataController().IsGridMode());
+    EXPECT_FALSE(view.Columns(0)->Options().Filtering());
+    f->ckbFiltrosDinamicos->SetChecked(true);
+    f->btnLocalizar->Click();
+    EXPECT_FALSE(view.DataController().IsGridMode());
+    EXPECT_TRUE(view.Columns(0)->Options().Filtering());
+    EXPECT_TRUE(view.Columns(0)->Options().Sorting());
+    // A tab or situation change keeps the state; a search without the box drops it.
+    f->cmbSituacaoPropertiesCloseUp(f->cmbSituacao);
+    EXPECT_TRUE(view.Columns(0)->Options().Filtering());
+    f->ckbFiltrosDinamicos->SetChecked(false);
+    f->btnLocalizar->Click();
+    EXPECT_TRUE(view.DataController().IsGridMode());
+    EXPECT_FALSE(view.Columns(0)->Options().Filtering());
 }
 
 }  // namespace
