@@ -1,20 +1,35 @@
-// TF_ProdutosDetalhe: the part of the form description that the product
-// list and the record's checks reach.
+// TF_ProdutosDetalhe: the form description (tabs, the product's controls
+// bound to the list's DSQ_Produto, the child datasets with their update
+// objects, the eight sub-forms), the show with its permission areas and
+// approval lock, the save with its flags and commit hook, and the movement
+// rules.
 #include "products/U_ProdutosDetalhe.h"
 
+#include <cmath>
+#include <vector>
+#include <filesystem>
+#include <sstream>
+
+#include "common/U_ZEPRA.h"
+#include "common/U_ZEPRA_UI.h"
 #include "forms/C_Base.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
+using db::TDataSetState;
 
 namespace {
 
-TTabSheet* Aba(TF_ProdutosDetalhe* Form, TPageControl* Paginas, const std::string& Nome, const std::string& Caption) {
+TTabSheet* Aba(TForm* Form, TPageControl* Paginas, const std::string& Nome, const std::string& Caption) {
     auto* Pagina = new TTabSheet(Form);
     Pagina->SetName(Nome);
     Pagina->SetCaption(Caption);
@@ -22,105 +37,1256 @@ TTabSheet* Aba(TF_ProdutosDetalhe* Form, TPageControl* Paginas, const std::strin
     return Pagina;
 }
 
-db::TQuery* Filha(TF_ProdutosDetalhe* Form, const std::string& Nome, const std::string& Sql, db::TDataSource*& Fonte,
-                  const std::string& NomeFonte) {
-    auto* Q = new db::TQuery(Form);
-    Q->SetName(Nome);
-    Q->SetDatabaseName("Data_Base");
-    Q->SQL().SetText(Sql);
-    Q->SetCachedUpdates(true);
-    Fonte = new db::TDataSource(Form);
-    Fonte->SetName(NomeFonte);
-    Fonte->SetDataSet(Q);
-    return Q;
+std::vector<std::string> Partes(const std::string& Texto, char Separador) {
+    std::vector<std::string> r;
+    std::stringstream s(Texto);
+    std::string c;
+    while (std::getline(s, c, Separador)) r.push_back(c);
+    return r;
+}
+
+// One product control of a tab: kind, name, column, caption, and for radio
+// groups the items as "VALUE=Caption|VALUE=Caption".
+enum class TTipo { Edit, Check, Radio, Text, Lookup };
+struct TControleProduto {
+    TTipo Tipo;
+    const char* Nome;
+    const char* Campo;
+    const char* Caption;
+    const char* Itens;
+};
+
+// The tab's product controls, laid out in columns of labelled rows.
+void CriaControles(TF_ProdutosDetalhe* Form, TWinControl* Pagina, db::TDataSource* Fonte,
+                   std::initializer_list<TControleProduto> Controles) {
+    int n = 0;
+    for (const TControleProduto& c : Controles) {
+        const int Coluna = n / 12, Linha = n % 12;
+        const int x = 8 + Coluna * 320, y = 8 + Linha * 44;
+        ++n;
+        if (c.Tipo == TTipo::Check) {
+            auto* Caixa = CriaControle<TDBCheckBox>(Form, Pagina, c.Nome, x, y + 14, 300, 17);
+            Caixa->SetCaption(c.Caption);
+            Caixa->SetDataSource(Fonte);
+            Caixa->SetDataField(c.Campo);
+            continue;
+        }
+        if (c.Tipo == TTipo::Radio) {
+            auto* Grupo = CriaControle<TcxDBRadioGroup>(Form, Pagina, c.Nome, x, y, 300, 42);
+            Grupo->SetCaption(c.Caption);
+            for (const std::string& Item : Partes(c.Itens, '|')) {
+                const auto Igual = Item.find('=');
+                Grupo->Properties().Items().Add(Item.substr(Igual + 1), Item.substr(0, Igual));
+            }
+            Grupo->DataBinding().SetDataSource(Fonte);
+            Grupo->DataBinding().SetDataField(c.Campo);
+            continue;
+        }
+        auto* Rotulo = CriaControle<TLabel>(Form, Pagina, std::string("lbl_") + c.Nome, x, y, 300, 13);
+        Rotulo->SetCaption(c.Caption);
+        if (c.Tipo == TTipo::Text) {
+            auto* Texto = CriaControle<TDBText>(Form, Pagina, c.Nome, x, y + 14, 300, 17);
+            Texto->SetDataSource(Fonte);
+            Texto->SetDataField(c.Campo);
+            continue;
+        }
+        auto* Edit = CriaControle<TDBEdit>(Form, Pagina, c.Nome, x, y + 14, 200, 21);
+        Edit->SetDataSource(Fonte);
+        Edit->SetDataField(c.Campo);
+        Rotulo->SetFocusControl(Edit);
+    }
+}
+
+template <class T>
+T* Achado(TForm* Form, const std::string& Nome) {
+    auto* c = dynamic_cast<T*>(Form->FindComponent(Nome));
+    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
+    return c;
+}
+
+TSpeedButton* Botao(TForm* Form, TWinControl* Pai, const std::string& Nome, const std::string& Caption, int x, int y) {
+    auto* b = CriaControle<TSpeedButton>(Form, Pai, Nome, x, y, 90, 22);
+    b->SetCaption(Caption);
+    return b;
+}
+
+TPanel* Painel(TForm* Form, TWinControl* Pai, const std::string& Nome, int x, int y, int w, int h) {
+    auto* p = CriaControle<TPanel>(Form, Pai, Nome, x, y, w, h);
+    p->SetCaption("");
+    return p;
 }
 
 }  // namespace
 
+TF_ProdutosDetalhe::TEnvioProduto TF_ProdutosDetalhe::EnvioProdutoPadrao;
+
+// ---- Form description --------------------------------------------------------------
+
 TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) : TF_DetailGrid2(AOwner), lista_(Lista) {
     SetDesignName("F_ProdutosDetalhe");
     SetCaption("Detalhes Produto");
-    SetBounds(0, 0, 1000, 680);
+    SetBounds(0, 0, 1000, 720);
+    db::TDataSource* P = Lista->DSQ_Produto;
 
-    PageControl1 = CriaControle<TPageControl>(this, this, "PageControl1", 0, 52, 992, 600);
+    B_Novo->SetEnabled(false);
+    Novo1->SetEnabled(false);
+    B_Grava->SetTag(1);
+    B_Sair->SetTag(2);
+    B_ImprimirFichaTecnica = CriaControle<TSpeedButton>(this, ToolBar1, "B_ImprimirFichaTecnica", 0, 0, 60, 40);
+    B_ImprimirFichaTecnica->SetCaption("&Imprimir");
+    B_ImprimirFichaTecnica->SetHint("Imprimir Ficha Técnica do Produto");
+    B_ImprimirFichaTecnica->SetTag(3);
+    B_ImprimirFichaTecnica->OnClick = [](TObject*) {
+        throw rtl::Exception("A impressão da ficha técnica ainda não foi construída.");
+    };
+
+    // Header.
+    Panel5 = Painel(this, this, "Panel5", 0, 44, 992, 48);
+    CriaControles(this, Panel5, P,
+                  {{TTipo::Edit, "DBEdit1", "CODIGO_PRODUTO", "Código"},
+                   {TTipo::Edit, "DBEdit8", "DESCRICAO_PRODUTO", "Descrição"}});
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    DBEdit8 = Achado<TDBEdit>(this, "DBEdit8");
+    DBEdit1->SetLeft(8);
+    DBEdit8->SetLeft(120);
+    DBEdit8->SetTop(22);
+    DBEdit8->SetWidth(500);
+    Achado<TLabel>(this, "lbl_DBEdit8")->SetLeft(120);
+    Achado<TLabel>(this, "lbl_DBEdit8")->SetTop(8);
+    DBEdit8->SetCharCase(TEditCharCase::ecUpperCase);
+    DBEdit1->OnEnter = UI_METHOD(DBEdit1Enter);
+    DBEdit1->OnExit = UI_METHOD(DBEdit1Exit);
+    txtCodigoMaterialInterno = CriaControle<TDBText>(this, Panel5, "txtCodigoMaterialInterno", 640, 22, 200, 17);
+    txtCodigoMaterialInterno->SetDataSource(P);
+    txtCodigoMaterialInterno->SetDataField("DESCRICAO_CODIGO_MATERIAL");
+    pnlSituacao = Painel(this, Panel5, "pnlSituacao", 850, 4, 136, 40);
+
+    PageControl1 = CriaControle<TPageControl>(this, this, "PageControl1", 0, 92, 992, 600);
     TabInformacoesBasica = Aba(this, PageControl1, "TabInformacoesBasica", "Informações Básicas");
     TabFichaTecnica = Aba(this, PageControl1, "TabFichaTecnica", "Ficha Técnica");
     TabComercial = Aba(this, PageControl1, "TabComercial", "Comercial");
     tabFiscal = Aba(this, PageControl1, "tabFiscal", "Fiscal");
     tabHistoricoAlteracao = Aba(this, PageControl1, "tabHistoricoAlteracao", "Histórico Alteração");
     tabHistoricoBloqueio = Aba(this, PageControl1, "tabHistoricoBloqueio", "Histórico Bloqueio");
-    PageControl1->SetActivePage(TabInformacoesBasica);
+
+    // Basic data.
+    CriaControles(this, TabInformacoesBasica, P,
+                  {{TTipo::Edit, "edtFamilia", "CODIGO_FAMILIA", "Família"},
+                   {TTipo::Text, "txtFamilia", "FAMILIA", ""},
+                   {TTipo::Edit, "edtGrupoProduto", "CODIGO_GRUPO", "Grupo"},
+                   {TTipo::Text, "txtGrupo", "GRUPO", ""},
+                   {TTipo::Edit, "edtIdentificacao", "CODIGO_IDENTIFICACAO", "Identificação"},
+                   {TTipo::Text, "txtIdentificacao", "DESCRICAO_IDENTIFICACAO", ""},
+                   {TTipo::Edit, "edtMarca", "CODIGO_MARCA", "Marca"},
+                   {TTipo::Text, "txtMarca", "DESCRICAO_MARCA", ""},
+                   {TTipo::Edit, "edtLinha", "CODIGO_LINHA", "Linha"},
+                   {TTipo::Text, "txtLinha", "DESCRICAO_LINHA", ""},
+                   {TTipo::Edit, "edtUnidadeVenda", "CODIGO_UNIDADE_MEDIDA", "Unidade Venda"},
+                   {TTipo::Edit, "DBEdit3", "CODIGO_UNIDADE_PESO", "Unidade Impressão Nota"},
+                   {TTipo::Edit, "DBEdit5", "EMBALAGEM", "Embalagem"},
+                   {TTipo::Radio, "AdrockDBRadioGroup7", "NATUREZA", "Natureza",
+                    "P=Produto|S=Serviço|M=Mercadoria para Revenda"},
+                   {TTipo::Edit, "DBEdit31", "OBSERVACAO", "Observação"},
+                   {TTipo::Edit, "dbPesoBrt", "PESO_BRUTO", "Peso Bruto"},
+                   {TTipo::Edit, "dbPesoLiq", "PESO_LIQUIDO", "Peso Líquido"},
+                   {TTipo::Radio, "DBRGTipoClassificacao", "TIPO_CLASSIFICACAO", "Tipo",
+                    "CCO=Tendal       |CSO=Desossa      |MIU=Miúdos       |SUB=Sub - Produto"},
+                   {TTipo::Edit, "DBEdit6", "VOLUME", "Volume"},
+                   {TTipo::Edit, "DBEdit7", "ID_EMBALAGEM", "Embalagem Padrão"},
+                   {TTipo::Edit, "dbEspecie", "ESPECIE_VOLUME", "Espécie Volume"},
+                   {TTipo::Check, "DBCheckBox1", "ROMANEIO_COMPOSICAO", "Por Composição Produto"},
+                   {TTipo::Check, "DBCheckBox3", "CONVERTE_CAIXA", "Converte Caixa"}});
+    b_unid_peso = Botao(this, TabInformacoesBasica, "b_unid_peso", "...", 220, 8 + 11 * 44 + 14);
+    pgEstoque = CriaControle<TPageControl>(this, TabInformacoesBasica, "pgEstoque", 648, 0, 336, 570);
+    tabEstoque = Aba(this, pgEstoque, "tabEstoque", "Estoque");
+    tabConversaoUnidades = Aba(this, pgEstoque, "tabConversaoUnidades", "Conversão Unidades");
+    tabCompra = Aba(this, pgEstoque, "tabCompra", "Compra");
+    CriaControles(this, tabEstoque, P,
+                  {{TTipo::Edit, "edtAlmoxarifado", "CODIGO_ALMOXARIFADO", "Almoxarifado Padrão"},
+                   {TTipo::Text, "txtAlmoxarifado", "DESCRICAO_ALMOXARIFADO", ""},
+                   {TTipo::Edit, "edtGrupoSeparacao", "ID_GRUPO_PICKING", "Grupo de Separação"},
+                   {TTipo::Text, "txtGrupoSeparacao", "DESCRICAO_GRUPO_PICKING", ""}});
+    CriaControles(this, tabCompra, P,
+                  {{TTipo::Radio, "DBRadioGroup3", "FORMA_COMPRA", "Forma Compra ",
+                    "PC=Processo de Compra|DI=Compra Direta|AM=Ambos"}});
+    Painel(this, tabEstoque, "pnlBotaoEstoque", 0, 540, 330, 28);
+    Painel(this, tabConversaoUnidades, "pnlBotaoConversaoUnidade", 0, 540, 330, 28);
+    Painel(this, tabCompra, "pnlBotaoCompra", 0, 540, 330, 28);
+
+    // Technical sheet.
     PageControl2 = CriaControle<TPageControl>(this, TabFichaTecnica, "PageControl2", 0, 0, 984, 570);
     TabGeral = Aba(this, PageControl2, "TabGeral", "Geral");
+    tabInsumos = Aba(this, PageControl2, "tabInsumos", "Insumos");
     TabIdiomas = Aba(this, PageControl2, "TabIdiomas", "Idiomas");
-    PageControl2->SetActivePage(TabGeral);
-    PageControl3 = CriaControle<TPageControl>(this, TabComercial, "PageControl3", 0, 0, 984, 570);
-    tabGtin = Aba(this, PageControl3, "tabGtin", "GTIN");
-    PageControl3->SetActivePage(tabGtin);
+    for (const char* Nome : {"tabPadraoMicrobiologico", "tabCaracteristicasQualidade", "TabSheet19",
+                             "tabCaracteristicasProduto", "tabFichaEmbalagemPrimaria", "tabFichaEmbalagemSecundaria"})
+        Aba(this, PageControl2, Nome, Nome);
+    Achado<TTabSheet>(this, "tabPadraoMicrobiologico")->SetCaption("Padrão Microbiológico");
+    Achado<TTabSheet>(this, "tabCaracteristicasQualidade")->SetCaption("Características de Qualidade");
+    Achado<TTabSheet>(this, "TabSheet19")->SetCaption("Tabela Nutricional");
+    Achado<TTabSheet>(this, "tabCaracteristicasProduto")->SetCaption("Produto");
+    Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria")->SetCaption("Embalagem Primária");
+    Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria")->SetCaption("Embalagem Secundária");
+    for (const char* Nome : {"pnlBotaoIdiomas"}) Painel(this, TabIdiomas, Nome, 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabPadraoMicrobiologico"), "pnlBotaoMicrobiologio", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabCaracteristicasQualidade"), "pnlBotaoQualidade", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "TabSheet19"), "pnlBotaoTabelaNutricional", 0, 540, 980, 28);
+    auto* PaginaProduto = Achado<TTabSheet>(this, "tabCaracteristicasProduto");
+    Painel(this, PaginaProduto, "pnlBotaoProduto", 0, 540, 980, 28);
+    btnAbrirFotoProduto = Botao(this, PaginaProduto, "btnAbrirFotoProduto", "Abrir Foto", 8, 8);
+    auto* PaginaPrimaria = Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria");
+    Painel(this, PaginaPrimaria, "pnlBotaoEmbalagemPrimaria", 0, 540, 980, 28);
+    btnAbrirFotoEmbalagemPrimaria = Botao(this, PaginaPrimaria, "btnAbrirFotoEmbalagemPrimaria", "Abrir Foto", 8, 8);
+    auto* PaginaSecundaria = Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria");
+    Painel(this, PaginaSecundaria, "pnlBotaoEmbalagemSecundaria", 0, 540, 980, 28);
+    btnAbrirFotoEmbalagemSecundaria =
+        Botao(this, PaginaSecundaria, "btnAbrirFotoEmbalagemSecundaria", "Abrir Foto", 8, 8);
+    lblNomeDocumento = CriaControle<TLabel>(this, tabInsumos, "lblNomeDocumento", 8, 540, 400, 13);
 
-    // The product's edits, with the labels the required-field check names.
-    struct TCampo {
-        const char* Nome;
-        const char* Rotulo;
-        const char* Campo;
-        TWinControl* Pagina;
-    };
-    const TCampo Campos[] = {
-        {"DBEdit1", "Código", "CODIGO_PRODUTO", TabInformacoesBasica},
-        {"edtDescricao", "Descrição", "DESCRICAO_PRODUTO", TabInformacoesBasica},
-        {"edtFamilia", "Família", "CODIGO_FAMILIA", TabInformacoesBasica},
-        {"edtGrupo", "Grupo", "CODIGO_GRUPO", TabInformacoesBasica},
-        {"edtIdentificacao", "Identificação", "CODIGO_IDENTIFICACAO", TabInformacoesBasica},
-        {"edtMarca", "Marca", "CODIGO_MARCA", TabInformacoesBasica},
-        {"edtUnidade", "Unidade", "CODIGO_UNIDADE_MEDIDA", TabInformacoesBasica},
-        {"edtLinha", "Linha", "CODIGO_LINHA", TabInformacoesBasica},
-        {"edtPesoBruto", "Peso Bruto", "PESO_BRUTO", TabGeral},
-        {"edtPesoLiquido", "Peso Líquido", "PESO_LIQUIDO", TabGeral},
-        {"edtEspecie", "Espécie Volume", "ESPECIE_VOLUME", TabGeral},
-        {"edtConservacao", "Tipo Conservação", "ID_TIPO_CONSERVACAO", TabGeral},
-        {"DBEdit17", "Peso Máximo", "PESO_PECA_MAXIMO", TabGeral},
-        {"edtCamara", "Câmara", "CODIGO_CAMARA", TabGeral},
-        {"edtCategoriaSIF", "Categoria SIF", "ID_CATEGORIA_SIF", TabGeral},
-        {"DBEdit2", "Código de Barras", "CODIGO_BARRA", TabComercial},
-    };
-    int Linha[3] = {0, 0, 0};
-    for (const TCampo& c : Campos) {
-        int& n = Linha[c.Pagina == TabInformacoesBasica ? 0 : c.Pagina == TabGeral ? 1 : 2];
-        auto* Rotulo = CriaControle<TLabel>(this, c.Pagina, std::string("lbl") + c.Nome, 8, 8 + n * 40, 160, 13);
-        Rotulo->SetCaption(c.Rotulo);
-        auto* Edit = CriaControle<TDBEdit>(this, c.Pagina, c.Nome, 8, 22 + n * 40, 200, 21);
-        Edit->SetDataSource(Lista->DSQ_Produto);
-        Edit->SetDataField(c.Campo);
-        Rotulo->SetFocusControl(Edit);
-        ++n;
-    }
-    DBEdit1 = static_cast<TDBEdit*>(FindComponent("DBEdit1"));
-    DBEdit2 = static_cast<TDBEdit*>(FindComponent("DBEdit2"));
-    DBEdit17 = static_cast<TDBEdit*>(FindComponent("DBEdit17"));
-    edtCamara = static_cast<TDBEdit*>(FindComponent("edtCamara"));
-    edtCategoriaSIF = static_cast<TDBEdit*>(FindComponent("edtCategoriaSIF"));
-    auto* RotuloDias = CriaControle<TLabel>(this, TabGeral, "lblcxDBSpinEdit1", 240, 8, 160, 13);
+    // General technical page: the top panel with the movement kinds, then
+    // its inner pages.
+    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 100);
+    CriaControles(this, Panel15, P,
+                  {{TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "Movimentação Produto",
+                    "C=Com Código de Barras|S=Sem Código de Barras|L=Agrupar por Lote"},
+                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Peso Máximo"},
+                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"}});
+    grbMovimentacaoProduto = Achado<TcxDBRadioGroup>(this, "grbMovimentacaoProduto");
+    auto* RotuloMov = CriaControle<TLabel>(this, Panel15, "lblMovimentacaoProducao", 640, 8, 200, 13);
+    RotuloMov->SetCaption("Movimentação Produção");
+    DBLookupComboBoxmoviment = CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21);
+    DBLookupComboBoxmoviment->SetDataSource(P);
+    DBLookupComboBoxmoviment->SetDataField("MOVIMENTACAO_PRODUCAO");
+    RotuloMov->SetFocusControl(DBLookupComboBoxmoviment);
+    auto* RotuloDias = CriaControle<TLabel>(this, Panel15, "lblcxDBSpinEdit1", 860, 8, 100, 13);
     RotuloDias->SetCaption("Dias Validade");
-    cxDBSpinEdit1 = CriaControle<TcxDBSpinEdit>(this, TabGeral, "cxDBSpinEdit1", 240, 22, 80, 21);
-    cxDBSpinEdit1->SetDataSource(Lista->DSQ_Produto);
+    cxDBSpinEdit1 = CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21);
+    cxDBSpinEdit1->SetDataSource(P);
     cxDBSpinEdit1->SetDataField("DIAS_VALIDADE");
     RotuloDias->SetFocusControl(cxDBSpinEdit1);
+
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 100, 980, 440);
+    auto* tabTaras = Aba(this, pgFichaTecnica, "tabTaras", "Taras");
+    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Embalagem");
+    auto* tabPeso = Aba(this, pgFichaTecnica, "tabPeso", "Peso");
+    Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
+    auto* tabEstocagem = Aba(this, pgFichaTecnica, "tabEstocagem", "Estocagem");
+    auto* tabRend = Aba(this, pgFichaTecnica, "tabRend", "Rendimento");
+    tabMovimentacao = Aba(this, pgFichaTecnica, "tabMovimentacao", "Movimentação");
+    CriaControles(this, tabTaras, P,
+                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Tara Carretilha"},
+                   {TTipo::Edit, "dbTaraGancheira", "TARA_GANCHEIRA", "Tara Gancheira"},
+                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Utiliza Gancheira"}});
+    CriaControles(this, tabEmbalagem, P,
+                  {{TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Embalagem Individual"},
+                   {TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Embalagem Coletiva"}});
+    b_embalagem = Botao(this, tabEmbalagem, "b_embalagem", "...", 220, 100);
+    CriaControles(this, tabPeso, P,
+                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração Quantidade Expedida",
+                    "0=Peso|1=Quantidade"}});
+    CriaControles(this, tabEstocagem, P, {{TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"}});
+    auto* RotuloConservacao = CriaControle<TLabel>(this, tabEstocagem, "lblDBLookupComboBox1", 340, 8, 200, 13);
+    RotuloConservacao->SetCaption("Tipo Conservação");
+    DBLookupComboBox1 = CriaControle<TDBLookupComboBox>(this, tabEstocagem, "DBLookupComboBox1", 340, 22, 250, 21);
+    DBLookupComboBox1->SetDataSource(P);
+    DBLookupComboBox1->SetDataField("ID_TIPO_CONSERVACAO");
+    RotuloConservacao->SetFocusControl(DBLookupComboBox1);
+    (void)tabRend;
+
+    // Movement page with its receiving and shipping rules.
+    pgMovimentacao = CriaControle<TPageControl>(this, tabMovimentacao, "pgMovimentacao", 0, 0, 976, 410);
+    tabRegrasMovimentacao = Aba(this, pgMovimentacao, "tabRegrasMovimentacao", "Regras");
+    Aba(this, pgMovimentacao, "tabCodigoBarras", "Código de Barras");
+    auto* Entrada = CriaControle<TGroupBox>(this, tabRegrasMovimentacao, "grpRegrasEntrada", 0, 0, 480, 380);
+    Entrada->SetCaption(" Regras de Entrada ");
+    CriaControles(this, Entrada, P,
+                  {{TTipo::Radio, "rgFormaRecebimento", "FORMA_RECEBIMENTO", "Forma Recebimento",
+                    "EP= Etiqueta Pallet|EL= Etiqueta Lote|SE= Sem Etiqueta|EI= Etiqueta Individual (Serial)|BA= Balança"},
+                   {TTipo::Check, "cbCompletarDadosEtqAposRecepcao", "UTILIZA_ATUALIZACAO_ETQ_RECP",
+                    "Completar dados da etiqueta após recepção"},
+                   {TTipo::Check, "cbPaletizacaoObrigatoria", "PALETIZACAO_OBRIGATORIA", "Paletização Obrigatória"},
+                   {TTipo::Check, "cbImprimirEtiquetaProduto", "IMPRIMIR_ETIQUETA_PRODUTO",
+                    "Imprimir Etiqueta do Produto"}});
+    auto* Saida = CriaControle<TGroupBox>(this, tabRegrasMovimentacao, "grpRegrasSaida", 490, 0, 480, 380);
+    Saida->SetCaption(" Regras de Saída ");
+    CriaControles(this, Saida, P,
+                  {{TTipo::Radio, "rgFormaExpedicao", "REGRA_SAIDA", "Forma Expedição",
+                    "EL= Etiqueta Lote|EP= Etiqueta Pallet|E2= Etiqueta Prefixo2|CB= Código de Barras|MA= Manual|"
+                    "CI= Codigo de Barras Individual (Serial)|BA= Balança"}});
+    rgFormaRecebimento = Achado<TcxDBRadioGroup>(this, "rgFormaRecebimento");
+    rgFormaExpedicao = Achado<TcxDBRadioGroup>(this, "rgFormaExpedicao");
+    cbCompletarDadosEtqAposRecepcao = Achado<TDBCheckBox>(this, "cbCompletarDadosEtqAposRecepcao");
+    cbPaletizacaoObrigatoria = Achado<TDBCheckBox>(this, "cbPaletizacaoObrigatoria");
+    cbImprimirEtiquetaProduto = Achado<TDBCheckBox>(this, "cbImprimirEtiquetaProduto");
+    rgFormaRecebimento->SetHeight(140);
+    rgFormaExpedicao->SetHeight(180);
+    comboCodigoBarras = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboCodigoBarras", 8, 200, 400, 21);
+    comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 240, 400, 21);
+
+    // Commercial.
+    PageControl3 = CriaControle<TPageControl>(this, TabComercial, "PageControl3", 0, 0, 984, 570);
+    tabExpedicao = Aba(this, PageControl3, "tabExpedicao", "Expedição");
+    Aba(this, PageControl3, "tabComposicao", "Composição");
+    tabGtin = Aba(this, PageControl3, "tabGtin", "GTIN");
+    Aba(this, PageControl3, "tabSimilares", "Similares");
+    CriaControles(this, tabExpedicao, P,
+                  {{TTipo::Check, "DBCheckBox10", "PERMITE_PEDIDO_SEM_LEITOR", "Permite Pedido Manual"},
+                   {TTipo::Radio, "cxDBRadioGroupFormaPadrao", "FORMA_EXPEDICAO_PADRAO", "Forma Padrão",
+                    "L=Leitor|B=Manual"},
+                   {TTipo::Edit, "DBEdit2", "CODIGO_BARRA", "Código de Barras"}});
+    Painel(this, Achado<TTabSheet>(this, "tabComposicao"), "Panel7", 0, 540, 980, 28);
+    Painel(this, tabGtin, "pnlBotaoGTIN", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
+
+    // Fiscal.
+    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 48, 984, 520);
+    Painel(this, tabFiscal, "Panel14", 0, 0, 984, 48);
+    tabFaturamento = Aba(this, pgFiscal, "tabFaturamento", "Faturamento");
+    tabEFD = Aba(this, pgFiscal, "tabEFD", "EFD");
+    auto* tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado");
+    Aba(this, pgFiscal, "tabCombustivel", "Combustível");
+    Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
+    CriaControles(this, tabFaturamento, P,
+                  {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
+                   {TTipo::Edit, "dbGrpICMS", "CODIGO_GRUPO_ICMS", "Grupo ICMS"},
+                   {TTipo::Text, "DBText9", "DESCRICAO_GRUPO_ICMS", ""},
+                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Substituição / Retenção"},
+                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário Retenção"},
+                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota Retenção"}});
+    Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
+    Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
+    Label18 = CriaControle<TLabel>(this, tabFaturamento, "Label18", 8, 540, 200, 13);
+    Label18->SetCaption("Retenção");
+
+    PageControl1->SetActivePage(TabInformacoesBasica);
+    PageControl2->SetActivePage(TabGeral);
+    PageControl3->SetActivePage(tabExpedicao);
+    pgEstoque->SetActivePage(tabEstoque);
+    pgFichaTecnica->SetActivePage(tabTaras);
+    pgMovimentacao->SetActivePage(tabRegrasMovimentacao);
+    pgFiscal->SetActivePage(tabFaturamento);
+
+    DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");
+    DBEdit3 = Achado<TDBEdit>(this, "DBEdit3");
+    DBRGTipoClassificacao = Achado<TcxDBRadioGroup>(this, "DBRGTipoClassificacao");
+    for (const auto& [Campo, Nome] : std::initializer_list<std::pair<TDBEdit**, const char*>>{
+             {&DBEdit6, "DBEdit6"}, {&DBEdit7, "DBEdit7"}, {&DBEdit16, "DBEdit16"}, {&dbPesoBrt, "dbPesoBrt"},
+             {&dbPesoLiq, "dbPesoLiq"}, {&dbEspecie, "dbEspecie"}, {&dbGrpICMS, "dbGrpICMS"}, {&DBEdit10, "DBEdit10"},
+             {&DBEdit11, "DBEdit11"}, {&DBEdit12, "DBEdit12"}, {&DBEdit13, "DBEdit13"}, {&DBEdit38, "DBEdit38"},
+             {&dbTaraGancheira, "dbTaraGancheira"}, {&DBEdit17, "DBEdit17"}, {&edtCamara, "edtCamara"},
+             {&edtCategoriaSIF, "edtCategoriaSIF"}})
+        *Campo = Achado<TDBEdit>(this, Nome);
+    DBCheckBox1 = Achado<TDBCheckBox>(this, "DBCheckBox1");
+    DBCheckBox3 = Achado<TDBCheckBox>(this, "DBCheckBox3");
+    DBCheckBox4 = Achado<TDBCheckBox>(this, "DBCheckBox4");
+    DBCheckBox10 = Achado<TDBCheckBox>(this, "DBCheckBox10");
+    dbCkGancheira = Achado<TDBCheckBox>(this, "dbCkGancheira");
+    DBText9 = Achado<TDBText>(this, "DBText9");
+    rgApuracaoExpedicao = Achado<TcxDBRadioGroup>(this, "rgApuracaoExpedicao");
+    cxDBRadioGroupFormaPadrao = Achado<TcxDBRadioGroup>(this, "cxDBRadioGroupFormaPadrao");
     FirstTabField = DBEdit1;
 
-    Q_Descricao = Filha(this, "Q_Descricao",
+    criaDescricao();
+
+    DBLookupComboBoxmoviment->OnCloseUp = UI_METHOD(DBLookupComboBoxmovimentCloseUp);
+    grbMovimentacaoProduto->Properties().OnEditValueChanged = UI_METHOD(grbMovimentacaoProdutoPropertiesEditValueChanged);
+    rgFormaRecebimento->Properties().OnChange = UI_METHOD(rgFormaRecebimentoPropertiesChange);
+    rgFormaExpedicao->Properties().OnChange = UI_METHOD(rgFormaExpedicaoPropertiesChange);
+    cbPaletizacaoObrigatoria->OnClick = UI_METHOD(cbPaletizacaoObrigatoriaClick);
+    pgMovimentacao->OnChange = UI_METHOD(pgMovimentacaoChange);
+    comboCodigoBarras->Properties().OnInitPopup = UI_METHOD(comboCodigoBarrasPropertiesInitPopup);
+    OnDestroy = UI_METHOD(FormDestroy);
+    EnvioProduto = EnvioProdutoPadrao;
+}
+
+TF_ProdutosDetalhe::~TF_ProdutosDetalhe() = default;
+
+db::TQuery* TF_ProdutosDetalhe::Filha(const std::string& Nome, const std::string& Sql, bool Cache) {
+    auto* Q = new db::TQuery(this);
+    Q->SetName(Nome);
+    Q->SetDatabaseName("Data_Base");
+    Q->SQL().SetText(Sql);
+    Q->SetCachedUpdates(Cache);
+    auto* Fonte = new db::TDataSource(this);
+    Fonte->SetName("DS_" + (Nome.rfind("Q_", 0) == 0 ? Nome.substr(2) : Nome));
+    Fonte->SetDataSet(Q);
+    return Q;
+}
+
+// Insert, modify and delete statements of Tabela by its key columns; the
+// key of a modify is the old one.
+db::TUpdateSQL* TF_ProdutosDetalhe::Atualizacao(db::TQuery* Q, const std::string& Tabela, const std::string& Chaves,
+                                               const std::string& Colunas, const char* Etiqueta) {
+    const auto C = Partes(Colunas, ','), K = Partes(Chaves, ',');
+    std::string Insere = "insert " + std::string(Etiqueta) + " into " + Tabela + "\n  (", Valores, Altera, Onde;
+    for (size_t i = 0; i < C.size(); ++i) {
+        Insere += (i ? ", " : "") + C[i];
+        Valores += (i ? ", :" : ":") + C[i];
+        Altera += (i ? ",\n  " : "  ") + C[i] + " = :" + C[i];
+    }
+    for (size_t i = 0; i < K.size(); ++i) Onde += (i ? "\n  and " : "  ") + K[i] + " = :OLD_" + K[i];
+    auto* U = new db::TUpdateSQL(this);
+    U->SetName(Q->Name() == "qryTemplate" ? std::string("updTemplate") : "Upd_" + Q->Name().substr(2));
+    U->InsertSQL().SetText(Insere + ")\nvalues\n  (" + Valores + ")");
+    U->ModifySQL().SetText("update " + std::string(Etiqueta) + " " + Tabela + "\nset\n" + Altera + "\nwhere\n" + Onde);
+    U->DeleteSQL().SetText("delete " + std::string(Etiqueta) + " from " + Tabela + "\nwhere\n" + Onde);
+    Q->SetUpdateObject(U);
+    return U;
+}
+
+void TF_ProdutosDetalhe::criaDescricao() {
+    const char* T = "/*PRG# 1737*/";
+    const char* M = "/*PRG# 1733*/";
+    Q_Composicao = Filha("Q_Composicao",
+                         "SELECT /*PRG# 1737*/ C.*, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO FROM "
+                         "ZEPRA_VEN.COMPOSICAO C, ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = "
+                         "C.SEQUENCIAL_PRODUTO_FILHO AND C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY "
+                         "C.SEQUENCIAL_COMPOSICAO");
+    Atualizacao(Q_Composicao, "ZEPRA_VEN.COMPOSICAO", "SEQUENCIAL_COMPOSICAO",
+                "SEQUENCIAL_COMPOSICAO,CODIGO_ALMOXARIFADO,SEQUENCIAL_PRODUTO,SEQUENCIAL_PRODUTO_FILHO,QUANTIDADE,"
+                "BAIXA_ESTOQUE,BONIFICADO,PERCENTUAL_FINANCEIRO,PERCENTUAL_PESO",
+                T);
+    Q_ComposicaoRastreabilidade = Filha(
+        "Q_ComposicaoRastreabilidade",
+        "SELECT /*PRG# 1737*/ C.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE C, "
+        "ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = C.SEQUENCIAL_PRODUTO_FILHO AND C.SEQUENCIAL_PRODUTO = "
+        ":SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_RASTREABILIDADE");
+    Atualizacao(Q_ComposicaoRastreabilidade, "ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE", "ID_COMPOSICAO_RASTREABILIDADE",
+                "ID_COMPOSICAO_RASTREABILIDADE,SEQUENCIAL_PRODUTO,SEQUENCIAL_PRODUTO_FILHO", T);
+    Q_EAN13 = Filha("Q_EAN13",
+                    "SELECT /*PRG# 1737*/ E.ID_PRODUTO_EAN, E.SEQUENCIAL_PRODUTO, E.CODIGO_EAN, E.PADRAO, E.DESCRICAO, "
+                    "E.QUANTIDADE, E.CODIGO_EMPRESA, E.ATIVO FROM ZEPRA_VEN.PRODUTO_EAN E WHERE E.SEQUENCIAL_PRODUTO = "
+                    ":SEQUENCIAL_PRODUTO ORDER BY E.ID_PRODUTO_EAN");
+    Atualizacao(Q_EAN13, "ZEPRA_VEN.PRODUTO_EAN", "ID_PRODUTO_EAN",
+                "ID_PRODUTO_EAN,SEQUENCIAL_PRODUTO,CODIGO_EAN,PADRAO,DESCRICAO,QUANTIDADE,CODIGO_EMPRESA,ATIVO", T);
+    DS_EAN13 = Achado<db::TDataSource>(this, "DS_EAN13");
+    Q_Grupo_Produto = Filha("Q_Grupo_Produto",
+                            "SELECT /*PRG# 1737*/ G.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM ZEPRA_VEN.GRUPO_PRODUTO G, "
+                            "ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = G.PRODUTO_SUBSTITUIDO AND "
+                            "G.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY G.ID_GRUPO_PRODUTO");
+    Atualizacao(Q_Grupo_Produto, "ZEPRA_VEN.GRUPO_PRODUTO", "ID_GRUPO_PRODUTO",
+                "ID_GRUPO_PRODUTO,SEQUENCIAL_PRODUTO,PRODUTO_SUBSTITUIDO", T)
+        ->ModifySQL()
+        .Clear();
+    Q_Similar_Pallet = Filha("Q_Similar_Pallet",
+                             "SELECT /*PRG# 1737*/ S.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM "
+                             "ZEPRA_VEN.PRODUTO_SIMILAR_PALLET S, ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = "
+                             "S.SEQUENCIAL_PRODUTO_FILHO AND S.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY "
+                             "S.ID_PRODUTO_SIMILAR_PALLET",
+                             false);
+    Q_Composicao_Certificado = Filha("Q_Composicao_Certificado",
+                                     "SELECT /*PRG# 1737*/ C.* FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO C WHERE "
+                                     "C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_CERTIFICADO");
+    Atualizacao(Q_Composicao_Certificado, "ZEPRA_VEN.COMPOSICAO_CERTIFICADO", "ID_COMPOSICAO_CERTIFICADO",
+                "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T);
+    Q_Enderecamento = Filha(
+        "Q_Enderecamento",
+        "SELECT E.*, DECODE(E.ATIVO, 1, 'Sim', 'Não') ATIVADO, A.DESCRICAO NOME, A.CODIGO_EMPRESA, EA.DESCRICAO ENDERECAMENTO, "
+        "U.DESCRICAO DESCRICAO_UNIDADE_MEDIDA, I.DESCRICAO DESCRICAO_IDENTIFICACAO, "
+        "(SELECT NVL(MAX(PE.PERMISSAO), 0) FROM ZEPRA.PERMISSAO_EMPRESA PE WHERE PE.USUARIO = USER AND "
+        "PE.CODIGO_EMPRESA = A.CODIGO_EMPRESA) PERMISSAO FROM ZEPRA_MAT.ESTOQUE E, ZEPRA_MAT.ALMOXARIFADO A, "
+        "ZEPRA_MAT.ENDERECO_ALMOXARIFADO EA, ZEPRA_MAT.UNIDADE_MEDIDA U, ZEPRA_MAT.IDENTIFICACAO I WHERE "
+        "A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO AND EA.ID_ENDERECO_ALMOXARIFADO(+) = E.ID_ENDERECO_ALMOXARIFADO "
+        "AND U.CODIGO_UNIDADE_MEDIDA = E.CODIGO_UNIDADE_MEDIDA AND I.CODIGO_IDENTIFICACAO(+) = E.CODIGO_IDENTIFICACAO "
+        "AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL");
+    Q_Enderecamento->SetRequestLive(true);
+    Atualizacao(Q_Enderecamento, "ZEPRA_MAT.ESTOQUE", "CODIGO_ALMOXARIFADO,CODIGO_MATERIAL",
+                "CODIGO_ALMOXARIFADO,CODIGO_MATERIAL,ID_ENDERECO_ALMOXARIFADO,CODIGO_UNIDADE_MEDIDA,ESTOQUE_MINIMO,"
+                "ESTOQUE_MAXIMO,ATIVO,CODIGO_IDENTIFICACAO,XYZ",
+                M);
+    Q_Conversao_Unidade = Filha("Q_Conversao_Unidade",
+                                "SELECT V.*, V.DESCRICAO_UNIDADE UNIDADE_MEDIDA FROM "
+                                "ZEPRA_MAT.V_CONVERSAO_UNIDADE V WHERE V.CODIGO_MATERIAL = :CODIGO_MATERIAL");
+    Atualizacao(Q_Conversao_Unidade, "ZEPRA_MAT.CONVERSAO_UNIDADE", "CODIGO_MATERIAL,UNIDADE_MEDIDA_CONVERSAO",
+                "CODIGO_MATERIAL,UNIDADE_MEDIDA_CONVERSAO,FATOR_CONVERSAO,UNIDADE_DEFAULT", M);
+    Q_Fornecimento = Filha("Q_Fornecimento",
+                           "SELECT V.* FROM ZEPRA_MAT.V_MATERIAL_FORNECEDOR V WHERE V.CODIGO_MATERIAL = :CODIGO_MATERIAL");
+    Atualizacao(Q_Fornecimento, "ZEPRA_MAT.MATERIAL_FORNECEDOR", "SEQUENCIAL_MATERIAL_FORNECEDOR",
+                "SEQUENCIAL_MATERIAL_FORNECEDOR,CODIGO_FORNECEDOR,CODIGO_MATERIAL,DESCRICAO,CODIGO_UNIDADE_MEDIDA,"
+                "CODIGO_MATERIAL_FORNECEDOR,CATEGORIA,SUBCATEGORIA,GRUPO,SUBGRUPO",
+                M);
+    Achado<db::TDataSource>(this, "DS_Fornecimento")->SetAutoEdit(false);
+    Q_Bloqueio = Filha("Q_Bloqueio",
+                       "SELECT H.* FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = "
+                       ":CODIGO_MATERIAL ORDER BY H.ID_HISTORICO_BLOQUEIO_MATERIAL",
+                       false);
+    Q_Historico = Filha("Q_Historico",
+                        "SELECT /*PRG# 1733*/ L.* FROM ZEPRA.PARAMETRO_LOG L, ZEPRA_VEN.PRODUTO P WHERE "
+                        "L.CHAVE = TO_CHAR(P.SEQUENCIAL_PRODUTO) AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL AND "
+                        "L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL ORDER BY L.DATA DESC",
+                        false);
+    Q_Descricao = Filha("Q_Descricao",
                         "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, PP.DESCRICAO, "
                         "PP.DESCRICAO_MINISTERIO, I.DESCRICAO DESCRICAO_IDIOMA, I.UNICODE FROM ZEPRA_VEN.PRODUTO_PCP PP, "
                         "ZEPRA_PCP.IDIOMA I WHERE I.ID_IDIOMA(+) = PP.ID_IDIOMA AND PP.SEQUENCIAL_PRODUTO = "
-                        ":SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP",
-                        DS_Descricao, "DS_Descricao");
-    Q_EAN13 = Filha(this, "Q_EAN13",
-                    "SELECT /*PRG# 1737*/ E.ID_PRODUTO_EAN, E.SEQUENCIAL_PRODUTO, E.CODIGO_EAN, E.PADRAO, E.DESCRICAO, "
-                    "E.QUANTIDADE, E.CODIGO_EMPRESA, E.ATIVO FROM ZEPRA_VEN.PRODUTO_EAN E WHERE E.SEQUENCIAL_PRODUTO = "
-                    ":SEQUENCIAL_PRODUTO ORDER BY E.ID_PRODUTO_EAN",
-                    DS_EAN13, "DS_EAN13");
+                        ":SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP");
+    Atualizacao(Q_Descricao, "ZEPRA_VEN.PRODUTO_PCP", "ID_PRODUTO_PCP",
+                "ID_PRODUTO_PCP,ID_IDIOMA,SEQUENCIAL_PRODUTO,DESCRICAO,DESCRICAO_MINISTERIO", T);
+    DS_Descricao = Achado<db::TDataSource>(this, "DS_Descricao");
+    Q_Tabela_Nutricional = Filha("Q_Tabela_Nutricional",
+                                 "SELECT /*PRG# 1737*/ T.* FROM ZEPRA_VEN.TABELA_NUTRICIONAL T WHERE "
+                                 "T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY T.CODIGO");
+    Atualizacao(Q_Tabela_Nutricional, "ZEPRA_VEN.TABELA_NUTRICIONAL", "ID_TABELA_NUTRICIONAL",
+                "ID_TABELA_NUTRICIONAL,SEQUENCIAL_PRODUTO,CODIGO,DESCRICAO,QUANTIDADE,PERCENTUAL_DIARIO", T);
+    qryTemplate = Filha("qryTemplate",
+                        "SELECT T.* FROM ZEPRA_VEN.PRODUTO_TEMPLATE_EXPORTACAO T WHERE T.SEQUENCIAL_PRODUTO = "
+                        ":SEQUENCIAL_PRODUTO");
+    Atualizacao(qryTemplate, "ZEPRA_VEN.PRODUTO_TEMPLATE_EXPORTACAO", "ID_PRODUTO_TEMPLATE_EXPORTACAO",
+                "ID_PRODUTO_TEMPLATE_EXPORTACAO,SEQUENCIAL_PRODUTO,ID_LAYOUT_EXP,DESCRICAO", T);
+    Q_RegistroRotulo = Filha("Q_RegistroRotulo",
+                             "SELECT R.* FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO R WHERE R.SEQUENCIAL_PRODUTO = "
+                             ":SEQUENCIAL_PRODUTO");
+    Atualizacao(Q_RegistroRotulo, "ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO", "ID_REGISTRO_ROTULO",
+                "ID_REGISTRO_ROTULO,SEQUENCIAL_PRODUTO,CODIGO_EMPRESA,REGISTRO_ROTULO", T);
+    Achado<db::TUpdateSQL>(this, "Upd_RegistroRotulo")->SetName("Upd_Registro_Rotulo");
+    Q_RegistroRotulo->BeforeOpen = [this](db::TDataSet*) {
+        Q_RegistroRotulo->ParamByName("SEQUENCIAL_PRODUTO")
+            ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    };
+    Q_Item = Filha("Q_Item",
+                   "SELECT /*PRG# 1737*/ I.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM I WHERE I.ID_FICHA_TECNICA = "
+                   ":ID_FICHA_TECNICA ORDER BY I.SEQUENCIA, I.ID_FICHA_TECNICA_ITEM");
+    Atualizacao(Q_Item, "ZEPRA_PCP.FICHA_TECNICA_ITEM", "ID_FICHA_TECNICA_ITEM",
+                "ID_FICHA_TECNICA_ITEM,ID_FICHA_TECNICA,ID_FICHA_TECNICA_ITEM_PAI,TIPO,CODIGO_MATERIAL,"
+                "ID_FICHA_TECNICA_COMPONENTE,DESCRICAO,CODIGO_UNIDADE_MEDIDA,ID_COR,ID_PROCESSO,QUANTIDADE,CONSUMO_REAL,"
+                "TIPO_CONSUMO_PREVISTO,TIPO_CONSUMO_REAL,ESPECIE,TIPO_EMBALAGEM,FORMA_CONSUMO,ALTERACAO_PRODUCAO,"
+                "GERA_ITEM_SUB_OP,SEQUENCIA",
+                T);
+    Q_PadraoProduto = Filha("Q_PadraoProduto",
+                            "SELECT /*PRG# 1737*/ P.* FROM ZEPRA_PCP.PADRAO_PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = "
+                            ":SEQUENCIAL_PRODUTO AND P.TIPO_PADRAO = :TIPO_PADRAO ORDER BY P.ID_PADRAO_PRODUTO");
+    Q_ImagemFichaTecnica = Filha("Q_ImagemFichaTecnica",
+                                 "SELECT /*PRG# 1737*/ I.* FROM ZEPRA_PCP.IMAGENS_FICHA_TECNICA I WHERE "
+                                 "I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND I.TIPO_IMAGEM = :TIPO_IMAGEM ORDER BY "
+                                 "I.ID_IMAGENS_FICHA_TECNICA");
+
+    // Lookup lists.
+    Q_TipoPeca = Filha("Q_TipoPeca",
+                       "SELECT 'I' CODIGO, 'Inteira' DESCRICAO FROM DUAL UNION ALL SELECT 'M', 'Meia' FROM DUAL UNION "
+                       "ALL SELECT 'Q', 'Quarto' FROM DUAL",
+                       false);
+    Q_TipoEmbalagem = Filha("Q_TipoEmbalagem",
+                            "SELECT /*PRG# 1733*/ T.* FROM ZEPRA_MAT.TIPO_EMBALAGEM T ORDER BY 1", false);
+    Q_Tipo_Conservacao = Filha("Q_Tipo_Conservacao",
+                               "SELECT /*PRG# 1737*/ T.ID_TIPO_CONSERVACAO, T.DESCRICAO FROM ZEPRA_VEN.TIPO_CONSERVACAO T "
+                               "ORDER BY T.DESCRICAO",
+                               false);
+    DBLookupComboBox1->SetListSource(Achado<db::TDataSource>(this, "DS_Tipo_Conservacao"));
+    DBLookupComboBox1->SetKeyField("ID_TIPO_CONSERVACAO");
+    DBLookupComboBox1->SetListField("DESCRICAO");
+    Q_movimentacao = Filha("Q_movimentacao",
+                           "SELECT 'M' CODIGO, 'Manual' DESCRICAO FROM DUAL UNION ALL SELECT 'A', 'Automático' FROM DUAL",
+                           false);
+    DBLookupComboBoxmoviment->SetListSource(Achado<db::TDataSource>(this, "DS_movimentacao"));
+    DBLookupComboBoxmoviment->SetKeyField("CODIGO");
+    DBLookupComboBoxmoviment->SetListField("DESCRICAO");
+    Q_Tipolinha = Filha("Q_Tipolinha",
+                        "SELECT 'P' CODIGO, 'Produção' DESCRICAO FROM DUAL UNION ALL SELECT 'E', 'Embalagem' FROM DUAL",
+                        false);
+    Q_PadraoCodBar = Filha("Q_PadraoCodBar",
+                           "select /*PRG# 1737*/ decode(e.padrao, '8', 'GTIN-8', '12', 'GTIN-12', '13', 'GTIN-13', '14', "
+                           "'GTIN-14', 'Uso Interno') DESCRICAO_PADRAO, e.ID_PRODUTO_EAN, e.codigo_ean, e.codigo_empresa "
+                           "EMPRESA from zepra_ven.produto_ean e where e.sequencial_produto = :sequencial_produto and "
+                           "e.padrao <> 'UI' order by e.id_produto_ean",
+                           false);
+    comboCodigoBarras->Properties().SetListSource(Achado<db::TDataSource>(this, "DS_PadraoCodBar"));
+    comboCodigoBarras->Properties().SetKeyFieldNames("ID_PRODUTO_EAN");
+    comboCodigoBarras->Properties().SetListFieldNames("DESCRICAO_PADRAO;ID_PRODUTO_EAN;codigo_ean;EMPRESA");
+    comboCodigoBarras->DataBinding().SetDataSource(lista_->DSQ_Produto);
+    comboCodigoBarras->DataBinding().SetDataField("ID_PRODUTO_EAN");
+    Q_SugestaoRegraSaidaManual = Filha("Q_SugestaoRegraSaidaManual",
+                                       "SELECT 0 ID, 'Sugerir quantidade e permitir alterar' DESCRIAO FROM DUAL UNION ALL "
+                                       "SELECT 1, 'Sugerir quantidade e NÃO permitir alterar' FROM DUAL UNION ALL SELECT "
+                                       "2, 'Não sugerir quantidade' FROM DUAL",
+                                       false);
+    comboSugestaoManual->Properties().SetListSource(Achado<db::TDataSource>(this, "DS_SugestaoRegraSaidaManual"));
+    comboSugestaoManual->Properties().SetKeyFieldNames("ID");
+    comboSugestaoManual->Properties().SetListFieldNames("DESCRIAO");
+    comboSugestaoManual->DataBinding().SetDataSource(lista_->DSQ_Produto);
+    comboSugestaoManual->DataBinding().SetDataField("SUGESTAO_REGRA_SAIDA_MANUAL");
+}
+
+// ---- Creation, show, close ---------------------------------------------------------
+
+void TF_ProdutosDetalhe::FormCreate(TObject* Sender) {
+    TF_DetailGrid2::FormCreate(Sender);
+    F_ProdutosDetalheComposicaoProduto = Create<TF_ProdutosDetalheComposicaoProduto>(Application, this);
+    F_ProdutosDetalheDescricao = Create<TF_ProdutosDetalheDescricao>(Application, this);
+    F_ProdutosDetalheComposicaoCertificado = Create<TF_ProdutosDetalheComposicaoCertificado>(Application, this);
+    F_ProdutosDetalheTabelaNutricional = Create<TF_ProdutosDetalheTabelaNutricional>(Application, this);
+    F_ProdutosDetalheGuiaEan13 = Create<TF_ProdutosDetalheGuiaEan13>(Application, this);
+    F_ProdutosDetalheEnderecamento = Create<TF_ProdutosDetalheEnderecamento>(Application, this);
+    F_ProdutosDetalheConversaoUnidade = Create<TF_ProdutosDetalheConversaoUnidade>(Application, this);
+    F_ProdutosDetalheFornecimento = Create<TF_ProdutosDetalheFornecimento>(Application, this);
+    // The application may free them first when it ends.
+    for (TComponent* Sub : SubFormularios()) Sub->FreeNotification(this);
+}
+
+std::vector<TComponent*> TF_ProdutosDetalhe::SubFormularios() const {
+    return {F_ProdutosDetalheComposicaoProduto, F_ProdutosDetalheDescricao, F_ProdutosDetalheComposicaoCertificado,
+            F_ProdutosDetalheTabelaNutricional, F_ProdutosDetalheGuiaEan13,  F_ProdutosDetalheEnderecamento,
+            F_ProdutosDetalheConversaoUnidade,  F_ProdutosDetalheFornecimento};
+}
+
+void TF_ProdutosDetalhe::Notification(TComponent* AComponent, TOperation Operation) {
+    TF_DetailGrid2::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    auto Esquece = [AComponent](auto*& Sub) {
+        if (static_cast<TComponent*>(Sub) == AComponent) Sub = nullptr;
+    };
+    Esquece(F_ProdutosDetalheComposicaoProduto);
+    Esquece(F_ProdutosDetalheDescricao);
+    Esquece(F_ProdutosDetalheComposicaoCertificado);
+    Esquece(F_ProdutosDetalheTabelaNutricional);
+    Esquece(F_ProdutosDetalheGuiaEan13);
+    Esquece(F_ProdutosDetalheEnderecamento);
+    Esquece(F_ProdutosDetalheConversaoUnidade);
+    Esquece(F_ProdutosDetalheFornecimento);
+}
+
+void TF_ProdutosDetalhe::FormDestroy(TObject*) {
+    auto Libera = [](auto*& Sub) {
+        if (Sub) Sub->Free();
+        Sub = nullptr;
+    };
+    Libera(F_ProdutosDetalheComposicaoProduto);
+    Libera(F_ProdutosDetalheDescricao);
+    Libera(F_ProdutosDetalheComposicaoCertificado);
+    Libera(F_ProdutosDetalheTabelaNutricional);
+    Libera(F_ProdutosDetalheGuiaEan13);
+    Libera(F_ProdutosDetalheEnderecamento);
+    Libera(F_ProdutosDetalheConversaoUnidade);
+    Libera(F_ProdutosDetalheFornecimento);
+}
+
+bool TF_ProdutosDetalhe::editando() const {
+    const auto s = lista_->Q_Produto->State();
+    return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
+}
+
+void TF_ProdutosDetalhe::reabreFilhas() {
+    db::TQuery* P = lista_->Q_Produto;
+    const rtl::Variant Sequencial = P->FieldByName("SEQUENCIAL_PRODUTO")->Value();
+    const rtl::Variant Material = P->FieldByName("CODIGO_MATERIAL")->Value();
+    auto Reabre = [](db::TQuery* Q, const char* Parametro, const rtl::Variant& Valor) {
+        Q->Close();
+        if (Parametro) Q->ParamByName(Parametro)->SetValue(Valor);
+        Q->Open();
+    };
+    Reabre(Q_TipoPeca, nullptr, {});
+    Reabre(Q_TipoEmbalagem, nullptr, {});
+    for (db::TQuery* Q : {Q_Composicao, Q_Grupo_Produto, Q_Descricao, Q_Composicao_Certificado, Q_Tabela_Nutricional,
+                          Q_EAN13})
+        Reabre(Q, "SEQUENCIAL_PRODUTO", Sequencial);
+    Reabre(Q_Tipo_Conservacao, nullptr, {});
+    Reabre(Q_movimentacao, nullptr, {});
+    Reabre(Q_Tipolinha, nullptr, {});
+    for (db::TQuery* Q : {Q_Similar_Pallet, Q_ComposicaoRastreabilidade, qryTemplate})
+        Reabre(Q, "SEQUENCIAL_PRODUTO", Sequencial);
+    Reabre(Q_Item, "ID_FICHA_TECNICA", P->FieldByName("ID_FICHA_TECNICA")->Value());
+    Reabre(Q_Bloqueio, "CODIGO_MATERIAL", Material);
+    Reabre(Q_RegistroRotulo, nullptr, {});
+    for (db::TQuery* Q : {Q_Enderecamento, Q_Conversao_Unidade, Q_Fornecimento}) Reabre(Q, "CODIGO_MATERIAL", Material);
 }
 
 void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
-    v_codigo_produto_old = lista_->Q_Produto->FieldByName("CODIGO_PRODUTO")->AsFloat();
+    db::TQuery* P = lista_->Q_Produto;
+    exibindo_ = true;
+    struct TFim {
+        bool& b;
+        ~TFim() { b = false; }
+    } Fim{exibindo_};
+
+    // 1.
+    V_ALTERANDO_ESTOQUE = false;
+    v_codigo_produto_old = P->FieldByName("CODIGO_PRODUTO")->AsFloat();
+    FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(Sender);
+    // 2. The history period (read by the history tab).
+    const rtl::TDateTime Agora = RetornaDataHoraServidor();
+    (void)Agora;
+    // 3.
+    OnCommit = [this](bool Exclusao) { NotificaWebHooksProduto(Exclusao); };
+    // 4.
+    reabreFilhas();
+    // 5.
+    if (lista_->vUtilizaAprovacaoWorkflow) {
+        Q_Bloqueio->Last();
+        if (!Q_Bloqueio->IsEmpty() && Q_Bloqueio->FieldByName("SITUACAO_APROVACAO")->AsString() == "P")
+            MessageDlg("Existem Solicitações Pendentes de Aprovação para Este Produto! Aguarde passar pelo Processo de "
+                       "Aprovação para realizar novas alterações!",
+                       TMsgDlgType::mtWarning, mbOK);
+    }
+    // 6.
+    aplicaSituacaoAprovacao();
+    const bool Livre = lista_->vPermissaoProdutoPD && vSituacaoAprovacao != "P";
+    // 8.
+    DBLookupComboBox1->SetKeyValue(P->FieldByName("ID_TIPO_CONSERVACAO")->Value());
+    // 9. Classification type and invoice-print unit: only on a new product.
+    if (P->State() == TDataSetState::dsInsert) {
+        if (Livre) {
+            DBRGTipoClassificacao->SetReadOnly(false);
+            DBRGTipoClassificacao->SetEnabled(true);
+            DBEdit3->SetEnabled(true);
+            DBEdit3->SetColor(clWindow);
+            b_unid_peso->SetEnabled(true);
+        }
+    } else {
+        DBRGTipoClassificacao->SetReadOnly(true);
+        DBRGTipoClassificacao->SetEnabled(false);
+        DBEdit3->SetEnabled(false);
+        DBEdit3->SetReadOnly(true);
+        DBEdit3->SetColor(clMenu);
+        b_unid_peso->SetEnabled(false);
+    }
+    // 10.
+    PageControl2->SetActivePage(TabGeral);
+    pgEstoque->SetActivePage(tabEstoque);
+    // 11. Box-quantity look.
+    if (Livre) {
+        const bool Caixa = P->FieldByName("QUANTIDADE_CAIXA")->AsFloat() == 1;
+        for (TDBEdit* e : {DBEdit6, DBEdit7, DBEdit16, dbPesoBrt, dbPesoLiq, dbEspecie, dbGrpICMS}) {
+            if (Caixa) {
+                e->SetParentColor(false);
+                e->Font().SetColor(clBlack);
+                e->SetColor(clWindow);
+            } else {
+                e->SetParentColor(true);
+                e->Font().SetColor(clBtnFace);
+            }
+        }
+        for (TDBCheckBox* c : {DBCheckBox1, DBCheckBox3}) {
+            c->SetParentColor(!Caixa);
+            if (Caixa) c->SetColor(clBtnFace);
+        }
+        DBText9->SetParentColor(false);
+        DBText9->Font().SetColor(Caixa ? clNavy : clBtnFace);
+    }
+    // 12. Retention fields.
+    const bool Retencao = DBCheckBox4->Checked();
+    for (TControl* c : std::initializer_list<TControl*>{Label15, Label17, Label18, DBEdit10, DBEdit11})
+        c->SetVisible(Retencao);
+    // 13. Tare permission.
+    {
+        db::TQuery Q(nullptr);
+        Q.SetDatabaseName("Data_Base");
+        Q.SQL().SetText("SELECT /*PRG# 1737*/ F.PERMITE_ALTERAR_TARA_PRODUTO FROM ZEPRA_RH.FUNCIONARIO F WHERE "
+                        "F.USERNAME = USER");
+        Q.Open();
+        V_PERMITE_ALTERAR_TARA_PRODUTO = Q.IsEmpty() ? 0 : Q.Fields(0)->AsFloat();
+        if (V_PERMITE_ALTERAR_TARA_PRODUTO != 0) {
+            if (Livre) {
+                for (TDBEdit* e : {DBEdit12, DBEdit13, DBEdit7, DBEdit38, dbTaraGancheira}) e->SetReadOnly(false);
+                dbCkGancheira->SetReadOnly(false);
+                b_embalagem->SetEnabled(true);
+            }
+        } else {
+            for (TDBEdit* e : {DBEdit12, DBEdit13, DBEdit7, DBEdit38, dbTaraGancheira}) e->SetReadOnly(true);
+            dbCkGancheira->SetReadOnly(true);
+            b_embalagem->SetEnabled(false);
+        }
+    }
+    // 15. Bar-code edit.
+    if (rtl::VarToStr(RetornaConfiguracao("VALIDAR_EAN_PRODUTO")) == "1") {
+        if (Livre) {
+            DBEdit2->SetEnabled(true);
+            DBEdit2->SetColor(clWindow);
+        }
+    } else {
+        DBEdit2->SetEnabled(false);
+        DBEdit2->SetColor(clMenu);
+    }
+    // 17. Stock-ledger lock.
+    {
+        db::TQuery Q(nullptr);
+        Q.SetDatabaseName("Data_Base");
+        Q.SQL().SetText("Select /*PRG# 1737*/ 1 from zepra_ven.conta_corrente_produto cc where cc.sequencial_produto = "
+                        ":SEQUENCIAL_PRODUTO and rownum = 1");
+        Q.ParamByName("SEQUENCIAL_PRODUTO")->SetValue(P->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+        Q.Open();
+        rgApuracaoExpedicao->SetReadOnly(!Q.IsEmpty());
+    }
+    // 18.
+    const std::string Documento = P->FieldByName("CAMINHO_DOCUMENTO")->AsString();
+    lblNomeDocumento->SetCaption(rtl::Trim(Documento).empty() ? std::string("Nenhum")
+                                                              : std::filesystem::path(Documento).filename().string());
+    // 19.
+    if (Livre) {
+        controlaFormaExpedicaoPadrao();
+        controlaFormaMovimentacao();
+    }
+    // 20.
+    OrganizaBarraFerramentas(ToolBar1);
+    // 21.
+    PageControl2->SetActivePageIndex(0);
+    PageControl1->SetActivePageIndex(0);
+    pgMovimentacao->SetActivePageIndex(0);
+    pgFichaTecnica->SetActivePageIndex(0);
+    PageControl3->SetActivePageIndex(0);
+    // 22.
+    Q_SugestaoRegraSaidaManual->Close();
+    Q_SugestaoRegraSaidaManual->Open();
+    exibeRegrasMovimentacao();
+}
+
+// ---- Approval lock and permission areas --------------------------------------------
+
+namespace {
+const char* const kAreasPD[] = {
+    "Panel5", "TabInformacoesBasica", "Panel15", "tabTaras", "tabEmbalagem", "tabPeso", "tabEtiquetas",
+    "tabEstocagem", "tabRend", "tabInsumos", "pnlBotaoIdiomas", "pnlBotaoMicrobiologio", "pnlBotaoQualidade",
+    "pnlBotaoTabelaNutricional", "pnlBotaoProduto", "pnlBotaoEmbalagemPrimaria", "pnlBotaoEmbalagemSecundaria",
+    "tabMovimentacao", "tabExpedicao", "Panel7", "pnlBotaoGTIN", "pnlBotaoSimilares", "pnlBotaoSimilaresPallet",
+    "pnlBotaoEstoque", "pnlBotaoConversaoUnidade", "pnlBotaoCompra"};
+const char* const kAreasFiscal[] = {"Panel14", "tabFaturamento", "tabEFD", "pnlBotaoCertificadoGuiaTransito",
+                                    "tabCombustivel"};
+}  // namespace
+
+void TF_ProdutosDetalhe::habilitaEdicaoControles(TWinControl* Container, bool Habilita) {
+    for (int i = 0; i < Container->ControlCount(); ++i) {
+        TControl* c = Container->Controls(i);
+        if (dynamic_cast<TTabSheet*>(c) || dynamic_cast<TPageControl*>(c) || dynamic_cast<TPanel*>(c) ||
+            dynamic_cast<TGroupBox*>(c)) {
+            habilitaEdicaoControles(static_cast<TWinControl*>(c), Habilita);
+        } else if (auto* d = dynamic_cast<TDBEdit*>(c)) {
+            d->SetReadOnly(!Habilita);
+            d->SetColor(Habilita ? clWindow : clBtnFace);
+        } else if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
+            e->SetReadOnly(!Habilita);
+            e->SetColor(Habilita ? clWindow : clBtnFace);
+        } else if (!dynamic_cast<TLabel*>(c) && !dynamic_cast<TDBText*>(c)) {
+            c->SetEnabled(Habilita);
+        }
+    }
+}
+
+void TF_ProdutosDetalhe::trancaTudo() {
+    for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+    for (const char* Nome : kAreasFiscal) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+}
+
+void TF_ProdutosDetalhe::habilitaPorPermissao() {
+    for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), lista_->vPermissaoProdutoPD);
+    for (const char* Nome : kAreasFiscal)
+        habilitaEdicaoControles(Achado<TWinControl>(this, Nome), lista_->vPermissaoProdutoFISCAL);
+}
+
+void TF_ProdutosDetalhe::aplicaSituacaoAprovacao() {
+    vSituacaoAprovacao = lista_->retornaSituacaoAprovacao(lista_->Q_Produto->FieldByName("CODIGO_MATERIAL")->AsInteger());
+    if (vSituacaoAprovacao == "P")
+        trancaTudo();
+    else
+        habilitaPorPermissao();
+    for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
+        b->SetEnabled(true);
+}
+
+// ---- Save, close, hook --------------------------------------------------------------
+
+void TF_ProdutosDetalhe::B_GravaClick(TObject* Sender) {
+    if (lista_->Q_Produto->FieldByName("REGRA_SAIDA")->AsString() == "CB" && comboCodigoBarras->Text().empty()) {
+        MessageDlg("Quando é marcado a forma de expedição por código de barras nas Regras de Saída, é obrigatório "
+                   "informar um padrão de código de barras.",
+                   TMsgDlgType::mtWarning, mbOK);
+        rtl::Abort();
+    }
+    lista_->ValidarTabelasFilhasProduto = true;
+    TF_DetailGrid2::B_GravaClick(Sender);
+}
+
+void TF_ProdutosDetalhe::B_NovoClick(TObject*) {}
+void TF_ProdutosDetalhe::Novo1Click(TObject*) {}
+
+void TF_ProdutosDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
+    (void)Sender;
+    if (MainTable && !NO_Update) {
+        if (editando()) ExecutaOnExit();
+        if (MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
+            switch (MessageDlg("Dados alterados. Deseja gravar o registro?", TMsgDlgType::mtConfirmation,
+                               mbYesNoCancel)) {
+            case mrYes:
+                Grava();
+                lista_->ValidarTabelasFilhasProduto = true;
+                lista_->validaTabelasFilhasProduto();
+                lista_->atualizaNumeroRevisaoFichaTecnica(
+                    lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+                break;
+            case mrNo: Cancela(); break;
+            default: Action = TCloseAction::caNone; break;
+            }
+        }
+    }
+    Tipo_Operacao = "N";
+    EnviaWebHooks = "N";
+}
+
+void TF_ProdutosDetalhe::NotificaWebHooksProduto(bool Exclusao) {
+    if (Exclusao) return;
+    if (!RecursoApiHabilitado("TorvanelWebhooks", "Produtos")) return;
+    if (Tipo_Operacao != "I" && Tipo_Operacao != "U") return;
+    if (EnviaWebHooks != "S") return;
+    try {
+        if (!EnvioProduto) throw rtl::Exception("o envio do produto ainda não foi ligado a este módulo");
+        const std::string Resposta =
+            EnvioProduto(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsString(), Tipo_Operacao, "N");
+        if (Resposta != "OK") throw rtl::Exception(Resposta);
+        EnviaWebHooks = "N";
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Erro ao comunicar com o WebHooks ") + e.what());
+    }
+}
+
+void TF_ProdutosDetalhe::DBEdit1Enter(TObject*) {
+    v_codigo_produto_old = lista_->Q_Produto->FieldByName("CODIGO_PRODUTO")->AsFloat();
+}
+
+void TF_ProdutosDetalhe::DBEdit1Exit(TObject*) {
+    db::TQuery* P = lista_->Q_Produto;
+    if (DBEdit1->CanFocus() && editando())
+        lista_->validaCodigoProduto(P->FieldByName("CODIGO_PRODUTO")->AsFloat(),
+                                    P->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    // The EAN-13 generation of the GTIN tab comes with that tab.
+}
+
+double TF_ProdutosDetalhe::arredonda(int Decimais, double Valor) {
+    const double Escala = std::pow(10.0, Decimais);
+    // The scaled value is rounded at a tolerance, so 0.125 * 100 is the half
+    // it stands for, then halves go to the even neighbour.
+    const double x = Valor * Escala;
+    const double Baixo = std::floor(x);
+    const double Resto = x - Baixo;
+    double r;
+    if (std::fabs(Resto - 0.5) < 1e-9)
+        r = std::fmod(Baixo, 2.0) == 0 ? Baixo : Baixo + 1;
+    else
+        r = std::round(x);
+    return r / Escala;
+}
+
+bool TF_ProdutosDetalhe::somenteNumeros(const std::string& Texto) {
+    for (char c : Texto)
+        if (!((c >= '0' && c <= '9') || c == '\b' || c == '\r' || c == 27)) return false;
+    return true;
+}
+
+// ---- Movement rules ------------------------------------------------------------------
+
+namespace {
+std::string Valor(TcxDBRadioGroup* g) {
+    const int i = g->ItemIndex();
+    return i < 0 ? std::string() : g->Properties().Items()[i].Value();
+}
+}  // namespace
+
+std::string TF_ProdutosDetalhe::recebimento() const { return Valor(rgFormaRecebimento); }
+std::string TF_ProdutosDetalhe::expedicao() const { return Valor(rgFormaExpedicao); }
+
+bool TF_ProdutosDetalhe::tendal() const {
+    return lista_->Q_Produto->FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
+}
+
+std::string TF_ProdutosDetalhe::casoMovimentacao() const {
+    const std::string Producao = lista_->Q_Produto->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString();
+    const std::string Produto = Valor(grbMovimentacaoProduto);
+    if (Producao == "A" && Produto == "C") return "AC";
+    if (Producao == "A" && Produto == "L") return "AL";
+    if (Producao == "M" || (Producao == "A" && Produto == "S")) return "MS";
+    return "";
+}
+
+void TF_ProdutosDetalhe::itemRecebimento(const char* v, bool h) {
+    auto& Itens = rgFormaRecebimento->Properties().Items();
+    Itens[Itens.IndexOfValue(v)].SetEnabled(h);
+}
+void TF_ProdutosDetalhe::itemExpedicao(const char* v, bool h) {
+    auto& Itens = rgFormaExpedicao->Properties().Items();
+    Itens[Itens.IndexOfValue(v)].SetEnabled(h);
+}
+void TF_ProdutosDetalhe::todosItens(bool h) {
+    for (TcxDBRadioGroup* g : {rgFormaRecebimento, rgFormaExpedicao})
+        for (int i = 0; i < g->Properties().Items().Count(); ++i) g->Properties().Items()[i].SetEnabled(h);
+}
+
+// A data-aware box writes its column: while the editor is being shown it
+// is left as the row has it.
+void TF_ProdutosDetalhe::marca(TDBCheckBox* Caixa, bool Marcada) {
+    if (exibindo_ || !editando() || Caixa->Checked() == Marcada) return;
+    Caixa->SetChecked(Marcada);
+}
+
+void TF_ProdutosDetalhe::escolhe(TcxDBRadioGroup* Grupo, const char* v) {
+    if (exibindo_ || !editando() || Valor(Grupo) == v) return;
+    Grupo->SetEditValue(rtl::Variant(std::string(v)));
+}
+
+void TF_ProdutosDetalhe::regraCombos() {
+    comboCodigoBarras->SetEnabled(rgFormaExpedicao->Enabled() && expedicao() == "CB");
+    comboSugestaoManual->SetEnabled(rgFormaExpedicao->Enabled() && expedicao() == "MA");
+}
+
+void TF_ProdutosDetalhe::seteControles(bool h) {
+    for (TControl* c : std::initializer_list<TControl*>{rgFormaRecebimento, rgFormaExpedicao, comboCodigoBarras,
+                                                         comboSugestaoManual, cbImprimirEtiquetaProduto,
+                                                         cbPaletizacaoObrigatoria, cbCompletarDadosEtqAposRecepcao})
+        c->SetEnabled(h);
+}
+
+void TF_ProdutosDetalhe::controlaFormaMovimentacao() {
+    grbMovimentacaoProduto->SetEnabled(lista_->Q_Produto->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() == "A");
+}
+
+void TF_ProdutosDetalhe::controlaFormaExpedicaoPadrao() {
+    db::TQuery* P = lista_->Q_Produto;
+    if (!exibindo_ && !DBCheckBox10->Checked() && editando()) P->FieldByName("FORMA_EXPEDICAO_PADRAO")->SetAsString("L");
+    const std::string Forma = P->FieldByName("FORMA_MOVIMENTACAO")->AsString();
+    cxDBRadioGroupFormaPadrao->SetEnabled(
+        !(P->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() == "A" && (Forma == "C" || Forma == "L")));
+}
+
+void TF_ProdutosDetalhe::aplicaRegrasMovimentacao() {
+    db::TQuery* P = lista_->Q_Produto;
+    const bool Grava = editando() && !exibindo_;
+    auto Escreve = [&](std::initializer_list<std::pair<const char*, const char*>> Valores) {
+        if (!Grava) return;
+        for (auto [Campo, v] : Valores) P->FieldByName(Campo)->SetAsString(v);
+    };
+    seteControles(true);
+    todosItens(true);
+    const std::string Caso = casoMovimentacao();
+    auto TravaGrupos = [&] {
+        for (TControl* c : std::initializer_list<TControl*>{rgFormaRecebimento, rgFormaExpedicao, comboCodigoBarras,
+                                                             comboSugestaoManual})
+            c->SetEnabled(false);
+    };
+    if (tendal()) {
+        if (Caso == "AC") {
+            Escreve({{"FORMA_RECEBIMENTO", "BA"}, {"REGRA_SAIDA", "BA"}});
+            TravaGrupos();
+            marca(cbCompletarDadosEtqAposRecepcao, false);
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+        } else if (Caso == "AL") {
+            Escreve({{"FORMA_RECEBIMENTO", "EP"}, {"REGRA_SAIDA", "EP"}, {"UTILIZA_ATUALIZACAO_ETQ_RECP", "0"}});
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+            itemRecebimento("EI", false);
+            itemRecebimento("BA", false);
+            itemExpedicao("CI", false);
+            itemExpedicao("BA", false);
+        } else if (Caso == "MS") {
+            Escreve({{"FORMA_RECEBIMENTO", "BA"},
+                     {"REGRA_SAIDA", "BA"},
+                     {"IMPRIMIR_ETIQUETA_PRODUTO", "0"},
+                     {"PALETIZACAO_OBRIGATORIA", "0"},
+                     {"UTILIZA_ATUALIZACAO_ETQ_RECP", "0"}});
+            seteControles(false);
+        }
+    } else {
+        itemRecebimento("BA", false);
+        itemExpedicao("BA", false);
+        if (Caso == "AC") {
+            Escreve({{"FORMA_RECEBIMENTO", "EI"}, {"REGRA_SAIDA", "CI"}});
+            TravaGrupos();
+        } else if (Caso == "AL") {
+            Escreve({{"FORMA_RECEBIMENTO", "EP"}, {"REGRA_SAIDA", "EP"}, {"UTILIZA_ATUALIZACAO_ETQ_RECP", "0"}});
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+            itemRecebimento("EI", false);
+            itemExpedicao("CI", false);
+        } else if (Caso == "MS") {
+            Escreve({{"FORMA_RECEBIMENTO", "SE"},
+                     {"REGRA_SAIDA", "MA"},
+                     {"IMPRIMIR_ETIQUETA_PRODUTO", "0"},
+                     {"PALETIZACAO_OBRIGATORIA", "0"},
+                     {"UTILIZA_ATUALIZACAO_ETQ_RECP", "0"}});
+            seteControles(false);
+        } else if (recebimento() == "SE") {
+            for (const char* v : {"EL", "EP", "CI"}) itemExpedicao(v, false);
+            marca(cbPaletizacaoObrigatoria, false);
+            cbPaletizacaoObrigatoria->SetEnabled(false);
+            marca(cbCompletarDadosEtqAposRecepcao, false);
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+            escolhe(rgFormaExpedicao, "MA");
+        } else if (cbPaletizacaoObrigatoria->Checked() && Valor(grbMovimentacaoProduto) == "L") {
+            itemRecebimento("SE", false);
+            escolhe(rgFormaRecebimento, "EP");
+        }
+    }
+    regraCombos();
+}
+
+// The label boxes by the receiving and shipping forms.
+void TF_ProdutosDetalhe::tabelaEtiquetas() {
+    const std::string r = recebimento(), s = expedicao();
+    auto Fixa = [this](TDBCheckBox* c, bool Marcada) {
+        marca(c, Marcada);
+        c->SetEnabled(false);
+    };
+    if (r == "EL" && s == "EL") {
+        cbPaletizacaoObrigatoria->SetEnabled(true);
+        Fixa(cbImprimirEtiquetaProduto, false);
+        Fixa(cbCompletarDadosEtqAposRecepcao, false);
+    } else if ((r == "EL" && s == "EP") || r == "EP") {
+        Fixa(cbPaletizacaoObrigatoria, true);
+        Fixa(cbImprimirEtiquetaProduto, false);
+        Fixa(cbCompletarDadosEtqAposRecepcao, false);
+    } else if (r == "EL") {
+        cbPaletizacaoObrigatoria->SetEnabled(true);
+        cbImprimirEtiquetaProduto->SetEnabled(true);
+    } else if (r == "SE") {
+        Fixa(cbPaletizacaoObrigatoria, false);
+        Fixa(cbImprimirEtiquetaProduto, false);
+    }
+}
+
+void TF_ProdutosDetalhe::exibeRegrasMovimentacao() {
+    {
+        db::TQuery Q(nullptr);
+        Q.SetDatabaseName("Data_Base");
+        Q.SQL().SetText("select 1 lote_entrada from zepra.v_posicao_etiqueta v where v.SEQUENCIAL_PRODUTO = "
+                        ":SEQUENCIAL_PRODUTO and v.EXPEDIDO = 0 and v.CANCELADO = 0");
+        Q.ParamByName("SEQUENCIAL_PRODUTO")->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+        Q.Open();
+        DBLookupComboBoxmoviment->SetEnabled(Q.IsEmpty());
+        grbMovimentacaoProduto->SetEnabled(Q.IsEmpty());
+    }
+    seteControles(true);
+    if (recebimento() == "EP") marca(cbPaletizacaoObrigatoria, true);
+    todosItens(true);
+    const std::string Caso = casoMovimentacao();
+    auto TravaGrupos = [&] {
+        for (TControl* c : std::initializer_list<TControl*>{rgFormaRecebimento, rgFormaExpedicao, comboCodigoBarras,
+                                                             comboSugestaoManual})
+            c->SetEnabled(false);
+    };
+    if (tendal()) {
+        if (Caso == "AC") {
+            TravaGrupos();
+            marca(cbCompletarDadosEtqAposRecepcao, false);
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+        } else if (Caso == "AL") {
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+            itemRecebimento("EI", false);
+            itemRecebimento("BA", false);
+            itemExpedicao("CI", false);
+            itemExpedicao("BA", false);
+        } else if (Caso == "MS") {
+            seteControles(false);
+        }
+    } else {
+        itemRecebimento("BA", false);
+        itemExpedicao("BA", false);
+        if (Caso == "AC") {
+            TravaGrupos();
+        } else if (Caso == "AL") {
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+            marca(cbCompletarDadosEtqAposRecepcao, false);
+            tabelaEtiquetas();
+            itemRecebimento("EI", false);
+            itemExpedicao("CI", false);
+        } else if (Caso == "MS") {
+            seteControles(false);
+        } else if (recebimento() == "SE") {
+            for (const char* v : {"EL", "EP", "CI"}) itemExpedicao(v, false);
+            cbPaletizacaoObrigatoria->SetEnabled(false);
+            cbCompletarDadosEtqAposRecepcao->SetEnabled(false);
+        } else if (cbPaletizacaoObrigatoria->Checked() && Valor(grbMovimentacaoProduto) == "L") {
+            itemRecebimento("SE", false);
+        }
+    }
+    regraCombos();
+}
+
+void TF_ProdutosDetalhe::DBLookupComboBoxmovimentCloseUp(TObject*) {
+    if (!editando()) return;
+    db::TQuery* P = lista_->Q_Produto;
+    if (P->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() == "M" && lista_->validarEstoqueProduto()) {
+        P->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString("A");
+        MessageDlg("Não foi possível alterar o tipo de movimentação da produção para \"Manual\" pois existem etiquetas "
+                   "ativas no estoque(Almoxarifado " +
+                       rtl::FloatToStr(lista_->cod_almoxarifado) +
+                       "). Efetue um inventário para que as etiquetas sejam canceladas e então proceda com a alteração!",
+                   TMsgDlgType::mtError, mbOK);
+        rtl::Abort();
+    }
+    aplicaRegrasMovimentacao();
+    controlaFormaMovimentacao();
+}
+
+void TF_ProdutosDetalhe::grbMovimentacaoProdutoPropertiesEditValueChanged(TObject*) {
+    if (!Visible() || exibindo_) return;
+    aplicaRegrasMovimentacao();
+}
+
+void TF_ProdutosDetalhe::rgFormaRecebimentoPropertiesChange(TObject*) {
+    if (!Visible() || exibindo_) return;
+    const std::string r = recebimento(), s = expedicao();
+    if (r == "SE") {
+        for (const char* v : {"EL", "EP", "CI"}) itemExpedicao(v, false);
+        marca(cbPaletizacaoObrigatoria, false);
+        cbPaletizacaoObrigatoria->SetEnabled(false);
+        marca(cbImprimirEtiquetaProduto, false);
+        cbImprimirEtiquetaProduto->SetEnabled(false);
+        escolhe(rgFormaExpedicao, "MA");
+    } else if (r == "EL" && (s == "EL" || s == "EP")) {
+        itemExpedicao("CI", false);
+        itemExpedicao("BA", false);
+        if (s == "EL") {
+            cbPaletizacaoObrigatoria->SetEnabled(true);
+        } else {
+            marca(cbPaletizacaoObrigatoria, true);
+            cbPaletizacaoObrigatoria->SetEnabled(false);
+        }
+        for (TDBCheckBox* c : {cbImprimirEtiquetaProduto, cbCompletarDadosEtqAposRecepcao}) {
+            marca(c, false);
+            c->SetEnabled(false);
+        }
+    } else {
+        itemExpedicao("EL", true);
+        itemExpedicao("EP", true);
+        itemExpedicao("CI", false);
+        cbPaletizacaoObrigatoria->SetEnabled(true);
+        cbImprimirEtiquetaProduto->SetEnabled(true);
+    }
+    if (recebimento() == "EP") {
+        marca(cbPaletizacaoObrigatoria, true);
+        cbPaletizacaoObrigatoria->SetEnabled(false);
+    }
+}
+
+void TF_ProdutosDetalhe::rgFormaExpedicaoPropertiesChange(TObject*) {
+    if (!Visible() || exibindo_) return;
+    itemRecebimento("SE", true);
+    if (cbPaletizacaoObrigatoria->Checked() && Valor(grbMovimentacaoProduto) == "L") escolhe(rgFormaRecebimento, "EP");
+    regraCombos();
+    if (recebimento() == "EP" && expedicao() == "EL") {
+        itemExpedicao("CI", false);
+        itemExpedicao("BA", false);
+        marca(cbPaletizacaoObrigatoria, true);
+        cbPaletizacaoObrigatoria->SetEnabled(false);
+        for (TDBCheckBox* c : {cbImprimirEtiquetaProduto, cbCompletarDadosEtqAposRecepcao}) {
+            marca(c, false);
+            c->SetEnabled(false);
+        }
+    }
+}
+
+void TF_ProdutosDetalhe::cbPaletizacaoObrigatoriaClick(TObject*) {
+    if (!Visible() || exibindo_ || Valor(grbMovimentacaoProduto) != "L") return;
+    itemRecebimento("SE", true);
+    if (cbPaletizacaoObrigatoria->Checked() && recebimento() != "EP") escolhe(rgFormaRecebimento, "EP");
+}
+
+void TF_ProdutosDetalhe::reabrePadraoCodBar() {
+    Q_PadraoCodBar->Close();
+    Q_PadraoCodBar->ParamByName("sequencial_produto")
+        ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    Q_PadraoCodBar->Open();
+}
+
+void TF_ProdutosDetalhe::pgMovimentacaoChange(TObject*) {
+    reabrePadraoCodBar();
+    regraCombos();
+}
+
+void TF_ProdutosDetalhe::comboCodigoBarrasPropertiesInitPopup(TObject*) {
+    if (expedicao() == "CB") reabrePadraoCodBar();
 }

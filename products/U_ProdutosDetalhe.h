@@ -1,32 +1,52 @@
 // TF_ProdutosDetalhe (unit U_ProdutosDetalhe, caption "Detalhes Produto"):
 // the modal editor of one product, on the first-generation edit base. It
 // edits the current row of the product list's Q_Produto through the list's
-// DSQ_Produto. Built so far: the public fields and the edits the record's
-// checks read and focus, the tabs they bring to the front, and the child
-// queries of the language descriptions (Q_Descricao) and GTIN codes
-// (Q_EAN13); the tabs' own content comes with the editor's other parts.
+// DSQ_Produto and holds the product's child datasets, the eight sub-forms
+// that edit them, the change-notification flags and the commit hook that
+// sends the product webhook, the approval lock with the permission areas,
+// and the movement rules of the "Movimentação" page.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/C_DetailGrid2.h"
 
 namespace db {
 class TQuery;
 class TDataSource;
+class TUpdateSQL;
 }  // namespace db
 namespace ui {
 class TDBEdit;
+class TDBCheckBox;
+class TDBText;
+class TDBLookupComboBox;
+class TLabel;
+class TPanel;
 class TPageControl;
 class TTabSheet;
 class TcxDBSpinEdit;
+class TcxDBRadioGroup;
+class TcxDBLookupComboBox;
+class TSpeedButton;
 }  // namespace ui
 
 class TF_Produtos;
+class TF_ProdutosDetalheComposicaoProduto;
+class TF_ProdutosDetalheDescricao;
+class TF_ProdutosDetalheComposicaoCertificado;
+class TF_ProdutosDetalheTabelaNutricional;
+class TF_ProdutosDetalheGuiaEan13;
+class TF_ProdutosDetalheEnderecamento;
+class TF_ProdutosDetalheConversaoUnidade;
+class TF_ProdutosDetalheFornecimento;
 
 class TF_ProdutosDetalhe : public TF_DetailGrid2 {
 public:
     TF_ProdutosDetalhe(ui::TComponent* AOwner, TF_Produtos* Lista);
+    ~TF_ProdutosDetalhe() override;
 
     // "I" insert, "U" update, "N" none: read by the commit hook.
     std::string Tipo_Operacao = "N";
@@ -36,6 +56,29 @@ public:
     bool V_ALTERANDO_ESTOQUE = false;
     // The product code when the editor was shown (put back by a refused code).
     double v_codigo_produto_old = 0;
+    // The user's permission to change tares and packaging, read on show.
+    double V_PERMITE_ALTERAR_TARA_PRODUTO = 0;
+    int novo_subgrupo = 0;
+    // "A" approved, "P" awaiting approval (locks the editor), "R" rejected.
+    std::string vSituacaoAprovacao;
+
+    // The payload call of the commit hook (sequencial, operation, JSON
+    // return) -> "OK" or the error text; the product payload by default.
+    using TEnvioProduto = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
+    TEnvioProduto EnvioProduto;
+    // What new editors take: installed by the part of the module that
+    // carries the webhook payloads.
+    static TEnvioProduto EnvioProdutoPadrao;
+
+    TF_Produtos* Lista() const { return lista_; }
+
+    // ---- Frame
+    ui::TPanel* Panel5;  // header
+    ui::TDBEdit* DBEdit1;  // CODIGO_PRODUTO
+    ui::TDBEdit* DBEdit8;  // DESCRICAO_PRODUTO
+    ui::TDBText* txtCodigoMaterialInterno;
+    ui::TPanel* pnlSituacao;
+    ui::TSpeedButton* B_ImprimirFichaTecnica;
 
     ui::TPageControl* PageControl1;
     ui::TTabSheet* TabInformacoesBasica;
@@ -44,26 +87,180 @@ public:
     ui::TTabSheet* tabFiscal;
     ui::TTabSheet* tabHistoricoAlteracao;
     ui::TTabSheet* tabHistoricoBloqueio;
+    ui::TPageControl* pgEstoque;  // inside TabInformacoesBasica
+    ui::TTabSheet* tabEstoque;
+    ui::TTabSheet* tabConversaoUnidades;
+    ui::TTabSheet* tabCompra;
     ui::TPageControl* PageControl2;  // inside TabFichaTecnica
     ui::TTabSheet* TabGeral;
+    ui::TTabSheet* tabInsumos;
     ui::TTabSheet* TabIdiomas;
-    ui::TPageControl* PageControl3;  // inside TabComercial
+    ui::TPageControl* pgFichaTecnica;  // inside TabGeral
+    ui::TTabSheet* tabMovimentacao;
+    ui::TPageControl* pgMovimentacao;  // inside tabMovimentacao
+    ui::TTabSheet* tabRegrasMovimentacao;
+    ui::TPageControl* PageControl3;  // inside TabComercial (pgProdutosComercial)
+    ui::TTabSheet* tabExpedicao;
     ui::TTabSheet* tabGtin;
+    ui::TPageControl* pgFiscal;
+    ui::TTabSheet* tabFaturamento;
+    ui::TTabSheet* tabEFD;
 
-    ui::TDBEdit* DBEdit1;         // CODIGO_PRODUTO
-    ui::TDBEdit* DBEdit2;         // CODIGO_BARRA
-    ui::TDBEdit* DBEdit17;        // PESO_PECA_MAXIMO
+    // ---- Controls the frame and the rules drive
+    ui::TDBEdit* DBEdit2;  // CODIGO_BARRA
+    ui::TDBEdit* DBEdit3;  // CODIGO_UNIDADE_PESO
+    ui::TSpeedButton* b_unid_peso;
+    ui::TcxDBRadioGroup* DBRGTipoClassificacao;
+    ui::TDBEdit* DBEdit6;
+    ui::TDBEdit* DBEdit7;
+    ui::TDBEdit* DBEdit16;
+    ui::TDBEdit* dbPesoBrt;
+    ui::TDBEdit* dbPesoLiq;
+    ui::TDBEdit* dbEspecie;
+    ui::TDBEdit* dbGrpICMS;
+    ui::TDBCheckBox* DBCheckBox1;
+    ui::TDBCheckBox* DBCheckBox3;
+    ui::TDBText* DBText9;
+    ui::TDBCheckBox* DBCheckBox4;
+    ui::TLabel* Label15;
+    ui::TLabel* Label17;
+    ui::TLabel* Label18;
+    ui::TDBEdit* DBEdit10;
+    ui::TDBEdit* DBEdit11;
+    ui::TDBEdit* DBEdit12;
+    ui::TDBEdit* DBEdit13;
+    ui::TDBEdit* DBEdit38;
+    ui::TDBEdit* dbTaraGancheira;
+    ui::TDBCheckBox* dbCkGancheira;
+    ui::TSpeedButton* b_embalagem;
+    ui::TcxDBRadioGroup* rgApuracaoExpedicao;
+    ui::TLabel* lblNomeDocumento;
+    ui::TDBEdit* DBEdit17;             // PESO_PECA_MAXIMO
     ui::TcxDBSpinEdit* cxDBSpinEdit1;  // DIAS_VALIDADE
-    ui::TDBEdit* edtCamara;       // CODIGO_CAMARA
-    ui::TDBEdit* edtCategoriaSIF; // ID_CATEGORIA_SIF
+    ui::TDBEdit* edtCamara;            // CODIGO_CAMARA
+    ui::TDBEdit* edtCategoriaSIF;      // ID_CATEGORIA_SIF
+    ui::TDBLookupComboBox* DBLookupComboBox1;  // ID_TIPO_CONSERVACAO
+    ui::TDBCheckBox* DBCheckBox10;     // PERMITE_PEDIDO_SEM_LEITOR
+    ui::TcxDBRadioGroup* cxDBRadioGroupFormaPadrao;  // FORMA_EXPEDICAO_PADRAO
 
-    db::TQuery* Q_Descricao;
-    db::TDataSource* DS_Descricao;
+    // ---- Movement rules
+    ui::TDBLookupComboBox* DBLookupComboBoxmoviment;  // MOVIMENTACAO_PRODUCAO
+    ui::TcxDBRadioGroup* grbMovimentacaoProduto;      // FORMA_MOVIMENTACAO
+    ui::TcxDBRadioGroup* rgFormaRecebimento;
+    ui::TcxDBRadioGroup* rgFormaExpedicao;
+    ui::TcxDBLookupComboBox* comboCodigoBarras;
+    ui::TcxDBLookupComboBox* comboSugestaoManual;
+    ui::TDBCheckBox* cbCompletarDadosEtqAposRecepcao;
+    ui::TDBCheckBox* cbPaletizacaoObrigatoria;
+    ui::TDBCheckBox* cbImprimirEtiquetaProduto;
+    ui::TSpeedButton* btnAbrirFotoProduto;
+    ui::TSpeedButton* btnAbrirFotoEmbalagemPrimaria;
+    ui::TSpeedButton* btnAbrirFotoEmbalagemSecundaria;
+
+    // ---- Child datasets (each with its data source DS_<name>)
+    db::TQuery* Q_Composicao;
+    db::TQuery* Q_ComposicaoRastreabilidade;
     db::TQuery* Q_EAN13;
+    db::TQuery* Q_Grupo_Produto;
+    db::TQuery* Q_Similar_Pallet;
+    db::TQuery* Q_Composicao_Certificado;
+    db::TQuery* Q_Enderecamento;
+    db::TQuery* Q_Conversao_Unidade;
+    db::TQuery* Q_Fornecimento;
+    db::TQuery* Q_Bloqueio;
+    db::TQuery* Q_Historico;
+    db::TQuery* Q_Descricao;
+    db::TQuery* Q_Tabela_Nutricional;
+    db::TQuery* qryTemplate;
+    db::TQuery* Q_RegistroRotulo;
+    db::TQuery* Q_Item;
+    db::TQuery* Q_PadraoProduto;
+    db::TQuery* Q_ImagemFichaTecnica;
+    db::TQuery* Q_TipoPeca;
+    db::TQuery* Q_TipoEmbalagem;
+    db::TQuery* Q_Tipo_Conservacao;
+    db::TQuery* Q_movimentacao;
+    db::TQuery* Q_Tipolinha;
+    db::TQuery* Q_PadraoCodBar;
+    db::TQuery* Q_SugestaoRegraSaidaManual;
+    db::TDataSource* DS_Descricao;
     db::TDataSource* DS_EAN13;
 
+    // ---- Sub-forms, created by FormCreate in this order
+    TF_ProdutosDetalheComposicaoProduto* F_ProdutosDetalheComposicaoProduto = nullptr;
+    TF_ProdutosDetalheDescricao* F_ProdutosDetalheDescricao = nullptr;
+    TF_ProdutosDetalheComposicaoCertificado* F_ProdutosDetalheComposicaoCertificado = nullptr;
+    TF_ProdutosDetalheTabelaNutricional* F_ProdutosDetalheTabelaNutricional = nullptr;
+    TF_ProdutosDetalheGuiaEan13* F_ProdutosDetalheGuiaEan13 = nullptr;
+    TF_ProdutosDetalheEnderecamento* F_ProdutosDetalheEnderecamento = nullptr;
+    TF_ProdutosDetalheConversaoUnidade* F_ProdutosDetalheConversaoUnidade = nullptr;
+    TF_ProdutosDetalheFornecimento* F_ProdutosDetalheFornecimento = nullptr;
+
+    void FormCreate(ui::TObject* Sender) override;
     void FormShow(ui::TObject* Sender) override;
+    void FormClose(ui::TObject* Sender, ui::TCloseAction& Action) override;
+    void FormDestroy(ui::TObject* Sender);
+    void B_GravaClick(ui::TObject* Sender) override;
+    void B_NovoClick(ui::TObject* Sender) override;
+    void Novo1Click(ui::TObject* Sender) override;
+    void DBEdit1Enter(ui::TObject* Sender);
+    void DBEdit1Exit(ui::TObject* Sender);
+
+    // The commit hook of the saving transaction.
+    void NotificaWebHooksProduto(bool Exclusao);
+
+    // Walks Container: edits read-only or editable, other inputs disabled
+    // or enabled.
+    void habilitaEdicaoControles(ui::TWinControl* Container, bool Habilita);
+
+    // Movement rules.
+    void controlaFormaMovimentacao();
+    void controlaFormaExpedicaoPadrao();
+    void aplicaRegrasMovimentacao();
+    void exibeRegrasMovimentacao();
+    void DBLookupComboBoxmovimentCloseUp(ui::TObject* Sender);
+    void grbMovimentacaoProdutoPropertiesEditValueChanged(ui::TObject* Sender);
+    void rgFormaRecebimentoPropertiesChange(ui::TObject* Sender);
+    void rgFormaExpedicaoPropertiesChange(ui::TObject* Sender);
+    void cbPaletizacaoObrigatoriaClick(ui::TObject* Sender);
+    void pgMovimentacaoChange(ui::TObject* Sender);
+    void comboCodigoBarrasPropertiesInitPopup(ui::TObject* Sender);
+
+    // Rounded to Decimais places, halves to even.
+    static double arredonda(int Decimais, double Valor);
+    // Every character a digit, backspace, carriage return or escape.
+    static bool somenteNumeros(const std::string& Texto);
+
+protected:
+    void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
 
 private:
+    std::vector<ui::TComponent*> SubFormularios() const;
+    void aplicaSituacaoAprovacao();
+    void habilitaPorPermissao();
+    void trancaTudo();
+    db::TQuery* Filha(const std::string& Nome, const std::string& Sql, bool Cache = true);
+    db::TUpdateSQL* Atualizacao(db::TQuery* Q, const std::string& Tabela, const std::string& Chaves,
+                                const std::string& Colunas, const char* Etiqueta);
+    void criaDescricao();
+    void reabreFilhas();
+    bool editando() const;
+    // The movement-rule helpers.
+    std::string casoMovimentacao() const;
+    bool tendal() const;
+    std::string recebimento() const;
+    std::string expedicao() const;
+    void itemRecebimento(const char* Valor, bool Habilita);
+    void itemExpedicao(const char* Valor, bool Habilita);
+    void todosItens(bool Habilita);
+    void marca(ui::TDBCheckBox* Caixa, bool Marcada);
+    void escolhe(ui::TcxDBRadioGroup* Grupo, const char* Valor);
+    void regraCombos();
+    void reabrePadraoCodBar();
+    void tabelaEtiquetas();
+    void seteControles(bool Habilita);
+
     TF_Produtos* lista_;
+    // True while FormShow runs: rules then change controls, never the row.
+    bool exibindo_ = false;
 };
