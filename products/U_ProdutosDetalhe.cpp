@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
+#include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "products/U_Produtos.h"
@@ -118,7 +119,13 @@ TPanel* Painel(TForm* Form, TWinControl* Pai, const std::string& Nome, int x, in
 
 }  // namespace
 
-TF_ProdutosDetalhe::TEnvioProduto TF_ProdutosDetalhe::EnvioProdutoPadrao;
+// The product notification through the webhook client; tests put a recorder
+// in its place.
+TF_ProdutosDetalhe::TEnvioProduto TF_ProdutosDetalhe::EnvioProdutoPadrao =
+    [](const std::string& Sequencial, const std::string& Operacao, const std::string& JsonRetorno) {
+        auto Envio = ui::MakeOwned<TProdutos>(nullptr);
+        return Envio->Post_Produto_Novo(Sequencial, Operacao, JsonRetorno);
+    };
 
 // ---- Form description --------------------------------------------------------------
 
