@@ -16,27 +16,14 @@
 #include "platform/ui/ScriptedInteraction.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalhe.h"
+#include "tests/common/DemoEmMemoria.h"
 #include "server/Database.h"
 
 namespace produtostest {
 
-class TProdutos : public ::testing::Test {
+class TProdutos : public zepratest::DemoEmMemoria {
 protected:
-    TProdutos() {
-        DataModule_Library = DataModule.get();
-        Database1 = DataModule->Database1;
-        Database1->SetHandle(Conexao.get());
-    }
-    ~TProdutos() override {
-        Lista.reset();
-        if (Database1->InTransaction()) Database1->Rollback();
-        Database1->SetHandle(nullptr);
-        DataModule_Library = nullptr;
-    }
-
-    void Empresa(int Codigo) {
-        Database1->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(" + std::to_string(Codigo) + "); END;");
-    }
+    ~TProdutos() override { Lista.reset(); }
 
     // The list, created and shown as the entry point does.
     TF_Produtos* Abre() {
@@ -55,18 +42,6 @@ protected:
         return r;
     }
 
-    std::string Valor(const std::string& Sql) {
-        db::TQuery q(nullptr);
-        q.SetDatabaseName("Data_Base");
-        q.SQL().SetText(Sql);
-        q.Open();
-        return q.IsEmpty() ? std::string("<nenhum>") : q.Fields(0)->AsString();
-    }
-
-    ui::TScriptedInteraction Script;
-    std::shared_ptr<db::Connection> Conexao = server::OpenMemory(true);
-    ui::TOwned<TDataModule_Library> DataModule = ui::MakeOwned<TDataModule_Library>(nullptr);
-    db::TDatabase* Database1;
     ui::TOwned<TF_Produtos> Lista;
 };
 
