@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "common/U_Datamodule_Library.h"
 #include "platform/db/DBTables.h"
+#include "platform/db/Servers.h"
 #include "server/Database.h"
 #include "tests/db/DbTestUtil.h"
 
@@ -48,6 +51,24 @@ protected:
     void Sincroniza() {
         CriaDataModule();
         dm_->Database1->SetHandle(conn_.get());
+    }
+    // The data module bound as above, with the webhook client's own session
+    // able to log in: the host's database registered as a server, the login
+    // in the connection's parameters and the role in the installation's
+    // configuration. DesligaSessaoWebhooks undoes the registration.
+    void SincronizaComSessaoWebhooks() {
+        Grava("zepra.conf", "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=papel secreto\n");
+        ::setenv("ZEPRA_CONFIG", (pasta_ / "zepra.conf").string().c_str(), 1);
+        Sincroniza();
+        db::RegisterServer("ZEPRA_WEBHOOKS", conn_->Options());
+        auto& p = dm_->Database1->Params();
+        p.SetValue("SERVER NAME", "ZEPRA_WEBHOOKS");
+        p.SetValue("USER NAME", "ZEPRA");
+        p.SetValue("PASSWORD", "zepra");
+    }
+    void DesligaSessaoWebhooks() {
+        db::UnregisterServer("ZEPRA_WEBHOOKS");
+        ::unsetenv("ZEPRA_CONFIG");
     }
     void CriaDataModule() {
         dm_ = ui::MakeOwned<TDataModule_Library>(nullptr);

@@ -25,14 +25,7 @@ class TCadastroWebhooks : public zepratest::BancoTeste {
 protected:
     void SetUp() override {
         BancoTeste::SetUp();
-        Grava("zepra.conf", "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=papel secreto\n");
-        ::setenv("ZEPRA_CONFIG", (pasta_ / "zepra.conf").string().c_str(), 1);
-        Sincroniza();
-        db::RegisterServer("ZEPRA_WEBHOOKS", conn_->Options());
-        auto& p = dm_->Database1->Params();
-        p.SetValue("SERVER NAME", "ZEPRA_WEBHOOKS");
-        p.SetValue("USER NAME", "ZEPRA");
-        p.SetValue("PASSWORD", "zepra");
+        SincronizaComSessaoWebhooks();
         conn_->Execute("UPDATE zepra_mat.integracao_api SET url = :URL WHERE nome = 'TorvanelWebhooks'",
                        {{"URL", db::Value(http_.Url("/"))}});
         Responde("OK", "");
@@ -45,8 +38,7 @@ protected:
         F_PesquisaGlobal5->Free();
         F_PesquisaGlobal5 = nullptr;
         if (dm_ && dm_->Database1->InTransaction()) dm_->Database1->Rollback();
-        db::UnregisterServer("ZEPRA_WEBHOOKS");
-        ::unsetenv("ZEPRA_CONFIG");
+        DesligaSessaoWebhooks();
         BancoTeste::TearDown();
     }
 

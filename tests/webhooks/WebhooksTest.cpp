@@ -43,14 +43,7 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        Grava("zepra.conf", "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=papel secreto\n");
-        ::setenv("ZEPRA_CONFIG", (pasta_ / "zepra.conf").string().c_str(), 1);
-        Sincroniza();
-        db::RegisterServer("ZEPRA_WEBHOOKS", conn_->Options());
-        auto& p = dm_->Database1->Params();
-        p.SetValue("SERVER NAME", "ZEPRA_WEBHOOKS");
-        p.SetValue("USER NAME", "ZEPRA");
-        p.SetValue("PASSWORD", "zepra");
+        SincronizaComSessaoWebhooks();
         net::HttpSettings s = padrao_;
         s.CaFile = autoridade_.CaFile();
         net::SetDefaultHttpSettings(s);
@@ -61,8 +54,7 @@ protected:
     void TearDown() override
     {
         net::SetDefaultHttpSettings(padrao_);
-        db::UnregisterServer("ZEPRA_WEBHOOKS");
-        ::unsetenv("ZEPRA_CONFIG");
+        DesligaSessaoWebhooks();
         BancoTeste::TearDown();
     }
 
