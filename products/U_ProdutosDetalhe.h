@@ -231,6 +231,37 @@ public:
     // Every character a digit, backspace, carriage return or escape.
     static bool somenteNumeros(const std::string& Texto);
 
+    // ==== Basic data, stock, unit conversions, suppliers (U_ProdutosDetalheBasico.cpp)
+public:
+
+private:
+
+    // ==== Commercial: composition, GTIN codes, similar products (U_ProdutosDetalheComercial.cpp)
+public:
+
+private:
+
+    // ==== Fiscal data and histories (U_ProdutosDetalheFiscal.cpp)
+public:
+
+private:
+
+    // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
+public:
+
+private:
+
+    // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
+public:
+
+private:
+
+    // ==== Languages, nutrition, quality standards, photos (U_ProdutosDetalheIdiomas.cpp)
+public:
+
+private:
+
+    // ==== Frame
 protected:
     void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
 

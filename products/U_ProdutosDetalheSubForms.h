@@ -30,19 +30,50 @@ private:
     TF_ProdutosDetalhe* editor_;
 };
 
-#define ZEPRA_SUBFORM(Classe)                                                   \
-    class Classe : public TF_ProdutosDetalheFilho {                            \
-    public:                                                                    \
-        Classe(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);            \
-    };
+// Composition rows (U_ProdutosDetalheComercial.cpp).
+class TF_ProdutosDetalheComposicaoProduto : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheComposicaoProduto(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
 
-ZEPRA_SUBFORM(TF_ProdutosDetalheComposicaoProduto)
-ZEPRA_SUBFORM(TF_ProdutosDetalheDescricao)
-ZEPRA_SUBFORM(TF_ProdutosDetalheComposicaoCertificado)
-ZEPRA_SUBFORM(TF_ProdutosDetalheTabelaNutricional)
-ZEPRA_SUBFORM(TF_ProdutosDetalheGuiaEan13)
-ZEPRA_SUBFORM(TF_ProdutosDetalheEnderecamento)
-ZEPRA_SUBFORM(TF_ProdutosDetalheConversaoUnidade)
-ZEPRA_SUBFORM(TF_ProdutosDetalheFornecimento)
+// Language descriptions (U_ProdutosDetalheIdiomas.cpp).
+class TF_ProdutosDetalheDescricao : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheDescricao(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
 
-#undef ZEPRA_SUBFORM
+// Certificate composition (U_ProdutosDetalheFiscal.cpp).
+class TF_ProdutosDetalheComposicaoCertificado : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheComposicaoCertificado(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
+
+// Nutrition table (U_ProdutosDetalheIdiomas.cpp).
+class TF_ProdutosDetalheTabelaNutricional : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheTabelaNutricional(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
+
+// GTIN codes (U_ProdutosDetalheComercial.cpp).
+class TF_ProdutosDetalheGuiaEan13 : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheGuiaEan13(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
+
+// Stock rows (U_ProdutosDetalheBasico.cpp).
+class TF_ProdutosDetalheEnderecamento : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheEnderecamento(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
+
+// Unit conversions (U_ProdutosDetalheBasico.cpp).
+class TF_ProdutosDetalheConversaoUnidade : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheConversaoUnidade(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};
+
+// Supplier codes (U_ProdutosDetalheBasico.cpp).
+class TF_ProdutosDetalheFornecimento : public TF_ProdutosDetalheFilho {
+public:
+    TF_ProdutosDetalheFornecimento(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+};

@@ -1,0 +1,2 @@
+// The product editor's the inputs tree of the product's technical sheet and the sheet's document.
+#include "products/U_ProdutosDetalhe.h"

@@ -1,0 +1,2 @@
+// The product editor's technical data: tares, packaging, weights, labels, storage, yield and the label registrations.
+#include "products/U_ProdutosDetalhe.h"

@@ -1,0 +1,1 @@
+// TF_FichaTecnica: the technical-sheet list.

@@ -1,0 +1,1 @@
+// TF_FichaTecnicaCopiar: copies a technical sheet.

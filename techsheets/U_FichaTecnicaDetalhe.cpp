@@ -1,0 +1,1 @@
+// TF_FichaTecnicaDetalhe: the technical-sheet editor with its item tree.

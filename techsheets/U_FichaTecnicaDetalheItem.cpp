@@ -1,0 +1,1 @@
+// TF_FichaTecnicaDetalheItem: the item dialog of a technical sheet.

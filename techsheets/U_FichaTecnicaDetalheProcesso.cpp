@@ -1,0 +1,1 @@
+// TF_FichaTecnicaDetalheProcesso: a process row of a technical sheet.

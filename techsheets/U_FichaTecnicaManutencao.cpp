@@ -1,0 +1,1 @@
+// TF_FichaTecnicaManutencao: replaces a component in many technical sheets at once.

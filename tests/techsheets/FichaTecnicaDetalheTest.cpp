@@ -1,0 +1,2 @@
+// The technical-sheet editor, its item tree and the item and process dialogs.
+#include <gtest/gtest.h>
