@@ -405,6 +405,19 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     comboCodigoBarras->Properties().OnInitPopup = UI_METHOD(comboCodigoBarrasPropertiesInitPopup);
     OnDestroy = UI_METHOD(FormDestroy);
     EnvioProduto = EnvioProdutoPadrao;
+
+    // Each tab connects its own handlers.
+    ligaBasico();
+
+    ligaComercial();
+
+    ligaFiscal();
+
+    ligaTecnico();
+
+    ligaInsumos();
+
+    ligaIdiomas();
 }
 
 TF_ProdutosDetalhe::~TF_ProdutosDetalhe() = default;

@@ -235,31 +235,37 @@ public:
 public:
 
 private:
+    void ligaBasico();
 
     // ==== Commercial: composition, GTIN codes, similar products (U_ProdutosDetalheComercial.cpp)
 public:
 
 private:
+    void ligaComercial();
 
     // ==== Fiscal data and histories (U_ProdutosDetalheFiscal.cpp)
 public:
 
 private:
+    void ligaFiscal();
 
     // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
 public:
 
 private:
+    void ligaTecnico();
 
     // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
 public:
 
 private:
+    void ligaInsumos();
 
     // ==== Languages, nutrition, quality standards, photos (U_ProdutosDetalheIdiomas.cpp)
 public:
 
 private:
+    void ligaIdiomas();
 
     // ==== Frame
 protected:
