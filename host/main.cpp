@@ -15,7 +15,7 @@
 #include "host/Walk.h"
 #include "host/ModuleLoader.h"
 #include "host/PrintCommand.h"
-#include "host/desktop/Screens.h"
+#include "host/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Servers.h"

@@ -1,9 +1,7 @@
-// The host's entry to the screens: a Qt application with the desktop
-// front end around the code that shows them.
-#include "host/desktop/Screens.h"
-
-#include <cstdio>
-#include <cstdlib>
+// The desktop front end's side of the host's screens: a Qt application with
+// the front end around the code that shows them. The host loads this
+// library only when it draws windows, so a headless run never loads Qt.
+#include <functional>
 
 #include <QApplication>
 
@@ -11,44 +9,30 @@
 #include "host/desktop/PrinterWindows.h"
 #include "platform/textprint/PrinterDialogs.h"
 
-namespace desktop {
+extern "C" {
 
-bool DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
-
-int RunScreens(int& argc, char** argv, bool headless, const std::function<void()>& open) {
-  if (!headless && !DisplayAvailable()) {
-    std::fprintf(stderr, "zepra-host: no display; the screens run headless\n");
-    headless = true;
-  }
-  if (headless) {
-    open();
-    return 0;
-  }
-  QApplication app(argc, argv);
+// Runs *open, then the event loop until the last window closes.
+__attribute__((visibility("default"))) int zepra_desktop_run_screens(int* argc, char** argv,
+                                                                     const std::function<void()>* open) {
+  QApplication app(*argc, argv);
   QApplication::setApplicationName("zepra-host");
-  TDesktop front;
-  open();
+  desktop::TDesktop front;
+  (*open)();
   return front.Run();
 }
 
-int RunPrint(int& argc, char** argv, bool headless, const std::function<int(bool headless)>& print) {
-  if (!headless && !DisplayAvailable()) {
-    std::fprintf(stderr, "zepra-host: no display; the print runs headless\n");
-    headless = true;
-  }
-  if (headless) return print(true);
-  QApplication app(argc, argv);
+// Runs *print with the printer's set-up dialog and preview window installed.
+__attribute__((visibility("default"))) int zepra_desktop_run_print(int* argc, char** argv,
+                                                                   const std::function<int(bool)>* print) {
+  QApplication app(*argc, argv);
   QApplication::setApplicationName("zepra-host");
-  TDesktop front;
-  TQtPrinterDialogs windows;
+  desktop::TDesktop front;
+  desktop::TQtPrinterDialogs windows;
   textprint::SetPrinterDialogs(&windows);
-  int result = print(false);
-  textprint::SetPrinterDialogs(nullptr);
-  return result;
+  struct TRestaura {
+    ~TRestaura() { textprint::SetPrinterDialogs(nullptr); }
+  } restaura;
+  return (*print)(false);
 }
 
-}  // namespace desktop
+}  // extern "C"
