@@ -5,7 +5,9 @@
 // rules.
 #include "products/U_ProdutosDetalhe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 #include <filesystem>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
+#include "platform/ui/cxGrid.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
@@ -54,7 +57,7 @@ struct TControleProduto {
     const char* Nome;
     const char* Campo;
     const char* Caption;
-    const char* Itens;
+    const char* Itens = "";
 };
 
 // The tab's product controls, laid out in columns of labelled rows.
@@ -250,55 +253,212 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
         Botao(this, PaginaSecundaria, "btnAbrirFotoEmbalagemSecundaria", "Abrir Foto", 8, 8);
     lblNomeDocumento = CriaControle<TLabel>(this, tabInsumos, "lblNomeDocumento", 8, 540, 400, 13);
 
-    // General technical page: the top panel with the movement kinds, then
-    // its inner pages.
-    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 100);
+    // General technical page: the top panel of general technical data with
+    // the movement kinds, then its inner pages.
+    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 200);
+    // Places the named controls (and their labels) in rows of PorLinha.
+    auto Dispoe = [this](std::initializer_list<const char*> Nomes, int PorLinha, int Largura, int Topo) {
+        int i = 0;
+        for (const char* Nome : Nomes) {
+            const int x = 8 + (i % PorLinha) * Largura, y = Topo + (i / PorLinha) * 44;
+            ++i;
+            auto* c = Achado<TControl>(this, Nome);
+            if (auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + Nome))) {
+                Rotulo->SetLeft(x);
+                Rotulo->SetTop(y);
+                c->SetLeft(x);
+                c->SetTop(y + 14);
+            } else {
+                c->SetLeft(x);
+                c->SetTop(y);
+            }
+            c->SetWidth(std::min(c->Width(), Largura - 40));
+        }
+    };
+    // A lookup button and the description beside a code edit.
+    auto Pesquisa = [this](const char* Edit, const char* NomeBotao, const char* NomeTexto, const char* Campo) {
+        auto* e = Achado<TControl>(this, Edit);
+        e->SetWidth(70);
+        auto* b = Botao(this, e->Parent(), NomeBotao, "...", e->Left() + 72, e->Top());
+        b->SetWidth(22);
+        if (!NomeTexto) return;
+        auto* t = CriaControle<TDBText>(this, e->Parent(), NomeTexto, e->Left() + 98, e->Top() + 3, 160, 17);
+        t->SetDataSource(lista_->DSQ_Produto);
+        t->SetDataField(Campo);
+    };
     CriaControles(this, Panel15, P,
-                  {{TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "Movimentação Produto",
+                  {{TTipo::Edit, "DBEdit35", "TEMPERATURA_CONSERVACAO", "Temperatura Conservação"},
+                   {TTipo::Edit, "DBEdit42", "TEMPO_INCUBACAO", "Bloqueio Produção (hs)"},
+                   {TTipo::Edit, "DBEdit18", "CPE", "CPE"},
+                   {TTipo::Radio, "cxDBRadioGroup1", "CALCULA_VALIDADE_SOBRE", "Calcula Data Validade com base na",
+                    "E=Data Produção|A=Data Abate"},
+                   {TTipo::Edit, "DBEdit25", "CODIGO_INSPECAO", "Grupo SIF"},
+                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"},
+                   {TTipo::Radio, "grbSexo", "SEXO", "Sexo", "M=Macho|F=Fêmea|S=Sem Sexo"},
+                   {TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "",
                     "C=Com Código de Barras|S=Sem Código de Barras|L=Agrupar por Lote"},
-                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Peso Máximo"},
-                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"}});
+                   {TTipo::Check, "DBCheckBox13", "UTILIZA_PRE_PESAGEM", "Utiliza Pré-Pesagem"},
+                   {TTipo::Text, "DBText1", "NUMERO_REVISAO", "Número Revisão"},
+                   {TTipo::Text, "DBText4", "DATA_REVISAO", "Data Revisão"}});
     grbMovimentacaoProduto = Achado<TcxDBRadioGroup>(this, "grbMovimentacaoProduto");
-    auto* RotuloMov = CriaControle<TLabel>(this, Panel15, "lblMovimentacaoProducao", 640, 8, 200, 13);
-    RotuloMov->SetCaption("Movimentação Produção");
-    DBLookupComboBoxmoviment = CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21);
-    DBLookupComboBoxmoviment->SetDataSource(P);
-    DBLookupComboBoxmoviment->SetDataField("MOVIMENTACAO_PRODUCAO");
-    RotuloMov->SetFocusControl(DBLookupComboBoxmoviment);
-    auto* RotuloDias = CriaControle<TLabel>(this, Panel15, "lblcxDBSpinEdit1", 860, 8, 100, 13);
-    RotuloDias->SetCaption("Dias Validade");
-    cxDBSpinEdit1 = CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21);
-    cxDBSpinEdit1->SetDataSource(P);
-    cxDBSpinEdit1->SetDataField("DIAS_VALIDADE");
-    RotuloDias->SetFocusControl(cxDBSpinEdit1);
+    // A labelled data control of the product on Pai.
+    auto Rotulado = [this, P](auto* Controle, TWinControl* Pai, const char* Caption, const char* Campo) {
+        auto* Rotulo = CriaControle<TLabel>(this, Pai, "lbl_" + Controle->Name(), Controle->Left(), Controle->Top() - 14,
+                                            200, 13);
+        Rotulo->SetCaption(Caption);
+        Rotulo->SetFocusControl(Controle);
+        Controle->SetDataSource(P);
+        Controle->SetDataField(Campo);
+        return Controle;
+    };
+    DBLookupComboBoxmoviment =
+        Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21), Panel15,
+                 "Movimentação Produto", "MOVIMENTACAO_PRODUCAO");
+    cxDBSpinEdit1 = Rotulado(CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21), Panel15,
+                             "Dias Validade", "DIAS_VALIDADE");
+    DBLookupComboBox1 = Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBox1", 8, 22, 200, 21),
+                                 Panel15, "Tipo Conservação", "ID_TIPO_CONSERVACAO");
+    Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxtipolinha", 8, 22, 150, 21), Panel15,
+             "Tipo de Linha", "TIPO_LINHA");
+    Rotulado(CriaControle<TDBMemo>(this, Panel15, "edtInformacoesAdicionais", 8, 22, 300, 40), Panel15,
+             "Informações Adicionais", "INF_ADICIONAIS_FICHA");
+    Dispoe({"DBLookupComboBox1", "DBEdit35", "DBEdit42", "DBEdit18", "cxDBSpinEdit1", "cxDBRadioGroup1", "DBEdit25",
+            "edtCategoriaSIF", "grbSexo", "DBLookupComboBoxmoviment", "grbMovimentacaoProduto",
+            "DBLookupComboBoxtipolinha", "DBCheckBox13", "edtInformacoesAdicionais", "DBText1", "DBText4"},
+           6, 162, 8);
+    Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
+    Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
 
-    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 100, 980, 440);
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 200, 980, 340);
     auto* tabTaras = Aba(this, pgFichaTecnica, "tabTaras", "Taras");
-    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Embalagem");
+    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Peças/Embalagem");
     auto* tabPeso = Aba(this, pgFichaTecnica, "tabPeso", "Peso");
-    Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
+    auto* tabEtiquetas = Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
     auto* tabEstocagem = Aba(this, pgFichaTecnica, "tabEstocagem", "Estocagem");
     auto* tabRend = Aba(this, pgFichaTecnica, "tabRend", "Rendimento");
+    auto* tabRegistroRotulo = Aba(this, pgFichaTecnica, "tabRegistroRotulo", "Registro Rótulo");
     tabMovimentacao = Aba(this, pgFichaTecnica, "tabMovimentacao", "Movimentação");
-    CriaControles(this, tabTaras, P,
-                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Tara Carretilha"},
+    auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
+        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, 300);
+        g->SetCaption(Caption);
+        return g;
+    };
+    // Tares.
+    CriaControles(this, Grupo(tabTaras, "grbEmbalagemPrimaria", " Embalagem Primária", 4, 200), P,
+                  {{TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Coletiva"},
+                   {TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Individual"}});
+    CriaControles(this, Grupo(tabTaras, "grbTaraTerciaria", "Tara Terciária", 210, 330), P,
+                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Carretilha"},
+                   {TTipo::Edit, "edtTaraVara", "TARA_VARA", "Vara"},
+                   {TTipo::Edit, "edtBalancim", "TARA_BALANCIM", "Balancim"},
+                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Gancheira"},
                    {TTipo::Edit, "dbTaraGancheira", "TARA_GANCHEIRA", "Tara Gancheira"},
-                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Utiliza Gancheira"}});
+                   {TTipo::Check, "chkUtilizaRecipienteIndustrial", "UTILIZA_RECIPIENTE_INDUSTRIAL",
+                    "Utiliza Recipiente Industrial"}});
+    Achado<TControl>(this, "dbCkGancheira")
+        ->SetHint("Marcar esse campo caso o produto seja pesado em Gancheira.\n(Caso não informe o peso, irá pegar a "
+                  "parametrização dos parâmetros de produção)");
+    Achado<TControl>(this, "chkUtilizaRecipienteIndustrial")
+        ->SetHint("Após marcar este campo o Sistema habilita para informar o recipiente industrial nas pesagens de "
+                  "produção");
+    // The packaging weight edit is described with the basic data; it lives
+    // on this page.
+    auto* EmbalagemSecundaria = Grupo(tabTaras, "grbEmbalagemSecundaria", "Embalagem Secundária", 550, 400);
+    for (const char* Nome : {"lbl_DBEdit7", "DBEdit7"}) Achado<TControl>(this, Nome)->SetParent(EmbalagemSecundaria);
+    Achado<TLabel>(this, "lbl_DBEdit7")->SetCaption("Peso Embalagem");
+    Achado<TControl>(this, "lbl_DBEdit7")->SetBounds(8, 16, 200, 13);
+    Achado<TControl>(this, "DBEdit7")->SetBounds(8, 30, 70, 21);
+    b_embalagem = Botao(this, EmbalagemSecundaria, "b_embalagem", "...", 80, 30);
+    b_embalagem->SetWidth(22);
+    {
+        auto* t = CriaControle<TDBText>(this, EmbalagemSecundaria, "txtPesoEmbalagem", 106, 33, 280, 17);
+        t->SetDataSource(P);
+        t->SetDataField("DESCRICAO_PESO_EMBALAGEM");
+    }
+    // Pieces and packaging.
     CriaControles(this, tabEmbalagem, P,
-                  {{TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Embalagem Individual"},
-                   {TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Embalagem Coletiva"}});
-    b_embalagem = Botao(this, tabEmbalagem, "b_embalagem", "...", 220, 100);
-    CriaControles(this, tabPeso, P,
-                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração Quantidade Expedida",
-                    "0=Peso|1=Quantidade"}});
-    CriaControles(this, tabEstocagem, P, {{TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"}});
-    auto* RotuloConservacao = CriaControle<TLabel>(this, tabEstocagem, "lblDBLookupComboBox1", 340, 8, 200, 13);
-    RotuloConservacao->SetCaption("Tipo Conservação");
-    DBLookupComboBox1 = CriaControle<TDBLookupComboBox>(this, tabEstocagem, "DBLookupComboBox1", 340, 22, 250, 21);
-    DBLookupComboBox1->SetDataSource(P);
-    DBLookupComboBox1->SetDataField("ID_TIPO_CONSERVACAO");
-    RotuloConservacao->SetFocusControl(DBLookupComboBox1);
-    (void)tabRend;
+                  {{TTipo::Edit, "cxDBSpinEdit2", "QUANTIDADE_CAIXA_PALLET", "Qtd Caixa/Pç por Pallet/Gancheira"},
+                   {TTipo::Edit, "AdrockDBSpinEdit1", "FATOR_RASTREABILIDADE_DESOSSA", "Fator Peças Rastreabilidade"},
+                   {TTipo::Edit, "DBEdit26", "QUANTIDADE_EMBALAGEM", "Qde Peças Embalagem"}});
+    Rotulado(CriaControle<TDBLookupComboBox>(this, tabEmbalagem, "cmbTipoEmbalagem", 8, 22 + 4 * 44, 200, 21),
+             tabEmbalagem, "Tipo Embalagem Primária", "ID_TIPO_EMBALAGEM_PRIMARIA");
+    CriaControles(this, Grupo(tabEmbalagem, "grbLimitePecas", "Limite de Peças por Embalagem", 330, 200), P,
+                  {{TTipo::Edit, "DBEdit39", "QUANTIDADE_MINIMA_PECAS", "Qtde. Mínima"},
+                   {TTipo::Edit, "DBEdit40", "QUANTIDADE_MAXIMA_PECAS", "Qtde. Máxima"}});
+    CriaControles(this, Grupo(tabEmbalagem, "grbClassificacaoPeso", "Classificação de Peso por Peça", 540, 200), P,
+                  {{TTipo::Edit, "DBEdit15", "PESO_PECA_MINIMO", "Mínima"},
+                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Máxima"}});
+    // Weight.
+    CriaControles(this, Grupo(tabPeso, "grbLimitePeso", "Limite Peso", 4, 200), P,
+                  {{TTipo::Edit, "DBEditPesoMinimo", "LIMITE_PESO_MINIMO", "Mínimo (Kg)"},
+                   {TTipo::Edit, "DBEditPesoMaximo", "LIMITE_PESO_MAXIMO", "Máximo (Kg)"}});
+    CriaControles(this, Grupo(tabPeso, "grbPesoPadrao", "Peso Padrão", 210, 330), P,
+                  {{TTipo::Check, "cbxPesoPadrao", "PERMITE_PESO_PADRAO", "Permite Peso Padrão"},
+                   {TTipo::Radio, "cxgTipoPeso", "TIPO_PESO_PADRAO", "", "A=Peso Automático|V=Peso Variável"},
+                   {TTipo::Edit, "dbeVariacaoMin", "VARIACAO_PESO_PADRAO_MINIMO", "Variação Mínima (Kg)"},
+                   {TTipo::Edit, "dbeVariacaoMax", "VARIACAO_PESO_PADRAO_MAXIMO", "Variação Máxima (Kg)"}});
+    // Labels.
+    CriaControles(this, tabEtiquetas, P,
+                  {{TTipo::Edit, "EdtID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA", "Layout Etiqueta Interna"},
+                   {TTipo::Edit, "edtTesteiraPadrao", "ID_LAYOUT_TEST_PADRAO", "Layout Testeira Padrão"},
+                   {TTipo::Edit, "edtTesteiraSecundaria", "ID_LAYOUT_TEST_SECUNDARIO", "Layout Testeira Secundária"},
+                   {TTipo::Edit, "edtInternaSecundaria", "ID_LAYOUT_ETQ_INTERNA_SEC", "Layout Etiq. Interna Secundária"},
+                   {TTipo::Edit, "edtEtiquetaPallet", "ID_LAYOUT_ETQ_PALLET", "Layout Etiqueta Pallet"},
+                   {TTipo::Edit, "edtIdioma", "ID_IDIOMA_ETIQUETA", "Idioma"},
+                   {TTipo::Edit, "DBEdit34", "DESCRICAO_ETIQUETA", "Descrição Etiqueta"}});
+    Pesquisa("EdtID_LAYOUT_ETQ_INTERNA", "BtnLAYOUT_ETQ_INTERNA", "txtLayoutEtqInterna", "Descricao_Layout_Etq_Interna");
+    Pesquisa("edtTesteiraPadrao", "btnTesteira", "txtTesteiraPadrao", "DESCRICAO_TESTEIRA_PADRAO");
+    Pesquisa("edtTesteiraSecundaria", "btnTesteiraSegundaria", "txtTesteiraSecundaria", "DESCRICAO_TESTEIRA_SECUND");
+    Pesquisa("edtInternaSecundaria", "btnInternaSecundaria", "txtInternaSecundaria", "DESCRICAO_TESTEIRA_INTERNA");
+    Pesquisa("edtEtiquetaPallet", "btnEtiquetaPallet", "txtEtiquetaPallet", "DESCRICAO_TESTEIRA_PALLET");
+    Pesquisa("edtIdioma", "btnIdioma", "txtIdioma", "DESCRICAO_IDIOMA");
+    {
+        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, 22, 150, 21),
+                                 tabEtiquetas, "Formato Padrão Data", "FORMATO_PADRAO_DATA");
+        for (const char* Item : {"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"})
+            Formato->Items().Add(Item);
+        for (const auto& [Nome, Campo, Caption, y] :
+             std::initializer_list<std::tuple<const char*, const char*, const char*, int>>{
+                 {"DBCheckBox11", "EXIGE_ETIQUETA_INTERNA",
+                  "Exige Conferência de Etiqueta Interna na Embalagem Secundária", 60},
+                 {"dbckbxImprimirEtiquetaProducao", "IMPRIMIR_ETIQUETA_PRODUCAO",
+                  "Imprimir Etiqueta da Embalagem Secundária (Testeira)", 90}}) {
+            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, y, 420, 17);
+            Caixa->SetCaption(Caption);
+            Caixa->SetDataSource(P);
+            Caixa->SetDataField(Campo);
+        }
+    }
+    // Storage.
+    CriaControles(this, tabEstocagem, P,
+                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração do Estoque",
+                    "0=Por Etiqueta|1=Por Peças da Etiqueta"},
+                   {TTipo::Check, "chkEnderecar", "ENDERECAR_AUTOMATICAMENTE", "Endereçar Automaticamente"},
+                   {TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"},
+                   {TTipo::Edit, "edtEnderecoAlmoxarifado", "CODIGO_ENDERECO", "Endereço"}});
+    Pesquisa("edtCamara", "btnCamara", "txtCamara", "DESCRICAO_CAMARA");
+    Pesquisa("edtEnderecoAlmoxarifado", "btnEnderecoAlmoxarifado", "txtEnderecoAlmoxarifado", "DESCRICAO_ENDERECO");
+    // Yield.
+    CriaControles(this, tabRend, P,
+                  {{TTipo::Edit, "DBEdit37", "CODIGO_GRUPO_RENDIMENTO", "Grupo Rendimento"},
+                   {TTipo::Text, "txtRendimentoPadrao", "RENDIMENTO_PADRAO", "Rendimento Produção"},
+                   {TTipo::Text, "txtRendimentoReprocesso", "RENDIMENTO_REPROCESSO", "Rendimento Reprocesso"},
+                   {TTipo::Text, "txtFamiliaRendimento", "DESC_FAMILIA_RENDIMENTO", "Família Rendimento"},
+                   {TTipo::Check, "dbCkRendComposto", "RENDIMENTO_COMPOSTO", "Rendimento Composto"},
+                   {TTipo::Check, "cbPertenceVariasFamiliasRendimento", "PERTENCE_VARIAS_FAMILIAS",
+                    "Pertence a Várias Famílias de Rendimento"}});
+    Pesquisa("DBEdit37", "SpeedButton12", "txtGrupoRendimento", "DESCRICAO_GRUPO_RENDIMENTO");
+    // Label registrations per company.
+    CriaControles(this, tabRegistroRotulo, P, {{TTipo::Edit, "DBEdit4", "REGISTRO_ROTULO", "Registro Rótulo "}});
+    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600, 240);
+    for (const auto& [Nome, Dica, y] : std::initializer_list<std::tuple<const char*, const char*, int>>{
+             {"pbtNovoRotulo", "Cadastrar Novo Registro Rótulo", 56},
+             {"sbtnAlteraRotulo", "Alterar Registro Rótulo", 84},
+             {"sbtnExcluiRotulo", "Excluir Registro Rótulo", 112}}) {
+        auto* b = Botao(this, tabRegistroRotulo, Nome, "", 616, y);
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+    }
 
     // Movement page with its receiving and shipping rules.
     pgMovimentacao = CriaControle<TPageControl>(this, tabMovimentacao, "pgMovimentacao", 0, 0, 976, 410);
@@ -555,11 +715,19 @@ void TF_ProdutosDetalhe::criaDescricao() {
     Atualizacao(qryTemplate, "ZEPRA_VEN.PRODUTO_TEMPLATE_EXPORTACAO", "ID_PRODUTO_TEMPLATE_EXPORTACAO",
                 "ID_PRODUTO_TEMPLATE_EXPORTACAO,SEQUENCIAL_PRODUTO,ID_LAYOUT_EXP,DESCRICAO", T);
     Q_RegistroRotulo = Filha("Q_RegistroRotulo",
-                             "SELECT R.* FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO R WHERE R.SEQUENCIAL_PRODUTO = "
-                             ":SEQUENCIAL_PRODUTO");
+                             "SELECT R.*, E.RAZAO_SOCIAL FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO R, ZEPRA_FIS.EMPRESA E "
+                             "WHERE E.CODIGO_EMPRESA(+) = R.CODIGO_EMPRESA AND R.SEQUENCIAL_PRODUTO = "
+                             ":SEQUENCIAL_PRODUTO ORDER BY R.CODIGO_EMPRESA");
     Atualizacao(Q_RegistroRotulo, "ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO", "ID_REGISTRO_ROTULO",
                 "ID_REGISTRO_ROTULO,SEQUENCIAL_PRODUTO,CODIGO_EMPRESA,REGISTRO_ROTULO", T);
-    Achado<db::TUpdateSQL>(this, "Upd_RegistroRotulo")->SetName("Upd_Registro_Rotulo");
+    {
+        auto* U = Achado<db::TUpdateSQL>(this, "Upd_RegistroRotulo");
+        U->SetName("Upd_Registro_Rotulo");
+        U->ModifySQL().SetText("update /*PRG# 1737*/ ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO\nset\n  CODIGO_EMPRESA = "
+                               ":CODIGO_EMPRESA,\n  REGISTRO_ROTULO = :REGISTRO_ROTULO\nwhere\n  ID_REGISTRO_ROTULO = "
+                               ":OLD_ID_REGISTRO_ROTULO");
+        Achado<db::TDataSource>(this, "DS_RegistroRotulo")->SetName("DS_Registro_Rotulo");
+    }
     Q_RegistroRotulo->BeforeOpen = [this](db::TDataSet*) {
         Q_RegistroRotulo->ParamByName("SEQUENCIAL_PRODUTO")
             ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
@@ -602,7 +770,7 @@ void TF_ProdutosDetalhe::criaDescricao() {
     DBLookupComboBoxmoviment->SetKeyField("CODIGO");
     DBLookupComboBoxmoviment->SetListField("DESCRICAO");
     Q_Tipolinha = Filha("Q_Tipolinha",
-                        "SELECT 'P' CODIGO, 'Produção' DESCRICAO FROM DUAL UNION ALL SELECT 'E', 'Embalagem' FROM DUAL",
+                        "SELECT 0 CODIGO, 'Automático' DESCRICAO FROM DUAL UNION ALL SELECT 1, 'Manual' FROM DUAL",
                         false);
     Q_PadraoCodBar = Filha("Q_PadraoCodBar",
                            "select /*PRG# 1737*/ decode(e.padrao, '8', 'GTIN-8', '12', 'GTIN-12', '13', 'GTIN-13', '14', "
@@ -817,6 +985,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         DBEdit2->SetEnabled(false);
         DBEdit2->SetColor(clMenu);
     }
+    // 16.
+    cbxPesoPadraoClick(cbxPesoPadrao);
     // 17. Stock-ledger lock.
     {
         db::TQuery Q(nullptr);
@@ -834,6 +1004,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();
+        chkEnderecarClick(chkEnderecar);
         controlaFormaMovimentacao();
     }
     // 20.
@@ -900,6 +1071,8 @@ void TF_ProdutosDetalhe::aplicaSituacaoAprovacao() {
         habilitaPorPermissao();
     for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
         b->SetEnabled(true);
+    for (TControl* c : std::initializer_list<TControl*>{cxgRegistroRotulo, DBEdit4})
+        c->SetEnabled(vSituacaoAprovacao != "P" && lista_->vPermissaoProdutoPD);
 }
 
 // ---- Save, close, hook --------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "forms/C_DetailGrid2.h"
 
 namespace db {
+class TDataSet;
 class TQuery;
 class TDataSource;
 class TUpdateSQL;
@@ -31,6 +32,8 @@ class TcxDBSpinEdit;
 class TcxDBRadioGroup;
 class TcxDBLookupComboBox;
 class TSpeedButton;
+class TcxGrid;
+class TcxGridDBTableView;
 }  // namespace ui
 
 class TF_Produtos;
@@ -42,6 +45,7 @@ class TF_ProdutosDetalheGuiaEan13;
 class TF_ProdutosDetalheEnderecamento;
 class TF_ProdutosDetalheConversaoUnidade;
 class TF_ProdutosDetalheFornecimento;
+class TF_ProdutosDetalhe_Rotulo;
 
 class TF_ProdutosDetalhe : public TF_DetailGrid2 {
 public:
@@ -251,9 +255,76 @@ private:
 
     // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
 public:
+    // The controls of the "Geral" panel and of its pages that the rules
+    // drive (the rest are found by name).
+    ui::TDBEdit* DBEdit25;  // CODIGO_INSPECAO
+    ui::TSpeedButton* btnGrupoSIF;
+    ui::TSpeedButton* btnCategoriaSIF;
+    ui::TDBLookupComboBox* DBLookupComboBoxtipolinha;  // TIPO_LINHA
+    ui::TDBCheckBox* DBCheckBox13;                     // UTILIZA_PRE_PESAGEM
+    ui::TDBCheckBox* chkUtilizaRecipienteIndustrial;
+    ui::TDBLookupComboBox* cmbTipoEmbalagem;  // ID_TIPO_EMBALAGEM_PRIMARIA
+    ui::TDBEdit* DBEdit15;                    // PESO_PECA_MINIMO
+    ui::TDBCheckBox* cbxPesoPadrao;
+    ui::TcxDBRadioGroup* cxgTipoPeso;
+    ui::TDBEdit* dbeVariacaoMin;
+    ui::TDBEdit* dbeVariacaoMax;
+    ui::TDBEdit* EdtID_LAYOUT_ETQ_INTERNA;
+    ui::TDBEdit* edtTesteiraPadrao;
+    ui::TDBEdit* edtTesteiraSecundaria;
+    ui::TDBEdit* edtInternaSecundaria;
+    ui::TDBEdit* edtEtiquetaPallet;
+    ui::TDBEdit* edtIdioma;
+    ui::TDBCheckBox* chkEnderecar;
+    ui::TSpeedButton* btnCamara;
+    ui::TDBEdit* edtEnderecoAlmoxarifado;  // CODIGO_ENDERECO
+    ui::TSpeedButton* btnEnderecoAlmoxarifado;
+    ui::TDBEdit* DBEdit37;  // CODIGO_GRUPO_RENDIMENTO
+    ui::TSpeedButton* SpeedButton12;
+    ui::TDBCheckBox* dbCkRendComposto;
+    ui::TDBEdit* DBEdit4;  // REGISTRO_ROTULO
+    ui::TcxGrid* cxgRegistroRotulo;
+    ui::TcxGridDBTableView* cxgRegistroRotuloDBTableView1;
+    ui::TSpeedButton* pbtNovoRotulo;
+    ui::TSpeedButton* sbtnAlteraRotulo;
+    ui::TSpeedButton* sbtnExcluiRotulo;
+    db::TDataSource* DS_Registro_Rotulo;
+
+    // Guard of the composite-yield rule.
+    bool alterandoRendimentoComposicao = false;
+
+    // A code edit of these pages: looks its code up, fills the description
+    // (and key) and refuses as the edit's rule says. Bound to each edit's
+    // OnExit; the lookup buttons run it after a choice.
+    void verificaCodigo(ui::TDBEdit* Edit);
+    // The lookup of a code edit's button (bound to each button's OnClick).
+    void pesquisaCodigo(ui::TObject* Sender);
+    // F3 in a code edit clicks its button.
+    void codigoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+    void chkEnderecarClick(ui::TObject* Sender);
+    void dbCkGancheiraClick(ui::TObject* Sender);
+    void habilitaTaraGancheira();
+    void DBEdit15Exit(ui::TObject* Sender);
+    void DBEdit17Exit(ui::TObject* Sender);
+    void cbxPesoPadraoClick(ui::TObject* Sender);
+    void cxgTipoPesoClick(ui::TObject* Sender);
+    void rgApuracaoExpedicaoClick(ui::TObject* Sender);
+    void dbCkRendCompostoClick(ui::TObject* Sender);
+    void pbtNovoRotuloClick(ui::TObject* Sender);
+    void sbtnAlteraRotuloClick(ui::TObject* Sender);
+    void sbtnExcluiRotuloClick(ui::TObject* Sender);
+    void Q_RegistroRotuloBeforeOpen(db::TDataSet* DataSet);
+    void Q_RegistroRotuloAfterInsert(db::TDataSet* DataSet);
 
 private:
     void ligaTecnico();
+    // Runs a label-registration call of the dialog, then raises the
+    // product's revision number whatever came of it.
+    void registroRotulo(const std::function<void(TF_ProdutosDetalhe_Rotulo&)>& Chamada);
+    // True while a code check runs: the exits it causes by moving the focus
+    // check nothing.
+    bool verificando_ = false;
 
     // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
 public:
