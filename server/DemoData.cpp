@@ -538,6 +538,13 @@ void NotasDeEntrada(db::Connection& c) {
               "VALUES (302, 11, 35)");
 }
 
+// ---- technical data of the product editor ----
+// An inactive yield group, which the editor refuses.
+void DadosTecnicos(db::Connection& c) {
+    c.Execute("INSERT INTO ZEPRA_PCP.GRUPO (ID_GRUPO, CODIGO_GRUPO, DESCRICAO, CODIGO_FAMILIA, DESCRICAO_FAMILIA, ATIVO) "
+              "VALUES (2601, 26, 'RENDIMENTO DIANTEIRO (DESATIVADO)', 1, 'BOVINOS', 0)");
+}
+
 }  // namespace
 
 void FillDemoData(db::Connection& conn) {
@@ -549,6 +556,7 @@ void FillDemoData(db::Connection& conn) {
     Produtos(conn);
     FilhasProdutos(conn);
     Fichas(conn);
+    DadosTecnicos(conn);
     Historicos(conn);
     Fotos(conn);
     EmpresasDasNotas(conn);
