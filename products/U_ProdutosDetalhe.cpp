@@ -5,7 +5,9 @@
 // rules.
 #include "products/U_ProdutosDetalhe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 #include <filesystem>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
+#include "platform/ui/cxGrid.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
@@ -54,7 +57,7 @@ struct TControleProduto {
     const char* Nome;
     const char* Campo;
     const char* Caption;
-    const char* Itens;
+    const char* Itens = "";
 };
 
 // The tab's product controls, laid out in columns of labelled rows.
@@ -250,55 +253,212 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
         Botao(this, PaginaSecundaria, "btnAbrirFotoEmbalagemSecundaria", "Abrir Foto", 8, 8);
     lblNomeDocumento = CriaControle<TLabel>(this, tabInsumos, "lblNomeDocumento", 8, 540, 400, 13);
 
-    // General technical page: the top panel with the movement kinds, then
-    // its inner pages.
-    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 100);
+    // General technical page: the top panel of general technical data with
+    // the movement kinds, then its inner pages.
+    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 200);
+    // Places the named controls (and their labels) in rows of PorLinha.
+    auto Dispoe = [this](std::initializer_list<const char*> Nomes, int PorLinha, int Largura, int Topo) {
+        int i = 0;
+        for (const char* Nome : Nomes) {
+            const int x = 8 + (i % PorLinha) * Largura, y = Topo + (i / PorLinha) * 44;
+            ++i;
+            auto* c = Achado<TControl>(this, Nome);
+            if (auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + Nome))) {
+                Rotulo->SetLeft(x);
+                Rotulo->SetTop(y);
+                c->SetLeft(x);
+                c->SetTop(y + 14);
+            } else {
+                c->SetLeft(x);
+                c->SetTop(y);
+            }
+            c->SetWidth(std::min(c->Width(), Largura - 40));
+        }
+    };
+    // A lookup button and the description beside a code edit.
+    auto Pesquisa = [this](const char* Edit, const char* NomeBotao, const char* NomeTexto, const char* Campo) {
+        auto* e = Achado<TControl>(this, Edit);
+        e->SetWidth(70);
+        auto* b = Botao(this, e->Parent(), NomeBotao, "...", e->Left() + 72, e->Top());
+        b->SetWidth(22);
+        if (!NomeTexto) return;
+        auto* t = CriaControle<TDBText>(this, e->Parent(), NomeTexto, e->Left() + 98, e->Top() + 3, 160, 17);
+        t->SetDataSource(lista_->DSQ_Produto);
+        t->SetDataField(Campo);
+    };
     CriaControles(this, Panel15, P,
-                  {{TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "Movimentação Produto",
+                  {{TTipo::Edit, "DBEdit35", "TEMPERATURA_CONSERVACAO", "Temperatura Conservação"},
+                   {TTipo::Edit, "DBEdit42", "TEMPO_INCUBACAO", "Bloqueio Produção (hs)"},
+                   {TTipo::Edit, "DBEdit18", "CPE", "CPE"},
+                   {TTipo::Radio, "cxDBRadioGroup1", "CALCULA_VALIDADE_SOBRE", "Calcula Data Validade com base na",
+                    "E=Data Produção|A=Data Abate"},
+                   {TTipo::Edit, "DBEdit25", "CODIGO_INSPECAO", "Grupo SIF"},
+                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"},
+                   {TTipo::Radio, "grbSexo", "SEXO", "Sexo", "M=Macho|F=Fêmea|S=Sem Sexo"},
+                   {TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "",
                     "C=Com Código de Barras|S=Sem Código de Barras|L=Agrupar por Lote"},
-                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Peso Máximo"},
-                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"}});
+                   {TTipo::Check, "DBCheckBox13", "UTILIZA_PRE_PESAGEM", "Utiliza Pré-Pesagem"},
+                   {TTipo::Text, "DBText1", "NUMERO_REVISAO", "Número Revisão"},
+                   {TTipo::Text, "DBText4", "DATA_REVISAO", "Data Revisão"}});
     grbMovimentacaoProduto = Achado<TcxDBRadioGroup>(this, "grbMovimentacaoProduto");
-    auto* RotuloMov = CriaControle<TLabel>(this, Panel15, "lblMovimentacaoProducao", 640, 8, 200, 13);
-    RotuloMov->SetCaption("Movimentação Produção");
-    DBLookupComboBoxmoviment = CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21);
-    DBLookupComboBoxmoviment->SetDataSource(P);
-    DBLookupComboBoxmoviment->SetDataField("MOVIMENTACAO_PRODUCAO");
-    RotuloMov->SetFocusControl(DBLookupComboBoxmoviment);
-    auto* RotuloDias = CriaControle<TLabel>(this, Panel15, "lblcxDBSpinEdit1", 860, 8, 100, 13);
-    RotuloDias->SetCaption("Dias Validade");
-    cxDBSpinEdit1 = CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21);
-    cxDBSpinEdit1->SetDataSource(P);
-    cxDBSpinEdit1->SetDataField("DIAS_VALIDADE");
-    RotuloDias->SetFocusControl(cxDBSpinEdit1);
+    // A labelled data control of the product on Pai.
+    auto Rotulado = [this, P](auto* Controle, TWinControl* Pai, const char* Caption, const char* Campo) {
+        auto* Rotulo = CriaControle<TLabel>(this, Pai, "lbl_" + Controle->Name(), Controle->Left(), Controle->Top() - 14,
+                                            200, 13);
+        Rotulo->SetCaption(Caption);
+        Rotulo->SetFocusControl(Controle);
+        Controle->SetDataSource(P);
+        Controle->SetDataField(Campo);
+        return Controle;
+    };
+    DBLookupComboBoxmoviment =
+        Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21), Panel15,
+                 "Movimentação Produto", "MOVIMENTACAO_PRODUCAO");
+    cxDBSpinEdit1 = Rotulado(CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21), Panel15,
+                             "Dias Validade", "DIAS_VALIDADE");
+    DBLookupComboBox1 = Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBox1", 8, 22, 200, 21),
+                                 Panel15, "Tipo Conservação", "ID_TIPO_CONSERVACAO");
+    Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxtipolinha", 8, 22, 150, 21), Panel15,
+             "Tipo de Linha", "TIPO_LINHA");
+    Rotulado(CriaControle<TDBMemo>(this, Panel15, "edtInformacoesAdicionais", 8, 22, 300, 40), Panel15,
+             "Informações Adicionais", "INF_ADICIONAIS_FICHA");
+    Dispoe({"DBLookupComboBox1", "DBEdit35", "DBEdit42", "DBEdit18", "cxDBSpinEdit1", "cxDBRadioGroup1", "DBEdit25",
+            "edtCategoriaSIF", "grbSexo", "DBLookupComboBoxmoviment", "grbMovimentacaoProduto",
+            "DBLookupComboBoxtipolinha", "DBCheckBox13", "edtInformacoesAdicionais", "DBText1", "DBText4"},
+           6, 162, 8);
+    Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
+    Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
 
-    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 100, 980, 440);
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 200, 980, 340);
     auto* tabTaras = Aba(this, pgFichaTecnica, "tabTaras", "Taras");
-    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Embalagem");
+    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Peças/Embalagem");
     auto* tabPeso = Aba(this, pgFichaTecnica, "tabPeso", "Peso");
-    Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
+    auto* tabEtiquetas = Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
     auto* tabEstocagem = Aba(this, pgFichaTecnica, "tabEstocagem", "Estocagem");
     auto* tabRend = Aba(this, pgFichaTecnica, "tabRend", "Rendimento");
+    auto* tabRegistroRotulo = Aba(this, pgFichaTecnica, "tabRegistroRotulo", "Registro Rótulo");
     tabMovimentacao = Aba(this, pgFichaTecnica, "tabMovimentacao", "Movimentação");
-    CriaControles(this, tabTaras, P,
-                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Tara Carretilha"},
+    auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
+        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, 300);
+        g->SetCaption(Caption);
+        return g;
+    };
+    // Tares.
+    CriaControles(this, Grupo(tabTaras, "grbEmbalagemPrimaria", " Embalagem Primária", 4, 200), P,
+                  {{TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Coletiva"},
+                   {TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Individual"}});
+    CriaControles(this, Grupo(tabTaras, "grbTaraTerciaria", "Tara Terciária", 210, 330), P,
+                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Carretilha"},
+                   {TTipo::Edit, "edtTaraVara", "TARA_VARA", "Vara"},
+                   {TTipo::Edit, "edtBalancim", "TARA_BALANCIM", "Balancim"},
+                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Gancheira"},
                    {TTipo::Edit, "dbTaraGancheira", "TARA_GANCHEIRA", "Tara Gancheira"},
-                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Utiliza Gancheira"}});
+                   {TTipo::Check, "chkUtilizaRecipienteIndustrial", "UTILIZA_RECIPIENTE_INDUSTRIAL",
+                    "Utiliza Recipiente Industrial"}});
+    Achado<TControl>(this, "dbCkGancheira")
+        ->SetHint("Marcar esse campo caso o produto seja pesado em Gancheira.\n(Caso não informe o peso, irá pegar a "
+                  "parametrização dos parâmetros de produção)");
+    Achado<TControl>(this, "chkUtilizaRecipienteIndustrial")
+        ->SetHint("Após marcar este campo o Sistema habilita para informar o recipiente industrial nas pesagens de "
+                  "produção");
+    // The packaging weight edit is described with the basic data; it lives
+    // on this page.
+    auto* EmbalagemSecundaria = Grupo(tabTaras, "grbEmbalagemSecundaria", "Embalagem Secundária", 550, 400);
+    for (const char* Nome : {"lbl_DBEdit7", "DBEdit7"}) Achado<TControl>(this, Nome)->SetParent(EmbalagemSecundaria);
+    Achado<TLabel>(this, "lbl_DBEdit7")->SetCaption("Peso Embalagem");
+    Achado<TControl>(this, "lbl_DBEdit7")->SetBounds(8, 16, 200, 13);
+    Achado<TControl>(this, "DBEdit7")->SetBounds(8, 30, 70, 21);
+    b_embalagem = Botao(this, EmbalagemSecundaria, "b_embalagem", "...", 80, 30);
+    b_embalagem->SetWidth(22);
+    {
+        auto* t = CriaControle<TDBText>(this, EmbalagemSecundaria, "txtPesoEmbalagem", 106, 33, 280, 17);
+        t->SetDataSource(P);
+        t->SetDataField("DESCRICAO_PESO_EMBALAGEM");
+    }
+    // Pieces and packaging.
     CriaControles(this, tabEmbalagem, P,
-                  {{TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Embalagem Individual"},
-                   {TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Embalagem Coletiva"}});
-    b_embalagem = Botao(this, tabEmbalagem, "b_embalagem", "...", 220, 100);
-    CriaControles(this, tabPeso, P,
-                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração Quantidade Expedida",
-                    "0=Peso|1=Quantidade"}});
-    CriaControles(this, tabEstocagem, P, {{TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"}});
-    auto* RotuloConservacao = CriaControle<TLabel>(this, tabEstocagem, "lblDBLookupComboBox1", 340, 8, 200, 13);
-    RotuloConservacao->SetCaption("Tipo Conservação");
-    DBLookupComboBox1 = CriaControle<TDBLookupComboBox>(this, tabEstocagem, "DBLookupComboBox1", 340, 22, 250, 21);
-    DBLookupComboBox1->SetDataSource(P);
-    DBLookupComboBox1->SetDataField("ID_TIPO_CONSERVACAO");
-    RotuloConservacao->SetFocusControl(DBLookupComboBox1);
-    (void)tabRend;
+                  {{TTipo::Edit, "cxDBSpinEdit2", "QUANTIDADE_CAIXA_PALLET", "Qtd Caixa/Pç por Pallet/Gancheira"},
+                   {TTipo::Edit, "AdrockDBSpinEdit1", "FATOR_RASTREABILIDADE_DESOSSA", "Fator Peças Rastreabilidade"},
+                   {TTipo::Edit, "DBEdit26", "QUANTIDADE_EMBALAGEM", "Qde Peças Embalagem"}});
+    Rotulado(CriaControle<TDBLookupComboBox>(this, tabEmbalagem, "cmbTipoEmbalagem", 8, 22 + 4 * 44, 200, 21),
+             tabEmbalagem, "Tipo Embalagem Primária", "ID_TIPO_EMBALAGEM_PRIMARIA");
+    CriaControles(this, Grupo(tabEmbalagem, "grbLimitePecas", "Limite de Peças por Embalagem", 330, 200), P,
+                  {{TTipo::Edit, "DBEdit39", "QUANTIDADE_MINIMA_PECAS", "Qtde. Mínima"},
+                   {TTipo::Edit, "DBEdit40", "QUANTIDADE_MAXIMA_PECAS", "Qtde. Máxima"}});
+    CriaControles(this, Grupo(tabEmbalagem, "grbClassificacaoPeso", "Classificação de Peso por Peça", 540, 200), P,
+                  {{TTipo::Edit, "DBEdit15", "PESO_PECA_MINIMO", "Mínima"},
+                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Máxima"}});
+    // Weight.
+    CriaControles(this, Grupo(tabPeso, "grbLimitePeso", "Limite Peso", 4, 200), P,
+                  {{TTipo::Edit, "DBEditPesoMinimo", "LIMITE_PESO_MINIMO", "Mínimo (Kg)"},
+                   {TTipo::Edit, "DBEditPesoMaximo", "LIMITE_PESO_MAXIMO", "Máximo (Kg)"}});
+    CriaControles(this, Grupo(tabPeso, "grbPesoPadrao", "Peso Padrão", 210, 330), P,
+                  {{TTipo::Check, "cbxPesoPadrao", "PERMITE_PESO_PADRAO", "Permite Peso Padrão"},
+                   {TTipo::Radio, "cxgTipoPeso", "TIPO_PESO_PADRAO", "", "A=Peso Automático|V=Peso Variável"},
+                   {TTipo::Edit, "dbeVariacaoMin", "VARIACAO_PESO_PADRAO_MINIMO", "Variação Mínima (Kg)"},
+                   {TTipo::Edit, "dbeVariacaoMax", "VARIACAO_PESO_PADRAO_MAXIMO", "Variação Máxima (Kg)"}});
+    // Labels.
+    CriaControles(this, tabEtiquetas, P,
+                  {{TTipo::Edit, "EdtID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA", "Layout Etiqueta Interna"},
+                   {TTipo::Edit, "edtTesteiraPadrao", "ID_LAYOUT_TEST_PADRAO", "Layout Testeira Padrão"},
+                   {TTipo::Edit, "edtTesteiraSecundaria", "ID_LAYOUT_TEST_SECUNDARIO", "Layout Testeira Secundária"},
+                   {TTipo::Edit, "edtInternaSecundaria", "ID_LAYOUT_ETQ_INTERNA_SEC", "Layout Etiq. Interna Secundária"},
+                   {TTipo::Edit, "edtEtiquetaPallet", "ID_LAYOUT_ETQ_PALLET", "Layout Etiqueta Pallet"},
+                   {TTipo::Edit, "edtIdioma", "ID_IDIOMA_ETIQUETA", "Idioma"},
+                   {TTipo::Edit, "DBEdit34", "DESCRICAO_ETIQUETA", "Descrição Etiqueta"}});
+    Pesquisa("EdtID_LAYOUT_ETQ_INTERNA", "BtnLAYOUT_ETQ_INTERNA", "txtLayoutEtqInterna", "Descricao_Layout_Etq_Interna");
+    Pesquisa("edtTesteiraPadrao", "btnTesteira", "txtTesteiraPadrao", "DESCRICAO_TESTEIRA_PADRAO");
+    Pesquisa("edtTesteiraSecundaria", "btnTesteiraSegundaria", "txtTesteiraSecundaria", "DESCRICAO_TESTEIRA_SECUND");
+    Pesquisa("edtInternaSecundaria", "btnInternaSecundaria", "txtInternaSecundaria", "DESCRICAO_TESTEIRA_INTERNA");
+    Pesquisa("edtEtiquetaPallet", "btnEtiquetaPallet", "txtEtiquetaPallet", "DESCRICAO_TESTEIRA_PALLET");
+    Pesquisa("edtIdioma", "btnIdioma", "txtIdioma", "DESCRICAO_IDIOMA");
+    {
+        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, 22, 150, 21),
+                                 tabEtiquetas, "Formato Padrão Data", "FORMATO_PADRAO_DATA");
+        for (const char* Item : {"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"})
+            Formato->Items().Add(Item);
+        for (const auto& [Nome, Campo, Caption, y] :
+             std::initializer_list<std::tuple<const char*, const char*, const char*, int>>{
+                 {"DBCheckBox11", "EXIGE_ETIQUETA_INTERNA",
+                  "Exige Conferência de Etiqueta Interna na Embalagem Secundária", 60},
+                 {"dbckbxImprimirEtiquetaProducao", "IMPRIMIR_ETIQUETA_PRODUCAO",
+                  "Imprimir Etiqueta da Embalagem Secundária (Testeira)", 90}}) {
+            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, y, 420, 17);
+            Caixa->SetCaption(Caption);
+            Caixa->SetDataSource(P);
+            Caixa->SetDataField(Campo);
+        }
+    }
+    // Storage.
+    CriaControles(this, tabEstocagem, P,
+                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração do Estoque",
+                    "0=Por Etiqueta|1=Por Peças da Etiqueta"},
+                   {TTipo::Check, "chkEnderecar", "ENDERECAR_AUTOMATICAMENTE", "Endereçar Automaticamente"},
+                   {TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"},
+                   {TTipo::Edit, "edtEnderecoAlmoxarifado", "CODIGO_ENDERECO", "Endereço"}});
+    Pesquisa("edtCamara", "btnCamara", "txtCamara", "DESCRICAO_CAMARA");
+    Pesquisa("edtEnderecoAlmoxarifado", "btnEnderecoAlmoxarifado", "txtEnderecoAlmoxarifado", "DESCRICAO_ENDERECO");
+    // Yield.
+    CriaControles(this, tabRend, P,
+                  {{TTipo::Edit, "DBEdit37", "CODIGO_GRUPO_RENDIMENTO", "Grupo Rendimento"},
+                   {TTipo::Text, "txtRendimentoPadrao", "RENDIMENTO_PADRAO", "Rendimento Produção"},
+                   {TTipo::Text, "txtRendimentoReprocesso", "RENDIMENTO_REPROCESSO", "Rendimento Reprocesso"},
+                   {TTipo::Text, "txtFamiliaRendimento", "DESC_FAMILIA_RENDIMENTO", "Família Rendimento"},
+                   {TTipo::Check, "dbCkRendComposto", "RENDIMENTO_COMPOSTO", "Rendimento Composto"},
+                   {TTipo::Check, "cbPertenceVariasFamiliasRendimento", "PERTENCE_VARIAS_FAMILIAS",
+                    "Pertence a Várias Famílias de Rendimento"}});
+    Pesquisa("DBEdit37", "SpeedButton12", "txtGrupoRendimento", "DESCRICAO_GRUPO_RENDIMENTO");
+    // Label registrations per company.
+    CriaControles(this, tabRegistroRotulo, P, {{TTipo::Edit, "DBEdit4", "REGISTRO_ROTULO", "Registro Rótulo "}});
+    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600, 240);
+    for (const auto& [Nome, Dica, y] : std::initializer_list<std::tuple<const char*, const char*, int>>{
+             {"pbtNovoRotulo", "Cadastrar Novo Registro Rótulo", 56},
+             {"sbtnAlteraRotulo", "Alterar Registro Rótulo", 84},
+             {"sbtnExcluiRotulo", "Excluir Registro Rótulo", 112}}) {
+        auto* b = Botao(this, tabRegistroRotulo, Nome, "", 616, y);
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+    }
 
     // Movement page with its receiving and shipping rules.
     pgMovimentacao = CriaControle<TPageControl>(this, tabMovimentacao, "pgMovimentacao", 0, 0, 976, 410);
@@ -346,25 +506,101 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
 
-    // Fiscal.
-    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 48, 984, 520);
-    Painel(this, tabFiscal, "Panel14", 0, 0, 984, 48);
+    // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
+    Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
+    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 192, 984, 376);
     tabFaturamento = Aba(this, pgFiscal, "tabFaturamento", "Faturamento");
     tabEFD = Aba(this, pgFiscal, "tabEFD", "EFD");
-    auto* tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado");
-    Aba(this, pgFiscal, "tabCombustivel", "Combustível");
-    Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
-    CriaControles(this, tabFaturamento, P,
+    tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado e Guia de Trânsito");
+    tabCombustivel = Aba(this, pgFiscal, "tabCombustivel", "Combustível");
+    CriaControles(this, Panel14, P,
                   {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
+                   {TTipo::Text, "DBText3", "DESCRICAO_CLASSIFICACAO", ""},
+                   {TTipo::Text, "DBText11", "CODIGO_NCM", "Código NCM"},
+                   {TTipo::Check, "DBCheckBox2", "DESTACA_IPI_BASE_CALCULO_ICMS", "Destaca IPI Base de Cálculo Imposto"},
                    {TTipo::Edit, "dbGrpICMS", "CODIGO_GRUPO_ICMS", "Grupo ICMS"},
                    {TTipo::Text, "DBText9", "DESCRICAO_GRUPO_ICMS", ""},
-                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Substituição / Retenção"},
-                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário Retenção"},
-                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota Retenção"}});
+                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Sustituição Tributária Retenção "},
+                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário"},
+                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota"},
+                   {TTipo::Check, "DBCheckBox5", "DESCONTA_DIFERENCA_ICMS", "Permite Desconto Diferença ICMS "},
+                   {TTipo::Check, "cbkPapelImune", "PAPEL_IMUNE", "Papel Imune"},
+                   {TTipo::Edit, "edtNumeroRecopi", "NUMERO_RECOPI", "Número RECOPI"}});
+    // "Sustituição Tributária PIS/COFINS " stands in the header too.
+    auto* PisCofins = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox3"));
+    if (!PisCofins) PisCofins = CriaControle<TDBCheckBox>(this, Panel14, "DBCheckBox3", 0, 0, 300, 17);
+    PisCofins->SetParent(Panel14);
+    PisCofins->SetBounds(328, 8 + 1 * 44 + 14, 300, 17);
+    PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
+    PisCofins->SetDataSource(P);
+    PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
+    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", 212, 22);
+    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", 212, 8 + 4 * 44 + 14);
+    for (TSpeedButton* b : {B_Classificacao, B_ICMS}) b->SetWidth(22);
     Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
     Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
-    Label18 = CriaControle<TLabel>(this, tabFaturamento, "Label18", 8, 540, 200, 13);
-    Label18->SetCaption("Retenção");
+    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", 212, 8 + 8 * 44 + 17, 20, 13);
+    Label18->SetCaption("%");
+    CriaControles(this, tabFaturamento, P,
+                  {{TTipo::Edit, "DBEdit32", "DESCRICAO_FATURAMENTO", "Descrição Faturamento"},
+                   {TTipo::Radio, "AdrockDBRadioGroup1", "TIPO_FRETE", "Tipo Frete", "C=Carne |S=Sebo |F=Farinha "},
+                   {TTipo::Edit, "DBEdit29", "NBM", "NBM"},
+                   {TTipo::Check, "DBCheckBox6", "COMESTIVEL", "Comestível"},
+                   {TTipo::Check, "DBCheckBox7", "UTILIZA_PAGAMENTO_ICMS", "Utiliza Pagamento de Imposto à Vista"},
+                   {TTipo::Edit, "DBEdit30", "CREDITO_PRESUMIDO", "Crédito Presumido"},
+                   {TTipo::Check, "DBCheckBox9", "PRINCIPAL", "Principal"},
+                   {TTipo::Edit, "DBEdit41", "CODIGO_INAC", "Código INAC "},
+                   {TTipo::Edit, "DBEdit44", "HAM", "HAM"},
+                   {TTipo::Edit, "DBEdit22", "DESCRICAO_MINISTERIO", "Descrição Ministerio"},
+                   {TTipo::Edit, "dbAnvisa", "CODIGO_ANVISA", "ANVISA"}});
+    Achado<TDBEdit>(this, "DBEdit32")->SetMaxLength(90);
+    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", 328, 8, 200, 13);
+    RotuloTipoPeca->SetCaption("Tipo Peça");
+    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", 328, 22, 200, 21);
+    cmbTipoPeca->SetDataSource(P);
+    cmbTipoPeca->SetDataField("TIPO_PECA");
+    RotuloTipoPeca->SetFocusControl(cmbTipoPeca);
+    CriaControles(this, tabEFD, P,
+                  {{TTipo::Edit, "edtEFDTipo", "CODIGO_TIPO_EFD", "Tipo"},
+                   {TTipo::Text, "txtEFDTipo", "DESC_TIPO_EFD", ""},
+                   {TTipo::Edit, "edtEFDGenero", "CODIGO_GENERO", "Gênero"},
+                   {TTipo::Text, "txtEFDGenero", "DESC_GENERO", ""},
+                   {TTipo::Edit, "edtEFDClassificacao", "CODIGO_CLASSIFICACAO", "Classificação"},
+                   {TTipo::Text, "txtEFDClassificacao", "DESC_CLASSIFICACAO", ""},
+                   {TTipo::Edit, "edtEFDCodigoEX", "CODIGO_EX_IPI", "Código EX"},
+                   {TTipo::Edit, "edtEFDCodigoServico", "CODIGO_LST", "Código do Serviço"},
+                   {TTipo::Edit, "edtEFDAliquotaICMS", "ALIQUOTA_ICMS_INTERNO", "Alíquota ICMS"}});
+    btnEFDTipo = Botao(this, tabEFD, "btnEFDTipo", "...", 212, 22);
+    btnEFDGenero = Botao(this, tabEFD, "btnEFDGenero", "...", 212, 8 + 2 * 44 + 14);
+    btnEFDClassificacao = Botao(this, tabEFD, "btnEFDClassificacao", "...", 212, 8 + 4 * 44 + 14);
+    for (TSpeedButton* b : {btnEFDTipo, btnEFDGenero, btnEFDClassificacao}) b->SetWidth(22);
+    CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", 212, 8 + 8 * 44 + 17, 20, 13)->SetCaption("%");
+    Panel4 = Painel(this, tabCertificado, "Panel4", 0, 0, 980, 48);
+    CriaControles(this, Panel4, P,
+                  {{TTipo::Edit, "DBEdit27", "DESCRICAO_CERTIFICADO", "Descrição Certificado"}});
+    cxGridCertificado = CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, 440);
+    auto* PainelCertificado = Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
+    btnAddCertificado = Botao(this, PainelCertificado, "btnAddCertificado", "Adicionar", 4, 3);
+    btnAlteraCertificado = Botao(this, PainelCertificado, "btnAlteraCertificado", "Alterar", 98, 3);
+    btnExcluiCertificado = Botao(this, PainelCertificado, "btnExcluiCertificado", "Excluir", 192, 3);
+    CriaControles(this, tabCombustivel, P,
+                  {{TTipo::Edit, "DBEditANP", "CODIGO_PRODUTO_ANP", "Código ANP"},
+                   {TTipo::Edit, "edtDescricaoProdutoANP", "DESCRICAO_PRODUTO_ANP", "Descrição ANP"},
+                   {TTipo::Edit, "edtPercGasNatural", "ANP_Percentual_MixGN", "Percentual de Gás Natural p/ GLP"}});
+
+    // Change history: the period, the search button and the grid.
+    auto* PainelPeriodo = Painel(this, tabHistoricoAlteracao, "pnlPeriodoHistorico", 0, 0, 984, 48);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataInicial", 8, 6, 100, 13)->SetCaption("Data Inicial");
+    dedtDataInicial = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataInicial", 8, 20, 100, 21);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataFinal", 116, 6, 100, 13)->SetCaption("Data Final");
+    dedtDataFinal = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataFinal", 116, 20, 100, 21);
+    b_executa = Botao(this, PainelPeriodo, "b_executa", "Pesquisar", 224, 19);
+    b_executa->SetHint("Pesquisar");
+    b_executa->SetShowHint(true);
+    grdHistorico = CriaControle<TcxGrid>(this, tabHistoricoAlteracao, "grdHistorico", 0, 48, 984, 520);
+
+    // Blocking history.
+    cxGridBloqueio = CriaControle<TcxGrid>(this, tabHistoricoBloqueio, "cxGridBloqueio", 0, 0, 984, 568);
 
     PageControl1->SetActivePage(TabInformacoesBasica);
     PageControl2->SetActivePage(TabGeral);
@@ -496,10 +732,19 @@ void TF_ProdutosDetalhe::criaDescricao() {
                              "S.ID_PRODUTO_SIMILAR_PALLET",
                              false);
     Q_Composicao_Certificado = Filha("Q_Composicao_Certificado",
-                                     "SELECT /*PRG# 1737*/ C.* FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO C WHERE "
-                                     "C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_CERTIFICADO");
+                                     "SELECT /*PRG# 1737*/ * FROM(\n"
+                                     "SELECT C.ID_COMPOSICAO_CERTIFICADO, C.SEQUENCIAL_PRODUTO, C.DESCRICAO, "
+                                     "C.QUANTIDADE, C.PERCENTUAL\n"
+                                     "  FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO C\n"
+                                     " )\n"
+                                     "WHERE sequencial_produto = :sequencial_produto\n"
+                                     "ORDER BY ID_COMPOSICAO_CERTIFICADO");
     Atualizacao(Q_Composicao_Certificado, "ZEPRA_VEN.COMPOSICAO_CERTIFICADO", "ID_COMPOSICAO_CERTIFICADO",
-                "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T);
+                "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T)
+        ->ModifySQL()
+        .SetText("update /*PRG# 1737*/ ZEPRA_VEN.COMPOSICAO_CERTIFICADO\nset\n  DESCRICAO = :DESCRICAO,\n"
+                 "  QUANTIDADE = :QUANTIDADE,\n  PERCENTUAL = :PERCENTUAL\nwhere\n"
+                 "  ID_COMPOSICAO_CERTIFICADO = :OLD_ID_COMPOSICAO_CERTIFICADO");
     Q_Enderecamento = Filha(
         "Q_Enderecamento",
         "SELECT E.*, DECODE(E.ATIVO, 1, 'Sim', 'Não') ATIVADO, A.DESCRICAO NOME, A.CODIGO_EMPRESA, EA.DESCRICAO ENDERECAMENTO, "
@@ -527,14 +772,38 @@ void TF_ProdutosDetalhe::criaDescricao() {
                 "CODIGO_MATERIAL_FORNECEDOR,CATEGORIA,SUBCATEGORIA,GRUPO,SUBGRUPO",
                 M);
     Achado<db::TDataSource>(this, "DS_Fornecimento")->SetAutoEdit(false);
+    // The block history of the material, newest first, with the approval
+    // texts and the comments of a reproval; the log of the product's own
+    // changes. The log keeps its key, date and new value as CHAVE, DATA and
+    // VALOR_NOVO, read here under the names the grids show.
     Q_Bloqueio = Filha("Q_Bloqueio",
-                       "SELECT H.* FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = "
-                       ":CODIGO_MATERIAL ORDER BY H.ID_HISTORICO_BLOQUEIO_MATERIAL",
+                       "SELECT H.ID_HISTORICO_BLOQUEIO_MATERIAL, H.DATA, H.DESCRICAO MOTIVO, H.USUARIO,\n"
+                       "       H.SITUACAO_APROVACAO, H.USUARIO_APROVACAO, H.DATA_APROVACAO,\n"
+                       "       DECODE(H.TIPO, 'B', 'Bloqueio', 'Desbloqueio') TIPO,\n"
+                       "       DECODE(H.TIPO, 'D', DECODE(NVL(H.SITUACAO_APROVACAO, 'A'), 'A', 'Aprovado', 'R', "
+                       "'Reprovado', 'Aguardando Aprovação'), NULL) DESCRICAO_SITUACAO_APROVACAO,\n"
+                       "       DECODE(H.SITUACAO_APROVACAO, 'R',\n"
+                       "              (SELECT CAST(WM_CONCAT(HIS.COMENTARIOS) AS VARCHAR2(512))\n"
+                       "                 FROM ZEPRA_GER.HISTORICO_WORKFLOW HIS\n"
+                       "                WHERE HIS.ID_TABELA_BASE IN (21, 22)\n"
+                       "                  AND HIS.CHAVE = H.ID_HISTORICO_BLOQUEIO_MATERIAL\n"
+                       "                  AND HIS.RESPOSTA = 'N'), NULL) DESCRICAO_OPS\n"
+                       "  FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL H\n"
+                       " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+                       " ORDER BY H.DATA DESC",
                        false);
     Q_Historico = Filha("Q_Historico",
-                        "SELECT /*PRG# 1733*/ L.* FROM ZEPRA.PARAMETRO_LOG L, ZEPRA_VEN.PRODUTO P WHERE "
-                        "L.CHAVE = TO_CHAR(P.SEQUENCIAL_PRODUTO) AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL AND "
-                        "L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL ORDER BY L.DATA DESC",
+                        "SELECT /*PRG# 1733*/ LOG.*\n"
+                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA DATA_ALTERACAO, LOG.USUARIO,\n"
+                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE CHAVE_TABELA, LOG.NOME_CAMPO,\n"
+                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_NOVO VALOR_ATUAL\n"
+                        "          FROM ZEPRA.PARAMETRO_LOG LOG, ZEPRA_VEN.PRODUTO PRO\n"
+                        "         WHERE LOG.CHAVE = PRO.SEQUENCIAL_PRODUTO\n"
+                        "           AND LOG.NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
+                        "           AND TRUNC(LOG.DATA) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
+                        " WHERE LOG.CHAVE_TABELA = :SEQUENCIAL_PRODUTO\n"
+                        "   AND LOG.NOME_CAMPO NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
+                        " ORDER BY LOG.DATA_ALTERACAO DESC",
                         false);
     Q_Descricao = Filha("Q_Descricao",
                         "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, PP.DESCRICAO, "
@@ -555,11 +824,19 @@ void TF_ProdutosDetalhe::criaDescricao() {
     Atualizacao(qryTemplate, "ZEPRA_VEN.PRODUTO_TEMPLATE_EXPORTACAO", "ID_PRODUTO_TEMPLATE_EXPORTACAO",
                 "ID_PRODUTO_TEMPLATE_EXPORTACAO,SEQUENCIAL_PRODUTO,ID_LAYOUT_EXP,DESCRICAO", T);
     Q_RegistroRotulo = Filha("Q_RegistroRotulo",
-                             "SELECT R.* FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO R WHERE R.SEQUENCIAL_PRODUTO = "
-                             ":SEQUENCIAL_PRODUTO");
+                             "SELECT R.*, E.RAZAO_SOCIAL FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO R, ZEPRA_FIS.EMPRESA E "
+                             "WHERE E.CODIGO_EMPRESA(+) = R.CODIGO_EMPRESA AND R.SEQUENCIAL_PRODUTO = "
+                             ":SEQUENCIAL_PRODUTO ORDER BY R.CODIGO_EMPRESA");
     Atualizacao(Q_RegistroRotulo, "ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO", "ID_REGISTRO_ROTULO",
                 "ID_REGISTRO_ROTULO,SEQUENCIAL_PRODUTO,CODIGO_EMPRESA,REGISTRO_ROTULO", T);
-    Achado<db::TUpdateSQL>(this, "Upd_RegistroRotulo")->SetName("Upd_Registro_Rotulo");
+    {
+        auto* U = Achado<db::TUpdateSQL>(this, "Upd_RegistroRotulo");
+        U->SetName("Upd_Registro_Rotulo");
+        U->ModifySQL().SetText("update /*PRG# 1737*/ ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO\nset\n  CODIGO_EMPRESA = "
+                               ":CODIGO_EMPRESA,\n  REGISTRO_ROTULO = :REGISTRO_ROTULO\nwhere\n  ID_REGISTRO_ROTULO = "
+                               ":OLD_ID_REGISTRO_ROTULO");
+        Achado<db::TDataSource>(this, "DS_RegistroRotulo")->SetName("DS_Registro_Rotulo");
+    }
     Q_RegistroRotulo->BeforeOpen = [this](db::TDataSet*) {
         Q_RegistroRotulo->ParamByName("SEQUENCIAL_PRODUTO")
             ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
@@ -583,8 +860,10 @@ void TF_ProdutosDetalhe::criaDescricao() {
 
     // Lookup lists.
     Q_TipoPeca = Filha("Q_TipoPeca",
-                       "SELECT 'I' CODIGO, 'Inteira' DESCRICAO FROM DUAL UNION ALL SELECT 'M', 'Meia' FROM DUAL UNION "
-                       "ALL SELECT 'Q', 'Quarto' FROM DUAL",
+                       "SELECT NULL ID_TIPO_PECA, NULL DESCRICAO FROM DUAL UNION ALL SELECT 1, 'Traseiro' FROM DUAL "
+                       "UNION ALL SELECT 2, 'PA' FROM DUAL UNION ALL SELECT 3, 'Dianteiro' FROM DUAL UNION ALL SELECT "
+                       "4, 'TR+PA' FROM DUAL UNION ALL SELECT 5, 'Corte Menor' FROM DUAL UNION ALL SELECT 6, "
+                       "'DI+TR+PA' FROM DUAL",
                        false);
     Q_TipoEmbalagem = Filha("Q_TipoEmbalagem",
                             "SELECT /*PRG# 1733*/ T.* FROM ZEPRA_MAT.TIPO_EMBALAGEM T ORDER BY 1", false);
@@ -602,7 +881,7 @@ void TF_ProdutosDetalhe::criaDescricao() {
     DBLookupComboBoxmoviment->SetKeyField("CODIGO");
     DBLookupComboBoxmoviment->SetListField("DESCRICAO");
     Q_Tipolinha = Filha("Q_Tipolinha",
-                        "SELECT 'P' CODIGO, 'Produção' DESCRICAO FROM DUAL UNION ALL SELECT 'E', 'Embalagem' FROM DUAL",
+                        "SELECT 0 CODIGO, 'Automático' DESCRICAO FROM DUAL UNION ALL SELECT 1, 'Manual' FROM DUAL",
                         false);
     Q_PadraoCodBar = Filha("Q_PadraoCodBar",
                            "select /*PRG# 1737*/ decode(e.padrao, '8', 'GTIN-8', '12', 'GTIN-12', '13', 'GTIN-13', '14', "
@@ -732,7 +1011,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     reabreFilhas();
     // 5.
     if (lista_->vUtilizaAprovacaoWorkflow) {
-        Q_Bloqueio->Last();
+        // Newest first: the current row is the most recent.
+        Q_Bloqueio->First();
         if (!Q_Bloqueio->IsEmpty() && Q_Bloqueio->FieldByName("SITUACAO_APROVACAO")->AsString() == "P")
             MessageDlg("Existem Solicitações Pendentes de Aprovação para Este Produto! Aguarde passar pelo Processo de "
                        "Aprovação para realizar novas alterações!",
@@ -784,9 +1064,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         DBText9->Font().SetColor(Caixa ? clNavy : clBtnFace);
     }
     // 12. Retention fields.
-    const bool Retencao = DBCheckBox4->Checked();
-    for (TControl* c : std::initializer_list<TControl*>{Label15, Label17, Label18, DBEdit10, DBEdit11})
-        c->SetVisible(Retencao);
+    mostraRetencao();
     // 13. Tare permission.
     {
         db::TQuery Q(nullptr);
@@ -807,6 +1085,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
             b_embalagem->SetEnabled(false);
         }
     }
+    // 14. The classification shows or hides the certificate description
+    // (the show writes nothing into the row).
+    DBEdit16Exit(DBEdit16);
     // 15. Bar-code edit.
     if (rtl::VarToStr(RetornaConfiguracao("VALIDAR_EAN_PRODUTO")) == "1") {
         if (Livre) {
@@ -817,6 +1098,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         DBEdit2->SetEnabled(false);
         DBEdit2->SetColor(clMenu);
     }
+    // 16.
+    cbxPesoPadraoClick(cbxPesoPadrao);
     // 17. Stock-ledger lock.
     {
         db::TQuery Q(nullptr);
@@ -834,6 +1117,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();
+        chkEnderecarClick(chkEnderecar);
         controlaFormaMovimentacao();
     }
     // 20.
@@ -900,6 +1184,8 @@ void TF_ProdutosDetalhe::aplicaSituacaoAprovacao() {
         habilitaPorPermissao();
     for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
         b->SetEnabled(true);
+    for (TControl* c : std::initializer_list<TControl*>{cxgRegistroRotulo, DBEdit4})
+        c->SetEnabled(vSituacaoAprovacao != "P" && lista_->vPermissaoProdutoPD);
 }
 
 // ---- Save, close, hook --------------------------------------------------------------

@@ -8,12 +8,15 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "forms/C_DetailGrid2.h"
+#include "platform/rtl/Variant.h"
 
 namespace db {
+class TDataSet;
 class TQuery;
 class TDataSource;
 class TUpdateSQL;
@@ -30,7 +33,13 @@ class TTabSheet;
 class TcxDBSpinEdit;
 class TcxDBRadioGroup;
 class TcxDBLookupComboBox;
+class TcxDateEdit;
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
 class TSpeedButton;
+class TcxGrid;
+class TcxGridDBTableView;
 }  // namespace ui
 
 class TF_Produtos;
@@ -42,6 +51,7 @@ class TF_ProdutosDetalheGuiaEan13;
 class TF_ProdutosDetalheEnderecamento;
 class TF_ProdutosDetalheConversaoUnidade;
 class TF_ProdutosDetalheFornecimento;
+class TF_ProdutosDetalhe_Rotulo;
 
 class TF_ProdutosDetalhe : public TF_DetailGrid2 {
 public:
@@ -245,15 +255,160 @@ private:
 
     // ==== Fiscal data and histories (U_ProdutosDetalheFiscal.cpp)
 public:
+    // Fiscal header.
+    ui::TPanel* Panel14;
+    ui::TSpeedButton* B_Classificacao;
+    ui::TDBText* DBText3;          // DESCRICAO_CLASSIFICACAO
+    ui::TDBText* DBText11;         // CODIGO_NCM
+    ui::TDBCheckBox* DBCheckBox2;  // DESTACA_IPI_BASE_CALCULO_ICMS
+    ui::TSpeedButton* B_ICMS;
+    ui::TDBCheckBox* DBCheckBox5;  // DESCONTA_DIFERENCA_ICMS
+    // Invoicing, EFD, certificate and fuel pages.
+    ui::TDBLookupComboBox* cmbTipoPeca;  // TIPO_PECA
+    ui::TDBEdit* edtEFDTipo;
+    ui::TSpeedButton* btnEFDTipo;
+    ui::TDBText* txtEFDTipo;
+    ui::TDBEdit* edtEFDGenero;
+    ui::TSpeedButton* btnEFDGenero;
+    ui::TDBText* txtEFDGenero;
+    ui::TDBEdit* edtEFDClassificacao;
+    ui::TSpeedButton* btnEFDClassificacao;
+    ui::TDBText* txtEFDClassificacao;
+    ui::TTabSheet* tabCertificado;
+    ui::TTabSheet* tabCombustivel;
+    ui::TPanel* Panel4;      // the certificate description
+    ui::TDBEdit* DBEdit27;   // DESCRICAO_CERTIFICADO
+    ui::TcxGrid* cxGridCertificado;
+    ui::TcxGridDBTableView* cxGridCertificadoDBTableView1;
+    ui::TSpeedButton* btnAddCertificado;
+    ui::TSpeedButton* btnAlteraCertificado;
+    ui::TSpeedButton* btnExcluiCertificado;
+    // Change history: the period (FormShow fills it) and the search.
+    ui::TcxDateEdit* dedtDataInicial;
+    ui::TcxDateEdit* dedtDataFinal;
+    ui::TSpeedButton* b_executa;
+    ui::TcxGrid* grdHistorico;
+    ui::TcxGridDBTableView* grdHistoricoDBTableView1;
+    // Blocking history; its second band holds the approval columns.
+    ui::TcxGrid* cxGridBloqueio;
+    ui::TcxGridDBBandedTableView* cxGridBloqueioDBBTV;
+
+    // Fiscal lookups: the F3 key clicks the button, the button asks the
+    // lookup dialog, the exit writes the description and the key (an
+    // unknown code leaves them null; nothing is refused).
+    void DBEdit16Exit(ui::TObject* Sender);
+    void DBEdit16KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void B_ClassificacaoClick(ui::TObject* Sender);
+    void dbGrpICMSExit(ui::TObject* Sender);
+    void dbGrpICMSKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void B_ICMSClick(ui::TObject* Sender);
+    void edtEFDTipoExit(ui::TObject* Sender);
+    void edtEFDTipoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDTipoClick(ui::TObject* Sender);
+    void edtEFDGeneroExit(ui::TObject* Sender);
+    void edtEFDGeneroKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDGeneroClick(ui::TObject* Sender);
+    void edtEFDClassificacaoExit(ui::TObject* Sender);
+    void edtEFDClassificacaoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDClassificacaoClick(ui::TObject* Sender);
+    // The retention fields show while "Sustituição Tributária Retenção " is checked.
+    void DBCheckBox4Click(ui::TObject* Sender);
+    // Certificate composition.
+    void btnAddCertificadoClick(ui::TObject* Sender);
+    void btnAlteraCertificadoClick(ui::TObject* Sender);
+    void btnExcluiCertificadoClick(ui::TObject* Sender);
+    void Q_Composicao_CertificadoAfterOpen(db::TDataSet* DataSet);
+    void Q_Composicao_CertificadoAfterInsert(db::TDataSet* DataSet);
+    void Q_Composicao_CertificadoBeforePost(db::TDataSet* DataSet);
+    // Change history search.
+    void b_executaClick(ui::TObject* Sender);
+    // The approval situation in pnlSituacao (run on each opening of Q_Bloqueio).
+    void Q_BloqueioAfterOpen(db::TDataSet* DataSet);
 
 private:
     void ligaFiscal();
+    // Shows or hides the retention fields by DBCheckBox4.
+    void mostraRetencao();
+    // Saves a product being edited and puts it back into editing, so that
+    // a child row refers to a stored product.
+    void gravaProdutoAntes();
+    // The exits' writes into the main row (only while editing, only changes).
+    void escreveProduto(const std::string& Campo, const rtl::Variant& Valor);
+    void copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo, const std::string& CampoCodigo,
+                        std::initializer_list<std::pair<const char*, const char*>> Copias);
 
     // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
 public:
+    // The controls of the "Geral" panel and of its pages that the rules
+    // drive (the rest are found by name).
+    ui::TDBEdit* DBEdit25;  // CODIGO_INSPECAO
+    ui::TSpeedButton* btnGrupoSIF;
+    ui::TSpeedButton* btnCategoriaSIF;
+    ui::TDBLookupComboBox* DBLookupComboBoxtipolinha;  // TIPO_LINHA
+    ui::TDBCheckBox* DBCheckBox13;                     // UTILIZA_PRE_PESAGEM
+    ui::TDBCheckBox* chkUtilizaRecipienteIndustrial;
+    ui::TDBLookupComboBox* cmbTipoEmbalagem;  // ID_TIPO_EMBALAGEM_PRIMARIA
+    ui::TDBEdit* DBEdit15;                    // PESO_PECA_MINIMO
+    ui::TDBCheckBox* cbxPesoPadrao;
+    ui::TcxDBRadioGroup* cxgTipoPeso;
+    ui::TDBEdit* dbeVariacaoMin;
+    ui::TDBEdit* dbeVariacaoMax;
+    ui::TDBEdit* EdtID_LAYOUT_ETQ_INTERNA;
+    ui::TDBEdit* edtTesteiraPadrao;
+    ui::TDBEdit* edtTesteiraSecundaria;
+    ui::TDBEdit* edtInternaSecundaria;
+    ui::TDBEdit* edtEtiquetaPallet;
+    ui::TDBEdit* edtIdioma;
+    ui::TDBCheckBox* chkEnderecar;
+    ui::TSpeedButton* btnCamara;
+    ui::TDBEdit* edtEnderecoAlmoxarifado;  // CODIGO_ENDERECO
+    ui::TSpeedButton* btnEnderecoAlmoxarifado;
+    ui::TDBEdit* DBEdit37;  // CODIGO_GRUPO_RENDIMENTO
+    ui::TSpeedButton* SpeedButton12;
+    ui::TDBCheckBox* dbCkRendComposto;
+    ui::TDBEdit* DBEdit4;  // REGISTRO_ROTULO
+    ui::TcxGrid* cxgRegistroRotulo;
+    ui::TcxGridDBTableView* cxgRegistroRotuloDBTableView1;
+    ui::TSpeedButton* pbtNovoRotulo;
+    ui::TSpeedButton* sbtnAlteraRotulo;
+    ui::TSpeedButton* sbtnExcluiRotulo;
+    db::TDataSource* DS_Registro_Rotulo;
+
+    // Guard of the composite-yield rule.
+    bool alterandoRendimentoComposicao = false;
+
+    // A code edit of these pages: looks its code up, fills the description
+    // (and key) and refuses as the edit's rule says. Bound to each edit's
+    // OnExit; the lookup buttons run it after a choice.
+    void verificaCodigo(ui::TDBEdit* Edit);
+    // The lookup of a code edit's button (bound to each button's OnClick).
+    void pesquisaCodigo(ui::TObject* Sender);
+    // F3 in a code edit clicks its button.
+    void codigoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+    void chkEnderecarClick(ui::TObject* Sender);
+    void dbCkGancheiraClick(ui::TObject* Sender);
+    void habilitaTaraGancheira();
+    void DBEdit15Exit(ui::TObject* Sender);
+    void DBEdit17Exit(ui::TObject* Sender);
+    void cbxPesoPadraoClick(ui::TObject* Sender);
+    void cxgTipoPesoClick(ui::TObject* Sender);
+    void rgApuracaoExpedicaoClick(ui::TObject* Sender);
+    void dbCkRendCompostoClick(ui::TObject* Sender);
+    void pbtNovoRotuloClick(ui::TObject* Sender);
+    void sbtnAlteraRotuloClick(ui::TObject* Sender);
+    void sbtnExcluiRotuloClick(ui::TObject* Sender);
+    void Q_RegistroRotuloBeforeOpen(db::TDataSet* DataSet);
+    void Q_RegistroRotuloAfterInsert(db::TDataSet* DataSet);
 
 private:
     void ligaTecnico();
+    // Runs a label-registration call of the dialog, then raises the
+    // product's revision number whatever came of it.
+    void registroRotulo(const std::function<void(TF_ProdutosDetalhe_Rotulo&)>& Chamada);
+    // True while a code check runs: the exits it causes by moving the focus
+    // check nothing.
+    bool verificando_ = false;
 
     // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
 public:

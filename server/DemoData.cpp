@@ -377,6 +377,23 @@ void Historicos(db::Connection& c) {
     });
 }
 
+// Fiscal data and histories of the product editor (keys from 2601): a
+// classification of tax type 1, which shows the certificate description,
+// and the comments of the reproved unblock of 1006 (history row 5), one
+// answered "no" twice and one "yes" that the history leaves out.
+void Fiscal(db::Connection& c) {
+    Executa(c, {
+        "INSERT INTO ZEPRA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO, CODIGO_NCM, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) "
+        "VALUES (2601, '0206.10.00', '02061000', 'Miudezas comestíveis de bovino, frescas ou refrigeradas', '1')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2601, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:40', 'DD/MM/YYYY HH24:MI'), 21, 'FALTA LAUDO DA CLASSIFICAÇÃO', 'N')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2602, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:45', 'DD/MM/YYYY HH24:MI'), 22, 'NCM DIVERGENTE', 'N')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2603, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:30', 'DD/MM/YYYY HH24:MI'), 21, 'PESQUISA DE ACORDO', 'S')",
+    });
+}
+
 // Photos of product 1001 (PNG) in ZEPRA_PCP.IMAGENS_FICHA_TECNICA.
 void Fotos(db::Connection& c) {
     const char* sql = "INSERT INTO ZEPRA_PCP.IMAGENS_FICHA_TECNICA (ID_IMAGENS_FICHA_TECNICA, SEQUENCIAL_PRODUTO, TIPO_IMAGEM, ARQUIVO, "
@@ -538,6 +555,13 @@ void NotasDeEntrada(db::Connection& c) {
               "VALUES (302, 11, 35)");
 }
 
+// ---- technical data of the product editor ----
+// An inactive yield group, which the editor refuses.
+void DadosTecnicos(db::Connection& c) {
+    c.Execute("INSERT INTO ZEPRA_PCP.GRUPO (ID_GRUPO, CODIGO_GRUPO, DESCRICAO, CODIGO_FAMILIA, DESCRICAO_FAMILIA, ATIVO) "
+              "VALUES (2601, 26, 'RENDIMENTO DIANTEIRO (DESATIVADO)', 1, 'BOVINOS', 0)");
+}
+
 }  // namespace
 
 void FillDemoData(db::Connection& conn) {
@@ -549,7 +573,9 @@ void FillDemoData(db::Connection& conn) {
     Produtos(conn);
     FilhasProdutos(conn);
     Fichas(conn);
+    DadosTecnicos(conn);
     Historicos(conn);
+    Fiscal(conn);
     Fotos(conn);
     EmpresasDasNotas(conn);
     CadastrosDasNotas(conn);
