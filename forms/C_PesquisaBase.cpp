@@ -188,6 +188,7 @@ void TF_PesquisaCampos::EscreveCondicao() {
 }
 
 void TF_PesquisaCampos::AbreQuery() {
+    for (const auto& [Nome, Valor] : ValoresChamador) Query->Params().ParamByName(Nome)->SetValue(Valor);
     if (ValorPesquisa)
         if (db::TParam* Parametro = Query->Params().FindParam(std::string(ParametroPesquisa)))
             Parametro->SetAsString(*ValorPesquisa);
@@ -201,16 +202,25 @@ void TF_PesquisaCampos::Localizar1Click(TObject*) {
 }
 
 void TF_PesquisaCampos::MontaComMarcadores(const std::string& Abertura, const std::string& SQL,
-                                           const std::string& Fechamento, const std::string& OrderField) {
+                                           const std::string& Fechamento, const std::string& OrderField,
+                                           const ValoresCondicao& Valores) {
     Query->Close();
     ValorPesquisa.reset();
+    ValoresChamador.clear();
     MontaSQLComMarcadores(Query->SQL(), Abertura, SQL, Fechamento, OrderField);
+    // Nothing of an earlier lookup's values survives into this one.
+    for (int i = 0; i < Query->Params().Count(); ++i) Query->Params().Items(i)->Clear();
+    for (const auto& Valor : Valores)
+        if (SameText(Valor.first, std::string(ParametroPesquisa)) || !Query->Params().FindParam(Valor.first))
+            throw Exception(Format("Parâmetro %s não existe na pesquisa", Valor.first));
+    ValoresChamador = Valores;
 }
 
 void TF_PesquisaCampos::AbreComMarcadores(const std::string& Abertura, const std::string& SQL,
-                                          const std::string& Fechamento, const std::string& OrderField) {
-    MontaComMarcadores(Abertura, SQL, Fechamento, OrderField);
-    Query->Open();
+                                          const std::string& Fechamento, const std::string& OrderField,
+                                          const ValoresCondicao& Valores) {
+    MontaComMarcadores(Abertura, SQL, Fechamento, OrderField, Valores);
+    AbreQuery();
 }
 
 void TF_PesquisaCampos::OrdenaPorCampo(std::string Campo) {

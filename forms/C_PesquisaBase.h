@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/U_ZEPRA.h"
 #include "forms/C_Base.h"
 #include "forms/PesquisaCondicao.h"
 #include "platform/db/DBTables.h"
@@ -123,15 +124,19 @@ protected:
     // Replaces the WHERE line of Query by the search the controls describe
     // and keeps its value to bind (Query stays closed).
     void EscreveCondicao();
-    // Binds the kept search value, then opens Query.
+    // Binds the caller's named values and the kept search value, then
+    // opens Query.
     void AbreQuery();
     // Closes Query and gives it the caller's SQL wrapped between Abertura
     // and Fechamento, the two markers and the initial sort (no search
-    // value is kept); AbreComMarcadores then opens it.
+    // value is kept; every parameter is cleared). Valores are the caller's
+    // named values: each must be a parameter of the SQL (not the search's
+    // own), and every later opening of the lookup binds them again, so a
+    // search or a sort never loses them. AbreComMarcadores then opens it.
     void MontaComMarcadores(const std::string& Abertura, const std::string& SQL, const std::string& Fechamento,
-                            const std::string& OrderField = {});
+                            const std::string& OrderField = {}, const ValoresCondicao& Valores = {});
     void AbreComMarcadores(const std::string& Abertura, const std::string& SQL, const std::string& Fechamento,
-                           const std::string& OrderField = {});
+                           const std::string& OrderField = {}, const ValoresCondicao& Valores = {});
     // The title click of the wrapped query: the sort part after the last
     // ORDER BY marker becomes the clicked field, ascending; the search stays.
     // Campo is a copy: closing the query rebuilds the grid's columns.
@@ -145,4 +150,5 @@ protected:
 
 private:
     std::optional<std::string> ValorPesquisa;
+    ValoresCondicao ValoresChamador;
 };

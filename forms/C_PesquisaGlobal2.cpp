@@ -27,8 +27,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent* AOwner) : TF_PesquisaCampos(A
 }
 
 Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                 pgStyle Style) {
-    AbreComMarcadores("SELECT * FROM (", SQL, ")");
+                                 pgStyle Style, const ValoresCondicao& Valores) {
+    AbreComMarcadores("SELECT * FROM (", SQL, ")", {}, Valores);
     MostraPesquisa(Style == pgWordSearch, B_Pesquisa);
     if (Style == pgWordSearch) {
         PreencheCampos();

@@ -17,8 +17,11 @@ public:
 
     // The value of field ResultField (1-based) of the chosen row, Null when
     // the person cancels. DefaultField and DefaultOperator are 1-based
-    // positions in the field and operator lists.
-    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    // positions in the field and operator lists. Valores are bound by name
+    // into the SQL (":CODIGO_MATERIAL"), at the opening and after every
+    // search and sort.
+    rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                      const ValoresCondicao& Valores = {});
 
     virtual void FormShow(ui::TObject* Sender);
     virtual void B_PesquisaClick(ui::TObject* Sender);

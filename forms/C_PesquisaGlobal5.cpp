@@ -28,8 +28,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* AOwner) : TF_PesquisaCampos(A
 }
 
 Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                 pgStyle Style, const std::string& OrderField) {
-    AbreComMarcadores("SELECT * FROM (", SQL, ")", OrderField);
+                                 pgStyle Style, const std::string& OrderField, const ValoresCondicao& Valores) {
+    AbreComMarcadores("SELECT * FROM (", SQL, ")", OrderField, Valores);
     MostraPesquisa(Style == pgWordSearch, B_Localiza);
     if (Style == pgWordSearch) {
         PreencheCampos();

@@ -14,9 +14,9 @@ public:
     ui::TDBGrid* DBGrid1;
 
     // As TF_PesquisaGlobal2.Open; OrderField, when not blank, is the
-    // initial sort.
+    // initial sort. Valores are bound by name into the SQL, as there.
     rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                      const std::string& OrderField);
+                      const std::string& OrderField, const ValoresCondicao& Valores = {});
 
     virtual void FormShow(ui::TObject* Sender);
     virtual void DBGrid1DblClick(ui::TObject* Sender);

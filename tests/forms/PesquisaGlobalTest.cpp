@@ -197,6 +197,57 @@ TEST_F(PesquisaGlobal2Test, CancelGivesNullAndTheNextOpenStartsWithoutTheOldSear
     EXPECT_TRUE(F->Open(Clientes, 1, 2, 1, pgWordSearch).IsNull());
 }
 
+// The caller's named values: bound at the opening and again after every
+// search and sort of either dialog, never carried into the next lookup,
+// and a name the SQL does not have refused before the dialog shows.
+const char* const ClientesDaCidade =
+    "SELECT CODIGO, NOME FROM ZEPRA_FIN.CLIENTE WHERE CIDADE = :CIDADE AND ATIVO <= :ATIVO";
+const ValoresCondicao Pelotas = {{"CIDADE", Variant("PELOTAS")}, {"ATIVO", Variant(1)}};
+
+TEST_F(PesquisaGlobal5Test, NamedValuesStayBoundThroughSearchesAndSorts) {
+    NoDialogo("F_PesquisaGlobal5", [&](TForm&) {
+        EXPECT_EQ(Coluna(F->Query, "CODIGO"), (std::vector<std::string>{"1", "3"}));
+        Localiza(*F, "NOME", "Contendo", "o");  // both names hold an O: the dialog stays
+        EXPECT_EQ(Coluna(F->Query, "CODIGO"), (std::vector<std::string>{"1", "3"}));
+        Person::TitleClick(F->DBGrid1, 0);      // CODIGO
+        Person::TitleClick(F->DBGrid1, 1);      // NOME
+        EXPECT_EQ(Coluna(F->Query, "NOME"), (std::vector<std::string>{"JOAO D'AVILA", "PEDRO SILVA"}));
+        Localiza(*F, "NOME", "Contendo", "silva");  // MARIA SILVA lives in BAGE
+    });
+    EXPECT_EQ(F->Open(ClientesDaCidade, 1, 2, 3, pgWordSearch, "CODIGO", Pelotas).AsInteger(), 3);
+
+    // The same SQL without values binds nothing of the last lookup.
+    NoDialogo("F_PesquisaGlobal5", [&](TForm&) {
+        EXPECT_EQ(F->Query->RecordCount(), 0);
+        Person::Click(F->B_Cancela);
+    });
+    EXPECT_TRUE(F->Open(ClientesDaCidade, 1, 2, 3, pgSingle, "").IsNull());
+}
+
+TEST_F(PesquisaGlobal2Test, NamedValuesStayBoundThroughSearchesAndSorts) {
+    NoDialogo("F_PesquisaGlobal2", [&](TForm&) {
+        EXPECT_EQ(Coluna(F->Query, "CODIGO"), (std::vector<std::string>{"1", "3"}));
+        Person::Type(F->Word_Search, "silva\n");
+        EXPECT_EQ(Coluna(F->Query, "CODIGO"), (std::vector<std::string>{"3"}));
+        Person::TitleClick(F->DBGrid1, 1);
+        EXPECT_EQ(Coluna(F->Query, "CODIGO"), (std::vector<std::string>{"3"}));
+        Person::Click(F->B_OK);
+    });
+    EXPECT_EQ(F->Open(ClientesDaCidade, 2, 2, 1, pgWordSearch, Pelotas).AsString(), "PEDRO SILVA");
+}
+
+TEST_F(PesquisaGlobal2Test, ANameTheSqlDoesNotHaveIsRefusedBeforeTheDialogShows) {
+    for (const char* nome : {"CODIGO", "VALOR_PESQUISA"}) {
+        try {
+            F->Open(ClientesDaCidade, 1, 2, 1, pgSingle, {{nome, Variant(1)}});
+            ADD_FAILURE() << nome;
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message, std::string("Parâmetro ") + nome + " não existe na pesquisa");
+        }
+        EXPECT_FALSE(F->Query->Active());
+    }
+}
+
 class PesquisaGlobalTest : public pesquisatest::PesquisaFixture {
 protected:
     void Prepara(const std::string& sql, int resultField, bool wordSearch) {
