@@ -732,10 +732,10 @@ void TF_ProdutosDetalheEnderecamento::b_enderecamentoClick(TObject*) {
     // Only the addresses of the row's warehouse: none without one.
     const Variant Almoxarifado = MainTable->FieldByName("codigo_almoxarifado")->Value();
     if (rtl::VarIsNull(Almoxarifado)) return;
-    // The lookup dialog that binds the warehouse comes with its own change.
-    (void)Almoxarifado;
-    throw rtl::Exception("A pesquisa de endereçamento ainda não foi construída.");
-    const Variant v;
+    const Variant v =
+        F_PesquisaGlobal2->Open("select Descricao \"Descrição\" from zepra_mat.endereco_almoxarifado where "
+                                "codigo_almoxarifado = :codigo_almoxarifado  and ativo = 1 ",
+                                1, 1, 1, pgWordSearch, {{"codigo_almoxarifado", Almoxarifado}});
     if (rtl::VarIsNull(v)) return;
     EscreveCampo(MainTable, "enderecamento", Variant(rtl::VarToStr(v)));
     DBEdit2Exit(DBEdit2);

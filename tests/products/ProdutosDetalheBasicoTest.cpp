@@ -412,6 +412,40 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+// The address lookup binds the row's warehouse: only its active addresses,
+// also after a search in the dialog; no warehouse, no lookup.
+TEST_F(Basico, TheAddressLookupListsTheActiveAddressesOfTheRowsWarehouse) {
+    Edita(1003, [this](TF_ProdutosDetalhe& e) {
+        auto* Sub = e.F_ProdutosDetalheEnderecamento;
+        Script.OnModal("F_ProdutosDetalheEnderecamento", [&](TForm& f) {
+            Person::Click(Sub->b_enderecamento);  // no warehouse yet
+            Digita(Sub->DBEdit1, "1", Sub->DBEdit11);
+            std::vector<std::string> Enderecos, Pesquisados;
+            Script.OnModal("F_PesquisaGlobal2", [&](TForm& d) {
+                auto& p = static_cast<TF_PesquisaGlobal2&>(d);
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    Enderecos.push_back(p.Query->Fields(0)->AsString());
+                Person::Type(p.Word_Search, "rua");
+                Person::Click(p.B_Pesquisa);
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    Pesquisados.push_back(p.Query->Fields(0)->AsString());
+                ASSERT_TRUE(p.Query->Locate("Descrição", rtl::Variant("RUA B, PRÉDIO 2, NÍVEL 1")));
+                Person::Click(p.B_OK);
+            });
+            Person::Click(Sub->b_enderecamento);
+            const std::vector<std::string> Ativos{"RUA A, PRÉDIO 1, NÍVEL 1", "RUA B, PRÉDIO 2, NÍVEL 1"};
+            EXPECT_EQ(Enderecos, Ativos);
+            EXPECT_EQ(Pesquisados, Ativos);
+            EXPECT_EQ(e.Q_Enderecamento->FieldByName("ID_ENDERECO_ALMOXARIFADO")->AsString(), "2");
+            Script.Answer(ui::mrNo, "Dados alterados");
+            Person::CloseForm(&f);
+        });
+        Person::Click(e.btnAdicionaAlmoxarifado);
+    });
+    EXPECT_EQ(Script.ModalShows().size(), 3u);
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
 // ---- Unit conversions ------------------------------------------------------------------------
 
 TEST_F(Basico, ConversionFactorMustBeGreaterThanZero) {
@@ -499,7 +533,13 @@ TEST_F(Basico, ASupplierHoldsTheMaterialOnceUnderEachMakerCode) {
             db::TQuery* Q = e.Q_Fornecimento;
             EXPECT_EQ(Q->FieldByName("CODIGO_MATERIAL_FORNECEDOR")->AsString(), "1001");
             EXPECT_GE(Q->FieldByName("SEQUENCIAL_MATERIAL_FORNECEDOR")->AsFloat(), 100);
-            Digita(Sub->DBEdit1, "2", Fabricante);
+            Script.OnModal("F_PesquisaGlobal2", [&](TForm& d) {
+                auto& p = static_cast<TF_PesquisaGlobal2&>(d);
+                ASSERT_TRUE(p.Query->Locate("Fantasia", rtl::Variant("CONDIPAR")));
+                Person::Click(p.B_OK);
+            });
+            Person::PressKey(Sub->DBEdit1, ui::VK_F3);
+            EXPECT_EQ(Q->FieldByName("CODIGO_FORNECEDOR")->AsString(), "2");
             EXPECT_EQ(Q->FieldByName("RAZAO_SOCIAL_FORNECEDOR")->AsString(), "CONDIMENTOS PARANÁ S.A.");
             Digita(Fabricante, "PIC-01", Sub->DBEdit1);
             Script.Expect("Atenção! Este material já está cadastrado para este fornecedor! Por favor, verifique!");
