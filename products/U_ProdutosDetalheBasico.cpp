@@ -188,10 +188,6 @@ void TF_ProdutosDetalhe::ligaBasico() {
 
 // ---- Lookup fields ---------------------------------------------------------------------
 
-void TF_ProdutosDetalhe::escreveProduto(const char* Campo, const Variant& Valor) {
-    EscreveCampo(lista_->Q_Produto, Campo, Valor);
-}
-
 void TF_ProdutosDetalhe::b_familiaClick(TObject*) {
     const Variant v = Pesquisa(
         edtFamilia, "select /*PRG# 1733*/ nome \"Nome\", codigo_familia \"Código\" from zepra_mat.familia ", false);
@@ -406,11 +402,6 @@ void TF_ProdutosDetalhe::edtGrupoProdutoExit(TObject*) {
         Caixa("ATENÇÃO: O grupo informado não está ativo !", kErro, MB_ICONERROR);
 }
 
-void TF_ProdutosDetalhe::executaSaida(const char* Nome) {
-    auto* Edit = dynamic_cast<TWinControl*>(FindComponent(Nome));
-    if (Edit && Edit->OnExit) Edit->OnExit(Edit);
-}
-
 void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
     if (!Editando(P)) return;
@@ -453,8 +444,8 @@ void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
     Copia("codigo_almoxarifado", Numero("codigo_almoxarifado"), [&] { edtAlmoxarifadoExit(edtAlmoxarifado); });
     Copia("codigo_identificacao", Numero("codigo_identificacao"), [&] { edtIdentificacaoExit(edtIdentificacao); });
     Copia("codigo_marca", Numero("codigo_marca"), [&] { edtMarcaExit(edtMarca); });
-    Copia("CODIGO_TIPO_EFD", Texto("CODIGO_TIPO_EFD"), [&] { executaSaida("edtEFDTipo"); });
-    Copia("CODIGO_GRUPO_ICMS", Numero("CODIGO_GRUPO_ICMS"), [&] { executaSaida("dbGrpICMS"); });
+    Copia("CODIGO_TIPO_EFD", Texto("CODIGO_TIPO_EFD"), [&] { edtEFDTipoExit(edtEFDTipo); });
+    Copia("CODIGO_GRUPO_ICMS", Numero("CODIGO_GRUPO_ICMS"), [&] { dbGrpICMSExit(dbGrpICMS); });
     Copia("CODIGO_LINHA", Texto("CODIGO_LINHA"), [&] { edtLinhaExit(edtLinha); });
     Copia("ESPECIE_VOLUME", Texto("ESPECIE_VOLUME"), [] {});
 }
@@ -465,17 +456,18 @@ void TF_ProdutosDetalhe::DBRGTipoClassificacaoPropertiesChange(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
     // While the editor is being shown the rules change controls, never the row.
     const bool Grava = Editando(P) && !exibindo_;
-    auto* TipoPeca = dynamic_cast<TControl*>(FindComponent("cmbTipoPeca"));
+    // Found by name: the row can change while the tabs are still being wired.
+    auto* TipoPeca = dynamic_cast<TDBLookupComboBox*>(FindComponent("cmbTipoPeca"));
+    if (!TipoPeca) return;
     if (DBRGTipoClassificacao->ItemIndex() != 0) {
-        if (TipoPeca) TipoPeca->SetEnabled(false);
+        TipoPeca->SetEnabled(false);
         if (Grava) {
-            if (auto* c = dynamic_cast<TDBLookupComboBox*>(TipoPeca)) c->SetKeyValue(Variant(0));
-            if (auto* c = dynamic_cast<TcxDBLookupComboBox*>(TipoPeca)) c->SetEditValue(Variant(0));
+            TipoPeca->SetKeyValue(Variant(0));
             P->FieldByName("TIPO_PECA")->Clear();
         }
         return;
     }
-    if (TipoPeca) TipoPeca->SetEnabled(true);
+    TipoPeca->SetEnabled(true);
     if (P->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() != "A") return;
     if (Grava) {
         P->FieldByName("FORMA_RECEBIMENTO")->SetAsString("BA");
@@ -494,12 +486,6 @@ void TF_ProdutosDetalhe::pgEstoqueChange(TObject*) {
 }
 
 // ---- Stock, conversion and supplier buttons --------------------------------------------
-
-void TF_ProdutosDetalhe::gravaProdutoAntes() {
-    if (!Editando(lista_->Q_Produto)) return;
-    Grava();
-    lista_->Q_Produto->Edit();
-}
 
 void TF_ProdutosDetalhe::acaoEstoque(TSpeedButton* Botao, const std::function<void()>& Acao) {
     if (!Botao->Enabled()) return;

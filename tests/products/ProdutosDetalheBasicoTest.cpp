@@ -122,7 +122,8 @@ TEST_F(Basico, ANewProductTakesTheFamilysDefaultsWhereItHasThem) {
           {"CODIGO_ALMOXARIFADO", "1"}, {"DESCRICAO_ALMOXARIFADO", "CÂMARA FRIA CENTRAL"},
           {"CODIGO_IDENTIFICACAO", "1"}, {"DESCRICAO_IDENTIFICACAO", "BOVINOS"}, {"CODIGO_MARCA", "1"},
           {"DESCRICAO_MARCA", "VALE VERDE"}, {"MARCA", "VALE VERDE"}, {"CODIGO_TIPO_EFD", "04"},
-          {"CODIGO_GRUPO_ICMS", "1"}, {"CODIGO_LINHA", "1"}, {"DESCRICAO_LINHA", "CARNES IN NATURA"},
+          {"ID_TIPO_ITEM_EFD", "1"}, {"DESC_TIPO_EFD", "PRODUTO ACABADO"}, {"CODIGO_GRUPO_ICMS", "1"},
+          {"SEQUENCIAL_GRUPO_ICMS", "1"}, {"DESCRICAO_GRUPO_ICMS", "CARNES - ISENTO"}, {"CODIGO_LINHA", "1"}, {"DESCRICAO_LINHA", "CARNES IN NATURA"},
           {"SEQUENCIAL_LINHA", "1"}, {"ESPECIE_VOLUME", "CAIXA"}}},
         // Only what the family has.
         {"30",
@@ -302,9 +303,11 @@ TEST_F(Basico, ClassificationTypeDrivesThePieceTypeAndTheAutomaticRules) {
         P()->FieldByName("TIPO_PECA")->SetAsString("1");
         Person::Select(e.DBRGTipoClassificacao, 2);  // "MIU"
         EXPECT_TRUE(P()->FieldByName("TIPO_PECA")->IsNull());
+        EXPECT_FALSE(e.cmbTipoPeca->Enabled());
         EXPECT_EQ(Campo("MOVIMENTACAO_PRODUCAO"), "A");
         Person::Select(e.DBRGTipoClassificacao, 0);  // "CCO" with automatic movement
         EXPECT_EQ(Campo("TIPO_CLASSIFICACAO"), "CCO");
+        EXPECT_TRUE(e.cmbTipoPeca->Enabled());
         EXPECT_EQ(Campo("FORMA_RECEBIMENTO"), "BA");
         EXPECT_EQ(Campo("REGRA_SAIDA"), "BA");
         for (ui::TControl* c : std::initializer_list<ui::TControl*>{e.rgFormaRecebimento, e.rgFormaExpedicao,
