@@ -185,10 +185,6 @@ rtl::Variant PesquisaComPalavra(TDBEdit* Edit, const std::string& Sql, int Resul
     return F_PesquisaGlobal2->Open(Sql, ResultField, DefaultField, 1, pgWordSearch);
 }
 
-}  // namespace
-
-namespace {
-
 // Writes Valor into the main row's field, only while the row is being
 // edited and only when it differs, so that leaving an edit unchanged
 // changes nothing.
