@@ -95,10 +95,18 @@ TEST_F(ProdutosDetalheFiscalTest, CertificatePercentagesNeverPassAHundred) {
         // 100.004 rounds to 100.00.
         Certificado(e, false, 40.004, true);
         EXPECT_EQ(e.Q_Composicao_Certificado->FieldByName("PERCENTUAL")->DisplayText(), "40,00");
+        EXPECT_EQ(Valor("SELECT SUM(PERCENTUAL) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"),
+                  "100,004");
+        // The delete asks first; the 60 row goes, and the room it leaves takes a new row.
+        ASSERT_TRUE(e.Q_Composicao_Certificado->Locate("PERCENTUAL", rtl::Variant(60)));
+        Script.Answer(ui::mrYes, "Deseja excluir registro?");
+        e.btnExcluiCertificadoClick(e.btnExcluiCertificado);
+        Certificado(e, true, 59.99, true);
     });
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"), "2");
     EXPECT_EQ(Valor("SELECT SUM(PERCENTUAL) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"),
-              "100,004");
+              "99,994");
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1004"), "1");
 }
 
 TEST_F(ProdutosDetalheFiscalTest, HistoryRefusesEmptyOrInvertedDatesAndListsTheProductsOwnRows) {
