@@ -325,6 +325,22 @@ TEST_F(Basico, ClassificationTypeDrivesThePieceTypeAndTheAutomaticRules) {
     EXPECT_FALSE(P()->UpdatesPending());
 }
 
+// Showing an inner page reads its rows again.
+TEST_F(Basico, ShowingAStockPageReopensItsRows) {
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 2);
+        EXPECT_EQ(e.Q_Conversao_Unidade->FieldByName("fator_conversao")->DisplayText(), "20,0000");
+        Executa("INSERT INTO ZEPRA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) "
+                "VALUES (1001, 'UN', 1)");
+        Executa("DELETE FROM ZEPRA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = 1001");
+        Person::SelectTab(e.pgEstoque, e.tabConversaoUnidades);
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 3);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 1);
+        Person::SelectTab(e.pgEstoque, e.tabCompra);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 0);
+    });
+}
+
 // ---- Stock rows ------------------------------------------------------------------------------
 
 template <class T>
