@@ -19,6 +19,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
@@ -174,6 +175,38 @@ void TF_ProdutosDetalhe::ligaBasico() {
              {"grdMaterialFornecedorDBTableView1", "DS_Fornecimento"}})
         Componente<TcxGridDBTableView>(this, Visao)->DataController().SetDataSource(
             Componente<db::TDataSource>(this, Fonte));
+
+    // Each list's menu clicks the list's own buttons (Ins, Enter, Ctrl+Del),
+    // when they are enabled.
+    struct TMenuLista {
+        const char* Grade;
+        const char* Menu;
+        TSpeedButton* Botoes[3];
+    };
+    const TMenuLista Menus[] = {
+        {"cxGrid1", "PopupMenuEstoque", {btnAdicionaAlmoxarifado, btnModificaAlmoxarifado, btnExcluiAlmoxarifado}},
+        {"grdUnidadeMedida",
+         "PopupMenuConversaoUnidade",
+         {btnAdicionaConversaoUnidades, btnModificaConversaoUnidades, btnExcluiConversaoUnidades}},
+        {"grdMaterialFornecedor",
+         "PopupMenuFornecimento",
+         {btnAdicionaMaterialFornecedor, btnAlterarMaterialFornecedor, btnExcluirMaterialFornecedor}},
+    };
+    for (const TMenuLista& m : Menus) {
+        auto* Menu = new TPopupMenu(this);
+        Menu->SetName(m.Menu);
+        const std::pair<const char*, TShortCut> Itens[] = {
+            {"Adiciona", ShortCut(VK_INSERT, 0)}, {"Modifica", ShortCut(VK_RETURN, 0)}, {"Exclui", ShortCut(VK_DELETE, ssCtrl)}};
+        for (int i = 0; i < 3; ++i) {
+            TSpeedButton* Botao = m.Botoes[i];
+            TMenuItem* Item = NewItem(this, Menu->Items(), std::string(m.Menu) + Itens[i].first, Itens[i].first,
+                                      Itens[i].second);
+            Item->OnClick = [Botao](TObject*) {
+                if (Botao->Enabled()) Botao->Click();
+            };
+        }
+        Componente<TcxGrid>(this, m.Grade)->SetPopupMenu(Menu);
+    }
 
     Q_Enderecamento->AfterInsert = [this](db::TDataSet* d) { Q_EnderecamentoAfterInsert(d); };
     Q_Enderecamento->AfterOpen = [this](db::TDataSet* d) { Q_EnderecamentoAfterOpen(d); };

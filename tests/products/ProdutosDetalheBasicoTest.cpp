@@ -10,6 +10,7 @@
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
@@ -408,6 +409,7 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         // A disabled button does nothing.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(9)));
         e.btnModificaAlmoxarifadoClick(e.btnModificaAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueModifica"));
         // Modifying: the warehouse is fixed, the address comes first.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         auto* Sub = e.F_ProdutosDetalheEnderecamento;
@@ -420,10 +422,10 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         });
         Person::Click(e.btnModificaAlmoxarifado);
         EXPECT_EQ(Estoque("1001", "2"), "KG|0|1200|1|||");
-        // Deleting asks first.
+        // Deleting, from the list's menu, asks first.
         ASSERT_TRUE(e.Q_Enderecamento->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         Script.Answer(ui::mrYes, "Deseja excluir registro?");
-        Person::Click(e.btnExcluiAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueExclui"));
         EXPECT_EQ(Estoque("1001", "2"), "<nenhum>");
     });
     EXPECT_EQ(Script.ModalShows().size(), 2u);
