@@ -1085,6 +1085,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 6.
     aplicaSituacaoAprovacao();
+    // The first stock row's own permission, over the areas' enabling.
+    if (!Q_Enderecamento->IsEmpty()) Q_EnderecamentoAfterScroll(Q_Enderecamento);
     const bool Livre = lista_->vPermissaoProdutoPD && vSituacaoAprovacao != "P";
     // 8.
     DBLookupComboBox1->SetKeyValue(P->FieldByName("ID_TIPO_CONSERVACAO")->Value());

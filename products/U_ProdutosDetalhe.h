@@ -318,6 +318,11 @@ public:
     void Q_FornecimentoAfterInsert(db::TDataSet* DataSet);
     void Q_FornecimentoBeforePost(db::TDataSet* DataSet);
 
+    // Before a child row is written: a product being edited or inserted is
+    // saved (with its commit hook) and put back into editing, so the row
+    // it refers to exists.
+    void gravaProdutoAntes();
+
 
 private:
     void ligaBasico();

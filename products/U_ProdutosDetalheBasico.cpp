@@ -19,6 +19,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
@@ -175,6 +176,38 @@ void TF_ProdutosDetalhe::ligaBasico() {
         Componente<TcxGridDBTableView>(this, Visao)->DataController().SetDataSource(
             Componente<db::TDataSource>(this, Fonte));
 
+    // Each list's menu clicks the list's own buttons (Ins, Enter, Ctrl+Del),
+    // when they are enabled.
+    struct TMenuLista {
+        const char* Grade;
+        const char* Menu;
+        TSpeedButton* Botoes[3];
+    };
+    const TMenuLista Menus[] = {
+        {"cxGrid1", "PopupMenuEstoque", {btnAdicionaAlmoxarifado, btnModificaAlmoxarifado, btnExcluiAlmoxarifado}},
+        {"grdUnidadeMedida",
+         "PopupMenuConversaoUnidade",
+         {btnAdicionaConversaoUnidades, btnModificaConversaoUnidades, btnExcluiConversaoUnidades}},
+        {"grdMaterialFornecedor",
+         "PopupMenuFornecimento",
+         {btnAdicionaMaterialFornecedor, btnAlterarMaterialFornecedor, btnExcluirMaterialFornecedor}},
+    };
+    for (const TMenuLista& m : Menus) {
+        auto* Menu = new TPopupMenu(this);
+        Menu->SetName(m.Menu);
+        const std::pair<const char*, TShortCut> Itens[] = {
+            {"Adiciona", ShortCut(VK_INSERT, 0)}, {"Modifica", ShortCut(VK_RETURN, 0)}, {"Exclui", ShortCut(VK_DELETE, ssCtrl)}};
+        for (int i = 0; i < 3; ++i) {
+            TSpeedButton* Botao = m.Botoes[i];
+            TMenuItem* Item = NewItem(this, Menu->Items(), std::string(m.Menu) + Itens[i].first, Itens[i].first,
+                                      Itens[i].second);
+            Item->OnClick = [Botao](TObject*) {
+                if (Botao->Enabled()) Botao->Click();
+            };
+        }
+        Componente<TcxGrid>(this, m.Grade)->SetPopupMenu(Menu);
+    }
+
     Q_Enderecamento->AfterInsert = [this](db::TDataSet* d) { Q_EnderecamentoAfterInsert(d); };
     Q_Enderecamento->AfterOpen = [this](db::TDataSet* d) { Q_EnderecamentoAfterOpen(d); };
     Q_Enderecamento->AfterScroll = [this](db::TDataSet* d) { Q_EnderecamentoAfterScroll(d); };
@@ -192,7 +225,7 @@ void TF_ProdutosDetalhe::b_familiaClick(TObject*) {
     const Variant v = Pesquisa(
         edtFamilia, "select /*PRG# 1733*/ nome \"Nome\", codigo_familia \"Código\" from zepra_mat.familia ", false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_FAMILIA", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_FAMILIA", v);
     edtFamiliaExit(edtFamilia);
 }
 
@@ -203,7 +236,7 @@ void TF_ProdutosDetalhe::b_grupoClick(TObject*) {
                                      "   and ativo          = 1 ",
                                      false, {{"familia", lista_->Q_Produto->FieldByName("codigo_familia")->Value()}});
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_GRUPO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_GRUPO", v);
     edtGrupoProdutoExit(edtGrupoProduto);
 }
 
@@ -213,7 +246,7 @@ void TF_ProdutosDetalhe::b_identificacaoClick(TObject*) {
                                      "from zepra_mat.identificacao ",
                                      false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_IDENTIFICACAO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_IDENTIFICACAO", v);
     edtIdentificacaoExit(edtIdentificacao);
 }
 
@@ -224,7 +257,7 @@ void TF_ProdutosDetalhe::b_marcaClick(TObject*) {
                                      " WHERE Descricao like :wordsearch ",
                                      true);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_MARCA", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_MARCA", v);
     edtMarcaExit(edtMarca);
 }
 
@@ -252,7 +285,7 @@ void TF_ProdutosDetalhe::b_undClick(TObject*) {
     SetActiveControl(nullptr);
     const Variant v = Pesquisa(nullptr, kSqlUnidades, false);
     if (!rtl::VarIsNull(v)) {
-        escreveProduto("CODIGO_UNIDADE_MEDIDA", v);
+        EscreveCampo(lista_->Q_Produto, "CODIGO_UNIDADE_MEDIDA", v);
         edtUnidadeVendaExit(edtUnidadeVenda);
     }
     if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
@@ -261,7 +294,7 @@ void TF_ProdutosDetalhe::b_undClick(TObject*) {
 void TF_ProdutosDetalhe::b_unid_pesoClick(TObject*) {
     const Variant v = Pesquisa(DBEdit3, kSqlUnidades, false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_UNIDADE_PESO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_UNIDADE_PESO", v);
     DBEdit3Exit(DBEdit3);
 }
 
@@ -273,7 +306,7 @@ void TF_ProdutosDetalhe::b_almoxarifadoClick(TObject*) {
                                      " WHERE Nome like :wordsearch  AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
                                      true, {{"CODIGO_EMPRESA", RetornaEmpresa()}});
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_ALMOXARIFADO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_ALMOXARIFADO", v);
     edtAlmoxarifadoExit(edtAlmoxarifado);
 }
 
@@ -284,7 +317,7 @@ void TF_ProdutosDetalhe::b_GrupoSeparacaoClick(TObject*) {
                                      " WHERE Descricao like :wordsearch ",
                                      true);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("ID_GRUPO_PICKING", v);
+    EscreveCampo(lista_->Q_Produto, "ID_GRUPO_PICKING", v);
     edtGrupoSeparacaoExit(edtGrupoSeparacao);
 }
 
@@ -486,6 +519,12 @@ void TF_ProdutosDetalhe::pgEstoqueChange(TObject*) {
 }
 
 // ---- Stock, conversion and supplier buttons --------------------------------------------
+
+void TF_ProdutosDetalhe::gravaProdutoAntes() {
+    if (!Editando(lista_->Q_Produto)) return;
+    Grava();
+    lista_->Q_Produto->Edit();
+}
 
 void TF_ProdutosDetalhe::acaoEstoque(TSpeedButton* Botao, const std::function<void()>& Acao) {
     if (!Botao->Enabled()) return;

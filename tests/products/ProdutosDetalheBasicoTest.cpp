@@ -10,6 +10,7 @@
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
@@ -325,6 +326,22 @@ TEST_F(Basico, ClassificationTypeDrivesThePieceTypeAndTheAutomaticRules) {
     EXPECT_FALSE(P()->UpdatesPending());
 }
 
+// Showing an inner page reads its rows again.
+TEST_F(Basico, ShowingAStockPageReopensItsRows) {
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 2);
+        EXPECT_EQ(e.Q_Conversao_Unidade->FieldByName("fator_conversao")->DisplayText(), "20,0000");
+        Executa("INSERT INTO ZEPRA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) "
+                "VALUES (1001, 'UN', 1)");
+        Executa("DELETE FROM ZEPRA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = 1001");
+        Person::SelectTab(e.pgEstoque, e.tabConversaoUnidades);
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 3);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 1);
+        Person::SelectTab(e.pgEstoque, e.tabCompra);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 0);
+    });
+}
+
 // ---- Stock rows ------------------------------------------------------------------------------
 
 template <class T>
@@ -392,6 +409,7 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         // A disabled button does nothing.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(9)));
         e.btnModificaAlmoxarifadoClick(e.btnModificaAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueModifica"));
         // Modifying: the warehouse is fixed, the address comes first.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         auto* Sub = e.F_ProdutosDetalheEnderecamento;
@@ -404,10 +422,10 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         });
         Person::Click(e.btnModificaAlmoxarifado);
         EXPECT_EQ(Estoque("1001", "2"), "KG|0|1200|1|||");
-        // Deleting asks first.
+        // Deleting, from the list's menu, asks first.
         ASSERT_TRUE(e.Q_Enderecamento->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         Script.Answer(ui::mrYes, "Deseja excluir registro?");
-        Person::Click(e.btnExcluiAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueExclui"));
         EXPECT_EQ(Estoque("1001", "2"), "<nenhum>");
     });
     EXPECT_EQ(Script.ModalShows().size(), 2u);
@@ -447,6 +465,20 @@ TEST_F(Basico, TheAddressLookupListsTheActiveAddressesOfTheRowsWarehouse) {
     });
     EXPECT_EQ(Script.ModalShows().size(), 3u);
     EXPECT_TRUE(Script.Failures().empty());
+}
+
+// The first row shown keeps its company's permission too: a row of a
+// company the user may not work for is neither changed nor deleted.
+TEST_F(Basico, AForbiddenFirstStockRowIsLockedWhenTheEditorOpens) {
+    Executa("INSERT INTO ZEPRA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA) VALUES (9, 1003, 'KG')");
+    Edita(1003, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.btnModificaAlmoxarifado->Enabled());
+        EXPECT_FALSE(e.btnExcluiAlmoxarifado->Enabled());
+        EXPECT_TRUE(e.btnAdicionaAlmoxarifado->Enabled());
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueExclui"));
+    });
+    EXPECT_EQ(Estoque("1003", "9"), "KG|||1|||");
+    EXPECT_TRUE(Script.Dialogs().empty());
 }
 
 // ---- Unit conversions ------------------------------------------------------------------------
