@@ -474,6 +474,24 @@ void TWalk::RunLine(const std::string& raw) {
         } catch (const std::exception& e) {
             Fail(std::string("sql: ") + e.what());
         }
+    } else if (cmd == "company") {
+        need(2);
+        int company = 0;
+        try {
+            company = std::stoi(w[1]);
+        } catch (const std::exception&) {
+            Fail("company takes a company number");
+        }
+        try {
+            connection_.Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
+        } catch (const std::exception& e) {
+            Fail(std::string("company: ") + e.what());
+        }
+    } else if (cmd == "open") {
+        need(2);
+        auto screen = screens_.find(w[1]);
+        if (screen == screens_.end()) Fail("unknown screen " + w[1]);
+        screen->second();
     } else if (cmd == "close") {
         need(2);
         TForm* f = form(w[1]);

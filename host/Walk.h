@@ -16,6 +16,10 @@
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them
 //   close FORM
+//   company N                          the host's session goes on in company N (screens
+//                                      already shown keep what they read when shown)
+//   open SCREEN                        the host opens a screen again (the host names them:
+//                                      zepra-host products offers "products")
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
@@ -23,6 +27,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -52,6 +58,8 @@ public:
     // ran inside them). Raises EWalkFailure naming the line.
     void Run();
     bool Finished() const { return next_ >= lines_.size(); }
+    // A screen the script may open with "open NAME".
+    void AddScreen(const std::string& name, std::function<void()> open) { screens_[name] = std::move(open); }
 
     ui::TModalResult ShowDialog(const ui::TDialogRequest& request) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
@@ -81,6 +89,7 @@ private:
     std::deque<std::pair<bool, std::string>> files_;
     std::string clipboard_;
     ui::TInteraction* previous_ = nullptr;
+    std::map<std::string, std::function<void()>> screens_;
 };
 
 }  // namespace zepra
