@@ -30,6 +30,7 @@ class TTabSheet;
 class TcxDBSpinEdit;
 class TcxDBRadioGroup;
 class TcxDBLookupComboBox;
+class TcxDateEdit;
 class TSpeedButton;
 }  // namespace ui
 
@@ -268,6 +269,11 @@ private:
     void ligaIdiomas();
 
     // ==== Frame
+public:
+    // The period of the change history (its tab's own controls come with it).
+    ui::TcxDateEdit* dedtDataInicial;
+    ui::TcxDateEdit* dedtDataFinal;
+
 protected:
     void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
 
@@ -296,6 +302,9 @@ private:
     void reabrePadraoCodBar();
     void tabelaEtiquetas();
     void seteControles(bool Habilita);
+    // The tabs' popup menus: each item clicks its button; attached to the
+    // grids the tabs made.
+    void criaMenus();
 
     TF_Produtos* lista_;
     // True while FormShow runs: rules then change controls, never the row.
