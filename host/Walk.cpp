@@ -9,6 +9,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -379,6 +380,18 @@ void TWalk::RunLine(const std::string& raw) {
             int index = list->Items().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");
             gesture([&] { Person::Select(list, index); });
+        } else if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
+            // An option by its caption, without the blanks around it.
+            int index = -1;
+            for (int i = 0; i < group->Items().Count() && index < 0; ++i) {
+                const std::string& item = group->Items()[i];
+                size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
+                if (b != std::string::npos && item.substr(b, e - b + 1) == w[2]) index = i;
+            }
+            if (index < 0) Fail(w[1] + " has no option \"" + w[2] + "\"");
+            gesture([&] { Person::Select(group, index); });
+        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
+            gesture([&] { Person::Select(lookup, w[2]); });
         } else {
             Fail(w[1] + " has nothing to select");
         }

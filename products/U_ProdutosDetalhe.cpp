@@ -869,6 +869,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     Q_SugestaoRegraSaidaManual->Close();
     Q_SugestaoRegraSaidaManual->Open();
     exibeRegrasMovimentacao();
+    // The rules enable the movement controls by their own logic; the
+    // approval lock and the areas the user may not edit keep them locked.
+    reaplicaBloqueios();
 }
 
 // ---- Approval lock and permission areas --------------------------------------------
@@ -1006,6 +1009,16 @@ void TF_ProdutosDetalhe::habilitaEdicaoControles(TWinControl* Container, bool Ha
 void TF_ProdutosDetalhe::trancaTudo() {
     for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
     for (const char* Nome : kAreasFiscal) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+}
+
+void TF_ProdutosDetalhe::reaplicaBloqueios() {
+    if (vSituacaoAprovacao == "P") {
+        trancaTudo();
+        for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
+            b->SetEnabled(true);
+    } else if (!lista_->vPermissaoProdutoPD) {
+        for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+    }
 }
 
 void TF_ProdutosDetalhe::habilitaPorPermissao() {
@@ -1189,9 +1202,19 @@ void TF_ProdutosDetalhe::controlaFormaExpedicaoPadrao() {
 void TF_ProdutosDetalhe::aplicaRegrasMovimentacao() {
     db::TQuery* P = lista_->Q_Produto;
     const bool Grava = editando() && !exibindo_;
+    // A rule's values are written as one set: the change handlers of the
+    // groups and boxes would otherwise answer each value in turn (a pallet
+    // box still checked sent the receiving form back to "EP").
     auto Escreve = [&](std::initializer_list<std::pair<const char*, const char*>> Valores) {
         if (!Grava) return;
-        for (auto [Campo, v] : Valores) P->FieldByName(Campo)->SetAsString(v);
+        escrevendoRegra_ = true;
+        try {
+            for (auto [Campo, v] : Valores) P->FieldByName(Campo)->SetAsString(v);
+        } catch (...) {
+            escrevendoRegra_ = false;
+            throw;
+        }
+        escrevendoRegra_ = false;
     };
     seteControles(true);
     todosItens(true);
@@ -1359,7 +1382,7 @@ void TF_ProdutosDetalhe::grbMovimentacaoProdutoPropertiesEditValueChanged(TObjec
 }
 
 void TF_ProdutosDetalhe::rgFormaRecebimentoPropertiesChange(TObject*) {
-    if (!Visible() || exibindo_) return;
+    if (!Visible() || exibindo_ || escrevendoRegra_) return;
     const std::string r = recebimento(), s = expedicao();
     if (r == "SE") {
         for (const char* v : {"EL", "EP", "CI"}) itemExpedicao(v, false);
@@ -1395,7 +1418,7 @@ void TF_ProdutosDetalhe::rgFormaRecebimentoPropertiesChange(TObject*) {
 }
 
 void TF_ProdutosDetalhe::rgFormaExpedicaoPropertiesChange(TObject*) {
-    if (!Visible() || exibindo_) return;
+    if (!Visible() || exibindo_ || escrevendoRegra_) return;
     itemRecebimento("SE", true);
     if (cbPaletizacaoObrigatoria->Checked() && Valor(grbMovimentacaoProduto) == "L") escolhe(rgFormaRecebimento, "EP");
     regraCombos();
@@ -1412,7 +1435,7 @@ void TF_ProdutosDetalhe::rgFormaExpedicaoPropertiesChange(TObject*) {
 }
 
 void TF_ProdutosDetalhe::cbPaletizacaoObrigatoriaClick(TObject*) {
-    if (!Visible() || exibindo_ || Valor(grbMovimentacaoProduto) != "L") return;
+    if (!Visible() || exibindo_ || escrevendoRegra_ || Valor(grbMovimentacaoProduto) != "L") return;
     itemRecebimento("SE", true);
     if (cbPaletizacaoObrigatoria->Checked() && recebimento() != "EP") escolhe(rgFormaRecebimento, "EP");
 }

@@ -282,6 +282,8 @@ private:
     void aplicaSituacaoAprovacao();
     void habilitaPorPermissao();
     void trancaTudo();
+    // After the show's last rules: the lock and the permission areas again.
+    void reaplicaBloqueios();
     db::TQuery* Filha(const std::string& Nome, const std::string& Sql, bool Cache = true);
     db::TUpdateSQL* Atualizacao(db::TQuery* Q, const std::string& Tabela, const std::string& Chaves,
                                 const std::string& Colunas, const char* Etiqueta);
@@ -309,4 +311,6 @@ private:
     TF_Produtos* lista_;
     // True while FormShow runs: rules then change controls, never the row.
     bool exibindo_ = false;
+    // True while a movement rule writes its values.
+    bool escrevendoRegra_ = false;
 };

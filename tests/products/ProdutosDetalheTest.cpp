@@ -219,6 +219,9 @@ TEST_F(ProdutosDetalheTest, PendingApprovalLocksEveryAreaButThePhotoButtons) {
         EXPECT_TRUE(e.DBEdit8->ReadOnly());
         EXPECT_TRUE(e.DBEdit16->ReadOnly());
         EXPECT_FALSE(e.rgFormaRecebimento->Enabled());
+        // The movement rules, run last, leave the lock as it is.
+        EXPECT_FALSE(e.DBLookupComboBoxmoviment->Enabled());
+        EXPECT_FALSE(e.grbMovimentacaoProduto->Enabled());
         EXPECT_TRUE(e.btnAbrirFotoProduto->Enabled());
         EXPECT_TRUE(e.btnAbrirFotoEmbalagemSecundaria->Enabled());
         e.Close();
@@ -234,6 +237,15 @@ TEST_F(ProdutosDetalheTest, WithoutPendingApprovalEachAreaFollowsItsPermission) 
         EXPECT_FALSE(e.DBEdit8->ReadOnly());
         EXPECT_TRUE(e.DBEdit16->ReadOnly());
         EXPECT_TRUE(e.btnAbrirFotoProduto->Enabled());
+        e.Close();
+    });
+    // Without the research-and-development permission the movement rules do
+    // not open the movement kinds (product 1004 has no open label).
+    Lista->vPermissaoProdutoPD = false;
+    Edita(1004, [](TF_ProdutosDetalhe& e) {
+        EXPECT_TRUE(e.DBEdit8->ReadOnly());
+        EXPECT_FALSE(e.DBLookupComboBoxmoviment->Enabled());
+        EXPECT_FALSE(e.rgFormaRecebimento->Enabled());
         e.Close();
     });
 }
@@ -295,6 +307,21 @@ TEST_F(ProdutosDetalheTest, MovementRulesWriteTheFormsByClassificationAndCase) {
             e.Close();
         });
     }
+    // One rule after another on the same product: each writes its whole set.
+    Edita(1004, [](TF_ProdutosDetalhe& e) {
+        e.MainTable->FieldByName("TIPO_CLASSIFICACAO")->SetAsString("CCO");
+        e.MainTable->FieldByName("FORMA_MOVIMENTACAO")->SetAsString("L");
+        e.aplicaRegrasMovimentacao();
+        ASSERT_EQ(e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString(), "EP");
+        e.MainTable->FieldByName("PALETIZACAO_OBRIGATORIA")->SetAsInteger(1);
+        e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString("M");
+        e.aplicaRegrasMovimentacao();
+        EXPECT_EQ(e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString(), "BA");
+        EXPECT_EQ(e.MainTable->FieldByName("REGRA_SAIDA")->AsString(), "BA");
+        EXPECT_EQ(e.MainTable->FieldByName("PALETIZACAO_OBRIGATORIA")->AsString(), "0");
+        e.MainTable->Cancel();
+        e.Close();
+    });
     // Shown, not edited: the rules change controls only.
     Edita(1001, [](TF_ProdutosDetalhe& e) {
         EXPECT_FALSE(e.MainTable->UpdatesPending());
