@@ -208,8 +208,14 @@ void TWalk::RunModal(TForm& form) {
         current_ = next_++;
         RunLine(lines_[current_]);
     }
-    // The script ended with the form open: the person goes away.
-    if (form.ModalResult() == mrNone && !form.ModalDone()) form.SetModalResult(mrCancel);
+    // The script ended with the form open: the person goes away. A form
+    // that refuses to close (a failing save behind its close question)
+    // ends the walk instead of asking again for ever.
+    if (form.ModalResult() == mrNone && !form.ModalDone()) {
+        if (!abandoned_.insert(&form).second)
+            Fail("the script ended with " + form.Name() + " open and it does not close");
+        form.SetModalResult(mrCancel);
+    }
 }
 
 TModalResult TWalk::ShowDialog(const TDialogRequest& request) {

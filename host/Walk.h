@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ private:
     std::string clipboard_;
     ui::TInteraction* previous_ = nullptr;
     std::map<std::string, std::function<void()>> screens_;
+    std::set<const ui::TForm*> abandoned_;
 };
 
 }  // namespace zepra
