@@ -1,5 +1,6 @@
 // The walk-script runner (see Walk.h).
 #include "host/Walk.h"
+#include "host/WalkServer.h"
 
 #include <cctype>
 #include <functional>
@@ -505,6 +506,35 @@ void TWalk::RunLine(const std::string& raw) {
             connection_.Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
         } catch (const std::exception& e) {
             Fail(std::string("company: ") + e.what());
+        }
+    } else if (cmd == "webhook-server") {
+        need(1);
+        // The demo's webhook service, pointed at a listener of the walk's own.
+        try {
+            if (!server_) server_ = std::make_unique<TWalkServer>();
+            connection_.Execute("UPDATE ZEPRA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'TorvanelWebhooks'",
+                                {{"URL", server_->Url()}});
+        } catch (const std::exception& e) {
+            Fail(std::string("webhook-server: ") + e.what());
+        }
+    } else if (cmd == "webhooks") {
+        need(1);
+        if (!server_) Fail("no webhook-server");
+        // Each request the service got: method, path and the envelope's fields.
+        for (const TWalkRequest& r : server_->Requests()) {
+            out_ << r.Method << " " << r.Target;
+            for (const char* key : {"documento", "operacao", "id_integracao"}) {
+                const std::string tag = std::string("\"") + key + "\":";
+                size_t at = r.Body.find(tag);
+                if (at == std::string::npos) continue;
+                at += tag.size();
+                size_t end = r.Body.find_first_of(",}", at);
+                std::string value = r.Body.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                value.erase(0, value.find_first_not_of(" \""));
+                while (!value.empty() && (value.back() == '"' || value.back() == ' ')) value.pop_back();
+                out_ << " " << key << "=" << value;
+            }
+            out_ << "\n";
         }
     } else if (cmd == "open") {
         need(2);

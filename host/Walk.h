@@ -21,6 +21,9 @@
 //                                      already shown keep what they read when shown)
 //   open SCREEN                        the host opens a screen again (the host names them:
 //                                      zepra-host products offers "products")
+//   webhook-server                     the demo's webhook service points at a listener on
+//                                      127.0.0.1 that answers every request with "OK"
+//   webhooks                           the requests it got: method, path, envelope fields
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
@@ -43,6 +46,8 @@ class Connection;
 }
 
 namespace zepra {
+
+class TWalkServer;
 
 // A failed walk: an unmet expect, an impossible gesture, an unknown name.
 class EWalkFailure : public ui::EInteractionFailure {
@@ -93,6 +98,7 @@ private:
     ui::TInteraction* previous_ = nullptr;
     std::map<std::string, std::function<void()>> screens_;
     std::set<const ui::TForm*> abandoned_;
+    std::unique_ptr<TWalkServer> server_;
 };
 
 }  // namespace zepra
