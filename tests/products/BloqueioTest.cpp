@@ -1,6 +1,7 @@
 // Blocking and unblocking products from the list: the state table, the
 // history rows and the stored documents.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,8 +12,8 @@
 #include "forms/NumEdit.h"
 #include "platform/net/Shell.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Person.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Person.h"
 #include "products/U_Motivo_Bloqueio.h"
 #include "tests/products/ProdutosFixture.h"
 
@@ -20,7 +21,7 @@ using namespace ui;
 
 namespace {
 
-// A list whose rendered documents can be replaced by a name of the test's choice.
+// A list whose rendering can be told to produce no file.
 class TListaArquivoFixo : public TF_Produtos {
 public:
     using TF_Produtos::TF_Produtos;
