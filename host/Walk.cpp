@@ -1,5 +1,6 @@
 // The walk-script runner (see Walk.h).
 #include "host/Walk.h"
+#include "host/WalkServer.h"
 
 #include <cctype>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -207,8 +209,14 @@ void TWalk::RunModal(TForm& form) {
         current_ = next_++;
         RunLine(lines_[current_]);
     }
-    // The script ended with the form open: the person goes away.
-    if (form.ModalResult() == mrNone && !form.ModalDone()) form.SetModalResult(mrCancel);
+    // The script ended with the form open: the person goes away. A form
+    // that refuses to close (a failing save behind its close question)
+    // ends the walk instead of asking again for ever.
+    if (form.ModalResult() == mrNone && !form.ModalDone()) {
+        if (!abandoned_.insert(&form).second)
+            Fail("the script ended with " + form.Name() + " open and it does not close");
+        form.SetModalResult(mrCancel);
+    }
 }
 
 TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
@@ -379,6 +387,18 @@ void TWalk::RunLine(const std::string& raw) {
             int index = list->Items().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");
             gesture([&] { Person::Select(list, index); });
+        } else if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
+            // An option by its caption, without the blanks around it.
+            int index = -1;
+            for (int i = 0; i < group->Items().Count() && index < 0; ++i) {
+                const std::string& item = group->Items()[i];
+                size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
+                if (b != std::string::npos && item.substr(b, e - b + 1) == w[2]) index = i;
+            }
+            if (index < 0) Fail(w[1] + " has no option \"" + w[2] + "\"");
+            gesture([&] { Person::Select(group, index); });
+        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
+            gesture([&] { Person::Select(lookup, w[2]); });
         } else {
             Fail(w[1] + " has nothing to select");
         }
@@ -474,6 +494,53 @@ void TWalk::RunLine(const std::string& raw) {
         } catch (const std::exception& e) {
             Fail(std::string("sql: ") + e.what());
         }
+    } else if (cmd == "company") {
+        need(2);
+        int company = 0;
+        try {
+            company = std::stoi(w[1]);
+        } catch (const std::exception&) {
+            Fail("company takes a company number");
+        }
+        try {
+            connection_.Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
+        } catch (const std::exception& e) {
+            Fail(std::string("company: ") + e.what());
+        }
+    } else if (cmd == "webhook-server") {
+        need(1);
+        // The demo's webhook service, pointed at a listener of the walk's own.
+        try {
+            if (!server_) server_ = std::make_unique<TWalkServer>();
+            connection_.Execute("UPDATE ZEPRA_MAT.INTEGRACAO_API SET URL = :URL WHERE NOME = 'TorvanelWebhooks'",
+                                {{"URL", server_->Url()}});
+        } catch (const std::exception& e) {
+            Fail(std::string("webhook-server: ") + e.what());
+        }
+    } else if (cmd == "webhooks") {
+        need(1);
+        if (!server_) Fail("no webhook-server");
+        // Each request the service got: method, path and the envelope's fields.
+        for (const TWalkRequest& r : server_->Requests()) {
+            out_ << r.Method << " " << r.Target;
+            for (const char* key : {"documento", "operacao", "id_integracao"}) {
+                const std::string tag = std::string("\"") + key + "\":";
+                size_t at = r.Body.find(tag);
+                if (at == std::string::npos) continue;
+                at += tag.size();
+                size_t end = r.Body.find_first_of(",}", at);
+                std::string value = r.Body.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                value.erase(0, value.find_first_not_of(" \""));
+                while (!value.empty() && (value.back() == '"' || value.back() == ' ')) value.pop_back();
+                out_ << " " << key << "=" << value;
+            }
+            out_ << "\n";
+        }
+    } else if (cmd == "open") {
+        need(2);
+        auto screen = screens_.find(w[1]);
+        if (screen == screens_.end()) Fail("unknown screen " + w[1]);
+        screen->second();
     } else if (cmd == "close") {
         need(2);
         TForm* f = form(w[1]);

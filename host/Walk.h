@@ -8,7 +8,8 @@
 //   click N / dblclick N               a control, menu item, or grid view (its focused row)
 //   type N "TEXT"                      focuses, selects and types over
 //   key N F3|Enter|Esc|Ins|Del|Tab|Ctrl+Del|Alt+F4 ...
-//   select N "TEXT"                    a combo item, a page or tab caption
+//   select N "TEXT"                    a combo item, a page or tab caption, a radio
+//                                      group's option, a lookup combo's list row
 //   check N on|off
 //   row N K                            the K-th row (from 1) of a grid view, a grid or a dataset
 //   node N "A > B"                     a tree node by its path (the nodes above are opened)
@@ -16,6 +17,13 @@
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them
 //   close FORM
+//   company N                          the host's session goes on in company N (screens
+//                                      already shown keep what they read when shown)
+//   open SCREEN                        the host opens a screen again (the host names them:
+//                                      zepra-host products offers "products")
+//   webhook-server                     the demo's webhook service points at a listener on
+//                                      127.0.0.1 that answers every request with "OK"
+//   webhooks                           the requests it got: method, path, envelope fields
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
@@ -23,7 +31,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +46,8 @@ class Connection;
 }
 
 namespace zepra {
+
+class TWalkServer;
 
 // A failed walk: an unmet expect, an impossible gesture, an unknown name.
 class EWalkFailure : public ui::EInteractionFailure {
@@ -52,6 +65,8 @@ public:
     // ran inside them). Raises EWalkFailure naming the line.
     void Run();
     bool Finished() const { return next_ >= lines_.size(); }
+    // A screen the script may open with "open NAME".
+    void AddScreen(const std::string& name, std::function<void()> open) { screens_[name] = std::move(open); }
 
     ui::TModalResult ShowDialog(const ui::TDialogRequest& request) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
@@ -81,6 +96,9 @@ private:
     std::deque<std::pair<bool, std::string>> files_;
     std::string clipboard_;
     ui::TInteraction* previous_ = nullptr;
+    std::map<std::string, std::function<void()>> screens_;
+    std::set<const ui::TForm*> abandoned_;
+    std::unique_ptr<TWalkServer> server_;
 };
 
 }  // namespace zepra

@@ -257,6 +257,7 @@ int Products(int argc, char** argv) {
       dbSync(nullptr, connection.get(), nullptr);
       if (!scriptText.empty()) {
         zepra::TWalk walk(scriptText, *connection, std::cout);
+        walk.AddScreen("products", [&] { exProdutos(nullptr, modal); });
         exProdutos(nullptr, modal);
         walk.Run();
       } else {

@@ -16,7 +16,13 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "forms/NumEdit.h"
+#include "common/U_Datamodule_Library.h"
+#include "products/U_Motivo_Bloqueio.h"
 #include "products/U_ProdutosCopiar.h"
+#include "techsheets/U_RFichaTecnica.h"
+
+#include <filesystem>
+#include <system_error>
 #include "products/U_ProdutosDetalhe.h"
 
 using namespace ui;
@@ -1044,7 +1050,134 @@ void TF_Produtos::B_PrintClick(TObject* Sender) {
 }
 
 void TF_Produtos::b_bloquearClick(TObject*) {
-    throw rtl::Exception("O bloqueio e desbloqueio de produtos ainda não está disponível (not built).");
+    if (!vPermissaoProdutoPD && !vPermissaoProdutoFISCAL) {
+        SemPermissao("Bloquear/Desbloquear Produtos");
+        return;
+    }
+    // An empty list has no product to act on.
+    if (!Q_Produto->Active() || Q_Produto->IsEmpty()) return;
+    // The dialog lives for this action only; at its end, also after a
+    // refusal, the button's caption follows the row again.
+    TOwned<TF_Motivo_Bloqueio> Dialogo(Create<TF_Motivo_Bloqueio>(this));
+    F_Motivo_Bloqueio = Dialogo.get();
+    auto Termina = [&] {
+        F_Motivo_Bloqueio = nullptr;
+        Dialogo.reset();
+        if (Q_Produto->Active()) Q_ProdutoAfterScroll(Q_Produto);
+    };
+    try {
+        const std::string Tipo = Q_Produto->FieldByName("ATIVO")->AsString() == "B" ? "D" : "B";
+        const double Material = Q_Produto->FieldByName("CODIGO_MATERIAL")->AsFloat();
+        Dialogo->tipoMotivo = Tipo;
+        std::string Situacao = "A", Setor = "A";
+        const bool Solicitacao = vUtilizaAprovacaoWorkflow && Tipo == "D";
+        if (Solicitacao) ValidaSolicitacaoDesbloqueio(static_cast<int>(Material));
+        if (Dialogo->ShowModal() == mrOk) {
+            if (Solicitacao) {
+                Situacao = "P";
+                Setor = setorAlteracao(Material);
+            }
+            GravaBloqueio(Tipo, Dialogo->edtMotivo->Value(), Situacao, Setor);
+        }
+    } catch (...) {
+        Termina();
+        throw;
+    }
+    Termina();
+}
+
+void TF_Produtos::GravaBloqueio(const std::string& Tipo, double Motivo, const std::string& Situacao,
+                                const std::string& Setor) {
+    const double Sequencial = Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    const double Material = Q_Produto->FieldByName("CODIGO_MATERIAL")->AsFloat();
+    // The history row, the revision it advances and the documents its
+    // approvers read are written together: a failure anywhere leaves none
+    // of them, so no request waits without its documents.
+    db::TDatabase* Banco = DataModule_Library->Database1;
+    try {
+        const double Id = RetornaSequencial("ZEPRA_MAT.SQ_HISTORICO_BLOQUEIO_MATERIAL");
+        if (!Banco->InTransaction()) Banco->StartTransaction();
+        Q_Bloquear->Close();
+        Q_Bloquear->ParamByName("ID_HISTORICO_BLOQUEIO_MATERIAL")->SetAsFloat(Id);
+        Q_Bloquear->ParamByName("CODIGO_MATERIAL")->SetAsFloat(Material);
+        Q_Bloquear->ParamByName("TIPO")->SetAsString(Tipo);
+        Q_Bloquear->ParamByName("SITUACAO_APROVACAO")->SetAsString(Situacao);
+        Q_Bloquear->ParamByName("SETOR_APROVACAO")->SetAsString(Setor);
+        Q_Bloquear->ParamByName("CODIGO_EMPRESA")->SetAsFloat(RetornaEmpresa().AsFloat());
+        Q_Bloquear->ParamByName("ID_MOTIVO_BLOQUEIO_MATERIAL")->SetAsFloat(Motivo);
+        Q_Bloquear->ExecSQL();
+        // The motive may have been deactivated since the dialog checked it:
+        // then the insert-select writes nothing.
+        if (Q_Bloquear->RowsAffected() != 1) {
+            Caixa("Atenção! Motivo não localizado. Por favor verifique!", kAdvertencia, MB_ICONWARNING);
+            rtl::Abort();
+        }
+        atualizaNumeroRevisaoFichaTecnica(Sequencial, false);
+        const int Produto = static_cast<int>(Sequencial);
+        if (Setor == "A" || Setor == "P") GravaAnexoFichaTecnica(Produto, static_cast<int>(Id), "P");
+        if (Setor == "A" || Setor == "F") GravaAnexoFichaTecnica(Produto, static_cast<int>(Id), "F");
+        Banco->Commit();
+    } catch (const rtl::EAbort&) {
+        if (Banco->InTransaction()) Banco->Rollback();
+    } catch (const std::exception& e) {
+        if (Banco->InTransaction()) Banco->Rollback();
+        Caixa(e.what(), kErro, MB_ICONERROR);
+    }
+    ReabreProdutos();
+}
+
+void TF_Produtos::ValidaSolicitacaoDesbloqueio(int codigoMaterial) {
+    const std::string Situacao = retornaSituacaoAprovacao(codigoMaterial);
+    if (Situacao == "P") {
+        Caixa("OPERAÇÃO NÃO PERMITIDA! Já existe uma Solicitação de Desbloqueio aguardando Aprovação.", kErro,
+              MB_ICONERROR);
+        rtl::Abort();
+    }
+    if (Situacao != "R") return;
+    auto Q = Consulta({"SELECT SUM(QTDE) QTDE_LOG ", "  FROM (SELECT 1 QTDE ",
+                       "          FROM ZEPRA_VEN.LOG_PRODUTO_FISCAL L, ZEPRA_VEN.PRODUTO P ",
+                       "         WHERE P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO ",
+                       "           AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL ",
+                       "           AND NVL(L.SITUACAO_APROVACAO, 'A') = 'P' ", "        UNION ALL ",
+                       "        SELECT 1 QTDE ", "          FROM ZEPRA_PCP.REVISAO_FICHA_TECNICA R, ZEPRA_VEN.PRODUTO P ",
+                       "         WHERE P.SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO ",
+                       "           AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL ",
+                       "           AND NVL(R.SITUACAO_APROVACAO, 'A') = 'P') "});
+    Q->ParamByName("CODIGO_MATERIAL")->SetAsInteger(codigoMaterial);
+    Q->Open();
+    db::TField* Quantidade = Q->FieldByName("QTDE_LOG");
+    if (Q->IsEmpty() || Quantidade->IsNull() || Quantidade->AsFloat() <= 0) {
+        Caixa("OPERAÇÃO NÃO PERMITIDA! A Solicitação de Desbloqueio foi reprovada e não existem novas alterações a "
+              "serem aprovadas.",
+              kErro, MB_ICONERROR);
+        rtl::Abort();
+    }
+}
+
+std::string TF_Produtos::GeraPDFAnexo(int SequencialProduto, const std::string& Setor) {
+    TOwned<TF_RFichaTecnica> Ficha(Create<TF_RFichaTecnica>(this));
+    return Ficha->gerarPDF(Variant(SequencialProduto), Setor == "P" ? ltPD : ltFiscal);
+}
+
+void TF_Produtos::GravaAnexoFichaTecnica(int SequencialProduto, int IdHistorico, const std::string& Setor) {
+    const std::string Arquivo = GeraPDFAnexo(SequencialProduto, Setor);
+    if (Arquivo.empty()) return;
+    // The rendered file is a temporary copy: it goes once read, stored or not.
+    struct TRemoveArquivo {
+        std::string Nome;
+        ~TRemoveArquivo() {
+            std::error_code Erro;
+            std::filesystem::remove(Nome, Erro);
+        }
+    } Remove{Arquivo};
+    auto Q = Consulta({"INSERT INTO  ZEPRA_MAT.HIST_BLOQUEIO_MATERIAL_ANEXOS ",
+                       "  (ID_HIST_BLOQUEIO_MAT_ANEXOS, ID_HISTORICO_BLOQUEIO_MATERIAL, SETOR_APROVACAO, ARQUIVO) ",
+                       "VALUES (:ID_HIST_BLOQUEIO_MAT_ANEXOS, :ID_HISTORICO_BLOQUEIO_MATERIAL, :SETOR_APROVACAO, :ARQUIVO)"});
+    Q->ParamByName("ID_HIST_BLOQUEIO_MAT_ANEXOS")->SetAsFloat(RetornaSequencial("ZEPRA_MAT.SQ_HIST_BLOQUEIO_MAT_ANEXOS"));
+    Q->ParamByName("ID_HISTORICO_BLOQUEIO_MATERIAL")->SetAsFloat(IdHistorico);
+    Q->ParamByName("SETOR_APROVACAO")->SetAsString(Setor);
+    Q->ParamByName("ARQUIVO")->LoadFromFile(Arquivo, db::ftBlob);
+    Q->ExecSQL();
 }
 
 void TF_Produtos::Bloquear1Click(TObject*) { b_bloquear->Click(); }
@@ -1197,10 +1330,12 @@ bool TF_Produtos::validarEstoqueProduto() {
     return true;
 }
 
-void TF_Produtos::atualizaNumeroRevisaoFichaTecnica(double SequencialProduto) {
+void TF_Produtos::atualizaNumeroRevisaoFichaTecnica(double SequencialProduto, bool ConfirmaSessao) {
     {
-        auto Bloco = Consulta({"BEGIN", "  ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(:SEQUENCIAL_PRODUTO);", "  COMMIT;",
-                               "END;"});
+        auto Bloco = ConfirmaSessao ? Consulta({"BEGIN", "  ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(:SEQUENCIAL_PRODUTO);",
+                                                "  COMMIT;", "END;"})
+                                    : Consulta({"BEGIN", "  ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(:SEQUENCIAL_PRODUTO);",
+                                                "END;"});
         Bloco->ParamByName("SEQUENCIAL_PRODUTO")->SetAsFloat(SequencialProduto);
         Bloco->ExecSQL();
     }

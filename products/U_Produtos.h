@@ -97,8 +97,10 @@ public:
     // Labels of the current product in stock; sets cod_almoxarifado.
     bool validarEstoqueProduto();
     // Advances the technical-sheet revision on the server and shows it in
-    // the current row.
-    void atualizaNumeroRevisaoFichaTecnica(double SequencialProduto);
+    // the current row. Without ConfirmaSessao the advance stays in the
+    // session's open transaction (the blocking action commits it with the
+    // history row and its documents).
+    void atualizaNumeroRevisaoFichaTecnica(double SequencialProduto, bool ConfirmaSessao = true);
     // ---- approval ----
     std::string retornaSituacaoAprovacao(int codigoMaterial);
     std::string setorAlteracao(double CodigoMaterial);
@@ -136,6 +138,12 @@ public:
     virtual void Q_ProdutoAfterInsert(db::TDataSet* DataSet);
     virtual void Q_ProdutoBeforePost(db::TDataSet* DataSet);
 
+protected:
+    // Writes the technical-sheet document of the approving sector ('P'
+    // research and development, else fiscal) to a PDF file; its name, or
+    // empty when there is no document.
+    virtual std::string GeraPDFAnexo(int SequencialProduto, const std::string& Setor);
+
 private:
     void CriaComponentes();
     void CriaGrade();
@@ -145,6 +153,12 @@ private:
     void ReabreProdutos();
     double GeraCodigoProduto();
     void SemPermissao(const std::string& Acao);
+    // Returns when an unblock request may be made; else the reason and the silent abort.
+    void ValidaSolicitacaoDesbloqueio(int codigoMaterial);
+    // Renders the sector's document and stores it with the history row.
+    void GravaAnexoFichaTecnica(int SequencialProduto, int IdHistorico, const std::string& Setor);
+    // The history row, the revision and the documents as one unit.
+    void GravaBloqueio(const std::string& Tipo, double Motivo, const std::string& Situacao, const std::string& Setor);
     void VoltaAoProduto();
 
     std::string SQLProduto;

@@ -20,6 +20,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
@@ -179,7 +180,6 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     tabFiscal = Aba(this, PageControl1, "tabFiscal", "Fiscal");
     tabHistoricoAlteracao = Aba(this, PageControl1, "tabHistoricoAlteracao", "Histórico Alteração");
     tabHistoricoBloqueio = Aba(this, PageControl1, "tabHistoricoBloqueio", "Histórico Bloqueio");
-
     // Basic data.
     CriaControles(this, TabInformacoesBasica, P,
                   {{TTipo::Edit, "edtFamilia", "CODIGO_FAMILIA", "Família"},
@@ -713,6 +713,8 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     ligaInsumos();
 
     ligaIdiomas();
+
+    criaMenus();
 }
 
 TF_ProdutosDetalhe::~TF_ProdutosDetalhe() = default;
@@ -1068,8 +1070,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(Sender);
     // 2. The history period (read by the history tab).
-    const rtl::TDateTime Agora = RetornaDataHoraServidor();
-    (void)Agora;
+    // The edits hold days: the time of day is dropped.
+    dedtDataInicial->SetDate(std::floor(RetornaDataHoraServidor()) - 30);
+    dedtDataFinal->SetDate(std::floor(RetornaDataHoraServidor()));
     // 3.
     OnCommit = [this](bool Exclusao) { NotificaWebHooksProduto(Exclusao); };
     // 4.
@@ -1082,6 +1085,11 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
             MessageDlg("Existem Solicitações Pendentes de Aprovação para Este Produto! Aguarde passar pelo Processo de "
                        "Aprovação para realizar novas alterações!",
                        TMsgDlgType::mtWarning, mbOK);
+    }
+    // The blocking history's approval band follows the workflow.
+    if (auto* Bloqueios = dynamic_cast<TcxGridDBBandedTableView*>(FindComponent("cxGridBloqueioDBBTV"))) {
+        if (!lista_->vUtilizaAprovacaoWorkflow) Bloqueios->OptionsView().SetColumnAutoWidth(true);
+        if (Bloqueios->Bands().Count() > 1) Bloqueios->Bands().Items(1)->SetVisible(lista_->vUtilizaAprovacaoWorkflow);
     }
     // 6.
     aplicaSituacaoAprovacao();
@@ -1202,6 +1210,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     Q_SugestaoRegraSaidaManual->Close();
     Q_SugestaoRegraSaidaManual->Open();
     exibeRegrasMovimentacao();
+    // The rules enable the movement controls by their own logic; the
+    // approval lock and the areas the user may not edit keep them locked.
+    reaplicaBloqueios();
 }
 
 // ---- Approval lock and permission areas --------------------------------------------
@@ -1216,6 +1227,107 @@ const char* const kAreasPD[] = {
 const char* const kAreasFiscal[] = {"Panel14", "tabFaturamento", "tabEFD", "pnlBotaoCertificadoGuiaTransito",
                                     "tabCombustivel"};
 }  // namespace
+
+namespace {
+
+// One item of the tabs' popup menus and the button it clicks.
+struct TItemMenu {
+    const char* Nome;
+    const char* Caption;
+    TShortCut Atalho;
+    const char* Botao;
+};
+struct TMenuGrade {
+    const char* Nome;
+    std::vector<TItemMenu> Itens;
+    // The grids (or grid views) the menu belongs to.
+    std::vector<const char*> Grades;
+    // The language items click their button whatever its state.
+    bool Incondicional = false;
+};
+
+}  // namespace
+
+void TF_ProdutosDetalhe::criaMenus() {
+    const TShortCut Ins = ShortCut(VK_INSERT, 0), Enter = ShortCut(VK_RETURN, 0),
+                    CtrlDel = ShortCut(VK_DELETE, ssCtrl), CtrlD = ShortCut('D', ssCtrl), CtrlC = ShortCut('C', ssCtrl);
+    const TMenuGrade Menus[] = {
+        {"PopupMenu4",
+         {{"Adiciona3", "&Adiciona", Ins, "b_add_composicao"},
+          {"Modifica3", "&Modifica", Enter, "b_modifica_composicao"},
+          {"Exclui3", "&Exclui", CtrlDel, "b_exclui_composicao"}},
+         {"grdComposicao"}},
+        {"PopupMenu9",
+         {{"Adiciona6", "&Adiciona", Ins, "btnAddGtin"},
+          {"Modifica5", "&Modifica", Enter, "btnAlteraGtin"},
+          {"Exclui6", "&Exclui", CtrlD, "btnExcluiGtin"}},
+         {"grdGTIN"}},
+        {"PopupMenu11",
+         {{"MenuItem10", "&Adiciona", Ins, "btnAddSimilaresPallet"},
+          {"MenuItem11", "&Modifica", Enter, "btnAlteraGtin"},
+          {"MenuItem12", "&Exclui", CtrlD, "btnExcluiSimilaresPallet"}},
+         {"grdSimilaresPallet"}},
+        {"PopupMenu7",
+         {{"MenuItem4", "&Adiciona", Ins, "btnAddCertificado"},
+          {"MenuItem5", "&Modifica", Enter, "btnAlteraCertificado"},
+          {"MenuItem6", "&Exclui", CtrlDel, "btnExcluiCertificado"}},
+         {"cxGridDBTableViewEnderecamento", "grdUnidadeMedida", "grdMaterialFornecedor", "cxGridCertificado"}},
+        {"PopupMenu5",
+         {{"MenuItem1", "&Adiciona", Ins, "B_AdicionaDescricao"},
+          {"MenuItem2", "&Modifica", Enter, "B_ModificaDescricao"},
+          {"MenuItem3", "&Exclui", CtrlDel, "B_ExcluiDescricao"}},
+         {"cxGridDBTableViewIdiomas"},
+         true},
+        {"PopupMenu8",
+         {{"Adiciona5", "&Adiciona", Ins, "b_adiciona_tabela"},
+          {"Modifica2", "&Modifica", Enter, "b_Modifica_tabela"},
+          {"Exclui5", "Excluir", CtrlDel, "b_Exclui_tabela"},
+          {"Copiar1", "&Copiar", CtrlC, "b_copiar"}},
+         {"cxGridDBTableViewTabelaNutricional"}},
+        {"PopupMenu3",
+         {{"Adiciona2", "&Adiciona", Ins, "b_add_grupo"}, {"Exclui2", "&Exclui", CtrlDel, "b_exclui_grupo"}},
+         {"cxGridDBTableViewSimilares", "grdMaterialFornecedor"}},
+        // The base's own PopupMenu2 serves the traceability grid.
+        {"PopupMenu2",
+         {{"Adiciona1", "", 0, "btnAddComposicaoRast"},
+          {"Exclui1", "", 0, "btnExcluiComposicaoRast"},
+          {"Modifica1", "", 0, ""}},
+         {"grdComposicaoRastreabilidade", "grdUnidadeMedida"}},
+    };
+    for (const TMenuGrade& m : Menus) {
+        // A tab that makes one of these menus itself keeps its own; the
+        // base's PopupMenu2 has its items already.
+        auto* Menu = dynamic_cast<TPopupMenu*>(FindComponent(m.Nome));
+        if (Menu && Menu != PopupMenu2) continue;
+        if (!Menu) {
+            Menu = new TPopupMenu(this);
+            Menu->SetName(m.Nome);
+        }
+        for (const TItemMenu& i : m.Itens) {
+            auto* Item = dynamic_cast<TMenuItem*>(FindComponent(i.Nome));
+            if (!Item) Item = NewItem(this, Menu->Items(), i.Nome, i.Caption, i.Atalho);
+            if (!*i.Botao) {
+                Item->SetVisible(false);
+                continue;
+            }
+            // The button is looked up when the item is chosen: each tab makes its own.
+            const std::string Botao = i.Botao;
+            const bool Sempre = m.Incondicional;
+            Item->OnClick = [this, Botao, Sempre](TObject*) {
+                auto* b = dynamic_cast<TControl*>(FindComponent(Botao));
+                if (b && (Sempre || b->Enabled())) b->Click();
+            };
+        }
+        for (const char* Nome : m.Grades) {
+            TComponent* c = FindComponent(Nome);
+            TControl* Grade = dynamic_cast<TControl*>(c);
+            if (auto* Visao = dynamic_cast<TcxCustomGridTableView*>(c)) Grade = Visao->Grid();
+            // A grid named by two menus keeps the first.
+            if (Grade && !Grade->PopupMenu()) Grade->SetPopupMenu(Menu);
+        }
+    }
+    if (auto* Item = dynamic_cast<TMenuItem*>(FindComponent("MenuItem11"))) Item->SetEnabled(false);
+}
 
 void TF_ProdutosDetalhe::habilitaEdicaoControles(TWinControl* Container, bool Habilita) {
     for (int i = 0; i < Container->ControlCount(); ++i) {
@@ -1238,6 +1350,16 @@ void TF_ProdutosDetalhe::habilitaEdicaoControles(TWinControl* Container, bool Ha
 void TF_ProdutosDetalhe::trancaTudo() {
     for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
     for (const char* Nome : kAreasFiscal) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+}
+
+void TF_ProdutosDetalhe::reaplicaBloqueios() {
+    if (vSituacaoAprovacao == "P") {
+        trancaTudo();
+        for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
+            b->SetEnabled(true);
+    } else if (!lista_->vPermissaoProdutoPD) {
+        for (const char* Nome : kAreasPD) habilitaEdicaoControles(Achado<TWinControl>(this, Nome), false);
+    }
 }
 
 void TF_ProdutosDetalhe::habilitaPorPermissao() {
@@ -1423,9 +1545,19 @@ void TF_ProdutosDetalhe::controlaFormaExpedicaoPadrao() {
 void TF_ProdutosDetalhe::aplicaRegrasMovimentacao() {
     db::TQuery* P = lista_->Q_Produto;
     const bool Grava = editando() && !exibindo_;
+    // A rule's values are written as one set: the change handlers of the
+    // groups and boxes would otherwise answer each value in turn (a pallet
+    // box still checked sent the receiving form back to "EP").
     auto Escreve = [&](std::initializer_list<std::pair<const char*, const char*>> Valores) {
         if (!Grava) return;
-        for (auto [Campo, v] : Valores) P->FieldByName(Campo)->SetAsString(v);
+        escrevendoRegra_ = true;
+        try {
+            for (auto [Campo, v] : Valores) P->FieldByName(Campo)->SetAsString(v);
+        } catch (...) {
+            escrevendoRegra_ = false;
+            throw;
+        }
+        escrevendoRegra_ = false;
     };
     seteControles(true);
     todosItens(true);
@@ -1593,7 +1725,7 @@ void TF_ProdutosDetalhe::grbMovimentacaoProdutoPropertiesEditValueChanged(TObjec
 }
 
 void TF_ProdutosDetalhe::rgFormaRecebimentoPropertiesChange(TObject*) {
-    if (!Visible() || exibindo_) return;
+    if (!Visible() || exibindo_ || escrevendoRegra_) return;
     const std::string r = recebimento(), s = expedicao();
     if (r == "SE") {
         for (const char* v : {"EL", "EP", "CI"}) itemExpedicao(v, false);
@@ -1629,7 +1761,7 @@ void TF_ProdutosDetalhe::rgFormaRecebimentoPropertiesChange(TObject*) {
 }
 
 void TF_ProdutosDetalhe::rgFormaExpedicaoPropertiesChange(TObject*) {
-    if (!Visible() || exibindo_) return;
+    if (!Visible() || exibindo_ || escrevendoRegra_) return;
     itemRecebimento("SE", true);
     if (cbPaletizacaoObrigatoria->Checked() && Valor(grbMovimentacaoProduto) == "L") escolhe(rgFormaRecebimento, "EP");
     regraCombos();
@@ -1646,7 +1778,7 @@ void TF_ProdutosDetalhe::rgFormaExpedicaoPropertiesChange(TObject*) {
 }
 
 void TF_ProdutosDetalhe::cbPaletizacaoObrigatoriaClick(TObject*) {
-    if (!Visible() || exibindo_ || Valor(grbMovimentacaoProduto) != "L") return;
+    if (!Visible() || exibindo_ || escrevendoRegra_ || Valor(grbMovimentacaoProduto) != "L") return;
     itemRecebimento("SE", true);
     if (cbPaletizacaoObrigatoria->Checked() && recebimento() != "EP") escolhe(rgFormaRecebimento, "EP");
 }

@@ -36,8 +36,6 @@ class TcxGrid;
 class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
 class TSpeedButton;
-class TcxGrid;
-class TcxGridDBTableView;
 }  // namespace ui
 
 class TF_Produtos;
@@ -506,6 +504,8 @@ private:
     void aplicaSituacaoAprovacao();
     void habilitaPorPermissao();
     void trancaTudo();
+    // After the show's last rules: the lock and the permission areas again.
+    void reaplicaBloqueios();
     db::TQuery* Filha(const std::string& Nome, const std::string& Sql, bool Cache = true);
     db::TUpdateSQL* Atualizacao(db::TQuery* Q, const std::string& Tabela, const std::string& Chaves,
                                 const std::string& Colunas, const char* Etiqueta);
@@ -526,8 +526,13 @@ private:
     void reabrePadraoCodBar();
     void tabelaEtiquetas();
     void seteControles(bool Habilita);
+    // The tabs' popup menus: each item clicks its button; attached to the
+    // grids the tabs made.
+    void criaMenus();
 
     TF_Produtos* lista_;
     // True while FormShow runs: rules then change controls, never the row.
     bool exibindo_ = false;
+    // True while a movement rule writes its values.
+    bool escrevendoRegra_ = false;
 };

@@ -360,27 +360,33 @@ std::vector<TypeEntry> TRemotableTypeRegistry::Entries() const {
 namespace {
 
 std::mutex globalMutex;
-std::unique_ptr<TInvokableClassRegistry> invRegistry;
-std::unique_ptr<TRemotableTypeRegistry> typeRegistry;
+// Plain pointers, freed only by FreeRegistries: a library that stays loaded
+// until the process exits (a thread-local destructor keeps it) runs its
+// unload hook after its static destructors, and the registries must not
+// have been destroyed by then.
+TInvokableClassRegistry* invRegistry = nullptr;
+TRemotableTypeRegistry* typeRegistry = nullptr;
 
 }  // namespace
 
 TInvokableClassRegistry& InvRegistry() {
     std::lock_guard lock(globalMutex);
-    if (!invRegistry) invRegistry = std::make_unique<TInvokableClassRegistry>();
+    if (!invRegistry) invRegistry = new TInvokableClassRegistry();
     return *invRegistry;
 }
 
 TRemotableTypeRegistry& RemTypeRegistry() {
     std::lock_guard lock(globalMutex);
-    if (!typeRegistry) typeRegistry = std::make_unique<TRemotableTypeRegistry>();
+    if (!typeRegistry) typeRegistry = new TRemotableTypeRegistry();
     return *typeRegistry;
 }
 
 void FreeRegistries() {
     std::lock_guard lock(globalMutex);
-    invRegistry.reset();
-    typeRegistry.reset();
+    delete invRegistry;
+    invRegistry = nullptr;
+    delete typeRegistry;
+    typeRegistry = nullptr;
     droppedCalls = 0;
 }
 

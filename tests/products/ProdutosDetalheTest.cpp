@@ -4,8 +4,14 @@
 // rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ProdutosFixture.h"
+#include "common/U_ZEPRA.h"
+#include "forms/C_Base.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "products/U_ProdutosDetalhe.h"
@@ -46,6 +52,24 @@ protected:
     }
 
     TF_ProdutosDetalhe* Editor() { return Lista->ProdutosDetalhe(); }
+
+    // What the movement page shows: shipping value, the enabled receiving and
+    // shipping items, and the three boxes as checked/enabled ("x" checked,
+    // "-" not; "e" enabled, "d" disabled), the two combos' enabled state.
+    static std::string Pagina(TF_ProdutosDetalhe& e) {
+        auto Itens = [](ui::TcxDBRadioGroup* g) {
+            std::string r;
+            auto& i = g->Properties().Items();
+            for (int k = 0; k < i.Count(); ++k) r += i[k].Enabled() ? '1' : '0';
+            return r;
+        };
+        auto Caixa = [](ui::TDBCheckBox* c) { return std::string(c->Checked() ? "x" : "-") + (c->Enabled() ? "e" : "d"); };
+        return e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString() + "/" +
+               e.MainTable->FieldByName("REGRA_SAIDA")->AsString() + " r" + Itens(e.rgFormaRecebimento) + " s" +
+               Itens(e.rgFormaExpedicao) + " pal" + Caixa(e.cbPaletizacaoObrigatoria) + " imp" +
+               Caixa(e.cbImprimirEtiquetaProduto) + " comp" + Caixa(e.cbCompletarDadosEtqAposRecepcao) + " cb" +
+               (e.comboCodigoBarras->Enabled() ? "e" : "d") + " man" + (e.comboSugestaoManual->Enabled() ? "e" : "d");
+    }
 
     std::vector<std::string> Envios;
     std::string Resposta = "OK";
@@ -195,6 +219,9 @@ TEST_F(ProdutosDetalheTest, PendingApprovalLocksEveryAreaButThePhotoButtons) {
         EXPECT_TRUE(e.DBEdit8->ReadOnly());
         EXPECT_TRUE(e.DBEdit16->ReadOnly());
         EXPECT_FALSE(e.rgFormaRecebimento->Enabled());
+        // The movement rules, run last, leave the lock as it is.
+        EXPECT_FALSE(e.DBLookupComboBoxmoviment->Enabled());
+        EXPECT_FALSE(e.grbMovimentacaoProduto->Enabled());
         EXPECT_TRUE(e.btnAbrirFotoProduto->Enabled());
         EXPECT_TRUE(e.btnAbrirFotoEmbalagemSecundaria->Enabled());
         e.Close();
@@ -210,6 +237,15 @@ TEST_F(ProdutosDetalheTest, WithoutPendingApprovalEachAreaFollowsItsPermission) 
         EXPECT_FALSE(e.DBEdit8->ReadOnly());
         EXPECT_TRUE(e.DBEdit16->ReadOnly());
         EXPECT_TRUE(e.btnAbrirFotoProduto->Enabled());
+        e.Close();
+    });
+    // Without the research-and-development permission the movement rules do
+    // not open the movement kinds (product 1004 has no open label).
+    Lista->vPermissaoProdutoPD = false;
+    Edita(1004, [](TF_ProdutosDetalhe& e) {
+        EXPECT_TRUE(e.DBEdit8->ReadOnly());
+        EXPECT_FALSE(e.DBLookupComboBoxmoviment->Enabled());
+        EXPECT_FALSE(e.rgFormaRecebimento->Enabled());
         e.Close();
     });
 }
@@ -271,9 +307,155 @@ TEST_F(ProdutosDetalheTest, MovementRulesWriteTheFormsByClassificationAndCase) {
             e.Close();
         });
     }
+    // One rule after another on the same product: each writes its whole set.
+    Edita(1004, [](TF_ProdutosDetalhe& e) {
+        e.MainTable->FieldByName("TIPO_CLASSIFICACAO")->SetAsString("CCO");
+        e.MainTable->FieldByName("FORMA_MOVIMENTACAO")->SetAsString("L");
+        e.aplicaRegrasMovimentacao();
+        ASSERT_EQ(e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString(), "EP");
+        e.MainTable->FieldByName("PALETIZACAO_OBRIGATORIA")->SetAsInteger(1);
+        e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString("M");
+        e.aplicaRegrasMovimentacao();
+        EXPECT_EQ(e.MainTable->FieldByName("FORMA_RECEBIMENTO")->AsString(), "BA");
+        EXPECT_EQ(e.MainTable->FieldByName("REGRA_SAIDA")->AsString(), "BA");
+        EXPECT_EQ(e.MainTable->FieldByName("PALETIZACAO_OBRIGATORIA")->AsString(), "0");
+        e.MainTable->Cancel();
+        e.Close();
+    });
     // Shown, not edited: the rules change controls only.
     Edita(1001, [](TF_ProdutosDetalhe& e) {
         EXPECT_FALSE(e.MainTable->UpdatesPending());
+        e.Close();
+    });
+}
+
+TEST_F(ProdutosDetalheTest, ManualProductionIsRefusedWhileLabelsAreOpen) {
+    Abre();
+    // Product 1001 has an open box label in warehouse 1: the movement kind is locked.
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.DBLookupComboBoxmoviment->Enabled());
+        EXPECT_FALSE(e.grbMovimentacaoProduto->Enabled());
+        const std::string Antes = Pagina(e);
+        e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString("M");
+        Script.Expect("\"Manual\" pois existem etiquetas ativas no estoque(Almoxarifado 1). Efetue um inventário");
+        EXPECT_THROW(e.DBLookupComboBoxmovimentCloseUp(e.DBLookupComboBoxmoviment), rtl::EAbort);
+        EXPECT_EQ(e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString(), "A");
+        EXPECT_EQ(Pagina(e), Antes);  // no rule applied
+        e.MainTable->Cancel();
+        e.Close();
+    });
+    EXPECT_EQ(Script.Pending(), 0);
+    // Without labels the change is taken and the rules follow it.
+    Edita(1004, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_TRUE(e.DBLookupComboBoxmoviment->Enabled());
+        e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->SetAsString("M");
+        e.DBLookupComboBoxmovimentCloseUp(e.DBLookupComboBoxmoviment);
+        EXPECT_EQ(e.MainTable->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString(), "M");
+        EXPECT_EQ(e.MainTable->FieldByName("REGRA_SAIDA")->AsString(), "MA");
+        EXPECT_FALSE(e.grbMovimentacaoProduto->Enabled());
+        e.MainTable->Cancel();
+        e.Close();
+    });
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// Receiving and shipping changes on a product without a movement case
+// (automatic production, no product movement): every item starts enabled
+// but "BA".
+TEST_F(ProdutosDetalheTest, ReceivingAndShippingChangesFollowTheirTables) {
+    Database1->Execute("UPDATE ZEPRA_VEN.PRODUTO SET FORMA_MOVIMENTACAO = NULL WHERE SEQUENCIAL_PRODUTO = 1004");
+    Abre();
+    struct Caso {
+        bool Recebimento;  // the receiving group changed, else the shipping group
+        const char* Entrada;
+        const char* Saida;
+        const char* Pagina;
+    };
+    // Items in order: receiving EP EL SE EI BA, shipping EL EP E2 CB MA CI BA.
+    const Caso casos[] = {
+        {true, "SE", "EL", "SE/MA r11110 s0011100 pal-d imp-d comp-e cbd mane"},
+        {true, "EL", "EL", "EL/EL r11110 s1111100 pal-e imp-d comp-d cbd mand"},
+        {true, "EL", "EP", "EL/EP r11110 s1111100 palxd imp-d comp-d cbd mand"},
+        {true, "EI", "CI", "EI/CI r11110 s1111100 pal-e imp-e comp-e cbd mand"},
+        {true, "EP", "EP", "EP/EP r11110 s1111100 palxd imp-e comp-e cbd mand"},
+        // Shipping: the combo rule, and receiving "EP" with shipping "EL" locking the label boxes.
+        {false, "EI", "CB", "EI/CB r11110 s1111110 pal-e imp-e comp-e cbe mand"},
+        {false, "EI", "MA", "EI/MA r11110 s1111110 pal-e imp-e comp-e cbd mane"},
+        {false, "EP", "EL", "EP/EL r11110 s1111100 palxd imp-d comp-d cbd mand"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Entrada) + "/" + c.Saida);
+        Edita(1004, [&](TF_ProdutosDetalhe& e) {
+            e.MainTable->FieldByName("FORMA_RECEBIMENTO")->SetAsString(c.Entrada);
+            e.MainTable->FieldByName("REGRA_SAIDA")->SetAsString(c.Saida);
+            if (c.Recebimento)
+                e.rgFormaRecebimentoPropertiesChange(e.rgFormaRecebimento);
+            else
+                e.rgFormaExpedicaoPropertiesChange(e.rgFormaExpedicao);
+            EXPECT_EQ(Pagina(e), c.Pagina);
+            Script.Answer(ui::mrNo, "Dados alterados.");
+            e.Close();
+        });
+    }
+}
+
+TEST_F(ProdutosDetalheTest, ASaveInTheFirstListsEditorNotifiesWithItsOwnOperation) {
+    Abre();
+    Webhooks();
+    ui::TOwned<TF_Produtos> Primeira = std::move(Lista);
+    std::vector<std::string> DaSegunda;
+    // A second modeless list, the newest, with its own editor in another state.
+    Abre();
+    ASSERT_NE(Lista.get(), Primeira.get());
+    Lista->ProdutosDetalhe()->EnvioProduto = [&](const std::string& s, const std::string& o, const std::string&) {
+        DaSegunda.push_back(s + " " + o);
+        return std::string("OK");
+    };
+    Lista->ProdutosDetalhe()->Tipo_Operacao = "I";
+    Lista->ProdutosDetalhe()->EnviaWebHooks = "S";
+    ASSERT_TRUE(Primeira->Q_Produto->Locate("SEQUENCIAL_PRODUTO", rtl::Variant(1001)));
+    Script.OnModal(Primeira->ProdutosDetalhe()->Name(), [](TForm& f) {
+        auto& e = static_cast<TF_ProdutosDetalhe&>(f);
+        e.MainTable->FieldByName("DESCRICAO_PRODUTO")->SetAsString("PICANHA DA PRIMEIRA LISTA");
+        e.B_GravaClick(e.B_Grava);
+    });
+    Primeira->B_AlteraClick(Primeira->B_Altera);
+    EXPECT_EQ(Envios, std::vector<std::string>{"1001 U"});
+    EXPECT_TRUE(DaSegunda.empty());
+    EXPECT_EQ(Lista->ProdutosDetalhe()->EnviaWebHooks, "S");
+    Lista.reset();
+    Lista = std::move(Primeira);
+}
+
+TEST_F(ProdutosDetalheTest, ShowSetsTheHistoryPeriodAndMenuItemsClickTheirButtons) {
+    Abre();
+    int Cliques = 0;
+    Edita(1001, [&](TF_ProdutosDetalhe& e) {
+        const double Hoje = std::floor(RetornaDataHoraServidor());
+        EXPECT_DOUBLE_EQ(e.dedtDataFinal->Date(), Hoje);
+        EXPECT_DOUBLE_EQ(e.dedtDataInicial->Date(), Hoje - 30);
+        // Each tab makes its own buttons; the items find them by name.
+        auto Botao = [&](const char* Nome) {
+            auto* b = dynamic_cast<ui::TSpeedButton*>(e.FindComponent(Nome));
+            if (!b) b = CriaControle<ui::TSpeedButton>(&e, e.TabComercial, Nome, 0, 0, 20, 20);
+            b->OnClick = [&](ui::TObject*) { ++Cliques; };
+            return b;
+        };
+        auto Item = [&](const char* Nome) { return dynamic_cast<ui::TMenuItem*>(e.FindComponent(Nome)); };
+        ui::TSpeedButton* Composicao = Botao("b_add_composicao");
+        ASSERT_NE(Item("Adiciona3"), nullptr);
+        EXPECT_EQ(Item("Adiciona3")->ShortCut(), ui::ShortCut(ui::VK_INSERT, 0));
+        Item("Adiciona3")->Click();
+        Composicao->SetEnabled(false);
+        Item("Adiciona3")->Click();
+        EXPECT_EQ(Cliques, 1);
+        // The language items click whatever the button's state.
+        Botao("B_ExcluiDescricao")->SetEnabled(false);
+        Item("MenuItem3")->Click();
+        EXPECT_EQ(Cliques, 2);
+        EXPECT_FALSE(Item("MenuItem11")->Enabled());
+        EXPECT_FALSE(Item("Modifica1")->Visible());
+        e.MainTable->Cancel();
         e.Close();
     });
 }

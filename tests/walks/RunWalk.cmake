@@ -8,6 +8,10 @@ execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE r
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "init-db failed (${rc})")
 endif()
+# The demo installation's configuration: the database role the module's own
+# sessions (the webhook client's) set.
+file(WRITE ${WORK}/zepra.conf "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=demo\n")
+set(ENV{ZEPRA_CONFIG} ${WORK}/zepra.conf)
 execute_process(
   COMMAND ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
   OUTPUT_FILE ${WORK}/transcript.txt
