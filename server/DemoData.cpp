@@ -538,6 +538,15 @@ void NotasDeEntrada(db::Connection& c) {
               "VALUES (302, 11, 35)");
 }
 
+// The commercial tab: an EAN contract of nine digits whose range covers the
+// codes new products are given (the code sequence starts at 1000).
+void Comercial(db::Connection& c) {
+    Executa(c, {
+        "INSERT INTO ZEPRA_MAT.EAN_HOMOLOGADO (ID_EAN_HOMOLOGADO, CODIGO_EMPRESA, CONTRATO, DESCRICAO, FAIXA_PRODUTO_INICIAL, FAIXA_PRODUTO_FINAL) "
+        "VALUES (29, 1, '789123451', 'FAIXA PRODUTOS NOVOS', 1000, 99999)",
+    });
+}
+
 }  // namespace
 
 void FillDemoData(db::Connection& conn) {
@@ -554,6 +563,7 @@ void FillDemoData(db::Connection& conn) {
     EmpresasDasNotas(conn);
     CadastrosDasNotas(conn);
     NotasDeEntrada(conn);
+    Comercial(conn);
 }
 
 }  // namespace server
