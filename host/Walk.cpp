@@ -9,6 +9,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -375,6 +376,8 @@ void TWalk::RunLine(const std::string& raw) {
                 if (pages->Pages(i)->Caption() == w[2]) page = pages->Pages(i);
             if (!page) Fail(w[1] + " has no page \"" + w[2] + "\"");
             gesture([&] { Person::SelectTab(pages, page); });
+        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
+            gesture([&] { Person::Select(lookup, w[2]); });
         } else if (auto* list = dynamic_cast<TListBox*>(c)) {
             int index = list->Items().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");

@@ -8,7 +8,7 @@
 //   click N / dblclick N               a control, menu item, or grid view (its focused row)
 //   type N "TEXT"                      focuses, selects and types over
 //   key N F3|Enter|Esc|Ins|Del|Tab|Ctrl+Del|Alt+F4 ...
-//   select N "TEXT"                    a combo item, a page or tab caption
+//   select N "TEXT"                    a combo item (also of a lookup combo), a page or tab caption
 //   check N on|off
 //   row N K                            the K-th row (from 1) of a grid view, a grid or a dataset
 //   node N "A > B"                     a tree node by its path (the nodes above are opened)

@@ -9,6 +9,7 @@
 #include <vector>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 
 #include "common/U_ZEPRA.h"
 #include "common/U_ZEPRA_UI.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
+#include "platform/ui/cxGrid.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
@@ -219,6 +221,64 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Painel(this, tabEstoque, "pnlBotaoEstoque", 0, 540, 330, 28);
     Painel(this, tabConversaoUnidades, "pnlBotaoConversaoUnidade", 0, 540, 330, 28);
     Painel(this, tabCompra, "pnlBotaoCompra", 0, 540, 330, 28);
+    // The lookup buttons beside the code edits; the stock, conversion and
+    // supplier lists (bound to their data sources by the tab) with their
+    // buttons.
+    for (auto [Edit, Nome] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"edtFamilia", "b_familia"}, {"edtGrupoProduto", "b_grupo"}, {"edtIdentificacao", "b_identificacao"},
+             {"edtMarca", "b_marca"}, {"edtLinha", "b_linha"}, {"edtUnidadeVenda", "b_und"},
+             {"edtAlmoxarifado", "b_almoxarifado"}, {"edtGrupoSeparacao", "b_GrupoSeparacao"}}) {
+        auto* e = Achado<TDBEdit>(this, Edit);
+        Botao(this, e->Parent(), Nome, "...", e->Left() + e->Width() + 4, e->Top())->SetWidth(22);
+    }
+    auto* GrupoAlmoxarifados = CriaControle<TGroupBox>(this, tabEstoque, "GroupBox6", 0, 184, 330, 352);
+    GrupoAlmoxarifados->SetCaption("Almoxarifados");
+    auto* GrupoFornecedores = CriaControle<TGroupBox>(this, tabCompra, "GroupBox7", 0, 56, 330, 480);
+    GrupoFornecedores->SetCaption("Fornecedores");
+    for (auto [Pai, Grade, Visao, Colunas] :
+         std::initializer_list<std::tuple<TWinControl*, const char*, const char*, const char*>>{
+             {GrupoAlmoxarifados, "cxGrid1", "cxGridDBTableViewEnderecamento",
+              "CODIGO_ALMOXARIFADO=Almoxarifado|NOME=Descrição|ATIVADO=Ativo|CODIGO_EMPRESA=Empresa|"
+              "ENDERECAMENTO=Endereçamento|CODIGO_UNIDADE_MEDIDA=Und|ESTOQUE_MINIMO=Estoque Mínimo|"
+              "ESTOQUE_MAXIMO=Estoque Máximo"},
+             {tabConversaoUnidades, "grdUnidadeMedida", "grdUnidadeMedidaDBTableView1",
+              "UNIDADE_MEDIDA=Unidade Compra|FATOR_CONVERSAO=Fator Conversão|DESCRICAO_DEFAULT=Padrão"},
+             {GrupoFornecedores, "grdMaterialFornecedor", "grdMaterialFornecedorDBTableView1",
+              "CODIGO_FORNECEDOR=Fornecedor|RAZAO_SOCIAL_FORNECEDOR=Razão Social|"
+              "CODIGO_MATERIAL_FORNECEDOR=Cod. Fabricante|DESCRICAO=Descrição Material Fornecedor|"
+              "CODIGO_UNIDADE_MEDIDA=Und"}}) {
+        auto* g = CriaControle<TcxGrid>(this, Pai, Grade, 4, 16, Pai->Width() - 8, Pai->Height() - (Pai == tabConversaoUnidades ? 60 : 20));
+        TcxGridLevel* Nivel = g->Levels().Add();
+        Nivel->SetName(std::string(Grade) + "Level1");
+        auto* v = g->CreateView<TcxGridDBTableView>();
+        v->SetName(Visao);
+        Nivel->SetGridView(v);
+        v->OptionsView().SetGroupByBox(false);
+        for (const std::string& Coluna : Partes(Colunas, '|')) {
+            const auto Igual = Coluna.find('=');
+            TcxGridColumn* c = v->CreateColumn();
+            c->DataBinding().SetFieldName(Coluna.substr(0, Igual));
+            c->SetCaption(Coluna.substr(Igual + 1));
+            c->Options().SetEditing(false);
+        }
+    }
+    int xBotao = 4;
+    for (auto [Pai, Nome, Caption, Dica] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"pnlBotaoEstoque", "btnAdicionaAlmoxarifado", "Adiciona", "Inclui Almoxarifado"},
+             {"pnlBotaoEstoque", "btnModificaAlmoxarifado", "Modifica", "Modifica Almoxarifado"},
+             {"pnlBotaoEstoque", "btnExcluiAlmoxarifado", "Exclui", "Excluir Almoxarifado"},
+             {"pnlBotaoConversaoUnidade", "btnAdicionaConversaoUnidades", "Adiciona", "Adiciona Conversão Unidades"},
+             {"pnlBotaoConversaoUnidade", "btnModificaConversaoUnidades", "Modifica", "Modifica Conversão Unidades"},
+             {"pnlBotaoConversaoUnidade", "btnExcluiConversaoUnidades", "Exclui", "Exclui Conversão Unidades"},
+             {"pnlBotaoCompra", "btnAdicionaMaterialFornecedor", "Adiciona", "Adiciona Fornecedor"},
+             {"pnlBotaoCompra", "btnAlterarMaterialFornecedor", "Altera", "Altera Fornecedor"},
+             {"pnlBotaoCompra", "btnExcluirMaterialFornecedor", "Exclui", "Hint Exclui Fornecedor"}}) {
+        auto* b = Botao(this, Achado<TPanel>(this, Pai), Nome, Caption, xBotao, 3);
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+        xBotao = xBotao == 212 ? 4 : xBotao + 104;
+    }
 
     // Technical sheet.
     PageControl2 = CriaControle<TPageControl>(this, TabFichaTecnica, "PageControl2", 0, 0, 984, 570);
@@ -516,15 +576,16 @@ void TF_ProdutosDetalhe::criaDescricao() {
                                      "C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_CERTIFICADO");
     Atualizacao(Q_Composicao_Certificado, "ZEPRA_VEN.COMPOSICAO_CERTIFICADO", "ID_COMPOSICAO_CERTIFICADO",
                 "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T);
+    // Stock rows: the unit is joined outside too, so a row saved without a
+    // unit stays in the list.
     Q_Enderecamento = Filha(
         "Q_Enderecamento",
-        "SELECT E.*, DECODE(E.ATIVO, 1, 'Sim', 'Não') ATIVADO, A.DESCRICAO NOME, A.CODIGO_EMPRESA, EA.DESCRICAO ENDERECAMENTO, "
+        "SELECT E.*, DECODE(E.ATIVO, 1, 'Sim', 'Não') ATIVADO, A.NOME, A.CODIGO_EMPRESA, EA.DESCRICAO ENDERECAMENTO, "
         "U.DESCRICAO DESCRICAO_UNIDADE_MEDIDA, I.DESCRICAO DESCRICAO_IDENTIFICACAO, "
-        "(SELECT NVL(MAX(PE.PERMISSAO), 0) FROM ZEPRA.PERMISSAO_EMPRESA PE WHERE PE.USUARIO = USER AND "
-        "PE.CODIGO_EMPRESA = A.CODIGO_EMPRESA) PERMISSAO FROM ZEPRA_MAT.ESTOQUE E, ZEPRA_MAT.ALMOXARIFADO A, "
+        "ZEPRA.PERMISSAO_EMPRESA(A.CODIGO_EMPRESA) PERMISSAO FROM ZEPRA_MAT.ESTOQUE E, ZEPRA_MAT.ALMOXARIFADO A, "
         "ZEPRA_MAT.ENDERECO_ALMOXARIFADO EA, ZEPRA_MAT.UNIDADE_MEDIDA U, ZEPRA_MAT.IDENTIFICACAO I WHERE "
         "A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO AND EA.ID_ENDERECO_ALMOXARIFADO(+) = E.ID_ENDERECO_ALMOXARIFADO "
-        "AND U.CODIGO_UNIDADE_MEDIDA = E.CODIGO_UNIDADE_MEDIDA AND I.CODIGO_IDENTIFICACAO(+) = E.CODIGO_IDENTIFICACAO "
+        "AND U.CODIGO_UNIDADE_MEDIDA(+) = E.CODIGO_UNIDADE_MEDIDA AND I.CODIGO_IDENTIFICACAO(+) = E.CODIGO_IDENTIFICACAO "
         "AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL");
     Q_Enderecamento->SetRequestLive(true);
     Atualizacao(Q_Enderecamento, "ZEPRA_MAT.ESTOQUE", "CODIGO_ALMOXARIFADO,CODIGO_MATERIAL",
@@ -532,10 +593,15 @@ void TF_ProdutosDetalhe::criaDescricao() {
                 "ESTOQUE_MAXIMO,ATIVO,CODIGO_IDENTIFICACAO,XYZ",
                 M);
     Q_Conversao_Unidade = Filha("Q_Conversao_Unidade",
-                                "SELECT V.*, V.DESCRICAO_UNIDADE UNIDADE_MEDIDA FROM "
+                                "SELECT V.CODIGO_MATERIAL, V.UNIDADE_MEDIDA_CONVERSAO, V.UNIDADE_MEDIDA, "
+                                "V.FATOR_CONVERSAO, V.UNIDADE_DEFAULT, V.DESCRICAO_DEFAULT FROM "
                                 "ZEPRA_MAT.V_CONVERSAO_UNIDADE V WHERE V.CODIGO_MATERIAL = :CODIGO_MATERIAL");
     Atualizacao(Q_Conversao_Unidade, "ZEPRA_MAT.CONVERSAO_UNIDADE", "CODIGO_MATERIAL,UNIDADE_MEDIDA_CONVERSAO",
-                "CODIGO_MATERIAL,UNIDADE_MEDIDA_CONVERSAO,FATOR_CONVERSAO,UNIDADE_DEFAULT", M);
+                "CODIGO_MATERIAL,UNIDADE_MEDIDA_CONVERSAO,FATOR_CONVERSAO,UNIDADE_DEFAULT", M)
+        ->InsertSQL()
+        .SetText("insert /*PRG# 1733*/ into ZEPRA_MAT.CONVERSAO_UNIDADE\n  (CODIGO_MATERIAL, "
+                 "UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT)\nvalues\n  (:CODIGO_MATERIAL, "
+                 ":UNIDADE_MEDIDA_CONVERSAO, NVL(:FATOR_CONVERSAO, 0), NVL(:UNIDADE_DEFAULT, 0))");
     Q_Fornecimento = Filha("Q_Fornecimento",
                            "SELECT V.* FROM ZEPRA_MAT.V_MATERIAL_FORNECEDOR V WHERE V.CODIGO_MATERIAL = :CODIGO_MATERIAL");
     Atualizacao(Q_Fornecimento, "ZEPRA_MAT.MATERIAL_FORNECEDOR", "SEQUENCIAL_MATERIAL_FORNECEDOR",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/C_DetailGrid2.h"
+#include "platform/rtl/Variant.h"
 
 namespace db {
 class TDataSet;
@@ -237,9 +238,96 @@ public:
 
     // ==== Basic data, stock, unit conversions, suppliers (U_ProdutosDetalheBasico.cpp)
 public:
+    // The code edits of the tab with their lookup buttons.
+    ui::TDBEdit* edtFamilia;
+    ui::TDBEdit* edtGrupoProduto;
+    ui::TDBEdit* edtIdentificacao;
+    ui::TDBEdit* edtMarca;
+    ui::TDBEdit* edtLinha;
+    ui::TDBEdit* edtUnidadeVenda;
+    ui::TDBEdit* edtAlmoxarifado;
+    ui::TDBEdit* edtGrupoSeparacao;
+    ui::TSpeedButton* b_familia;
+    ui::TSpeedButton* b_grupo;
+    ui::TSpeedButton* b_identificacao;
+    ui::TSpeedButton* b_marca;
+    ui::TSpeedButton* b_linha;
+    ui::TSpeedButton* b_und;
+    ui::TSpeedButton* b_almoxarifado;
+    ui::TSpeedButton* b_GrupoSeparacao;
+    // The stock, unit-conversion and supplier buttons.
+    ui::TSpeedButton* btnAdicionaAlmoxarifado;
+    ui::TSpeedButton* btnModificaAlmoxarifado;
+    ui::TSpeedButton* btnExcluiAlmoxarifado;
+    ui::TSpeedButton* btnAdicionaConversaoUnidades;
+    ui::TSpeedButton* btnModificaConversaoUnidades;
+    ui::TSpeedButton* btnExcluiConversaoUnidades;
+    ui::TSpeedButton* btnAdicionaMaterialFornecedor;
+    ui::TSpeedButton* btnAlterarMaterialFornecedor;
+    ui::TSpeedButton* btnExcluirMaterialFornecedor;
+    ui::TcxDBRadioGroup* DBRadioGroup3;  // FORMA_COMPRA
+
+    void edtFamiliaExit(ui::TObject* Sender);
+    void edtFamiliaKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_familiaClick(ui::TObject* Sender);
+    void edtGrupoProdutoExit(ui::TObject* Sender);
+    void edtGrupoProdutoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_grupoClick(ui::TObject* Sender);
+    void edtIdentificacaoExit(ui::TObject* Sender);
+    void edtIdentificacaoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_identificacaoClick(ui::TObject* Sender);
+    void edtMarcaExit(ui::TObject* Sender);
+    void edtMarcaKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_marcaClick(ui::TObject* Sender);
+    void edtLinhaExit(ui::TObject* Sender);
+    void edtLinhaKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_linhaClick(ui::TObject* Sender);
+    void edtUnidadeVendaExit(ui::TObject* Sender);
+    void edtUnidadeVendaKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_undClick(ui::TObject* Sender);
+    void DBEdit3Exit(ui::TObject* Sender);
+    void DBEdit3KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_unid_pesoClick(ui::TObject* Sender);
+    void edtAlmoxarifadoExit(ui::TObject* Sender);
+    void edtAlmoxarifadoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_almoxarifadoClick(ui::TObject* Sender);
+    void edtGrupoSeparacaoExit(ui::TObject* Sender);
+    void edtGrupoSeparacaoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_GrupoSeparacaoClick(ui::TObject* Sender);
+    void DBRGTipoClassificacaoPropertiesChange(ui::TObject* Sender);
+    void pgEstoqueChange(ui::TObject* Sender);
+    void btnAdicionaAlmoxarifadoClick(ui::TObject* Sender);
+    void btnModificaAlmoxarifadoClick(ui::TObject* Sender);
+    void btnExcluiAlmoxarifadoClick(ui::TObject* Sender);
+    void btnAdicionaConversaoUnidadesClick(ui::TObject* Sender);
+    void btnModificaConversaoUnidadesClick(ui::TObject* Sender);
+    void btnExcluiConversaoUnidadesClick(ui::TObject* Sender);
+    void btnAdicionaMaterialFornecedorClick(ui::TObject* Sender);
+    void btnAlterarMaterialFornecedorClick(ui::TObject* Sender);
+    void btnExcluirMaterialFornecedorClick(ui::TObject* Sender);
+    void Q_EnderecamentoAfterInsert(db::TDataSet* DataSet);
+    void Q_EnderecamentoAfterOpen(db::TDataSet* DataSet);
+    void Q_EnderecamentoAfterScroll(db::TDataSet* DataSet);
+    void Q_EnderecamentoBeforePost(db::TDataSet* DataSet);
+    void Q_Conversao_UnidadeAfterInsert(db::TDataSet* DataSet);
+    void Q_Conversao_UnidadeAfterOpen(db::TDataSet* DataSet);
+    void Q_Conversao_UnidadeBeforePost(db::TDataSet* DataSet);
+    void Q_FornecimentoAfterInsert(db::TDataSet* DataSet);
+    void Q_FornecimentoBeforePost(db::TDataSet* DataSet);
+
+    // Before a child row is written: a product being edited or inserted is
+    // saved (with its commit hook) and put back into editing, so the row
+    // it refers to exists.
+    void gravaProdutoAntes();
 
 private:
     void ligaBasico();
+    // Writes a lookup's choice into the field of the main row.
+    void escreveProduto(const char* Campo, const rtl::Variant& Valor);
+    // The shape of the nine stock, conversion and supplier buttons.
+    void acaoEstoque(ui::TSpeedButton* Botao, const std::function<void()>& Acao);
+    // Runs the exit handler of a receiving edit of another tab, when it has one.
+    void executaSaida(const char* Nome);
 
     // ==== Commercial: composition, GTIN codes, similar products (U_ProdutosDetalheComercial.cpp)
 public:
@@ -333,9 +421,6 @@ private:
     void controlaComposicaoSimilares();
     void controlaMultiplasEtiquetas();
     bool existePedidoExpedido(double Empresa, double SequencialProduto);
-    // Saves the product when it is being edited and puts it back into
-    // editing; true when a save was made.
-    bool gravaProdutoPrimeiro();
     bool temComposicao();
     void desmarcaPorComposicao();
     double sequencialProduto() const;

@@ -18,6 +18,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
@@ -261,8 +262,55 @@ void TF_ProdutosDetalhe::criaComercial() {
     btnExcluiSimilaresPallet = BotaoAcao(this, pnlBotaoSimilaresPallet, "btnExcluiSimilaresPallet", "&Excluir", 98);
 }
 
+namespace {
+struct TItemMenu {
+    const char* Nome;
+    const char* Caption;
+    TShortCut Atalho;
+    TSpeedButton* Botao;
+};
+// A popup menu of a grid whose items click their buttons when enabled.
+void Menu(TForm* Form, const std::string& Nome, TWinControl* Grade, std::initializer_list<TItemMenu> Itens) {
+    auto* M = new TPopupMenu(Form);
+    M->SetName(Nome);
+    for (const TItemMenu& i : Itens) {
+        TSpeedButton* b = i.Botao;
+        NewItem(Form, M->Items(), i.Nome, i.Caption, i.Atalho)->OnClick = [b](TObject*) {
+            if (b->Enabled()) b->Click();
+        };
+    }
+    Grade->SetPopupMenu(M);
+}
+}  // namespace
+
 // Connects the tab's handlers to its controls (run by the constructor).
 void TF_ProdutosDetalhe::ligaComercial() {
+    Menu(this, "PopupMenu4", grdComposicao,
+         {{"Adiciona3", "&Adiciona", ShortCut(VK_INSERT, 0), b_add_composicao},
+          {"Modifica3", "&Modifica", ShortCut(VK_RETURN, 0), b_modifica_composicao},
+          {"Exclui3", "&Exclui", ShortCut(VK_DELETE, ssCtrl), b_exclui_composicao}});
+    Menu(this, "PopupMenu3", grdSimilares,
+         {{"Adiciona2", "&Adiciona", ShortCut(VK_INSERT, 0), b_add_grupo},
+          {"Exclui2", "&Exclui", ShortCut(VK_DELETE, ssCtrl), b_exclui_grupo}});
+    Menu(this, "PopupMenu9", grdGTIN,
+         {{"Adiciona6", "&Adiciona", ShortCut(VK_INSERT, 0), btnAddGtin},
+          {"Modifica5", "&Modifica", ShortCut(VK_RETURN, 0), btnAlteraGtin},
+          {"Exclui6", "&Exclui", ShortCut('D', ssCtrl), btnExcluiGtin}});
+    Menu(this, "PopupMenu11", grdSimilaresPallet,
+         {{"MenuItem10", "&Adiciona", ShortCut(VK_INSERT, 0), btnAddSimilaresPallet},
+          {"MenuItem11", "&Modifica", ShortCut(VK_RETURN, 0), btnAlteraGtin},
+          {"MenuItem12", "&Exclui", ShortCut('D', ssCtrl), btnExcluiSimilaresPallet}});
+    Acha<TMenuItem>(this, "MenuItem11")->SetEnabled(false);
+    // The base's second menu serves the traceability grid.
+    Adiciona1->OnClick = [this](TObject*) {
+        if (btnAddComposicaoRast->Enabled()) btnAddComposicaoRast->Click();
+    };
+    Exclui1->OnClick = [this](TObject*) {
+        if (btnExcluiComposicaoRast->Enabled()) btnExcluiComposicaoRast->Click();
+    };
+    Modifica1->SetVisible(false);
+    grdComposicaoRastreabilidade->SetPopupMenu(PopupMenu2);
+
     grdComposicaoDBTableView1->DataController().SetDataSource(Acha<db::TDataSource>(this, "DS_Composicao"));
     grdComposicaoRastreabilidadeDBTableView1->DataController().SetDataSource(
         Acha<db::TDataSource>(this, "DS_ComposicaoRastreabilidade"));
@@ -312,13 +360,6 @@ double TF_ProdutosDetalhe::sequencialProduto() const {
     return lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
 }
 
-bool TF_ProdutosDetalhe::gravaProdutoPrimeiro() {
-    if (!editando()) return false;
-    Grava();
-    Altera();
-    return true;
-}
-
 bool TF_ProdutosDetalhe::temComposicao() {
     auto Q = Consulta("SELECT * \n  FROM zepra_ven.composicao c \n WHERE c.sequencial_produto = :sequencial_produto ",
                       {{"sequencial_produto", rtl::Variant(sequencialProduto())}});
@@ -366,7 +407,7 @@ void TF_ProdutosDetalhe::btnAddGtinClick(TObject*) {
     if (!btnAddGtin->Enabled()) return;
     {
         TSemChecarFilhas Guarda(lista_);
-        gravaProdutoPrimeiro();
+        gravaProdutoAntes();
     }
     F_ProdutosDetalheGuiaEan13->NovoRegistro(Q_EAN13);
 }
@@ -375,7 +416,7 @@ void TF_ProdutosDetalhe::btnAlteraGtinClick(TObject*) {
     if (!btnAlteraGtin->Enabled() || Q_EAN13->IsEmpty()) return;
     {
         TSemChecarFilhas Guarda(lista_);
-        gravaProdutoPrimeiro();
+        gravaProdutoAntes();
     }
     F_ProdutosDetalheGuiaEan13->AlteraRegistro(Q_EAN13);
 }
@@ -384,7 +425,7 @@ void TF_ProdutosDetalhe::btnExcluiGtinClick(TObject*) {
     if (!btnExcluiGtin->Enabled() || Q_EAN13->IsEmpty()) return;
     {
         TSemChecarFilhas Guarda(lista_);
-        gravaProdutoPrimeiro();
+        gravaProdutoAntes();
     }
     F_ProdutosDetalheGuiaEan13->ExcluiRegistro(Q_EAN13);
 }
@@ -494,13 +535,15 @@ void TF_ProdutosDetalheGuiaEan13::DBEdit3KeyPress(TObject*, char16_t& Key) {
 
 void TF_ProdutosDetalhe::b_add_composicao_Click(TObject*) {
     if (!b_add_composicao->Enabled()) return;
-    gravaProdutoPrimeiro();
+    gravaProdutoAntes();
     F_ProdutosDetalheComposicaoProduto->NovoRegistro(Q_Composicao);
 }
 
 void TF_ProdutosDetalhe::b_modifica_composicao_Click(TObject*) {
     if (!b_modifica_composicao->Enabled() || Q_Composicao->IsEmpty()) return;
-    if (gravaProdutoPrimeiro())
+    const bool Gravou = editando();
+    gravaProdutoAntes();
+    if (Gravou)
         Q_Composicao->ParamByName("sequencial_produto")
             ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
     F_ProdutosDetalheComposicaoProduto->AlteraRegistro(Q_Composicao);
@@ -754,7 +797,7 @@ void TF_ProdutosDetalhe::btnAddComposicaoRastClick(TObject*) {
         " ORDER BY p.descricao",
         1, 2, 2, pgWordSearch, {{"sequencial_produto", rtl::Variant(sequencialProduto())}});
     if (rtl::VarIsNull(Codigo)) return;
-    gravaProdutoPrimeiro();
+    gravaProdutoAntes();
     db::TQuery* R = Q_ComposicaoRastreabilidade;
     R->Append();
     R->FieldByName("SEQUENCIAL_PRODUTO_FILHO")
@@ -788,7 +831,7 @@ void TF_ProdutosDetalhe::Q_ComposicaoRastreabilidadeAfterInsert(db::TDataSet*) {
 
 void TF_ProdutosDetalhe::b_add_grupo_Click(TObject*) {
     if (!b_add_grupo->Enabled()) return;
-    gravaProdutoPrimeiro();
+    gravaProdutoAntes();
     if (temComposicao()) {
         Application->MessageBox("Atenção! Não é possivel cadastrar Produtos Similares para este produto pois o mesmo é "
                                 "um produto composto.",
@@ -807,7 +850,7 @@ void TF_ProdutosDetalhe::Q_Grupo_ProdutoAfterInsert(db::TDataSet*) {
 }
 
 void TF_ProdutosDetalhe::cxGridDBColumn5PropertiesButtonClick(TObject*, int) {
-    gravaProdutoPrimeiro();
+    gravaProdutoAntes();
     const rtl::Variant Escolha = F_PesquisaGlobal2->Open(
         "SELECT /*PRG# 1737*/ p.codigo_produto \"Código\", p.descricao \"Descrição\", p.sequencial_produto "
         "\"Sequencial\" FROM zepra_ven.produto p WHERE not exists (select 1 from zepra_ven.grupo_produto g  where "
@@ -885,7 +928,7 @@ void TF_ProdutosDetalhe::btnAddSimilaresPalletClick(TObject*) {
         "   AND p.sequencial_produto <> :sequencial_produto",
         2, 1, 1, pgWordSearch, {{"sequencial_produto", rtl::Variant(sequencialProduto())}});
     if (rtl::VarIsNull(Codigo)) return;
-    gravaProdutoPrimeiro();
+    gravaProdutoAntes();
     Executa("  INSERT /*PRG# 1737*/ INTO zepra_ven.produto_similar_pallet\n"
             "     (id_produto_similar_pallet, sequencial_produto, sequencial_produto_filho)\n"
             "   VALUES\n"

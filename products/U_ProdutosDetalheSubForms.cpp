@@ -145,7 +145,9 @@ TF_ProdutosDetalheEnderecamento::TF_ProdutosDetalheEnderecamento(TComponent* AOw
          {TTipo::Edit, "DBEdit3", "CODIGO_IDENTIFICACAO", "Identificação"},
          {TTipo::Botao, "b_identificacao", "", ""},
          {TTipo::Texto, "DBText2", "DESCRICAO_IDENTIFICACAO", ""},
-         {TTipo::Radio, "AdrockDBRadioGroup2", "XYZ", "Classificação", "X|Y|Z"}}) {}
+         {TTipo::Radio, "AdrockDBRadioGroup2", "XYZ", "Classificação", "X|Y|Z"}}) {
+    liga();
+}
 
 TF_ProdutosDetalheConversaoUnidade::TF_ProdutosDetalheConversaoUnidade(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheConversaoUnidade", "Detalhes Conversão Unidade Medida", "DS_Conversao_Unidade",
@@ -153,7 +155,9 @@ TF_ProdutosDetalheConversaoUnidade::TF_ProdutosDetalheConversaoUnidade(TComponen
          {TTipo::Botao, "b_unidade", "", ""},
          {TTipo::Texto, "DBText8", "UNIDADE_MEDIDA", ""},
          {TTipo::Edit, "DBEdit1", "FATOR_CONVERSAO", "Fator Conversão"},
-         {TTipo::Check, "DBCheckBox1", "UNIDADE_DEFAULT", "Padrão"}}) {}
+         {TTipo::Check, "DBCheckBox1", "UNIDADE_DEFAULT", "Padrão"}}) {
+    liga();
+}
 
 TF_ProdutosDetalheFornecimento::TF_ProdutosDetalheFornecimento(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheFornecimento", "Detalhes Fornecimento", "DS_Fornecimento",
@@ -166,4 +170,6 @@ TF_ProdutosDetalheFornecimento::TF_ProdutosDetalheFornecimento(TComponent* AOwne
          {TTipo::Edit, "DBEdit4", "CATEGORIA", "Categoria"},
          {TTipo::Edit, "DBEdit5", "SUBCATEGORIA", "SubCategoría"},
          {TTipo::Edit, "DBEdit6", "GRUPO", "Grupo"},
-         {TTipo::Edit, "DBEdit7", "SUBGRUPO", "SubGrupo"}}) {}
+         {TTipo::Edit, "DBEdit7", "SUBGRUPO", "SubGrupo"}}) {
+    liga();
+}

@@ -114,20 +114,80 @@ private:
     void liga();
 };
 
+namespace ui {
+class TDBEdit;
+class TDBCheckBox;
+class TDBLookupComboBox;
+}  // namespace ui
+
 // Stock rows (U_ProdutosDetalheBasico.cpp).
 class TF_ProdutosDetalheEnderecamento : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheEnderecamento(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit1;   // CODIGO_ALMOXARIFADO
+    ui::TDBEdit* DBEdit2;   // ENDERECAMENTO
+    ui::TDBEdit* DBEdit11;  // CODIGO_UNIDADE_MEDIDA
+    ui::TDBEdit* DBEdit3;   // CODIGO_IDENTIFICACAO
+    ui::TSpeedButton* b_almoxarifado;
+    ui::TSpeedButton* b_enderecamento;
+    ui::TSpeedButton* b_unidade;
+    ui::TSpeedButton* b_identificacao;
+
+    void FormShow(ui::TObject* Sender) override;
+    void B_GravaClick(ui::TObject* Sender) override;
+    void b_almoxarifadoClick(ui::TObject* Sender);
+    void DBEdit1Exit(ui::TObject* Sender);
+    void b_enderecamentoClick(ui::TObject* Sender);
+    void DBEdit2Exit(ui::TObject* Sender);
+    void b_unidadeClick(ui::TObject* Sender);
+    void DBEdit11Exit(ui::TObject* Sender);
+    void b_identificacaoClick(ui::TObject* Sender);
+    void DBEdit3Exit(ui::TObject* Sender);
+    // F3 in a code edit clicks its button.
+    void CodigoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+private:
+    void liga();
 };
 
 // Unit conversions (U_ProdutosDetalheBasico.cpp).
 class TF_ProdutosDetalheConversaoUnidade : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheConversaoUnidade(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit11;  // UNIDADE_MEDIDA_CONVERSAO
+    ui::TDBEdit* DBEdit1;   // FATOR_CONVERSAO
+    ui::TDBCheckBox* DBCheckBox1;  // UNIDADE_DEFAULT
+    ui::TSpeedButton* b_unidade;
+
+    void FormShow(ui::TObject* Sender) override;
+    void B_NovoClick(ui::TObject* Sender) override;
+    void B_GravaClick(ui::TObject* Sender) override;
+    void b_unidadeClick(ui::TObject* Sender);
+    void DBEdit11Exit(ui::TObject* Sender);
+    void DBEdit11KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+private:
+    void liga();
+    // Refuses a second default unit of the material.
+    void verificaPadrao();
 };
 
 // Supplier codes (U_ProdutosDetalheBasico.cpp).
 class TF_ProdutosDetalheFornecimento : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheFornecimento(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit1;  // CODIGO_FORNECEDOR
+    ui::TDBLookupComboBox* DBLookupComboBox1;  // CODIGO_UNIDADE_MEDIDA
+    ui::TSpeedButton* b_fornecedor;
+
+    void FormShow(ui::TObject* Sender) override;
+    void b_fornecedorClick(ui::TObject* Sender);
+    void DBEdit1Exit(ui::TObject* Sender);
+    void DBEdit1KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+private:
+    void liga();
 };

@@ -547,6 +547,23 @@ void Comercial(db::Connection& c) {
     });
 }
 
+// The product editor's basic tab: group names with an inactive group, an
+// inactive storage address and an address of company 2's warehouse, the
+// families' names and the suppliers' tax numbers (keys from 2106 on).
+void CadastrosBasicos(db::Connection& c) {
+    Executa(c, {
+        "UPDATE ZEPRA_MAT.GRUPO SET NOME = DESCRICAO WHERE NOME IS NULL",
+        "INSERT INTO ZEPRA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, NOME, ATIVO) VALUES (10, 9, 'MIÚDOS', 'MIÚDOS', 0)",
+        "INSERT INTO ZEPRA_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, CODIGO_ALMOXARIFADO, ID_CAMARA, BUSCA, DESCRICAO, ATIVO) "
+        "VALUES (2106, 1, 1, 'Z-99-01', 'RUA Z, PRÉDIO 9, NÍVEL 1', 0)",
+        "INSERT INTO ZEPRA_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, CODIGO_ALMOXARIFADO, ID_CAMARA, BUSCA, DESCRICAO, ATIVO) "
+        "VALUES (2107, 3, NULL, 'C-01-01', 'RUA C, PRÉDIO 1, NÍVEL 1', 1)",
+        "UPDATE ZEPRA_MAT.FAMILIA SET NOME = DESCRICAO WHERE NOME IS NULL",
+        "UPDATE ZEPRA_MAT.FORNECEDOR SET CGC = '81.234.567/0001-10', NOME_FANTASIA = 'EMBALSUL' WHERE CODIGO_FORNECEDOR = 1",
+        "UPDATE ZEPRA_MAT.FORNECEDOR SET CGC = '76.543.210/0001-90', NOME_FANTASIA = 'CONDIPAR' WHERE CODIGO_FORNECEDOR = 2",
+    });
+}
+
 }  // namespace
 
 void FillDemoData(db::Connection& conn) {
@@ -557,6 +574,7 @@ void FillDemoData(db::Connection& conn) {
     Cadastros(conn);
     Produtos(conn);
     FilhasProdutos(conn);
+    CadastrosBasicos(conn);
     Fichas(conn);
     Historicos(conn);
     Fotos(conn);

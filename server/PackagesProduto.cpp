@@ -3,6 +3,7 @@
 // check digit and the copy of a technical sheet. Each runs its statements
 // on the calling session's connection, inside its open transaction.
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -66,6 +67,22 @@ std::string SetorAlteracao(db::Session& s, double codigoMaterial) {
 }
 
 void RegisterProdutoPackages(db::FunctionRegistry& r) {
+    // 1 when the session's user may work for the company (a granted row of
+    // ZEPRA.PERMISSAO_EMPRESA), else 0.
+    r.RegisterFunction(
+        "ZEPRA.PERMISSAO_EMPRESA",
+        [](db::Session& s, const std::vector<db::Value>& a) {
+            if (a[0].IsNull()) return db::Value(static_cast<std::int64_t>(0));
+            auto st = s.GetConnection().Prepare(
+                "SELECT COUNT(1) FROM ZEPRA.PERMISSAO_EMPRESA WHERE UPPER(USUARIO) = :USUARIO "
+                "AND CODIGO_EMPRESA = :EMPRESA AND NVL(PERMISSAO, 1) = 1");
+            st->SetParam("USUARIO", db::Value(s.UserName));
+            st->SetParam("EMPRESA", a[0]);
+            st->Execute();
+            const bool Permitida = st->Next() && !st->ColumnIsNull(0) && st->ColumnDouble(0) > 0;
+            return db::Value(static_cast<std::int64_t>(Permitida ? 1 : 0));
+        },
+        1, 1);
     // A new revision row: the product's highest number plus one, dated today.
     r.RegisterProcedure("ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT", [](db::Session& s, std::vector<db::ProcArg>& a) {
         db::Value produto = Arg(a, 0);
