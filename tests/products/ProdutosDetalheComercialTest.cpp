@@ -7,7 +7,9 @@
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
+#include "platform/ui/cxEditors.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxGrid.h"
 #include "products/U_ProdutosDetalhe.h"
@@ -481,6 +483,45 @@ TEST_F(Composicao, TraceabilityRowsAreAddedAndAFailedDeleteKeepsTheProductsEdits
     EXPECT_EQ(Linha("SELECT SEQUENCIAL_PRODUTO_FILHO FROM ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE WHERE "
                     "SEQUENCIAL_PRODUTO = 1001 ORDER BY 1"),
               "1008;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Comercial, ShippingOptionsFollowTheirBoxesAndTheMenusClickOnlyEnabledButtons) {
+    Edita(1001, [&](TF_ProdutosDetalhe& e) {
+        Aba(e, "tabExpedicao");
+        // The demo row leaves both empty (grayed boxes).
+        e.MainTable->FieldByName("VALIDAR_LIMITE_PESO")->SetValue(0);
+        e.MainTable->FieldByName("MULTIPLAS_ETQ_EXPEDICAO")->SetValue(0);
+        EXPECT_FALSE(e.rdgTipoLimitePeso->Enabled());
+        EXPECT_FALSE(e.pnlMinMax->Enabled());
+        EXPECT_FALSE(e.chkMultiplasEtiquetasImrprime->Visible());
+        Person::Check(e.chkValidarFaixaPeso, true);
+        EXPECT_TRUE(e.rdgTipoLimitePeso->Enabled());
+        EXPECT_TRUE(e.pnlMinMax->Enabled());
+        Person::Check(e.chkMultiplasEtiquetas, true);
+        EXPECT_TRUE(e.chkMultiplasEtiquetasImrprime->Visible());
+        Person::Select(e.AdrockDBRadioGroup3, 1);
+        EXPECT_EQ(e.MainTable->FieldByName("CONVERTE_CAIXA")->AsString(), "V");
+        // 1001 has similars: the composition menu does nothing.
+        Aba(e, "tabComposicao");
+        auto* Adiciona = dynamic_cast<TMenuItem*>(e.FindComponent("Adiciona3"));
+        ASSERT_NE(Adiciona, nullptr);
+        Adiciona->Click();
+        EXPECT_EQ(Script.ModalShows().size(), 1u);  // the editor only
+        // The GTIN menu opens the GTIN form.
+        Aba(e, "tabGtin");
+        Script.OnModal("F_ProdutosDetalheGuiaEan13", [this](TForm& f) {
+            Script.Answer(mrNo, "Dados alterados.");
+            Person::CloseForm(&f);
+        });
+        dynamic_cast<TMenuItem*>(e.FindComponent("Adiciona6"))->Click();
+        EXPECT_EQ(Script.ModalShows().size(), 2u);
+        Descarta(e);
+    });
+    EXPECT_TRUE(Script.Failures().empty());
 }
 
 }  // namespace
