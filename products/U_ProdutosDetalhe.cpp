@@ -407,25 +407,101 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
     criaComercial();
 
-    // Fiscal.
-    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 48, 984, 520);
-    Painel(this, tabFiscal, "Panel14", 0, 0, 984, 48);
+    // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
+    Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
+    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 192, 984, 376);
     tabFaturamento = Aba(this, pgFiscal, "tabFaturamento", "Faturamento");
     tabEFD = Aba(this, pgFiscal, "tabEFD", "EFD");
-    auto* tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado");
-    Aba(this, pgFiscal, "tabCombustivel", "Combustível");
-    Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
-    CriaControles(this, tabFaturamento, P,
+    tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado e Guia de Trânsito");
+    tabCombustivel = Aba(this, pgFiscal, "tabCombustivel", "Combustível");
+    CriaControles(this, Panel14, P,
                   {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
+                   {TTipo::Text, "DBText3", "DESCRICAO_CLASSIFICACAO", ""},
+                   {TTipo::Text, "DBText11", "CODIGO_NCM", "Código NCM"},
+                   {TTipo::Check, "DBCheckBox2", "DESTACA_IPI_BASE_CALCULO_ICMS", "Destaca IPI Base de Cálculo Imposto"},
                    {TTipo::Edit, "dbGrpICMS", "CODIGO_GRUPO_ICMS", "Grupo ICMS"},
                    {TTipo::Text, "DBText9", "DESCRICAO_GRUPO_ICMS", ""},
-                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Substituição / Retenção"},
-                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário Retenção"},
-                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota Retenção"}});
+                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Sustituição Tributária Retenção "},
+                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário"},
+                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota"},
+                   {TTipo::Check, "DBCheckBox5", "DESCONTA_DIFERENCA_ICMS", "Permite Desconto Diferença ICMS "},
+                   {TTipo::Check, "cbkPapelImune", "PAPEL_IMUNE", "Papel Imune"},
+                   {TTipo::Edit, "edtNumeroRecopi", "NUMERO_RECOPI", "Número RECOPI"}});
+    // "Sustituição Tributária PIS/COFINS " stands in the header too.
+    auto* PisCofins = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox3"));
+    if (!PisCofins) PisCofins = CriaControle<TDBCheckBox>(this, Panel14, "DBCheckBox3", 0, 0, 300, 17);
+    PisCofins->SetParent(Panel14);
+    PisCofins->SetBounds(328, 8 + 1 * 44 + 14, 300, 17);
+    PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
+    PisCofins->SetDataSource(P);
+    PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
+    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", 212, 22);
+    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", 212, 8 + 4 * 44 + 14);
+    for (TSpeedButton* b : {B_Classificacao, B_ICMS}) b->SetWidth(22);
     Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
     Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
-    Label18 = CriaControle<TLabel>(this, tabFaturamento, "Label18", 8, 540, 200, 13);
-    Label18->SetCaption("Retenção");
+    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", 212, 8 + 8 * 44 + 17, 20, 13);
+    Label18->SetCaption("%");
+    CriaControles(this, tabFaturamento, P,
+                  {{TTipo::Edit, "DBEdit32", "DESCRICAO_FATURAMENTO", "Descrição Faturamento"},
+                   {TTipo::Radio, "AdrockDBRadioGroup1", "TIPO_FRETE", "Tipo Frete", "C=Carne |S=Sebo |F=Farinha "},
+                   {TTipo::Edit, "DBEdit29", "NBM", "NBM"},
+                   {TTipo::Check, "DBCheckBox6", "COMESTIVEL", "Comestível"},
+                   {TTipo::Check, "DBCheckBox7", "UTILIZA_PAGAMENTO_ICMS", "Utiliza Pagamento de Imposto à Vista"},
+                   {TTipo::Edit, "DBEdit30", "CREDITO_PRESUMIDO", "Crédito Presumido"},
+                   {TTipo::Check, "DBCheckBox9", "PRINCIPAL", "Principal"},
+                   {TTipo::Edit, "DBEdit41", "CODIGO_INAC", "Código INAC "},
+                   {TTipo::Edit, "DBEdit44", "HAM", "HAM"},
+                   {TTipo::Edit, "DBEdit22", "DESCRICAO_MINISTERIO", "Descrição Ministerio"},
+                   {TTipo::Edit, "dbAnvisa", "CODIGO_ANVISA", "ANVISA"}});
+    Achado<TDBEdit>(this, "DBEdit32")->SetMaxLength(90);
+    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", 328, 8, 200, 13);
+    RotuloTipoPeca->SetCaption("Tipo Peça");
+    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", 328, 22, 200, 21);
+    cmbTipoPeca->SetDataSource(P);
+    cmbTipoPeca->SetDataField("TIPO_PECA");
+    RotuloTipoPeca->SetFocusControl(cmbTipoPeca);
+    CriaControles(this, tabEFD, P,
+                  {{TTipo::Edit, "edtEFDTipo", "CODIGO_TIPO_EFD", "Tipo"},
+                   {TTipo::Text, "txtEFDTipo", "DESC_TIPO_EFD", ""},
+                   {TTipo::Edit, "edtEFDGenero", "CODIGO_GENERO", "Gênero"},
+                   {TTipo::Text, "txtEFDGenero", "DESC_GENERO", ""},
+                   {TTipo::Edit, "edtEFDClassificacao", "CODIGO_CLASSIFICACAO", "Classificação"},
+                   {TTipo::Text, "txtEFDClassificacao", "DESC_CLASSIFICACAO", ""},
+                   {TTipo::Edit, "edtEFDCodigoEX", "CODIGO_EX_IPI", "Código EX"},
+                   {TTipo::Edit, "edtEFDCodigoServico", "CODIGO_LST", "Código do Serviço"},
+                   {TTipo::Edit, "edtEFDAliquotaICMS", "ALIQUOTA_ICMS_INTERNO", "Alíquota ICMS"}});
+    btnEFDTipo = Botao(this, tabEFD, "btnEFDTipo", "...", 212, 22);
+    btnEFDGenero = Botao(this, tabEFD, "btnEFDGenero", "...", 212, 8 + 2 * 44 + 14);
+    btnEFDClassificacao = Botao(this, tabEFD, "btnEFDClassificacao", "...", 212, 8 + 4 * 44 + 14);
+    for (TSpeedButton* b : {btnEFDTipo, btnEFDGenero, btnEFDClassificacao}) b->SetWidth(22);
+    CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", 212, 8 + 8 * 44 + 17, 20, 13)->SetCaption("%");
+    Panel4 = Painel(this, tabCertificado, "Panel4", 0, 0, 980, 48);
+    CriaControles(this, Panel4, P,
+                  {{TTipo::Edit, "DBEdit27", "DESCRICAO_CERTIFICADO", "Descrição Certificado"}});
+    cxGridCertificado = CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, 440);
+    auto* PainelCertificado = Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
+    btnAddCertificado = Botao(this, PainelCertificado, "btnAddCertificado", "Adicionar", 4, 3);
+    btnAlteraCertificado = Botao(this, PainelCertificado, "btnAlteraCertificado", "Alterar", 98, 3);
+    btnExcluiCertificado = Botao(this, PainelCertificado, "btnExcluiCertificado", "Excluir", 192, 3);
+    CriaControles(this, tabCombustivel, P,
+                  {{TTipo::Edit, "DBEditANP", "CODIGO_PRODUTO_ANP", "Código ANP"},
+                   {TTipo::Edit, "edtDescricaoProdutoANP", "DESCRICAO_PRODUTO_ANP", "Descrição ANP"},
+                   {TTipo::Edit, "edtPercGasNatural", "ANP_Percentual_MixGN", "Percentual de Gás Natural p/ GLP"}});
+
+    // Change history: the period, the search button and the grid.
+    auto* PainelPeriodo = Painel(this, tabHistoricoAlteracao, "pnlPeriodoHistorico", 0, 0, 984, 48);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataInicial", 8, 6, 100, 13)->SetCaption("Data Inicial");
+    dedtDataInicial = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataInicial", 8, 20, 100, 21);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataFinal", 116, 6, 100, 13)->SetCaption("Data Final");
+    dedtDataFinal = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataFinal", 116, 20, 100, 21);
+    b_executa = Botao(this, PainelPeriodo, "b_executa", "Pesquisar", 224, 19);
+    b_executa->SetHint("Pesquisar");
+    b_executa->SetShowHint(true);
+    grdHistorico = CriaControle<TcxGrid>(this, tabHistoricoAlteracao, "grdHistorico", 0, 48, 984, 520);
+
+    // Blocking history.
+    cxGridBloqueio = CriaControle<TcxGrid>(this, tabHistoricoBloqueio, "cxGridBloqueio", 0, 0, 984, 568);
 
     PageControl1->SetActivePage(TabInformacoesBasica);
     PageControl2->SetActivePage(TabGeral);
@@ -572,10 +648,19 @@ void TF_ProdutosDetalhe::criaDescricao() {
                              " ORDER BY S.ID_PRODUTO_SIMILAR_PALLET",
                              false);
     Q_Composicao_Certificado = Filha("Q_Composicao_Certificado",
-                                     "SELECT /*PRG# 1737*/ C.* FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO C WHERE "
-                                     "C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_CERTIFICADO");
+                                     "SELECT /*PRG# 1737*/ * FROM(\n"
+                                     "SELECT C.ID_COMPOSICAO_CERTIFICADO, C.SEQUENCIAL_PRODUTO, C.DESCRICAO, "
+                                     "C.QUANTIDADE, C.PERCENTUAL\n"
+                                     "  FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO C\n"
+                                     " )\n"
+                                     "WHERE sequencial_produto = :sequencial_produto\n"
+                                     "ORDER BY ID_COMPOSICAO_CERTIFICADO");
     Atualizacao(Q_Composicao_Certificado, "ZEPRA_VEN.COMPOSICAO_CERTIFICADO", "ID_COMPOSICAO_CERTIFICADO",
-                "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T);
+                "ID_COMPOSICAO_CERTIFICADO,SEQUENCIAL_PRODUTO,DESCRICAO,QUANTIDADE,PERCENTUAL", T)
+        ->ModifySQL()
+        .SetText("update /*PRG# 1737*/ ZEPRA_VEN.COMPOSICAO_CERTIFICADO\nset\n  DESCRICAO = :DESCRICAO,\n"
+                 "  QUANTIDADE = :QUANTIDADE,\n  PERCENTUAL = :PERCENTUAL\nwhere\n"
+                 "  ID_COMPOSICAO_CERTIFICADO = :OLD_ID_COMPOSICAO_CERTIFICADO");
     // Stock rows: the unit is joined outside too, so a row saved without a
     // unit stays in the list.
     Q_Enderecamento = Filha(
@@ -609,14 +694,38 @@ void TF_ProdutosDetalhe::criaDescricao() {
                 "CODIGO_MATERIAL_FORNECEDOR,CATEGORIA,SUBCATEGORIA,GRUPO,SUBGRUPO",
                 M);
     Achado<db::TDataSource>(this, "DS_Fornecimento")->SetAutoEdit(false);
+    // The block history of the material, newest first, with the approval
+    // texts and the comments of a reproval; the log of the product's own
+    // changes. The log keeps its key, date and new value as CHAVE, DATA and
+    // VALOR_NOVO, read here under the names the grids show.
     Q_Bloqueio = Filha("Q_Bloqueio",
-                       "SELECT H.* FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL H WHERE H.CODIGO_MATERIAL = "
-                       ":CODIGO_MATERIAL ORDER BY H.ID_HISTORICO_BLOQUEIO_MATERIAL",
+                       "SELECT H.ID_HISTORICO_BLOQUEIO_MATERIAL, H.DATA, H.DESCRICAO MOTIVO, H.USUARIO,\n"
+                       "       H.SITUACAO_APROVACAO, H.USUARIO_APROVACAO, H.DATA_APROVACAO,\n"
+                       "       DECODE(H.TIPO, 'B', 'Bloqueio', 'Desbloqueio') TIPO,\n"
+                       "       DECODE(H.TIPO, 'D', DECODE(NVL(H.SITUACAO_APROVACAO, 'A'), 'A', 'Aprovado', 'R', "
+                       "'Reprovado', 'Aguardando Aprovação'), NULL) DESCRICAO_SITUACAO_APROVACAO,\n"
+                       "       DECODE(H.SITUACAO_APROVACAO, 'R',\n"
+                       "              (SELECT CAST(WM_CONCAT(HIS.COMENTARIOS) AS VARCHAR2(512))\n"
+                       "                 FROM ZEPRA_GER.HISTORICO_WORKFLOW HIS\n"
+                       "                WHERE HIS.ID_TABELA_BASE IN (21, 22)\n"
+                       "                  AND HIS.CHAVE = H.ID_HISTORICO_BLOQUEIO_MATERIAL\n"
+                       "                  AND HIS.RESPOSTA = 'N'), NULL) DESCRICAO_OPS\n"
+                       "  FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL H\n"
+                       " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+                       " ORDER BY H.DATA DESC",
                        false);
     Q_Historico = Filha("Q_Historico",
-                        "SELECT /*PRG# 1733*/ L.* FROM ZEPRA.PARAMETRO_LOG L, ZEPRA_VEN.PRODUTO P WHERE "
-                        "L.CHAVE = TO_CHAR(P.SEQUENCIAL_PRODUTO) AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL AND "
-                        "L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL ORDER BY L.DATA DESC",
+                        "SELECT /*PRG# 1733*/ LOG.*\n"
+                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA DATA_ALTERACAO, LOG.USUARIO,\n"
+                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE CHAVE_TABELA, LOG.NOME_CAMPO,\n"
+                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_NOVO VALOR_ATUAL\n"
+                        "          FROM ZEPRA.PARAMETRO_LOG LOG, ZEPRA_VEN.PRODUTO PRO\n"
+                        "         WHERE LOG.CHAVE = PRO.SEQUENCIAL_PRODUTO\n"
+                        "           AND LOG.NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
+                        "           AND TRUNC(LOG.DATA) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
+                        " WHERE LOG.CHAVE_TABELA = :SEQUENCIAL_PRODUTO\n"
+                        "   AND LOG.NOME_CAMPO NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
+                        " ORDER BY LOG.DATA_ALTERACAO DESC",
                         false);
     Q_Descricao = Filha("Q_Descricao",
                         "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, PP.DESCRICAO, "
@@ -665,8 +774,10 @@ void TF_ProdutosDetalhe::criaDescricao() {
 
     // Lookup lists.
     Q_TipoPeca = Filha("Q_TipoPeca",
-                       "SELECT 'I' CODIGO, 'Inteira' DESCRICAO FROM DUAL UNION ALL SELECT 'M', 'Meia' FROM DUAL UNION "
-                       "ALL SELECT 'Q', 'Quarto' FROM DUAL",
+                       "SELECT NULL ID_TIPO_PECA, NULL DESCRICAO FROM DUAL UNION ALL SELECT 1, 'Traseiro' FROM DUAL "
+                       "UNION ALL SELECT 2, 'PA' FROM DUAL UNION ALL SELECT 3, 'Dianteiro' FROM DUAL UNION ALL SELECT "
+                       "4, 'TR+PA' FROM DUAL UNION ALL SELECT 5, 'Corte Menor' FROM DUAL UNION ALL SELECT 6, "
+                       "'DI+TR+PA' FROM DUAL",
                        false);
     Q_TipoEmbalagem = Filha("Q_TipoEmbalagem",
                             "SELECT /*PRG# 1733*/ T.* FROM ZEPRA_MAT.TIPO_EMBALAGEM T ORDER BY 1", false);
@@ -814,7 +925,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     reabreFilhas();
     // 5.
     if (lista_->vUtilizaAprovacaoWorkflow) {
-        Q_Bloqueio->Last();
+        // Newest first: the current row is the most recent.
+        Q_Bloqueio->First();
         if (!Q_Bloqueio->IsEmpty() && Q_Bloqueio->FieldByName("SITUACAO_APROVACAO")->AsString() == "P")
             MessageDlg("Existem Solicitações Pendentes de Aprovação para Este Produto! Aguarde passar pelo Processo de "
                        "Aprovação para realizar novas alterações!",
@@ -866,9 +978,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         DBText9->Font().SetColor(Caixa ? clNavy : clBtnFace);
     }
     // 12. Retention fields.
-    const bool Retencao = DBCheckBox4->Checked();
-    for (TControl* c : std::initializer_list<TControl*>{Label15, Label17, Label18, DBEdit10, DBEdit11})
-        c->SetVisible(Retencao);
+    mostraRetencao();
     // 13. Tare permission.
     {
         db::TQuery Q(nullptr);
@@ -889,6 +999,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
             b_embalagem->SetEnabled(false);
         }
     }
+    // 14. The classification shows or hides the certificate description
+    // (the show writes nothing into the row).
+    DBEdit16Exit(DBEdit16);
     // 15. Bar-code edit.
     if (rtl::VarToStr(RetornaConfiguracao("VALIDAR_EAN_PRODUTO")) == "1") {
         if (Livre) {

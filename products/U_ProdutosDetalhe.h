@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TTabSheet;
 class TcxDBSpinEdit;
 class TcxDBRadioGroup;
 class TcxDBLookupComboBox;
+class TcxDateEdit;
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
 class TSpeedButton;
 class TcxGrid;
 class TcxGridDBTableView;
@@ -320,14 +325,11 @@ public:
     // it refers to exists.
     void gravaProdutoAntes();
 
+
 private:
     void ligaBasico();
-    // Writes a lookup's choice into the field of the main row.
-    void escreveProduto(const char* Campo, const rtl::Variant& Valor);
     // The shape of the nine stock, conversion and supplier buttons.
     void acaoEstoque(ui::TSpeedButton* Botao, const std::function<void()>& Acao);
-    // Runs the exit handler of a receiving edit of another tab, when it has one.
-    void executaSaida(const char* Nome);
 
     // ==== Commercial: composition, GTIN codes, similar products (U_ProdutosDetalheComercial.cpp)
 public:
@@ -427,9 +429,84 @@ private:
 
     // ==== Fiscal data and histories (U_ProdutosDetalheFiscal.cpp)
 public:
+    // Fiscal header.
+    ui::TPanel* Panel14;
+    ui::TSpeedButton* B_Classificacao;
+    ui::TDBText* DBText3;          // DESCRICAO_CLASSIFICACAO
+    ui::TDBText* DBText11;         // CODIGO_NCM
+    ui::TDBCheckBox* DBCheckBox2;  // DESTACA_IPI_BASE_CALCULO_ICMS
+    ui::TSpeedButton* B_ICMS;
+    ui::TDBCheckBox* DBCheckBox5;  // DESCONTA_DIFERENCA_ICMS
+    // Invoicing, EFD, certificate and fuel pages.
+    ui::TDBLookupComboBox* cmbTipoPeca;  // TIPO_PECA
+    ui::TDBEdit* edtEFDTipo;
+    ui::TSpeedButton* btnEFDTipo;
+    ui::TDBText* txtEFDTipo;
+    ui::TDBEdit* edtEFDGenero;
+    ui::TSpeedButton* btnEFDGenero;
+    ui::TDBText* txtEFDGenero;
+    ui::TDBEdit* edtEFDClassificacao;
+    ui::TSpeedButton* btnEFDClassificacao;
+    ui::TDBText* txtEFDClassificacao;
+    ui::TTabSheet* tabCertificado;
+    ui::TTabSheet* tabCombustivel;
+    ui::TPanel* Panel4;      // the certificate description
+    ui::TDBEdit* DBEdit27;   // DESCRICAO_CERTIFICADO
+    ui::TcxGrid* cxGridCertificado;
+    ui::TcxGridDBTableView* cxGridCertificadoDBTableView1;
+    ui::TSpeedButton* btnAddCertificado;
+    ui::TSpeedButton* btnAlteraCertificado;
+    ui::TSpeedButton* btnExcluiCertificado;
+    // Change history: the period (FormShow fills it) and the search.
+    ui::TcxDateEdit* dedtDataInicial;
+    ui::TcxDateEdit* dedtDataFinal;
+    ui::TSpeedButton* b_executa;
+    ui::TcxGrid* grdHistorico;
+    ui::TcxGridDBTableView* grdHistoricoDBTableView1;
+    // Blocking history; its second band holds the approval columns.
+    ui::TcxGrid* cxGridBloqueio;
+    ui::TcxGridDBBandedTableView* cxGridBloqueioDBBTV;
+
+    // Fiscal lookups: the F3 key clicks the button, the button asks the
+    // lookup dialog, the exit writes the description and the key (an
+    // unknown code leaves them null; nothing is refused).
+    void DBEdit16Exit(ui::TObject* Sender);
+    void DBEdit16KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void B_ClassificacaoClick(ui::TObject* Sender);
+    void dbGrpICMSExit(ui::TObject* Sender);
+    void dbGrpICMSKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void B_ICMSClick(ui::TObject* Sender);
+    void edtEFDTipoExit(ui::TObject* Sender);
+    void edtEFDTipoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDTipoClick(ui::TObject* Sender);
+    void edtEFDGeneroExit(ui::TObject* Sender);
+    void edtEFDGeneroKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDGeneroClick(ui::TObject* Sender);
+    void edtEFDClassificacaoExit(ui::TObject* Sender);
+    void edtEFDClassificacaoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnEFDClassificacaoClick(ui::TObject* Sender);
+    // The retention fields show while "Sustituição Tributária Retenção " is checked.
+    void DBCheckBox4Click(ui::TObject* Sender);
+    // Certificate composition.
+    void btnAddCertificadoClick(ui::TObject* Sender);
+    void btnAlteraCertificadoClick(ui::TObject* Sender);
+    void btnExcluiCertificadoClick(ui::TObject* Sender);
+    void Q_Composicao_CertificadoAfterOpen(db::TDataSet* DataSet);
+    void Q_Composicao_CertificadoAfterInsert(db::TDataSet* DataSet);
+    void Q_Composicao_CertificadoBeforePost(db::TDataSet* DataSet);
+    // Change history search.
+    void b_executaClick(ui::TObject* Sender);
+    // The approval situation in pnlSituacao (run on each opening of Q_Bloqueio).
+    void Q_BloqueioAfterOpen(db::TDataSet* DataSet);
 
 private:
     void ligaFiscal();
+    // Shows or hides the retention fields by DBCheckBox4.
+    void mostraRetencao();
+    // The exits' writes into the main row (only while editing, only changes).
+    void escreveProduto(const std::string& Campo, const rtl::Variant& Valor);
+    void copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo, const std::string& CampoCodigo,
+                        std::initializer_list<std::pair<const char*, const char*>> Copias);
 
     // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
 public:

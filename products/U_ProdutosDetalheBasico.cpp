@@ -19,6 +19,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
@@ -175,6 +176,38 @@ void TF_ProdutosDetalhe::ligaBasico() {
         Componente<TcxGridDBTableView>(this, Visao)->DataController().SetDataSource(
             Componente<db::TDataSource>(this, Fonte));
 
+    // Each list's menu clicks the list's own buttons (Ins, Enter, Ctrl+Del),
+    // when they are enabled.
+    struct TMenuLista {
+        const char* Grade;
+        const char* Menu;
+        TSpeedButton* Botoes[3];
+    };
+    const TMenuLista Menus[] = {
+        {"cxGrid1", "PopupMenuEstoque", {btnAdicionaAlmoxarifado, btnModificaAlmoxarifado, btnExcluiAlmoxarifado}},
+        {"grdUnidadeMedida",
+         "PopupMenuConversaoUnidade",
+         {btnAdicionaConversaoUnidades, btnModificaConversaoUnidades, btnExcluiConversaoUnidades}},
+        {"grdMaterialFornecedor",
+         "PopupMenuFornecimento",
+         {btnAdicionaMaterialFornecedor, btnAlterarMaterialFornecedor, btnExcluirMaterialFornecedor}},
+    };
+    for (const TMenuLista& m : Menus) {
+        auto* Menu = new TPopupMenu(this);
+        Menu->SetName(m.Menu);
+        const std::pair<const char*, TShortCut> Itens[] = {
+            {"Adiciona", ShortCut(VK_INSERT, 0)}, {"Modifica", ShortCut(VK_RETURN, 0)}, {"Exclui", ShortCut(VK_DELETE, ssCtrl)}};
+        for (int i = 0; i < 3; ++i) {
+            TSpeedButton* Botao = m.Botoes[i];
+            TMenuItem* Item = NewItem(this, Menu->Items(), std::string(m.Menu) + Itens[i].first, Itens[i].first,
+                                      Itens[i].second);
+            Item->OnClick = [Botao](TObject*) {
+                if (Botao->Enabled()) Botao->Click();
+            };
+        }
+        Componente<TcxGrid>(this, m.Grade)->SetPopupMenu(Menu);
+    }
+
     Q_Enderecamento->AfterInsert = [this](db::TDataSet* d) { Q_EnderecamentoAfterInsert(d); };
     Q_Enderecamento->AfterOpen = [this](db::TDataSet* d) { Q_EnderecamentoAfterOpen(d); };
     Q_Enderecamento->AfterScroll = [this](db::TDataSet* d) { Q_EnderecamentoAfterScroll(d); };
@@ -187,10 +220,6 @@ void TF_ProdutosDetalhe::ligaBasico() {
 }
 
 // ---- Lookup fields ---------------------------------------------------------------------
-
-void TF_ProdutosDetalhe::escreveProduto(const char* Campo, const Variant& Valor) {
-    EscreveCampo(lista_->Q_Produto, Campo, Valor);
-}
 
 void TF_ProdutosDetalhe::b_familiaClick(TObject*) {
     const Variant v = Pesquisa(
@@ -406,11 +435,6 @@ void TF_ProdutosDetalhe::edtGrupoProdutoExit(TObject*) {
         Caixa("ATENÇÃO: O grupo informado não está ativo !", kErro, MB_ICONERROR);
 }
 
-void TF_ProdutosDetalhe::executaSaida(const char* Nome) {
-    auto* Edit = dynamic_cast<TWinControl*>(FindComponent(Nome));
-    if (Edit && Edit->OnExit) Edit->OnExit(Edit);
-}
-
 void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
     if (!Editando(P)) return;
@@ -453,8 +477,8 @@ void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
     Copia("codigo_almoxarifado", Numero("codigo_almoxarifado"), [&] { edtAlmoxarifadoExit(edtAlmoxarifado); });
     Copia("codigo_identificacao", Numero("codigo_identificacao"), [&] { edtIdentificacaoExit(edtIdentificacao); });
     Copia("codigo_marca", Numero("codigo_marca"), [&] { edtMarcaExit(edtMarca); });
-    Copia("CODIGO_TIPO_EFD", Texto("CODIGO_TIPO_EFD"), [&] { executaSaida("edtEFDTipo"); });
-    Copia("CODIGO_GRUPO_ICMS", Numero("CODIGO_GRUPO_ICMS"), [&] { executaSaida("dbGrpICMS"); });
+    Copia("CODIGO_TIPO_EFD", Texto("CODIGO_TIPO_EFD"), [&] { edtEFDTipoExit(edtEFDTipo); });
+    Copia("CODIGO_GRUPO_ICMS", Numero("CODIGO_GRUPO_ICMS"), [&] { dbGrpICMSExit(dbGrpICMS); });
     Copia("CODIGO_LINHA", Texto("CODIGO_LINHA"), [&] { edtLinhaExit(edtLinha); });
     Copia("ESPECIE_VOLUME", Texto("ESPECIE_VOLUME"), [] {});
 }
@@ -465,17 +489,18 @@ void TF_ProdutosDetalhe::DBRGTipoClassificacaoPropertiesChange(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
     // While the editor is being shown the rules change controls, never the row.
     const bool Grava = Editando(P) && !exibindo_;
-    auto* TipoPeca = dynamic_cast<TControl*>(FindComponent("cmbTipoPeca"));
+    // Found by name: the row can change while the tabs are still being wired.
+    auto* TipoPeca = dynamic_cast<TDBLookupComboBox*>(FindComponent("cmbTipoPeca"));
+    if (!TipoPeca) return;
     if (DBRGTipoClassificacao->ItemIndex() != 0) {
-        if (TipoPeca) TipoPeca->SetEnabled(false);
+        TipoPeca->SetEnabled(false);
         if (Grava) {
-            if (auto* c = dynamic_cast<TDBLookupComboBox*>(TipoPeca)) c->SetKeyValue(Variant(0));
-            if (auto* c = dynamic_cast<TcxDBLookupComboBox*>(TipoPeca)) c->SetEditValue(Variant(0));
+            TipoPeca->SetKeyValue(Variant(0));
             P->FieldByName("TIPO_PECA")->Clear();
         }
         return;
     }
-    if (TipoPeca) TipoPeca->SetEnabled(true);
+    TipoPeca->SetEnabled(true);
     if (P->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() != "A") return;
     if (Grava) {
         P->FieldByName("FORMA_RECEBIMENTO")->SetAsString("BA");

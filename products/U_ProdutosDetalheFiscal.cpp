@@ -1,5 +1,435 @@
-// The product editor's fiscal data, the certificate composition and the change and blocking histories.
+// The product editor's fiscal data, the certificate composition and the
+// change and blocking histories: the fiscal lookups with their exits, the
+// classification rule that shows the certificate description, the
+// retention fields, the certificate rows whose percentages never pass 100,
+// the change-history search of the product and the approval situation of
+// the header.
 #include "products/U_ProdutosDetalhe.h"
 
+#include <cstdlib>
+#include <initializer_list>
+#include <type_traits>
+
+#include "common/U_ZEPRA.h"
+#include "common/U_ZEPRA_UI.h"
+#include "forms/C_PesquisaGlobal.h"
+#include "forms/C_PesquisaGlobal2.h"
+#include "platform/db/DBTables.h"
+#include "platform/rtl/Text.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/cxEditors.h"
+#include "platform/ui/cxGrid.h"
+#include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheSubForms.h"
+
+using namespace ui;
+using db::TDataSetState;
+
+namespace {
+
+const char* const kInformacao = ".:: Informação ::.";
+
+void Informa(const std::string& Texto) { Application->MessageBox(Texto, kInformacao, MB_OK | MB_ICONINFORMATION); }
+
+// A tax type that reads as the number 1 ("1", "01", "001").
+bool TributacaoUm(const rtl::Variant& Tipo) {
+    if (rtl::VarIsNull(Tipo)) return false;
+    const std::string Texto = rtl::Trim(rtl::VarToStr(Tipo));
+    if (Texto.empty()) return false;
+    char* Fim = nullptr;
+    const double Numero = std::strtod(Texto.c_str(), &Fim);
+    return Fim && *Fim == '\0' && Numero == 1;
+}
+
+// One column of a grid view: caption, field, band (banded views).
+struct TColunaGrade {
+    const char* Caption;
+    const char* Campo;
+    int Banda = 0;
+};
+
+// A read-only view of the grid over Fonte with its columns; a banded
+// view gets its bands (captions) first.
+template <class TView>
+TView* Grade(TcxGrid* Grid, const std::string& NomeView, db::TDataSource* Fonte,
+             std::initializer_list<TColunaGrade> Colunas, std::initializer_list<const char*> Bandas = {}) {
+    TcxGridLevel* Nivel = Grid->Levels().Add();
+    Nivel->SetName(Grid->Name() + "Level1");
+    auto* View = Grid->CreateView<TView>();
+    View->SetName(NomeView);
+    Nivel->SetGridView(View);
+    View->DataController().SetDataSource(Fonte);
+    View->OptionsView().SetGroupByBox(false);
+    View->OptionsData().SetEditing(false);
+    if constexpr (std::is_base_of_v<TcxGridBandedTableView, TView>)
+        for (const char* Banda : Bandas) View->Bands().Add()->SetCaption(Banda);
+    for (const TColunaGrade& c : Colunas) {
+        TcxGridColumn* Coluna = View->CreateColumn();
+        Coluna->SetName(NomeView + c.Campo);
+        Coluna->SetCaption(c.Caption);
+        Coluna->DataBinding().SetFieldName(c.Campo);
+        Coluna->Options().SetEditing(false);
+        if (auto* Banda = dynamic_cast<TcxGridBandedColumn*>(Coluna)) Banda->Position().SetBandIndex(c.Banda);
+    }
+    return View;
+}
+
+// The typed text of a date edit as a date without time; NullDate when blank.
+rtl::TDateTime DataDe(TcxDateEdit* Edit) {
+    if (rtl::Trim(Edit->Text()).empty()) return TcxDateEdit::NullDate;
+    const rtl::Variant Valor = Edit->Properties().ValueFromText(Edit->Text(), TFieldKind::fkDate);
+    if (rtl::VarIsNull(Valor)) return TcxDateEdit::NullDate;
+    return rtl::DateOf(Valor.AsDateTime());
+}
+
+}  // namespace
+
 // Connects the tab's handlers to its controls (run by the constructor).
-void TF_ProdutosDetalhe::ligaFiscal() {}
+void TF_ProdutosDetalhe::ligaFiscal() {
+    DBText3 = dynamic_cast<TDBText*>(FindComponent("DBText3"));
+    DBText11 = dynamic_cast<TDBText*>(FindComponent("DBText11"));
+    DBCheckBox2 = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox2"));
+    DBCheckBox5 = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox5"));
+    DBEdit27 = dynamic_cast<TDBEdit*>(FindComponent("DBEdit27"));
+    edtEFDTipo = dynamic_cast<TDBEdit*>(FindComponent("edtEFDTipo"));
+    edtEFDGenero = dynamic_cast<TDBEdit*>(FindComponent("edtEFDGenero"));
+    edtEFDClassificacao = dynamic_cast<TDBEdit*>(FindComponent("edtEFDClassificacao"));
+    txtEFDTipo = dynamic_cast<TDBText*>(FindComponent("txtEFDTipo"));
+    txtEFDGenero = dynamic_cast<TDBText*>(FindComponent("txtEFDGenero"));
+    txtEFDClassificacao = dynamic_cast<TDBText*>(FindComponent("txtEFDClassificacao"));
+
+    // Lookups: exit, F3 and button of each code.
+    DBEdit16->OnExit = UI_METHOD(DBEdit16Exit);
+    DBEdit16->OnKeyDown = UI_METHOD(DBEdit16KeyDown);
+    B_Classificacao->OnClick = UI_METHOD(B_ClassificacaoClick);
+    dbGrpICMS->OnExit = UI_METHOD(dbGrpICMSExit);
+    dbGrpICMS->OnKeyDown = UI_METHOD(dbGrpICMSKeyDown);
+    B_ICMS->OnClick = UI_METHOD(B_ICMSClick);
+    edtEFDTipo->OnExit = UI_METHOD(edtEFDTipoExit);
+    edtEFDTipo->OnKeyDown = UI_METHOD(edtEFDTipoKeyDown);
+    btnEFDTipo->OnClick = UI_METHOD(btnEFDTipoClick);
+    edtEFDGenero->OnExit = UI_METHOD(edtEFDGeneroExit);
+    edtEFDGenero->OnKeyDown = UI_METHOD(edtEFDGeneroKeyDown);
+    btnEFDGenero->OnClick = UI_METHOD(btnEFDGeneroClick);
+    edtEFDClassificacao->OnExit = UI_METHOD(edtEFDClassificacaoExit);
+    edtEFDClassificacao->OnKeyDown = UI_METHOD(edtEFDClassificacaoKeyDown);
+    btnEFDClassificacao->OnClick = UI_METHOD(btnEFDClassificacaoClick);
+    DBCheckBox4->OnClick = UI_METHOD(DBCheckBox4Click);
+    DBCheckBox5->OnClick = UI_METHOD(DBCheckBox4Click);
+
+    // The piece type list.
+    cmbTipoPeca->SetListSource(dynamic_cast<db::TDataSource*>(FindComponent("DS_TipoPeca")));
+    cmbTipoPeca->SetKeyField("ID_TIPO_PECA");
+    cmbTipoPeca->SetListField("DESCRICAO");
+
+    // Certificate composition.
+    cxGridCertificadoDBTableView1 = Grade<TcxGridDBTableView>(
+        cxGridCertificado, "cxGridCertificadoDBTableView1",
+        dynamic_cast<db::TDataSource*>(FindComponent("DS_Composicao_Certificado")),
+        {{"Descrição", "DESCRICAO"}, {"Quantidade", "QUANTIDADE"}, {"Percentual", "PERCENTUAL"}});
+    btnAddCertificado->OnClick = UI_METHOD(btnAddCertificadoClick);
+    btnAlteraCertificado->OnClick = UI_METHOD(btnAlteraCertificadoClick);
+    btnExcluiCertificado->OnClick = UI_METHOD(btnExcluiCertificadoClick);
+    Q_Composicao_Certificado->AfterOpen = UI_METHOD(Q_Composicao_CertificadoAfterOpen);
+    Q_Composicao_Certificado->AfterInsert = UI_METHOD(Q_Composicao_CertificadoAfterInsert);
+    Q_Composicao_Certificado->BeforePost = UI_METHOD(Q_Composicao_CertificadoBeforePost);
+
+    // Change history.
+    grdHistoricoDBTableView1 = Grade<TcxGridDBTableView>(
+        grdHistorico, "grdHistoricoDBTableView1", dynamic_cast<db::TDataSource*>(FindComponent("DS_Historico")),
+        {{"Data", "DATA_ALTERACAO"},
+         {"Usuário", "USUARIO"},
+         {"Tabela", "NOME_TABELA"},
+         {"Código", "CHAVE_TABELA"},
+         {"Campo", "NOME_CAMPO"},
+         {"Valor Anterior", "VALOR_ANTERIOR"},
+         {"Valor Novo", "VALOR_ATUAL"}});
+    static_cast<TcxGridColumn*>(FindComponent("grdHistoricoDBTableView1CHAVE_TABELA"))->SetVisible(false);
+    b_executa->OnClick = UI_METHOD(b_executaClick);
+
+    // Blocking history: the second band holds the approval.
+    cxGridBloqueioDBBTV = Grade<TcxGridDBBandedTableView>(
+        cxGridBloqueio, "cxGridBloqueioDBBTV", dynamic_cast<db::TDataSource*>(FindComponent("DS_Bloqueio")),
+        {{"Data", "DATA", 0},
+         {"Motivo", "MOTIVO", 0},
+         {"Ação", "TIPO", 0},
+         {"Usuário", "USUARIO", 0},
+         {"Situação", "DESCRICAO_SITUACAO_APROVACAO", 1},
+         {"Usuário", "USUARIO_APROVACAO", 1},
+         {"Data", "DATA_APROVACAO", 1},
+         {"Justificativa", "DESCRICAO_OPS", 1}},
+        {"", "Aprovação"});
+    Q_Bloqueio->AfterOpen = UI_METHOD(Q_BloqueioAfterOpen);
+}
+
+// ---- Lookups --------------------------------------------------------------------------
+
+namespace {
+
+// The value a lookup chose goes into the edit's field and the edit's exit runs.
+void Escolhido(db::TDataSet* Produto, TDBEdit* Edit, const rtl::Variant& Escolha) {
+    if (rtl::VarIsNull(Escolha)) return;
+    if (Produto->State() == TDataSetState::dsBrowse) Produto->Edit();
+    Produto->FieldByName(Edit->DataField())->SetValue(Escolha);
+    if (Edit->OnExit) Edit->OnExit(Edit);
+}
+
+void F3(Word Key, TSpeedButton* Botao) {
+    if (Key == VK_F3 && Botao->Enabled()) Botao->Click();
+}
+
+rtl::Variant PesquisaComPalavra(TDBEdit* Edit, const std::string& Sql, int ResultField, int DefaultField) {
+    FocaControle(Edit);
+    return F_PesquisaGlobal2->Open(Sql, ResultField, DefaultField, 1, pgWordSearch);
+}
+
+}  // namespace
+
+// Writes Valor into the main row's field, only while the row is being
+// edited and only when it differs, so that leaving an edit unchanged
+// changes nothing.
+void TF_ProdutosDetalhe::escreveProduto(const std::string& Campo, const rtl::Variant& Valor) {
+    if (!editando()) return;
+    db::TField* f = lista_->Q_Produto->FieldByName(Campo);
+    const rtl::Variant Atual = f->Value();
+    const bool NuloAtual = rtl::VarIsNull(Atual) || Atual.IsEmpty(), NuloNovo = rtl::VarIsNull(Valor) || Valor.IsEmpty();
+    if (NuloAtual && NuloNovo) return;
+    if (!NuloAtual && !NuloNovo && rtl::VarToStr(Atual) == rtl::VarToStr(Valor)) return;
+    f->SetValue(Valor);
+}
+
+// Each pair names a column of Tabela and the main-row field that gets it,
+// read by the code in CampoCodigo matched against ColunaCodigo.
+void TF_ProdutosDetalhe::copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo,
+                                        const std::string& CampoCodigo,
+                                        std::initializer_list<std::pair<const char*, const char*>> Copias) {
+    const rtl::Variant Codigo = lista_->Q_Produto->FieldByName(CampoCodigo)->Value();
+    for (const auto& [Coluna, Campo] : Copias)
+        escreveProduto(Campo, RetornaValor(Tabela, Coluna, ColunaCodigo, "", Codigo));
+}
+
+void TF_ProdutosDetalhe::DBEdit16Exit(TObject*) {
+    const rtl::Variant Tipo =
+        RetornaValor("ZEPRA_FIS.CLASSIFICACAO_FISCAL", "CODIGO_TIPO_TRIBUTACAO", "CODIGO_CLASSIFICACAO", "",
+                     lista_->Q_Produto->FieldByName("CODIGO_CLASSIFICACAO_FISCAL")->Value());
+    const bool Certificado = TributacaoUm(Tipo);
+    Panel4->SetVisible(Certificado);
+    // Run by the show, the rule only shows or hides the panel: opening a
+    // product never changes it.
+    if (exibindo_) return;
+    copiaPorCodigo("ZEPRA_FIS.CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO", "CODIGO_CLASSIFICACAO_FISCAL",
+                   {{"UPPER(SUBSTR(DESCRICAO,1,255))", "DESCRICAO_CLASSIFICACAO"},
+                    {"ID_CLASSIFICACAO_FISCAL", "ID_CLASSIFICACAO_FISCAL"},
+                    {"CODIGO_NCM", "CODIGO_NCM"}});
+    if (!Certificado) escreveProduto("DESTACA_IPI_BASE_CALCULO_ICMS", rtl::Variant(0));
+}
+
+void TF_ProdutosDetalhe::DBEdit16KeyDown(TObject*, Word& Key, TShiftState) { F3(Key, B_Classificacao); }
+
+void TF_ProdutosDetalhe::B_ClassificacaoClick(TObject*) {
+    // The code is kept as the classification holds it (a text such as
+    // "0201.30.00"), so it matches when the exit reads it back.
+    Escolhido(lista_->Q_Produto, DBEdit16,
+              PesquisaComPalavra(DBEdit16,
+                                 "SELECT /*PRG# 1737*/ codigo_classificacao \"Código\", codigo_ncm \"Código NCM\", "
+                                 "UPPER(substr(descricao,1,255)) \"Descrição\"   FROM ZEPRA_FIS.Classificacao_Fiscal ",
+                                 1, 3));
+}
+
+void TF_ProdutosDetalhe::dbGrpICMSExit(TObject*) {
+    const rtl::Variant Codigo = lista_->Q_Produto->FieldByName("CODIGO_GRUPO_ICMS")->Value();
+    escreveProduto("DESCRICAO_GRUPO_ICMS", RetornaValor("ZEPRA_VEN.Grupo_Icms", "Descricao", "Codigo_Grupo_Icms", "", Codigo));
+    escreveProduto("SEQUENCIAL_GRUPO_ICMS",
+                   RetornaValor("ZEPRA_VEN.GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS", "CODIGO_GRUPO_ICMS", "", Codigo));
+}
+
+void TF_ProdutosDetalhe::dbGrpICMSKeyDown(TObject*, Word& Key, TShiftState) { F3(Key, B_ICMS); }
+
+void TF_ProdutosDetalhe::B_ICMSClick(TObject*) {
+    FocaControle(dbGrpICMS);
+    F_PesquisaGlobal->Query->SQL().Clear();
+    F_PesquisaGlobal->Query->SQL().Add("SELECT /*PRG# 1737*/ descricao \"Descrição\", Codigo_Grupo_Icms \"Código\" ");
+    F_PesquisaGlobal->Query->SQL().Add("FROM ZEPRA_VEN.Grupo_Icms");
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    Escolhido(lista_->Q_Produto, dbGrpICMS, F_PesquisaGlobal->Open());
+}
+
+void TF_ProdutosDetalhe::edtEFDTipoExit(TObject*) {
+    copiaPorCodigo("ZEPRA_FIS.TIPO_ITEM_EFD", "CODIGO_TIPO_EFD", "CODIGO_TIPO_EFD",
+                   {{"DESCRICAO", "DESC_TIPO_EFD"}, {"ID_TIPO_ITEM_EFD", "ID_TIPO_ITEM_EFD"}});
+}
+
+void TF_ProdutosDetalhe::edtEFDTipoKeyDown(TObject*, Word& Key, TShiftState) { F3(Key, btnEFDTipo); }
+
+void TF_ProdutosDetalhe::btnEFDTipoClick(TObject*) {
+    Escolhido(lista_->Q_Produto, edtEFDTipo,
+              PesquisaComPalavra(edtEFDTipo,
+                                 "SELECT CODIGO_TIPO_EFD\"Código\", DESCRICAO \"Descrição\" FROM ZEPRA_FIS.TIPO_ITEM_EFD",
+                                 1, 2));
+}
+
+void TF_ProdutosDetalhe::edtEFDGeneroExit(TObject*) {
+    copiaPorCodigo("ZEPRA_FIS.GENERO_ITEM", "CODIGO", "CODIGO_GENERO",
+                   {{"DESCRICAO", "DESC_GENERO"}, {"ID_GENERO_ITEM", "ID_GENERO_ITEM"}});
+}
+
+void TF_ProdutosDetalhe::edtEFDGeneroKeyDown(TObject*, Word& Key, TShiftState) { F3(Key, btnEFDGenero); }
+
+void TF_ProdutosDetalhe::btnEFDGeneroClick(TObject*) {
+    Escolhido(lista_->Q_Produto, edtEFDGenero,
+              PesquisaComPalavra(edtEFDGenero,
+                                 "SELECT CODIGO\"Código\", SUBSTR(DESCRICAO,1,150)\"Descrição\" FROM ZEPRA_FIS.GENERO_ITEM",
+                                 1, 2));
+}
+
+void TF_ProdutosDetalhe::edtEFDClassificacaoExit(TObject*) {
+    copiaPorCodigo("ZEPRA_FIS.CLASSIFICACAO_ITEM_NFE", "CODIGO", "CODIGO_CLASSIFICACAO",
+                   {{"DESCRICAO", "DESC_CLASSIFICACAO"}, {"ID_CLASSIFICACAO_ITEM_NFE", "ID_CLASSIFICACAO_ITEM_NFE"}});
+}
+
+void TF_ProdutosDetalhe::edtEFDClassificacaoKeyDown(TObject*, Word& Key, TShiftState) {
+    F3(Key, btnEFDClassificacao);
+}
+
+void TF_ProdutosDetalhe::btnEFDClassificacaoClick(TObject*) {
+    Escolhido(lista_->Q_Produto, edtEFDClassificacao,
+              PesquisaComPalavra(edtEFDClassificacao,
+                                 "SELECT CODIGO\"Código\", SUBSTR(DESCRICAO,1,150) \"Descrição\" FROM "
+                                 "ZEPRA_FIS.CLASSIFICACAO_ITEM_NFe",
+                                 1, 2));
+}
+
+// ---- Retention ------------------------------------------------------------------------
+
+void TF_ProdutosDetalhe::mostraRetencao() {
+    const bool Retencao = DBCheckBox4->Checked();
+    for (TControl* c : std::initializer_list<TControl*>{Label15, Label17, Label18, DBEdit10, DBEdit11})
+        c->SetVisible(Retencao);
+}
+
+void TF_ProdutosDetalhe::DBCheckBox4Click(TObject*) { mostraRetencao(); }
+
+// ---- Certificate composition ----------------------------------------------------------
+
+namespace {
+
+// Saves a product being edited and puts it back into editing, so that a
+// certificate row refers to a stored product.
+void GravaProdutoAntes(TF_ProdutosDetalhe& Editor) {
+    db::TQuery* P = Editor.MainTable;
+    if (!P || (P->State() != TDataSetState::dsEdit && P->State() != TDataSetState::dsInsert)) return;
+    Editor.Grava();
+    P->Edit();
+}
+
+}  // namespace
+
+void TF_ProdutosDetalhe::btnAddCertificadoClick(TObject*) {
+    if (!btnAddCertificado->Enabled()) return;
+    GravaProdutoAntes(*this);
+    F_ProdutosDetalheComposicaoCertificado->NovoRegistro(Q_Composicao_Certificado);
+}
+
+void TF_ProdutosDetalhe::btnAlteraCertificadoClick(TObject*) {
+    if (!btnAlteraCertificado->Enabled() || Q_Composicao_Certificado->IsEmpty()) return;
+    GravaProdutoAntes(*this);
+    F_ProdutosDetalheComposicaoCertificado->AlteraRegistro(Q_Composicao_Certificado);
+}
+
+void TF_ProdutosDetalhe::btnExcluiCertificadoClick(TObject*) {
+    if (!btnExcluiCertificado->Enabled() || Q_Composicao_Certificado->IsEmpty()) return;
+    GravaProdutoAntes(*this);
+    F_ProdutosDetalheComposicaoCertificado->ExcluiRegistro(Q_Composicao_Certificado);
+}
+
+void TF_ProdutosDetalhe::Q_Composicao_CertificadoAfterOpen(db::TDataSet* DataSet) {
+    DataSet->FieldByName("QUANTIDADE")->SetDisplayFormat("##,###,##0.00");
+    DataSet->FieldByName("PERCENTUAL")->SetDisplayFormat("##0.00");
+}
+
+void TF_ProdutosDetalhe::Q_Composicao_CertificadoAfterInsert(db::TDataSet* DataSet) {
+    DataSet->FieldByName("ID_COMPOSICAO_CERTIFICADO")->SetAsFloat(RetornaSequencial("ZEPRA_VEN.SQ_COMPOSICAO_CERTIFICADO"));
+    DataSet->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+}
+
+void TF_ProdutosDetalhe::Q_Composicao_CertificadoBeforePost(db::TDataSet* DataSet) {
+    db::TQuery Soma(nullptr);
+    Soma.SetDatabaseName("Data_Base");
+    Soma.SQL().Add(" select /*PRG# 1737*/ sum(percentual) percentual from zepra_ven.composicao_certificado ");
+    Soma.SQL().Add(" where sequencial_produto = :sequencial_produto ");
+    Soma.ParamByName("sequencial_produto")->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    Soma.Open();
+    // A product without stored rows gives a null total: 0.
+    const double Gravado = Soma.Fields(0)->AsFloat();
+    const double Linha = DataSet->FieldByName("percentual")->AsFloat();
+    const double Total = DataSet->State() == TDataSetState::dsInsert
+                             ? Gravado + Linha
+                             : Gravado - F_ProdutosDetalheComposicaoCertificado->porcentagem_anterior + Linha;
+    if (arredonda(2, Total) > 100) {
+        Informa("Porcentagem não deve ultrapassar a 100% !");
+        rtl::Abort();
+    }
+}
+
+void TF_ProdutosDetalheComposicaoCertificado::FormShow(TObject* Sender) {
+    FirstTabField = dynamic_cast<TWinControl*>(FindComponent("DBEdit1"));
+    TF_DetailGrid2::FormShow(Sender);
+    porcentagem_anterior = MainTable ? MainTable->FieldByName("percentual")->AsFloat() : 0;
+}
+
+// ---- Change history -------------------------------------------------------------------
+
+void TF_ProdutosDetalhe::b_executaClick(TObject*) {
+    const rtl::TDateTime Inicial = DataDe(dedtDataInicial), Final = DataDe(dedtDataFinal);
+    if (Inicial == TcxDateEdit::NullDate || Final == TcxDateEdit::NullDate) {
+        Informa("Informe uma data inicial e final.");
+        rtl::Abort();
+    }
+    if (Final < Inicial) {
+        Informa("A data inicial não pode ser maior que a data final.");
+        rtl::Abort();
+    }
+    Q_Historico->Close();
+    // The product's own rows: the log keys them by SEQUENCIAL_PRODUTO.
+    Q_Historico->ParamByName("SEQUENCIAL_PRODUTO")
+        ->SetAsString(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsString());
+    Q_Historico->ParamByName("DATA_ALTERACAO_INICIAL")->SetAsDate(Inicial);
+    Q_Historico->ParamByName("DATA_ALTERACAO_FINAL")->SetAsDate(Final);
+    // The two values show whatever the log holds, as text.
+    for (const char* Campo : {"VALOR_ANTERIOR", "VALOR_ATUAL"})
+        static_cast<TcxGridColumn*>(FindComponent(std::string("grdHistoricoDBTableView1") + Campo))
+            ->SetProperties<TcxTextEditProperties>();
+    Q_Historico->Open();
+}
+
+// ---- Blocking history and the approval situation -------------------------------------
+
+void TF_ProdutosDetalhe::Q_BloqueioAfterOpen(db::TDataSet*) {
+    vSituacaoAprovacao = "A";
+    if (!lista_->vUtilizaAprovacaoWorkflow) {
+        pnlSituacao->SetVisible(false);
+        return;
+    }
+    pnlSituacao->SetVisible(true);
+    db::TQuery* P = lista_->Q_Produto;
+    const std::string Situacao = P->FieldByName("SITUACAO_APROVACAO_HISTORICO")->AsString();
+    struct TSituacao {
+        const char* Texto;
+        TColor Cor, Fonte;
+        const char* Valor;
+    };
+    static const TSituacao Aguardando{"Aguardando Aprovação", clYellow, clBlack, "P"};
+    static const TSituacao Aprovado{"Aprovado", clGreen, clWhite, "A"};
+    static const TSituacao Reprovado{"Reprovado", clRed, clWhite, "R"};
+    const TSituacao& s = (P->State() == TDataSetState::dsInsert || Situacao == "P")            ? Aguardando
+                         : (P->FieldByName("ATIVO")->AsString() == "B" && Situacao != "R") ? Aguardando
+                         : Situacao != "R"                                                  ? Aprovado
+                                                                                            : Reprovado;
+    pnlSituacao->SetCaption(s.Texto);
+    pnlSituacao->SetColor(s.Cor);
+    pnlSituacao->Font().SetColor(s.Fonte);
+    vSituacaoAprovacao = s.Valor;
+}

@@ -82,6 +82,12 @@ public:
 class TF_ProdutosDetalheComposicaoCertificado : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheComposicaoCertificado(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    // The row's percentage when the form was shown (0 for a new row): the
+    // stored total holds it while the row is edited.
+    double porcentagem_anterior = 0;
+
+    void FormShow(ui::TObject* Sender) override;
 };
 
 // Nutrition table (U_ProdutosDetalheIdiomas.cpp).

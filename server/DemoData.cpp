@@ -377,6 +377,23 @@ void Historicos(db::Connection& c) {
     });
 }
 
+// Fiscal data and histories of the product editor (keys from 2601): a
+// classification of tax type 1, which shows the certificate description,
+// and the comments of the reproved unblock of 1006 (history row 5), one
+// answered "no" twice and one "yes" that the history leaves out.
+void Fiscal(db::Connection& c) {
+    Executa(c, {
+        "INSERT INTO ZEPRA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO, CODIGO_NCM, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) "
+        "VALUES (2601, '0206.10.00', '02061000', 'Miudezas comestíveis de bovino, frescas ou refrigeradas', '1')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2601, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:40', 'DD/MM/YYYY HH24:MI'), 21, 'FALTA LAUDO DA CLASSIFICAÇÃO', 'N')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2602, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:45', 'DD/MM/YYYY HH24:MI'), 22, 'NCM DIVERGENTE', 'N')",
+        "INSERT INTO ZEPRA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, TIPO, CHAVE, DATA, ID_TABELA_BASE, COMENTARIOS, RESPOSTA) "
+        "VALUES (2603, 'BLOQUEIO', '5', TO_DATE('08/12/2026 17:30', 'DD/MM/YYYY HH24:MI'), 21, 'PESQUISA DE ACORDO', 'S')",
+    });
+}
+
 // Photos of product 1001 (PNG) in ZEPRA_PCP.IMAGENS_FICHA_TECNICA.
 void Fotos(db::Connection& c) {
     const char* sql = "INSERT INTO ZEPRA_PCP.IMAGENS_FICHA_TECNICA (ID_IMAGENS_FICHA_TECNICA, SEQUENCIAL_PRODUTO, TIPO_IMAGEM, ARQUIVO, "
@@ -577,6 +594,7 @@ void FillDemoData(db::Connection& conn) {
     CadastrosBasicos(conn);
     Fichas(conn);
     Historicos(conn);
+    Fiscal(conn);
     Fotos(conn);
     EmpresasDasNotas(conn);
     CadastrosDasNotas(conn);

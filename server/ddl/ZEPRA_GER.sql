@@ -10,7 +10,12 @@ CREATE TABLE ZEPRA_GER.HISTORICO_WORKFLOW (
   DESCRICAO_OPS         VARCHAR2(4000),
   SITUACAO_APROVACAO    VARCHAR2(1),
   USUARIO_APROVACAO     VARCHAR2(30),
-  DATA_APROVACAO        DATE
+  DATA_APROVACAO        DATE,
+  -- The approval steps of a block-history row (ID_TABELA_BASE 21 or 22,
+  -- CHAVE its key): the approver's comments and answer ('S' yes, 'N' no).
+  ID_TABELA_BASE        NUMBER(5),
+  COMENTARIOS           VARCHAR2(4000),
+  RESPOSTA              VARCHAR2(1)
 );
 CREATE SEQUENCE ZEPRA_GER.SQ_HISTORICO_WORKFLOW START WITH 100;
 -- ---- end of product registration ----

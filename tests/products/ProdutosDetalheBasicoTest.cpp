@@ -10,6 +10,7 @@
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
@@ -122,7 +123,8 @@ TEST_F(Basico, ANewProductTakesTheFamilysDefaultsWhereItHasThem) {
           {"CODIGO_ALMOXARIFADO", "1"}, {"DESCRICAO_ALMOXARIFADO", "CÂMARA FRIA CENTRAL"},
           {"CODIGO_IDENTIFICACAO", "1"}, {"DESCRICAO_IDENTIFICACAO", "BOVINOS"}, {"CODIGO_MARCA", "1"},
           {"DESCRICAO_MARCA", "VALE VERDE"}, {"MARCA", "VALE VERDE"}, {"CODIGO_TIPO_EFD", "04"},
-          {"CODIGO_GRUPO_ICMS", "1"}, {"CODIGO_LINHA", "1"}, {"DESCRICAO_LINHA", "CARNES IN NATURA"},
+          {"ID_TIPO_ITEM_EFD", "1"}, {"DESC_TIPO_EFD", "PRODUTO ACABADO"}, {"CODIGO_GRUPO_ICMS", "1"},
+          {"SEQUENCIAL_GRUPO_ICMS", "1"}, {"DESCRICAO_GRUPO_ICMS", "CARNES - ISENTO"}, {"CODIGO_LINHA", "1"}, {"DESCRICAO_LINHA", "CARNES IN NATURA"},
           {"SEQUENCIAL_LINHA", "1"}, {"ESPECIE_VOLUME", "CAIXA"}}},
         // Only what the family has.
         {"30",
@@ -302,9 +304,11 @@ TEST_F(Basico, ClassificationTypeDrivesThePieceTypeAndTheAutomaticRules) {
         P()->FieldByName("TIPO_PECA")->SetAsString("1");
         Person::Select(e.DBRGTipoClassificacao, 2);  // "MIU"
         EXPECT_TRUE(P()->FieldByName("TIPO_PECA")->IsNull());
+        EXPECT_FALSE(e.cmbTipoPeca->Enabled());
         EXPECT_EQ(Campo("MOVIMENTACAO_PRODUCAO"), "A");
         Person::Select(e.DBRGTipoClassificacao, 0);  // "CCO" with automatic movement
         EXPECT_EQ(Campo("TIPO_CLASSIFICACAO"), "CCO");
+        EXPECT_TRUE(e.cmbTipoPeca->Enabled());
         EXPECT_EQ(Campo("FORMA_RECEBIMENTO"), "BA");
         EXPECT_EQ(Campo("REGRA_SAIDA"), "BA");
         for (ui::TControl* c : std::initializer_list<ui::TControl*>{e.rgFormaRecebimento, e.rgFormaExpedicao,
@@ -320,6 +324,22 @@ TEST_F(Basico, ClassificationTypeDrivesThePieceTypeAndTheAutomaticRules) {
     EXPECT_EQ(Campo("FORMA_RECEBIMENTO"), "EI");
     EXPECT_FALSE(Editor()->rgFormaRecebimento->Enabled());
     EXPECT_FALSE(P()->UpdatesPending());
+}
+
+// Showing an inner page reads its rows again.
+TEST_F(Basico, ShowingAStockPageReopensItsRows) {
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 2);
+        EXPECT_EQ(e.Q_Conversao_Unidade->FieldByName("fator_conversao")->DisplayText(), "20,0000");
+        Executa("INSERT INTO ZEPRA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) "
+                "VALUES (1001, 'UN', 1)");
+        Executa("DELETE FROM ZEPRA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = 1001");
+        Person::SelectTab(e.pgEstoque, e.tabConversaoUnidades);
+        EXPECT_EQ(e.Q_Conversao_Unidade->RecordCount(), 3);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 1);
+        Person::SelectTab(e.pgEstoque, e.tabCompra);
+        EXPECT_EQ(e.Q_Fornecimento->RecordCount(), 0);
+    });
 }
 
 // ---- Stock rows ------------------------------------------------------------------------------
@@ -389,6 +409,7 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         // A disabled button does nothing.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(9)));
         e.btnModificaAlmoxarifadoClick(e.btnModificaAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueModifica"));
         // Modifying: the warehouse is fixed, the address comes first.
         ASSERT_TRUE(Q->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         auto* Sub = e.F_ProdutosDetalheEnderecamento;
@@ -401,10 +422,10 @@ TEST_F(Basico, AStockRowOfAForbiddenCompanyCannotBeChangedAndAStoredRowKeepsItsW
         });
         Person::Click(e.btnModificaAlmoxarifado);
         EXPECT_EQ(Estoque("1001", "2"), "KG|0|1200|1|||");
-        // Deleting asks first.
+        // Deleting, from the list's menu, asks first.
         ASSERT_TRUE(e.Q_Enderecamento->Locate("CODIGO_ALMOXARIFADO", rtl::Variant(2)));
         Script.Answer(ui::mrYes, "Deseja excluir registro?");
-        Person::Click(e.btnExcluiAlmoxarifado);
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueExclui"));
         EXPECT_EQ(Estoque("1001", "2"), "<nenhum>");
     });
     EXPECT_EQ(Script.ModalShows().size(), 2u);
