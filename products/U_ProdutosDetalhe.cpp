@@ -934,6 +934,8 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 6.
     aplicaSituacaoAprovacao();
+    // The first stock row's own permission, over the areas' enabling.
+    if (!Q_Enderecamento->IsEmpty()) Q_EnderecamentoAfterScroll(Q_Enderecamento);
     const bool Livre = lista_->vPermissaoProdutoPD && vSituacaoAprovacao != "P";
     // 8.
     DBLookupComboBox1->SetKeyValue(P->FieldByName("ID_TIPO_CONSERVACAO")->Value());
@@ -1000,8 +1002,11 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         }
     }
     // 14. The classification shows or hides the certificate description
-    // (the show writes nothing into the row).
+    // (the show writes nothing into the row). The editor serves one product
+    // after another: the last product's change history is not shown for
+    // this one until it is searched.
     DBEdit16Exit(DBEdit16);
+    Q_Historico->Close();
     // 15. Bar-code edit.
     if (rtl::VarToStr(RetornaConfiguracao("VALIDAR_EAN_PRODUTO")) == "1") {
         if (Livre) {

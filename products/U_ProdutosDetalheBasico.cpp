@@ -225,7 +225,7 @@ void TF_ProdutosDetalhe::b_familiaClick(TObject*) {
     const Variant v = Pesquisa(
         edtFamilia, "select /*PRG# 1733*/ nome \"Nome\", codigo_familia \"Código\" from zepra_mat.familia ", false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_FAMILIA", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_FAMILIA", v);
     edtFamiliaExit(edtFamilia);
 }
 
@@ -236,7 +236,7 @@ void TF_ProdutosDetalhe::b_grupoClick(TObject*) {
                                      "   and ativo          = 1 ",
                                      false, {{"familia", lista_->Q_Produto->FieldByName("codigo_familia")->Value()}});
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_GRUPO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_GRUPO", v);
     edtGrupoProdutoExit(edtGrupoProduto);
 }
 
@@ -246,7 +246,7 @@ void TF_ProdutosDetalhe::b_identificacaoClick(TObject*) {
                                      "from zepra_mat.identificacao ",
                                      false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_IDENTIFICACAO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_IDENTIFICACAO", v);
     edtIdentificacaoExit(edtIdentificacao);
 }
 
@@ -257,7 +257,7 @@ void TF_ProdutosDetalhe::b_marcaClick(TObject*) {
                                      " WHERE Descricao like :wordsearch ",
                                      true);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_MARCA", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_MARCA", v);
     edtMarcaExit(edtMarca);
 }
 
@@ -285,7 +285,7 @@ void TF_ProdutosDetalhe::b_undClick(TObject*) {
     SetActiveControl(nullptr);
     const Variant v = Pesquisa(nullptr, kSqlUnidades, false);
     if (!rtl::VarIsNull(v)) {
-        escreveProduto("CODIGO_UNIDADE_MEDIDA", v);
+        EscreveCampo(lista_->Q_Produto, "CODIGO_UNIDADE_MEDIDA", v);
         edtUnidadeVendaExit(edtUnidadeVenda);
     }
     if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
@@ -294,7 +294,7 @@ void TF_ProdutosDetalhe::b_undClick(TObject*) {
 void TF_ProdutosDetalhe::b_unid_pesoClick(TObject*) {
     const Variant v = Pesquisa(DBEdit3, kSqlUnidades, false);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_UNIDADE_PESO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_UNIDADE_PESO", v);
     DBEdit3Exit(DBEdit3);
 }
 
@@ -306,7 +306,7 @@ void TF_ProdutosDetalhe::b_almoxarifadoClick(TObject*) {
                                      " WHERE Nome like :wordsearch  AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
                                      true, {{"CODIGO_EMPRESA", RetornaEmpresa()}});
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("CODIGO_ALMOXARIFADO", v);
+    EscreveCampo(lista_->Q_Produto, "CODIGO_ALMOXARIFADO", v);
     edtAlmoxarifadoExit(edtAlmoxarifado);
 }
 
@@ -317,7 +317,7 @@ void TF_ProdutosDetalhe::b_GrupoSeparacaoClick(TObject*) {
                                      " WHERE Descricao like :wordsearch ",
                                      true);
     if (rtl::VarIsNull(v)) return;
-    escreveProduto("ID_GRUPO_PICKING", v);
+    EscreveCampo(lista_->Q_Produto, "ID_GRUPO_PICKING", v);
     edtGrupoSeparacaoExit(edtGrupoSeparacao);
 }
 

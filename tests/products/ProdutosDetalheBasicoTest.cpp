@@ -467,6 +467,20 @@ TEST_F(Basico, TheAddressLookupListsTheActiveAddressesOfTheRowsWarehouse) {
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+// The first row shown keeps its company's permission too: a row of a
+// company the user may not work for is neither changed nor deleted.
+TEST_F(Basico, AForbiddenFirstStockRowIsLockedWhenTheEditorOpens) {
+    Executa("INSERT INTO ZEPRA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA) VALUES (9, 1003, 'KG')");
+    Edita(1003, [this](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.btnModificaAlmoxarifado->Enabled());
+        EXPECT_FALSE(e.btnExcluiAlmoxarifado->Enabled());
+        EXPECT_TRUE(e.btnAdicionaAlmoxarifado->Enabled());
+        Person::ChooseMenu(Controle<ui::TMenuItem>(&e, "PopupMenuEstoqueExclui"));
+    });
+    EXPECT_EQ(Estoque("1003", "9"), "KG|||1|||");
+    EXPECT_TRUE(Script.Dialogs().empty());
+}
+
 // ---- Unit conversions ------------------------------------------------------------------------
 
 TEST_F(Basico, ConversionFactorMustBeGreaterThanZero) {
