@@ -383,6 +383,8 @@ void TWalk::RunLine(const std::string& raw) {
                 if (pages->Pages(i)->Caption() == w[2]) page = pages->Pages(i);
             if (!page) Fail(w[1] + " has no page \"" + w[2] + "\"");
             gesture([&] { Person::SelectTab(pages, page); });
+        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
+            gesture([&] { Person::Select(lookup, w[2]); });
         } else if (auto* list = dynamic_cast<TListBox*>(c)) {
             int index = list->Items().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");

@@ -564,6 +564,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Painel(this, tabGtin, "pnlBotaoGTIN", 0, 540, 980, 28);
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
+    criaComercial();
 
     // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
     Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
@@ -756,41 +757,56 @@ void TF_ProdutosDetalhe::criaDescricao() {
     const char* T = "/*PRG# 1737*/";
     const char* M = "/*PRG# 1733*/";
     Q_Composicao = Filha("Q_Composicao",
-                         "SELECT /*PRG# 1737*/ C.*, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO FROM "
-                         "ZEPRA_VEN.COMPOSICAO C, ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = "
-                         "C.SEQUENCIAL_PRODUTO_FILHO AND C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY "
-                         "C.SEQUENCIAL_COMPOSICAO");
+                         "SELECT /*PRG# 1737*/ C.*, P.CODIGO_PRODUTO, P.DESCRICAO, A.NOME\n"
+                         "  FROM ZEPRA_VEN.COMPOSICAO C, ZEPRA_VEN.PRODUTO P, ZEPRA_MAT.ALMOXARIFADO A\n"
+                         " WHERE C.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                         "   AND C.SEQUENCIAL_PRODUTO_FILHO = P.SEQUENCIAL_PRODUTO\n"
+                         "   AND C.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO");
     Atualizacao(Q_Composicao, "ZEPRA_VEN.COMPOSICAO", "SEQUENCIAL_COMPOSICAO",
                 "SEQUENCIAL_COMPOSICAO,CODIGO_ALMOXARIFADO,SEQUENCIAL_PRODUTO,SEQUENCIAL_PRODUTO_FILHO,QUANTIDADE,"
                 "BAIXA_ESTOQUE,BONIFICADO,PERCENTUAL_FINANCEIRO,PERCENTUAL_PESO",
-                T);
+                T)
+        ->ModifySQL()
+        .SetText("update /*PRG# 1737*/ ZEPRA_VEN.COMPOSICAO\nset\n  CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO,\n"
+                 "  SEQUENCIAL_PRODUTO_FILHO = :SEQUENCIAL_PRODUTO_FILHO,\n  QUANTIDADE = :QUANTIDADE,\n"
+                 "  BAIXA_ESTOQUE = :BAIXA_ESTOQUE,\n  BONIFICADO = :BONIFICADO,\n"
+                 "  PERCENTUAL_FINANCEIRO = :PERCENTUAL_FINANCEIRO,\n  PERCENTUAL_PESO = :PERCENTUAL_PESO\nwhere\n"
+                 "  SEQUENCIAL_COMPOSICAO = :OLD_SEQUENCIAL_COMPOSICAO");
     Q_ComposicaoRastreabilidade = Filha(
         "Q_ComposicaoRastreabilidade",
-        "SELECT /*PRG# 1737*/ C.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE C, "
-        "ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = C.SEQUENCIAL_PRODUTO_FILHO AND C.SEQUENCIAL_PRODUTO = "
-        ":SEQUENCIAL_PRODUTO ORDER BY C.ID_COMPOSICAO_RASTREABILIDADE");
+        "SELECT /*PRG# 1737*/ CR.*, P.CODIGO_PRODUTO, P.DESCRICAO\n"
+        "  FROM ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE CR, ZEPRA_VEN.PRODUTO P\n"
+        " WHERE p.sequencial_produto = cr.sequencial_produto_filho\n"
+        "   AND cr.sequencial_produto = :sequencial_produto");
     Atualizacao(Q_ComposicaoRastreabilidade, "ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE", "ID_COMPOSICAO_RASTREABILIDADE",
                 "ID_COMPOSICAO_RASTREABILIDADE,SEQUENCIAL_PRODUTO,SEQUENCIAL_PRODUTO_FILHO", T);
     Q_EAN13 = Filha("Q_EAN13",
-                    "SELECT /*PRG# 1737*/ E.ID_PRODUTO_EAN, E.SEQUENCIAL_PRODUTO, E.CODIGO_EAN, E.PADRAO, E.DESCRICAO, "
-                    "E.QUANTIDADE, E.CODIGO_EMPRESA, E.ATIVO FROM ZEPRA_VEN.PRODUTO_EAN E WHERE E.SEQUENCIAL_PRODUTO = "
-                    ":SEQUENCIAL_PRODUTO ORDER BY E.ID_PRODUTO_EAN");
+                    "SELECT /*PRG# 1737*/ E.ID_PRODUTO_EAN, E.SEQUENCIAL_PRODUTO, E.CODIGO_EMPRESA, E.EMPRESA,\n"
+                    "       E.CODIGO_EAN, NVL(E.PADRAO, 'UI') PADRAO,\n"
+                    "       DECODE(E.PADRAO, '8', 'GTIN-8', '12', 'GTIN-12', '13', 'GTIN-13', '14', 'GTIN-14', "
+                    "'Uso Interno') DESCRICAO_PADRAO\n"
+                    "  FROM ZEPRA_VEN.PRODUTO_EAN E\n"
+                    " WHERE E.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                    " ORDER BY E.ID_PRODUTO_EAN");
     Atualizacao(Q_EAN13, "ZEPRA_VEN.PRODUTO_EAN", "ID_PRODUTO_EAN",
-                "ID_PRODUTO_EAN,SEQUENCIAL_PRODUTO,CODIGO_EAN,PADRAO,DESCRICAO,QUANTIDADE,CODIGO_EMPRESA,ATIVO", T);
+                "ID_PRODUTO_EAN,SEQUENCIAL_PRODUTO,CODIGO_EMPRESA,EMPRESA,CODIGO_EAN,PADRAO", T);
     DS_EAN13 = Achado<db::TDataSource>(this, "DS_EAN13");
     Q_Grupo_Produto = Filha("Q_Grupo_Produto",
-                            "SELECT /*PRG# 1737*/ G.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM ZEPRA_VEN.GRUPO_PRODUTO G, "
-                            "ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = G.PRODUTO_SUBSTITUIDO AND "
-                            "G.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY G.ID_GRUPO_PRODUTO");
+                            "SELECT /*PRG# 1737*/ G.*, PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO\n"
+                            "  FROM ZEPRA_VEN.GRUPO_PRODUTO G, ZEPRA_VEN.PRODUTO PR\n"
+                            " WHERE PR.SEQUENCIAL_PRODUTO(+) = G.PRODUTO_SUBSTITUIDO\n"
+                            "   AND G.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                            " ORDER BY G.ID_GRUPO_PRODUTO");
     Atualizacao(Q_Grupo_Produto, "ZEPRA_VEN.GRUPO_PRODUTO", "ID_GRUPO_PRODUTO",
                 "ID_GRUPO_PRODUTO,SEQUENCIAL_PRODUTO,PRODUTO_SUBSTITUIDO", T)
         ->ModifySQL()
         .Clear();
     Q_Similar_Pallet = Filha("Q_Similar_Pallet",
-                             "SELECT /*PRG# 1737*/ S.*, P.CODIGO_PRODUTO, P.DESCRICAO FROM "
-                             "ZEPRA_VEN.PRODUTO_SIMILAR_PALLET S, ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO(+) = "
-                             "S.SEQUENCIAL_PRODUTO_FILHO AND S.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY "
-                             "S.ID_PRODUTO_SIMILAR_PALLET",
+                             "SELECT /*PRG# 1737*/ S.*, P.CODIGO_PRODUTO CODIGO_PRODUTO_FILHO, P.DESCRICAO PRODUTO_FILHO\n"
+                             "  FROM ZEPRA_VEN.PRODUTO_SIMILAR_PALLET S, ZEPRA_VEN.PRODUTO P\n"
+                             " WHERE P.SEQUENCIAL_PRODUTO(+) = S.SEQUENCIAL_PRODUTO_FILHO\n"
+                             "   AND S.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                             " ORDER BY S.ID_PRODUTO_SIMILAR_PALLET",
                              false);
     Q_Composicao_Certificado = Filha("Q_Composicao_Certificado",
                                      "SELECT /*PRG# 1737*/ * FROM(\n"
@@ -1196,6 +1212,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     if (Livre) {
         controlaFormaExpedicaoPadrao();
         chkEnderecarClick(chkEnderecar);
+        chkValidarFaixaPesoClick(chkValidarFaixaPeso);
+        controlaComposicaoSimilares();
+        controlaMultiplasEtiquetas();
         controlaFormaMovimentacao();
     }
     // 20.
@@ -1444,7 +1463,7 @@ void TF_ProdutosDetalhe::DBEdit1Exit(TObject*) {
     if (DBEdit1->CanFocus() && editando())
         lista_->validaCodigoProduto(P->FieldByName("CODIGO_PRODUTO")->AsFloat(),
                                     P->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
-    // The EAN-13 generation of the GTIN tab comes with that tab.
+    GeraCodigoBarras();
 }
 
 double TF_ProdutosDetalhe::arredonda(int Decimais, double Valor) {

@@ -36,6 +36,9 @@ class TcxGrid;
 class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
 class TSpeedButton;
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxGridDBColumn;
 }  // namespace ui
 
 class TF_Produtos;
@@ -329,9 +332,99 @@ private:
 
     // ==== Commercial: composition, GTIN codes, similar products (U_ProdutosDetalheComercial.cpp)
 public:
+    // The product's own EAN-13 from its contract range (run by the exit of
+    // the product-code edit).
+    void GeraCodigoBarras();
+
+    // Shipping options (tabExpedicao).
+    ui::TDBEdit* DBEdit9;   // DESCRICAO_EXPORTACAO
+    ui::TDBEdit* DBEdit14;  // PERCENTUAL_LIMITE_PESO
+    ui::TcxDBRadioGroup* grbQntdSercundaria;
+    ui::TDBCheckBox* dbckbxEmitirEtiqueta;
+    ui::TDBCheckBox* DBChkExigeLeituraTodasEtiquetas;
+    ui::TDBCheckBox* DBCheckBox8;
+    ui::TcxDBRadioGroup* cxDBRadioGroup2;
+    ui::TDBCheckBox* chkInfPesoBrutoFechaRomaneio;
+    ui::TDBCheckBox* chkMultiplasEtiquetas;
+    ui::TDBCheckBox* chkMultiplasEtiquetasImrprime;
+    ui::TDBCheckBox* chkValidarFaixaPeso;
+    ui::TcxDBRadioGroup* rdgTipoLimitePeso;
+    ui::TPanel* pnlMinMax;
+    ui::TDBEdit* dbePesoMinimoExped;
+    ui::TDBEdit* dbePesoMaximoExped;
+    ui::TDBCheckBox* DBCheckBox14;
+    ui::TcxDBRadioGroup* AdrockDBRadioGroup3;  // CONVERTE_CAIXA
+
+    // Composition and its traceability (tabComposicao).
+    ui::TTabSheet* tabComposicao;
+    ui::TcxGrid* grdComposicao;
+    ui::TcxGridDBTableView* grdComposicaoDBTableView1;
+    ui::TSpeedButton* b_add_composicao;
+    ui::TSpeedButton* b_modifica_composicao;
+    ui::TSpeedButton* b_exclui_composicao;
+    ui::TcxGrid* grdComposicaoRastreabilidade;
+    ui::TcxGridDBTableView* grdComposicaoRastreabilidadeDBTableView1;
+    ui::TSpeedButton* btnAddComposicaoRast;
+    ui::TSpeedButton* btnExcluiComposicaoRast;
+
+    // GTIN codes (tabGtin).
+    ui::TcxGrid* grdGTIN;
+    ui::TcxGridDBTableView* grdGTINDBTableView1;
+    ui::TSpeedButton* btnAddGtin;
+    ui::TSpeedButton* btnAlteraGtin;
+    ui::TSpeedButton* btnExcluiGtin;
+
+    // Similar and pallet-similar products (tabSimilares).
+    ui::TTabSheet* tabSimilares;
+    ui::TcxGrid* grdSimilares;
+    ui::TcxGridDBTableView* cxGridDBTableViewSimilares;
+    ui::TcxGridDBColumn* cxGridDBColumn5;  // "Produto"
+    ui::TSpeedButton* b_add_grupo;
+    ui::TSpeedButton* b_exclui_grupo;
+    ui::TcxGrid* grdSimilaresPallet;
+    ui::TcxGridDBTableView* grdSimilaresPalletDBTableView1;
+    ui::TSpeedButton* btnAddSimilaresPallet;
+    ui::TSpeedButton* btnExcluiSimilaresPallet;
+
+    void b_add_composicao_Click(ui::TObject* Sender);
+    void b_modifica_composicao_Click(ui::TObject* Sender);
+    void b_exclui_composicao_Click(ui::TObject* Sender);
+    void Q_ComposicaoAfterInsert(db::TDataSet* DataSet);
+    void Q_ComposicaoAfterOpen(db::TDataSet* DataSet);
+    void Q_ComposicaoBeforePost(db::TDataSet* DataSet);
+    void Q_ComposicaoAfterPost(db::TDataSet* DataSet);
+    void Q_ComposicaoAfterDelete(db::TDataSet* DataSet);
+    void Q_ComposicaoAfterScroll(db::TDataSet* DataSet);
+    void btnAddComposicaoRastClick(ui::TObject* Sender);
+    void btnExcluiComposicaoRastClick(ui::TObject* Sender);
+    void Q_ComposicaoRastreabilidadeAfterInsert(db::TDataSet* DataSet);
+    void btnAddGtinClick(ui::TObject* Sender);
+    void btnAlteraGtinClick(ui::TObject* Sender);
+    void btnExcluiGtinClick(ui::TObject* Sender);
+    void Q_EAN13AfterInsert(db::TDataSet* DataSet);
+    void Q_EAN13BeforePost(db::TDataSet* DataSet);
+    void b_add_grupo_Click(ui::TObject* Sender);
+    void b_exclui_grupo_Click(ui::TObject* Sender);
+    void cxGridDBColumn5PropertiesButtonClick(ui::TObject* Sender, int AButtonIndex);
+    void Q_Grupo_ProdutoAfterInsert(db::TDataSet* DataSet);
+    void Q_Grupo_ProdutoBeforePost(db::TDataSet* DataSet);
+    void Q_Grupo_ProdutoAfterPost(db::TDataSet* DataSet);
+    void btnAddSimilaresPalletClick(ui::TObject* Sender);
+    void btnExcluiSimilaresPalletClick(ui::TObject* Sender);
+    void AdrockDBRadioGroup3Click(ui::TObject* Sender);
+    void DBCheckBox1Click(ui::TObject* Sender);
+    void chkValidarFaixaPesoClick(ui::TObject* Sender);
+    void chkMultiplasEtiquetasClick(ui::TObject* Sender);
 
 private:
     void ligaComercial();
+    void criaComercial();
+    void controlaComposicaoSimilares();
+    void controlaMultiplasEtiquetas();
+    bool existePedidoExpedido(double Empresa, double SequencialProduto);
+    bool temComposicao();
+    void desmarcaPorComposicao();
+    double sequencialProduto() const;
 
     // ==== Fiscal data and histories (U_ProdutosDetalheFiscal.cpp)
 public:
@@ -536,3 +629,7 @@ private:
     // True while a movement rule writes its values.
     bool escrevendoRegra_ = false;
 };
+
+// The check digit of a bar code body of the given GTIN type, as the
+// database's ZEPRA.GERA_DIGITO_BARCODE returns it (U_ProdutosDetalheComercial.cpp).
+std::string RetornaDigitoBarcode(int Tipo, const std::string& Barcode);

@@ -84,7 +84,7 @@ TF_ProdutosDetalheComposicaoProduto::TF_ProdutosDetalheComposicaoProduto(TCompon
     : T(AOwner, E, "F_ProdutosDetalheComposicaoProduto", "Detalhes Composição Produto", "DS_Composicao",
         {{TTipo::Edit, "DBEdit2", "CODIGO_PRODUTO", "Produto"},
          {TTipo::Botao, "b_material", "", ""},
-         {TTipo::Texto, "DBText1", "DESCRICAO_PRODUTO", ""},
+         {TTipo::Texto, "DBText1", "DESCRICAO", ""},
          {TTipo::Edit, "DBEdit5", "QUANTIDADE", "Quantidade"},
          {TTipo::Check, "DBCheckBox1", "BONIFICADO", "Bonificado"},
          {TTipo::Edit, "DBEdit3", "PERCENTUAL_FINANCEIRO", "Participação Financeira"},
@@ -92,7 +92,9 @@ TF_ProdutosDetalheComposicaoProduto::TF_ProdutosDetalheComposicaoProduto(TCompon
          {TTipo::Check, "AdrockDBCheckBox1", "BAIXA_ESTOQUE", "Baixa Estoque"},
          {TTipo::Edit, "DBEdit1", "CODIGO_ALMOXARIFADO", "Almoxarifado"},
          {TTipo::Botao, "b_almoxarifado", "", ""},
-         {TTipo::Texto, "DBText2", "NOME", ""}}) {}
+         {TTipo::Texto, "DBText2", "NOME", ""}}) {
+    liga();
+}
 
 TF_ProdutosDetalheDescricao::TF_ProdutosDetalheDescricao(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheDescricao", "Detalhe Descrição Produto", "DS_Descricao",
@@ -121,8 +123,11 @@ TF_ProdutosDetalheGuiaEan13::TF_ProdutosDetalheGuiaEan13(TComponent* AOwner, TF_
     : T(AOwner, E, "F_ProdutosDetalheGuiaEan13", "Detalhes GTIN", "DS_EAN13",
         {{TTipo::Edit, "DBEdit1", "CODIGO_EMPRESA", "Código Empresa"},
          {TTipo::Botao, "b_idioma", "", ""},
+         {TTipo::Edit, "DBEdit2", "EMPRESA", "Empresa"},
          {TTipo::Edit, "DBEdit3", "CODIGO_EAN", "Código Barras"},
-         {TTipo::Lookup, "DBLookupComboBox1", "PADRAO", "Padrão"}}) {}
+         {TTipo::Lookup, "DBLookupComboBox1", "PADRAO", "Padrão"}}) {
+    liga();
+}
 
 TF_ProdutosDetalheEnderecamento::TF_ProdutosDetalheEnderecamento(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheEnderecamento", "Detalhes Endereçamento", "DS_Enderecamento",

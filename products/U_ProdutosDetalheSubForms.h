@@ -6,6 +6,19 @@
 
 #include "forms/C_DetailGrid2.h"
 
+namespace db {
+class TQuery;
+class TDataSource;
+}  // namespace db
+namespace ui {
+class TDBEdit;
+class TDBText;
+class TDBCheckBox;
+class TDBLookupComboBox;
+class TLabel;
+class TSpeedButton;
+}  // namespace ui
+
 class TF_ProdutosDetalhe;
 
 // What the eight share: the editor they edit for and their labelled
@@ -34,6 +47,29 @@ private:
 class TF_ProdutosDetalheComposicaoProduto : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheComposicaoProduto(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit2;  // CODIGO_PRODUTO
+    ui::TSpeedButton* b_material;
+    ui::TDBText* DBText1;  // DESCRICAO
+    ui::TDBEdit* DBEdit5;  // QUANTIDADE
+    ui::TDBCheckBox* DBCheckBox1;  // BONIFICADO
+    ui::TDBEdit* DBEdit3;  // PERCENTUAL_FINANCEIRO
+    ui::TDBEdit* DBEdit4;  // PERCENTUAL_PESO
+    ui::TDBCheckBox* AdrockDBCheckBox1;  // BAIXA_ESTOQUE
+    ui::TDBEdit* DBEdit1;  // CODIGO_ALMOXARIFADO
+    ui::TSpeedButton* b_almoxarifado;
+    ui::TDBText* DBText2;  // NOME
+
+    void FormShow(ui::TObject* Sender) override;
+    void b_materialClick(ui::TObject* Sender);
+    void DBEdit2Exit(ui::TObject* Sender);
+    void DBEdit2KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void b_almoxarifadoClick(ui::TObject* Sender);
+    void DBEdit1Exit(ui::TObject* Sender);
+    void DBEdit1KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+private:
+    void liga();
 };
 
 // Language descriptions (U_ProdutosDetalheIdiomas.cpp).
@@ -64,6 +100,24 @@ public:
 class TF_ProdutosDetalheGuiaEan13 : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheGuiaEan13(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit1;  // CODIGO_EMPRESA
+    ui::TSpeedButton* b_idioma;
+    ui::TLabel* Label4;    // the company's name
+    ui::TDBEdit* DBEdit2;  // EMPRESA
+    ui::TDBEdit* DBEdit3;  // CODIGO_EAN
+    ui::TDBLookupComboBox* DBLookupComboBox1;  // PADRAO
+    // The patterns, ordered by their text.
+    db::TQuery* Q_padrao;
+    db::TDataSource* DS_padrao;
+
+    void FormShow(ui::TObject* Sender) override;
+    void b_idiomaClick(ui::TObject* Sender);
+    void DBEdit1Exit(ui::TObject* Sender);
+    void DBEdit3KeyPress(ui::TObject* Sender, char16_t& Key);
+
+private:
+    void liga();
 };
 
 namespace ui {

@@ -562,6 +562,15 @@ void DadosTecnicos(db::Connection& c) {
               "VALUES (2601, 26, 'RENDIMENTO DIANTEIRO (DESATIVADO)', 1, 'BOVINOS', 0)");
 }
 
+// The commercial tab: an EAN contract of nine digits whose range covers the
+// codes new products are given (the code sequence starts at 1000).
+void Comercial(db::Connection& c) {
+    Executa(c, {
+        "INSERT INTO ZEPRA_MAT.EAN_HOMOLOGADO (ID_EAN_HOMOLOGADO, CODIGO_EMPRESA, CONTRATO, DESCRICAO, FAIXA_PRODUTO_INICIAL, FAIXA_PRODUTO_FINAL) "
+        "VALUES (29, 1, '789123451', 'FAIXA PRODUTOS NOVOS', 1000, 99999)",
+    });
+}
+
 // The product editor's basic tab: group names with an inactive group, an
 // inactive storage address and an address of company 2's warehouse, the
 // families' names and the suppliers' tax numbers (keys from 2106 on).
@@ -598,6 +607,7 @@ void FillDemoData(db::Connection& conn) {
     EmpresasDasNotas(conn);
     CadastrosDasNotas(conn);
     NotasDeEntrada(conn);
+    Comercial(conn);
 }
 
 }  // namespace server

@@ -323,6 +323,7 @@ TDBLookupComboBox::~TDBLookupComboBox() = default;
 
 void TDBLookupComboBox::SetKeyField(const std::string& name) {
     keyField_ = name;
+    LocateKey();
     UpdateText();
 }
 
@@ -340,13 +341,30 @@ void TDBLookupComboBox::DataChange() {
         return;   // unbound: KeyValue stays as code set it
     else
         keyValue_ = rtl::Null();
+    LocateKey();
     UpdateText();
 }
 
 void TDBLookupComboBox::SetKeyValue(const rtl::Variant& value) {
     keyValue_ = value;
     Changed("KeyValue");
+    LocateKey();
     UpdateText();
+}
+
+void TDBLookupComboBox::LocateKey() {
+    IDataSet* list = list_.Active() ? list_.DataSet() : nullptr;
+    if (!list || keyField_.empty() || keyValue_.IsNull() || keyValue_.IsEmpty()) return;
+    // A list being edited keeps its row; so does a list that is also the
+    // bound dataset (moving it would move the field being shown).
+    if (list->State() != TDataSetState::dsBrowse) return;
+    if (link_.DataSource() && link_.DataSet() == list) return;
+    if (list->RecNo() >= 1 && list->ValueAt(list->RecNo(), keyField_) == keyValue_) return;
+    for (int row = 1; row <= list->RecordCount(); ++row)
+        if (list->ValueAt(row, keyField_) == keyValue_) {
+            list->SetRecNo(row);
+            return;
+        }
 }
 
 void TDBLookupComboBox::UpdateText() {

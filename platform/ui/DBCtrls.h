@@ -148,7 +148,10 @@ private:
 
 // Shows ListField of the ListSource row whose KeyField equals the
 // DataField's value (or KeyValue when unbound). The person's choice
-// writes the key into the field at once.
+// writes the key into the field at once. Whenever the key changes (chosen,
+// set by code, or read from the field) and whenever the list opens, the
+// list dataset moves to the row of that key, so code that reads the list's
+// current row reads the chosen one; a key not in the list leaves it.
 class TDBLookupComboBox : public TWinControl {
 public:
     explicit TDBLookupComboBox(TComponent* AOwner);
@@ -183,13 +186,18 @@ private:
 
     protected:
         void DataSetChanged() override { owner_.UpdateText(); }
-        void ActiveChanged() override { owner_.UpdateText(); }
+        void ActiveChanged() override {
+            owner_.LocateKey();
+            owner_.UpdateText();
+        }
 
     private:
         TDBLookupComboBox& owner_;
     };
     void DataChange();
     void UpdateText();
+    // Moves a browsing list dataset to the row of keyValue_.
+    void LocateKey();
     std::string FirstListField() const;
     TFieldDataLink link_;
     TListLink list_;

@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "host/Walk.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
 #include "server/Database.h"
+#include "tests/ui/FakeDataSet.h"
 
 using namespace ui;
 
@@ -123,6 +125,23 @@ TEST_F(Walk, LinesAfterAModalShowActInIt) {
     const std::string out = Roda("click F_Teste.Botao\nclick F_Dialogo.OK\nexpect F_Teste.Edit1 \"\"\n");
     EXPECT_EQ(out, "> click F_Teste.Botao\nmodal F_Dialogo \"Dialogo\"\n> click F_Dialogo.OK\n> expect F_Teste.Edit1 \"\"\n");
     EXPECT_EQ(form->Resposta, mrOk);
+}
+
+TEST_F(Walk, SelectChoosesInALookupComboBox) {
+    fake::TFakeDataSet tipos({{"ID", TFieldKind::fkInteger}, {"DESCRICAO"}});
+    tipos.AddRow({1, "RESFRIADO"});
+    tipos.AddRow({2, "CONGELADO"});
+    auto* fonte = new fake::TFakeDataSource(form.get(), &tipos);
+    auto* lookup = new TDBLookupComboBox(form.get());
+    lookup->SetName("Lookup");
+    lookup->SetParent(form.get());
+    lookup->SetListSource(fonte);
+    lookup->SetKeyField("ID");
+    lookup->SetListField("DESCRICAO");
+    Roda("select F_Teste.Lookup \"CONGELADO\"\n");
+    EXPECT_EQ(lookup->KeyValue().AsInteger(), 2);
+    EXPECT_EQ(tipos.RecNo(), 2);
+    EXPECT_THROW(Roda("select F_Teste.Lookup \"SALGADO\"\n"), zepra::EWalkFailure);
 }
 
 }  // namespace

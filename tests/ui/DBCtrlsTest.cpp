@@ -139,6 +139,36 @@ TEST_F(DBCtrlsTest, LookupShowsTheListTextOfTheKeyAndWritesTheChoice) {
     EXPECT_EQ(products.FindField("ID_TIPO_CONSERVACAO")->Value().AsInteger(), 1);
 }
 
+TEST_F(DBCtrlsTest, LookupMovesTheListToTheRowOfItsKey) {
+    auto* lookup = Add<TDBLookupComboBox>("DBLookupComboBox1", "ID_TIPO_CONSERVACAO");
+    lookup->SetListSource(kindSource);
+    lookup->SetKeyField("ID");
+    lookup->SetListField("DESCRICAO");
+    form->Show();
+    // Read from the bound field: the list follows.
+    EXPECT_EQ(kinds.RecNo(), 2);
+    // Chosen by the person.
+    Person::Select(lookup, "Resfriado");
+    EXPECT_EQ(kinds.RecNo(), 1);
+    EXPECT_EQ(kinds.FindField("DESCRICAO")->Value().AsString(), "Resfriado");
+    products.Post();
+    // Set by code.
+    lookup->SetKeyValue(2);
+    EXPECT_EQ(kinds.RecNo(), 2);
+    // A key not in the list, or none, leaves the list where it is.
+    lookup->SetKeyValue(9);
+    EXPECT_EQ(kinds.RecNo(), 2);
+    products.Next();   // ID_TIPO_CONSERVACAO null
+    EXPECT_EQ(kinds.RecNo(), 2);
+    // The row with the chosen key again; reopened, the list goes back to it.
+    products.Prior();
+    EXPECT_EQ(kinds.RecNo(), 1);
+    kinds.Last();
+    kinds.Close();
+    kinds.Open();
+    EXPECT_EQ(kinds.RecNo(), 1);
+}
+
 TEST_F(DBCtrlsTest, GridShowsRowsMovesColumnsAndEditsCells) {
     auto* grid = new TDBGrid(form.get());
     grid->SetName("DBGrid1");
