@@ -443,6 +443,8 @@ TEST_F(ProdutosDetalheTest, ShowSetsTheHistoryPeriodAndMenuItemsClickTheirButton
         };
         auto Item = [&](const char* Nome) { return dynamic_cast<ui::TMenuItem*>(e.FindComponent(Nome)); };
         ui::TSpeedButton* Composicao = Botao("b_add_composicao");
+        // 1001 has similar products, so its composition button starts disabled.
+        Composicao->SetEnabled(true);
         ASSERT_NE(Item("Adiciona3"), nullptr);
         EXPECT_EQ(Item("Adiciona3")->ShortCut(), ui::ShortCut(ui::VK_INSERT, 0));
         Item("Adiciona3")->Click();
