@@ -18,11 +18,13 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TreeList.h"
 #include "platform/ui/cxEditors.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheArquivos.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -537,10 +539,11 @@ void TF_ProdutosDetalhe::criaDescricao() {
                         "L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL ORDER BY L.DATA DESC",
                         false);
     Q_Descricao = Filha("Q_Descricao",
-                        "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, PP.DESCRICAO, "
-                        "PP.DESCRICAO_MINISTERIO, I.DESCRICAO DESCRICAO_IDIOMA, I.UNICODE FROM ZEPRA_VEN.PRODUTO_PCP PP, "
-                        "ZEPRA_PCP.IDIOMA I WHERE I.ID_IDIOMA(+) = PP.ID_IDIOMA AND PP.SEQUENCIAL_PRODUTO = "
-                        ":SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP");
+                        "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, "
+                        "DECODE(I.UNICODE, 1, '(UNICODE)', SUBSTR(PP.DESCRICAO, 1, 255)) DESCRICAO, "
+                        "DECODE(I.UNICODE, 1, '(UNICODE)', SUBSTR(PP.DESCRICAO_MINISTERIO, 1, 255)) DESCRICAO_MINISTERIO, "
+                        "I.DESCRICAO IDIOMA FROM ZEPRA_VEN.PRODUTO_PCP PP, ZEPRA_PCP.IDIOMA I WHERE I.ID_IDIOMA(+) = "
+                        "PP.ID_IDIOMA AND PP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP");
     Atualizacao(Q_Descricao, "ZEPRA_VEN.PRODUTO_PCP", "ID_PRODUTO_PCP",
                 "ID_PRODUTO_PCP,ID_IDIOMA,SEQUENCIAL_PRODUTO,DESCRICAO,DESCRICAO_MINISTERIO", T);
     DS_Descricao = Achado<db::TDataSource>(this, "DS_Descricao");
@@ -577,7 +580,8 @@ void TF_ProdutosDetalhe::criaDescricao() {
                             "SELECT /*PRG# 1737*/ P.* FROM ZEPRA_PCP.PADRAO_PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = "
                             ":SEQUENCIAL_PRODUTO AND P.TIPO_PADRAO = :TIPO_PADRAO ORDER BY P.ID_PADRAO_PRODUTO");
     Q_ImagemFichaTecnica = Filha("Q_ImagemFichaTecnica",
-                                 "SELECT /*PRG# 1737*/ I.* FROM ZEPRA_PCP.IMAGENS_FICHA_TECNICA I WHERE "
+                                 "SELECT /*PRG# 1737*/ I.ID_IMAGENS_FICHA_TECNICA, I.SEQUENCIAL_PRODUTO, "
+                                 "I.TIPO_IMAGEM, I.DESCRICAO, I.NOME_ARQUIVO FROM ZEPRA_PCP.IMAGENS_FICHA_TECNICA I WHERE "
                                  "I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND I.TIPO_IMAGEM = :TIPO_IMAGEM ORDER BY "
                                  "I.ID_IMAGENS_FICHA_TECNICA");
 
@@ -741,6 +745,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     // 6.
     aplicaSituacaoAprovacao();
     const bool Livre = lista_->vPermissaoProdutoPD && vSituacaoAprovacao != "P";
+    // 7. The inputs tree of the product's sheet.
+    TreeList1->Items().Clear();
+    create_menu();
     // 8.
     DBLookupComboBox1->SetKeyValue(P->FieldByName("ID_TIPO_CONSERVACAO")->Value());
     // 9. Classification type and invoice-print unit: only on a new product.
@@ -829,8 +836,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 18.
     const std::string Documento = P->FieldByName("CAMINHO_DOCUMENTO")->AsString();
-    lblNomeDocumento->SetCaption(rtl::Trim(Documento).empty() ? std::string("Nenhum")
-                                                              : std::filesystem::path(Documento).filename().string());
+    lblNomeDocumento->SetCaption(NomeArquivoSimples(rtl::Trim(Documento)).empty()
+                                     ? std::string("Nenhum")
+                                     : NomeArquivoSimples(rtl::Trim(Documento)));
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();
