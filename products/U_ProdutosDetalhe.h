@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ class TImageList;
 }  // namespace ui
 
 class TF_Produtos;
+// The record each node of a sheet's item tree carries, and the item
+// dialog's opener (techsheets/U_FichaTecnicaDetalhe.h).
+struct TOption;
+class TChamadorItemFicha;
 class TF_ProdutosDetalheComposicaoProduto;
 class TF_ProdutosDetalheDescricao;
 class TF_ProdutosDetalheComposicaoCertificado;
@@ -267,25 +272,6 @@ private:
 
     // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
 public:
-    // What each node of the inputs tree carries.
-    struct TOption {
-        double IdFichaTecnicaItem = 0;
-        double level = 0;
-        std::string descricao;
-        double IdFichaTecnicaComponente = 0;
-        std::string Tipo;
-        // The sheet that holds the item: another one for the nodes of an
-        // expanded component.
-        double IdFichaTecnica = 0;
-        double Quantidade = 0;
-        std::string Und_Previsto;
-        std::string desc_consumo_previsto;
-        double ConsumoReal = 0;
-        std::string Und_Real;
-        std::string desc_consumo_real;
-        std::string Cor;
-        std::string Unidade;
-    };
 
     ui::TDBEdit* edtFichaTecnica;  // CODIGO_FICHA_TECNICA
     ui::TSpeedButton* b_PesquisaFichaTecnica;
@@ -306,6 +292,8 @@ public:
     // Lets the item dialog's callbacks change single nodes; nothing here
     // sets it, so the tree changes only by being rebuilt.
     bool gravou = false;
+    // What the item dialog calls back: this editor's tree (an adapter).
+    std::shared_ptr<TChamadorItemFicha> ChamadorInsumos;
 
     void b_PesquisaFichaTecnicaClick(ui::TObject* Sender);
     void edtFichaTecnicaExit(ui::TObject* Sender);

@@ -24,6 +24,9 @@
 #include "platform/ui/TreeList.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheArquivos.h"
+#include "techsheets/U_FichaTecnica.h"
+#include "techsheets/U_FichaTecnicaDetalhe.h"
+#include "techsheets/U_FichaTecnicaDetalheItem.h"
 
 using namespace ui;
 using db::TDataSetState;
@@ -89,6 +92,20 @@ TSpeedButton* BotaoInsumos(TForm* Form, TWinControl* Pai, const std::string& Nom
     b->SetShowHint(!Dica.empty());
     return b;
 }
+
+// The item dialog's view of this editor: its tree, its novo_subgrupo and
+// its selected node.
+class TChamadorInsumos : public TChamadorItemFicha {
+public:
+    explicit TChamadorInsumos(TF_ProdutosDetalhe& Editor) : editor_(Editor) {}
+    void IncluiItemTreeView(TTreeNode* ParentNode) override { editor_.IncluiItemTreeView(ParentNode); }
+    void AlteraItemTreeView(TTreeNode* Node) override { editor_.AlteraItemTreeView(Node); }
+    int NovoSubgrupo() const override { return editor_.novo_subgrupo; }
+    TTreeNode* NoSelecionado() const override { return editor_.TreeList1->Selected(); }
+
+private:
+    TF_ProdutosDetalhe& editor_;
+};
 
 }  // namespace
 
@@ -157,6 +174,7 @@ void TF_ProdutosDetalhe::criaInsumos() {
     Q_ItemComponente->SetName("Q_ItemComponente");
     Q_ItemComponente->SetDatabaseName("Data_Base");
     Q_ItemComponente->SQL().SetText(kSqlItemComponente);
+    ChamadorInsumos = std::make_shared<TChamadorInsumos>(*this);
 }
 
 // Connects the tab's handlers to its controls (run by the constructor).
@@ -179,7 +197,7 @@ void TF_ProdutosDetalhe::ligaInsumos() {
 
 // ---- The tree -----------------------------------------------------------------------
 
-TF_ProdutosDetalhe::TOption TF_ProdutosDetalhe::opcaoDaLinha(db::TDataSet* Q, const char* CampoLevel) const {
+TOption TF_ProdutosDetalhe::opcaoDaLinha(db::TDataSet* Q, const char* CampoLevel) const {
     TOption o;
     o.descricao = Q->FieldByName("descricao_item")->AsString();
     o.Quantidade = Q->FieldByName("quantidade")->AsFloat();

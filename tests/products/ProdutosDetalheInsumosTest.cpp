@@ -11,6 +11,7 @@
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
+#include "techsheets/U_FichaTecnicaDetalhe.h"
 
 using namespace produtostest;
 namespace Person = ui::Person;
@@ -98,7 +99,7 @@ protected:
 
     static ui::TTreeNode* No(ui::TTreeList& t, double Item, int Ocorrencia = 0) {
         for (ui::TTreeNode* n : t.Items())
-            if (n->DataAs<TF_ProdutosDetalhe::TOption>()->IdFichaTecnicaItem == Item && Ocorrencia-- == 0) return n;
+            if (n->DataAs<TOption>()->IdFichaTecnicaItem == Item && Ocorrencia-- == 0) return n;
         return nullptr;
     }
 
@@ -130,7 +131,7 @@ TEST_F(ProdutosDetalheInsumos, TheTreeShowsTheSheetWithEveryComponentExpandedAnd
                   "    0 CICLO 930;1;KG;1 KG;1;KG;1 KG\n"
                   "1 GRUPO A; ;;1 KG; ;;1 KG\n"
                   "  2 FILME DE VÁCUO 30 X 40; ;UN;1 KG;2,5;UN;1 KG\n");
-        const auto* Neto = No(*e.TreeList1, 921, 1)->DataAs<TF_ProdutosDetalhe::TOption>();
+        const auto* Neto = No(*e.TreeList1, 921, 1)->DataAs<TOption>();
         EXPECT_EQ(Neto->level, 3);
         EXPECT_EQ(Neto->IdFichaTecnica, 920);
         EXPECT_EQ(No(*e.TreeList1, 921, 1)->SelectedIndex(), 2);
