@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
+#include "platform/net/Shell.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
@@ -247,7 +248,11 @@ bool TWalk::ChoosePrinter(TPrintRequest&) {
 }
 
 bool TWalk::ShellExecute(const std::string&, const std::string& file, const std::string&, const std::string&) {
-    out_ << "open " << file << "\n";
+    // A file of the temporary folder is printed under "$TMPDIR/", so the
+    // transcript does not depend on where that folder is.
+    const std::string temp = net::TempFolder();
+    if (file.rfind(temp, 0) == 0) out_ << "open $TMPDIR/" << file.substr(temp.size()) << "\n";
+    else out_ << "open " << file << "\n";
     return true;
 }
 

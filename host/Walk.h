@@ -19,7 +19,8 @@
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
-// document the shell opens ("open PATH"), each print.
+// document the shell opens ("open PATH", "$TMPDIR/NAME" for a file of the
+// temporary folder), each print.
 #pragma once
 
 #include <deque>

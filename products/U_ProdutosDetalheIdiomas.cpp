@@ -316,6 +316,13 @@ void TF_ProdutosDetalhe::ligaIdiomas() {
         b->OnClick = UI_METHOD(btnExcluirFotoProdutoClick);
     for (TSpeedButton* b : {btnAbrirFotoProduto, btnAbrirFotoEmbalagemPrimaria, btnAbrirFotoEmbalagemSecundaria})
         b->OnClick = UI_METHOD(btnAbrirFotoProdutoClick);
+    // F3 in a photo grid clicks the "Nome Arquivo" button.
+    for (TcxGrid* g : {grdFotos, grdEmbalensFoto, cxGridEmbalagemSecundaria})
+        g->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState) {
+            if (Key != VK_F3) return;
+            Key = 0;
+            cxGridDBColumn23PropertiesButtonClick(Sender, 0);
+        };
     grdFotos->OnExit = UI_METHOD(grdFotosExit);
     grdEmbalensFoto->OnExit = UI_METHOD(grdEmbalensFotoExit);
     cxGridEmbalagemSecundaria->OnExit = UI_METHOD(cxGridEmbalagemSecundariaExit);

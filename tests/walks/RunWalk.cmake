@@ -1,5 +1,6 @@
 # Runs one walk script: a fresh demo database in WORK, the host headless
-# with the script (company 2, user ZEPRA), the transcript compared with
+# with the script (company 2, user ZEPRA) in the walk's folder with its
+# temporary folder in WORK/tmp, the transcript compared with
 # EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
 # failing line). The transcript stays in WORK/transcript.txt.
 file(REMOVE_RECURSE ${WORK})
@@ -8,8 +9,13 @@ execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE r
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "init-db failed (${rc})")
 endif()
+# The walk's own temporary folder; files it names are found beside it.
+file(MAKE_DIRECTORY ${WORK}/tmp)
+get_filename_component(walkdir ${WALK} DIRECTORY)
 execute_process(
-  COMMAND ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+          ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+  WORKING_DIRECTORY ${walkdir}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
