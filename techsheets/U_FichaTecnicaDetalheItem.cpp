@@ -298,6 +298,9 @@ void TF_FichaTecnicaDetalheItem::FormShow(TObject* Sender) {
 
 void TF_FichaTecnicaDetalheItem::AdrockDBRadioGrup1Click(TObject*) {
     db::TQuery* Item = Editor->Q_Item;
+    // The group also clicks when the data moves (the tree walks Q_Item):
+    // only the dialog on the screen is arranged.
+    if (!Visible() || !Item->Active()) return;
     const bool Edita = Editando(Item);
     auto Limpa = [&](std::initializer_list<const char*> Campos) {
         if (!Edita) return;
