@@ -1,2 +1,290 @@
 // The technical-sheet editor, its item tree and the item and process dialogs.
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+
+#include "forms/C_PesquisaGlobal5.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "platform/db/Params.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Person.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/cxEditors.h"
+#include "techsheets/U_FichaTecnicaDetalhe.h"
+#include "techsheets/U_FichaTecnicaDetalheItem.h"
+#include "techsheets/U_FichaTecnicaDetalheProcesso.h"
+#include "tests/techsheets/FichasFixture.h"
+
+using namespace ui;
+
+namespace {
+
+// The editor over a header dataset shaped as the sheet list's, on the demo
+// sheets: sheet 1 (group 1 with materials 2 and 3; components 4 and 5, both
+// of sheet 2) and sheet 2 (material 6).
+class EditorFicha : public fichastest::TFichas {
+protected:
+    EditorFicha() {
+        F_PesquisaGlobal5 = Pesquisa.get();
+        Cabecalho = new db::TQuery(Dono.get());
+        Cabecalho->SetName("MainTable");
+        Cabecalho->SetDatabaseName("Data_Base");
+        Cabecalho->SQL().SetText(
+            "select /*PRG#7206*/ v.*, 0 imprimir from ( select F.*, decode(F.tipo, 'P', 'Produto Acabado', 'C', "
+            "'Componente') descricao_tipo, C.descricao descricao_cor from zepra_pcp.cor C, zepra_pcp.ficha_tecnica F "
+            "where C.id_cor (+) = F.id_cor ) v");
+        auto* U = new db::TUpdateSQL(Dono.get());
+        U->InsertSQL().SetText(
+            "insert /*PRG#7206*/ into zepra_pcp.ficha_tecnica (ID_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA, FATOR, CODIGO_FICHA_TECNICA, CAMINHO_DOCUMENTO) values (:ID_FICHA_TECNICA, :TIPO, "
+            ":DESCRICAO, :CODIGO_UNIDADE_MEDIDA, :FATOR, :CODIGO_FICHA_TECNICA, :CAMINHO_DOCUMENTO)");
+        U->ModifySQL().SetText(
+            "update /*PRG#7206*/ zepra_pcp.ficha_tecnica set TIPO = :TIPO, DESCRICAO = :DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA = :CODIGO_UNIDADE_MEDIDA, FATOR = :FATOR, CODIGO_FICHA_TECNICA = "
+            ":CODIGO_FICHA_TECNICA, CAMINHO_DOCUMENTO = :CAMINHO_DOCUMENTO where ID_FICHA_TECNICA = "
+            ":OLD_ID_FICHA_TECNICA");
+        U->DeleteSQL().SetText(
+            "delete /*PRG#7206*/ from zepra_pcp.ficha_tecnica where ID_FICHA_TECNICA = :OLD_ID_FICHA_TECNICA");
+        Cabecalho->SetCachedUpdates(true);
+        Cabecalho->SetUpdateObject(U);
+        Cabecalho->AfterInsert = [](db::TDataSet* D) {
+            D->FieldByName("ID_FICHA_TECNICA")->SetAsFloat(900);
+            D->FieldByName("TIPO")->SetAsString("P");
+            D->FieldByName("FATOR")->SetAsFloat(1);
+            D->FieldByName("CODIGO_FICHA_TECNICA")->SetAsFloat(900);
+        };
+        Cabecalho->Open();
+    }
+    ~EditorFicha() override {
+        Editor.reset();
+        F_PesquisaGlobal5 = nullptr;
+    }
+
+    TF_FichaTecnicaDetalheItem& Item() { return *F_FichaTecnicaDetalheItem; }
+
+    // Shows the editor for sheet Id (edit) and runs Passos in it; the
+    // editor is closed afterwards unless Passos closed it.
+    void NaFicha(int Id, std::function<void(TF_FichaTecnicaDetalhe&)> Passos) {
+        ASSERT_TRUE(Cabecalho->Locate("ID_FICHA_TECNICA", rtl::Variant(Id)));
+        Script.OnModal("F_FichaTecnicaDetalhe", [this, Passos](TForm& f) {
+            Passos(static_cast<TF_FichaTecnicaDetalhe&>(f));
+            if (f.ModalResult() == mrNone) Person::Click(Editor->B_Sair);
+        });
+        Editor->AlteraRegistro(Cabecalho);
+    }
+    // The item dialog's next show.
+    void NoItem(std::function<void(TF_FichaTecnicaDetalheItem&)> Passos) {
+        Script.OnModal("F_FichaTecnicaDetalheItem",
+                       [Passos](TForm& f) { Passos(static_cast<TF_FichaTecnicaDetalheItem&>(f)); });
+    }
+
+    // The tree as type letter and item key per node, children in brackets.
+    static std::string Arvore(const TTreeNode* Primeiro) {
+        std::string s;
+        for (const TTreeNode* n = Primeiro; n; n = n->GetNextSibling()) {
+            const TOption* o = OpcaoDoNo(n);
+            if (!s.empty()) s += " ";
+            s += o->Tipo + std::to_string(static_cast<int>(o->IdFichaTecnicaItem));
+            if (n->HasChildren()) s += "[" + Arvore(n->GetFirstChild()) + "]";
+        }
+        return s;
+    }
+    std::string Arvore() { return Arvore(Editor->TreeList1->Items().GetFirstNode()); }
+    TTreeNode* No(int IdItem, int Ocorrencia = 1) {
+        for (TTreeNode* n : Editor->TreeList1->Items())
+            if (OpcaoDoNo(n)->IdFichaTecnicaItem == IdItem && --Ocorrencia == 0) return n;
+        return nullptr;
+    }
+
+    TOwned<TComponent> Dono = MakeOwned<TComponent>(nullptr);
+    TOwned<TF_PesquisaGlobal5> Pesquisa = MakeOwned<TF_PesquisaGlobal5>(nullptr);
+    db::TQuery* Cabecalho = nullptr;
+    TOwned<TF_FichaTecnicaDetalhe> Editor = MakeOwned<TF_FichaTecnicaDetalhe>(nullptr);
+};
+
+// ---- Tree ---------------------------------------------------------------------------
+
+TEST_F(EditorFicha, TheTreeListsParentsFirstComponentsGroupsMaterialsAndExpandsComponents) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3]");
+        // Levels continue below the component; the expansion belongs to sheet 2.
+        const TOption* Expansao = OpcaoDoNo(No(6, 2));
+        EXPECT_EQ(Expansao->level, 2);
+        EXPECT_EQ(Expansao->IdFichaTecnica, 2);
+        EXPECT_EQ(OpcaoDoNo(No(5))->level, 1);
+        EXPECT_EQ(f.TreeList1->CellTexts(No(4)),
+                  (std::vector<std::string>{"TEMPERO PADRÃO", "0,01", "KG", "1 KG", "0,01", "KG", "1 KG"}));
+        EXPECT_EQ(No(2)->ImageIndex(), 2);
+        EXPECT_EQ(No(1)->ImageIndex(), 1);
+        EXPECT_EQ(No(4)->ImageIndex(), 0);
+        // An expansion node can be neither modified nor deleted.
+        Person::Expand(No(5), true);
+        Person::Click(No(6, 2));
+        EXPECT_FALSE(f.b_ModificaItem->Enabled());
+        EXPECT_FALSE(f.b_ExcluiItem->Enabled());
+        Person::Expand(No(1), true);
+        Person::Click(No(3));
+        EXPECT_TRUE(f.b_ModificaItem->Enabled());
+        EXPECT_TRUE(f.b_ExcluiItem->Enabled());
+        // The group's quantities are zero: blank cells.
+        EXPECT_EQ(f.TreeList1->CellText(No(1), 1), " ");
+        EXPECT_EQ(f.TreeList1->CellText(No(1), 4), " ");
+    });
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+
+TEST_F(EditorFicha, AnIndirectCycleEndsAtTheSheetAlreadyOpenAndAnOrphanIsNotShown) {
+    // Sheet 2 uses sheet 1, which uses sheet 2; item 701's parent is missing.
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, "
+            "ID_FICHA_TECNICA_COMPONENTE, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, CONSUMO_REAL) VALUES (700, 2, 'C', 1, 'KG', "
+            "1, 1)");
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, ID_FICHA_TECNICA_ITEM_PAI, "
+            "TIPO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, CONSUMO_REAL) VALUES (701, 1, 999, 'M', 5001, "
+            "'UN', 1, 1)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe&) { EXPECT_EQ(Arvore(), "C4[C700 M6] C5[C700 M6] G1[M2 M3]"); });
+    NaFicha(2, [&](TF_FichaTecnicaDetalhe&) { EXPECT_EQ(Arvore(), "C700[C4 C5 G1[M2 M3]] M6"); });
+}
+
+// ---- Adding items and their defaults ------------------------------------------------
+
+TEST_F(EditorFicha, ANewItemTakesItsDefaultsAndGoesUnderTheSelectedGroupOnly) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(1));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            db::TQuery* Q = f.Q_Item;
+            EXPECT_EQ(Q->FieldByName("sequencia")->AsInteger(), 3);
+            EXPECT_EQ(Q->FieldByName("id_ficha_tecnica_item_pai")->AsInteger(), 1);
+            std::string Padroes;
+            for (const char* c : {"tipo", "especie", "forma_consumo", "tipo_embalagem", "tipo_consumo_previsto",
+                                  "tipo_consumo_real", "alteracao_producao", "gera_item_sub_op", "fator",
+                                  "desc_unidade_medida_ficha_tec", "desc_unidade_medida"})
+                Padroes += Q->FieldByName(c)->AsString() + "|";
+            EXPECT_EQ(Padroes, "M|E|R|P|F|F|0|0|1|KG|?|");
+            Person::Type(d.DBEdit1, "5005");
+            Person::Type(d.DBEdit5, "2");
+            EXPECT_EQ(Q->FieldByName("descricao_material")->AsString(), "TRIPA NATURAL SUÍNA");
+            EXPECT_EQ(Q->FieldByName("codigo_unidade_medida")->AsString(), "UN");
+            Person::Type(d.DBEdit6, "1,5");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_AdicionaItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100]");
+        EXPECT_EQ(f.TreeList1->CellTexts(No(100)),
+                  (std::vector<std::string>{"TRIPA NATURAL SUÍNA", "2", "UN", "1 KG", "1,5", "UN", "1 KG"}));
+
+        // With a material selected the new item is a top item; a group
+        // saves with zeros.
+        Person::Click(No(2));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            EXPECT_TRUE(f.Q_Item->FieldByName("id_ficha_tecnica_item_pai")->IsNull());
+            Person::Select(d.AdrockDBRadioGroup1, 1);
+            EXPECT_FALSE(d.Panel4->Visible());
+            EXPECT_FALSE(d.pnlTipoItem->Visible());
+            Person::Type(d.DBEdit1, "TEMPEROS");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_AdicionaItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100] G101");
+    });
+    EXPECT_EQ(Valor("SELECT id_ficha_tecnica_item_pai || '|' || quantidade || '|' || consumo_real || '|' || sequencia || "
+                    "'|' || codigo_unidade_medida FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 100"),
+              "1|2|1.5|3|UN");
+    EXPECT_EQ(Valor("SELECT nvl(to_char(id_ficha_tecnica_item_pai), '-') || '|' || descricao || '|' || quantidade || '|' "
+                    "|| consumo_real || '|' || nvl(to_char(sequencia), '-') FROM zepra_pcp.ficha_tecnica_item WHERE "
+                    "id_ficha_tecnica_item = 101"),
+              "-|TEMPEROS|0|0|-");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+// ---- Item checks --------------------------------------------------------------------
+
+TEST_F(EditorFicha, TheItemChecksRunInOrderWithTheirMessageAndFocus) {
+    Executa("INSERT INTO ZEPRA_PCP.COR (ID_COR, DESCRICAO) VALUES (3, 'VERDE')");
+    struct TCaso {
+        const char* Nome;
+        std::function<void(db::TQuery*)> Prepara;
+        const char* Mensagem;
+        TWinControl* TF_FichaTecnicaDetalheItem::*Foco;
+    };
+    auto Material = [](db::TQuery* Q) {
+        Q->FieldByName("tipo")->SetAsString("M");
+        Q->FieldByName("codigo_material")->SetAsFloat(5001);
+        Q->FieldByName("codigo_unidade_medida")->SetAsString("UN");
+        Q->FieldByName("quantidade")->SetAsFloat(1);
+        Q->FieldByName("consumo_real")->SetAsFloat(1);
+        Q->FieldByName("id_ficha_tecnica_componente")->Clear();
+        Q->FieldByName("id_cor")->Clear();
+    };
+    auto Componente = [Material](db::TQuery* Q) {
+        Material(Q);
+        Q->FieldByName("tipo")->SetAsString("C");
+        Q->FieldByName("codigo_material")->Clear();
+        Q->FieldByName("id_ficha_tecnica_componente")->SetAsFloat(2);
+        Q->FieldByName("codigo_unidade_medida")->SetAsString("KG");
+    };
+    using D = TF_FichaTecnicaDetalheItem;
+    auto Campo = [](const char* c, rtl::Variant v) {
+        return [c, v](db::TQuery* Q) { Q->FieldByName(c)->SetValue(v); };
+    };
+    auto E = [](auto a, auto b) { return [a, b](db::TQuery* Q) { a(Q), b(Q); }; };
+    const TCaso Casos[] = {
+        {"material missing", E(Material, Campo("codigo_material", rtl::Null())), "É necessário informar o material!",
+         reinterpret_cast<TWinControl* D::*>(&D::DBEdit1)},
+        {"unit missing", E(Material, Campo("codigo_unidade_medida", rtl::Null())),
+         "É necessário informar a unidade de medida!", reinterpret_cast<TWinControl* D::*>(&D::DBEdit2)},
+        {"planned zero", E(Material, Campo("quantidade", rtl::Variant(0))),
+         "É necessário que o consumo previsto seja maior que zero!", reinterpret_cast<TWinControl* D::*>(&D::DBEdit5)},
+        {"theoretical negative", E(Material, Campo("consumo_real", rtl::Variant(-1))),
+         "É necessário que o consumo Real seja maior que zero!", reinterpret_cast<TWinControl* D::*>(&D::DBEdit6)},
+        {"colour not of the sheet", E(Material, Campo("id_cor", rtl::Variant(3))),
+         "Cor inválida para esta ficha técnica !", nullptr},
+        {"component is the sheet", E(Componente, Campo("id_ficha_tecnica_componente", rtl::Variant(1))),
+         "Componente inválido! O componente não poder ser igual à Ficha Técnica !", nullptr},
+        {"component planned null", E(Componente, Campo("quantidade", rtl::Null())),
+         "É necessário que o consumo previsto seja maior que zero!", reinterpret_cast<TWinControl* D::*>(&D::DBEdit5)},
+        {"component not a component sheet", E(Componente, Campo("id_ficha_tecnica_componente", rtl::Variant(999))),
+         "Componente inválido !", reinterpret_cast<TWinControl* D::*>(&D::DBEdit1)},
+        {"unit not of the component", E(Componente, Campo("codigo_unidade_medida", rtl::Variant("CX"))),
+         "Unidade medida inválida para este componente !", reinterpret_cast<TWinControl* D::*>(&D::DBEdit2)},
+        // The unit is bound: a quote is only an unknown unit.
+        {"unit with a quote", E(Componente, Campo("codigo_unidade_medida", rtl::Variant("K'G"))),
+         "Unidade medida inválida para este componente !", reinterpret_cast<TWinControl* D::*>(&D::DBEdit2)},
+    };
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            for (const TCaso& c : Casos) {
+                SCOPED_TRACE(c.Nome);
+                // Leaving the focused edit first, so that its exit does
+                // not refill what the case clears.
+                d.SetActiveControl(d.AdrockDBRadioGroup1);
+                c.Prepara(f.Q_Item);
+                Script.Expect(c.Mensagem);
+                Person::Click(d.B_Grava);
+                EXPECT_TRUE(d.Visible());
+                EXPECT_EQ(Script.Dialogs().back().Request.Text, c.Mensagem);
+                if (c.Foco) EXPECT_EQ(d.ActiveControl(), d.*(c.Foco));
+            }
+            // A further unit of the component sheet is accepted.
+            Componente(f.Q_Item);
+            f.Q_Item->FieldByName("codigo_unidade_medida")->SetAsString("PC");
+            Person::Click(d.B_Grava);
+            EXPECT_FALSE(d.Visible());
+        });
+        Person::Click(f.b_AdicionaItem);
+    });
+    EXPECT_EQ(Valor("SELECT tipo || '|' || id_ficha_tecnica_componente || '|' || codigo_unidade_medida || '|' || "
+                    "nvl(to_char(sequencia), '-') FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 100"),
+              "C|2|PC|-");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+}  // namespace
