@@ -22,6 +22,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
+#include "platform/ui/cxEditors.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheArquivos.h"
 #include "techsheets/U_FichaTecnica.h"
@@ -65,24 +66,6 @@ const char* const kSqlItemComponente =
     "m.codigo_material (+) = fi.codigo_material and c.id_cor (+) = fi.id_cor and p.id_processo (+) = fi.id_processo "
     "and fi.id_ficha_tecnica = :id_ficha_tecnica ) x START WITH id_ficha_tecnica_item_pai IS NULL CONNECT BY PRIOR "
     "id_ficha_tecnica_item = id_ficha_tecnica_item_pai ORDER BY LEVEL, tipo";
-
-// A node's seven column texts; a consumption of zero shows as one blank.
-std::string TextoNoFichaTecnica(const std::string& Descricao, double Quantidade, const std::string& UndPrevisto,
-                                const std::string& DescPrevisto, double ConsumoReal, const std::string& UndReal,
-                                const std::string& DescReal) {
-    return Descricao + ";" + rtl::FormatFloat(";; ", Quantidade) + ";" + UndPrevisto + ";" + DescPrevisto + ";" +
-           rtl::FormatFloat(";; ", ConsumoReal) + ";" + UndReal + ";" + DescReal;
-}
-
-// 0 component, 1 group, 2 material; none for another type.
-int ImagemTipoFichaTecnica(const std::string& Tipo) {
-    switch (Tipo.empty() ? ' ' : Tipo[0]) {
-    case 'C': return 0;
-    case 'G': return 1;
-    case 'M': return 2;
-    default: return -1;
-    }
-}
 
 TSpeedButton* BotaoInsumos(TForm* Form, TWinControl* Pai, const std::string& Nome, const std::string& Caption,
                            const std::string& Dica, int x, int y, int w = 90) {
@@ -216,12 +199,12 @@ TOption TF_ProdutosDetalhe::opcaoDaLinha(db::TDataSet* Q, const char* CampoLevel
 }
 
 TTreeNode* TF_ProdutosDetalhe::create_node(TTreeList* TargetTreeView, TTreeNode* ParentNode, const TOption& v) {
-    const std::string Texto = TextoNoFichaTecnica(v.descricao, v.Quantidade, v.Und_Previsto, v.desc_consumo_previsto,
+    const std::string Texto = TextoNoFicha(v.descricao, v.Quantidade, v.Und_Previsto, v.desc_consumo_previsto,
                                                   v.ConsumoReal, v.Und_Real, v.desc_consumo_real);
     TTreeNode* No = ParentNode ? TargetTreeView->Items().AddChild(ParentNode, Texto)
                                : TargetTreeView->Items().Add(nullptr, Texto);
     No->SetOwnedData(std::make_unique<TOption>(v));
-    const int Imagem = ImagemTipoFichaTecnica(v.Tipo);
+    const int Imagem = ImagemTipoItem(v.Tipo);
     No->SetImageIndex(Imagem);
     No->SetSelectedIndex(Imagem);
     CurrentNode = No;
@@ -229,6 +212,9 @@ TTreeNode* TF_ProdutosDetalhe::create_node(TTreeList* TargetTreeView, TTreeNode*
 }
 
 void TF_ProdutosDetalhe::create_menu() {
+    // The tree was cleared: no node of before is left.
+    CurrentNode = nullptr;
+    Popup_CurrentNode = nullptr;
     const std::string Documento = lista_->Q_Produto->FieldByName("CAMINHO_DOCUMENTO")->AsString();
     const std::string Nome = NomeArquivoSimples(rtl::Trim(Documento));
     lblNomeDocumento->SetCaption(Nome.empty() ? std::string("Nenhum") : Nome);
@@ -411,12 +397,97 @@ bool TF_ProdutosDetalhe::noDeOutraFicha(TTreeNode* Node, const char* Acao) {
     return true;
 }
 
+namespace {
+
+// The sheet screens for one add or alter: the sheet editor (which creates
+// the item dialog) with the product's sheet as its header, freed when the
+// action ends, also by an exception.
+class TTelasFicha {
+public:
+    TTelasFicha(TForm* Dono, const rtl::Variant& IdFicha) {
+        Cabecalho_ = new db::TQuery(Dono);
+        Cabecalho_->SetDatabaseName("Data_Base");
+        Cabecalho_->SQL().SetText("SELECT /*PRG#7206*/ F.* FROM ZEPRA_PCP.FICHA_TECNICA F");
+        Cabecalho_->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+        Cabecalho_->SetCachedUpdates(true);
+        Cabecalho_->ParamByName("ID_FICHA_TECNICA")->SetValue(IdFicha);
+        Cabecalho_->Open();
+        Editor = Create<TF_FichaTecnicaDetalhe>(Dono);
+        Editor->MainTable = Cabecalho_;
+        Editor->Q_Item->Close();
+        Editor->Q_Item->ParamByName("id_ficha_tecnica")->SetValue(IdFicha);
+        Editor->Q_Item->Open();
+    }
+    ~TTelasFicha() {
+        if (F_FichaTecnicaDetalheItem) F_FichaTecnicaDetalheItem->Chamador = nullptr;
+        Editor->Free();
+        Cabecalho_->Free();
+    }
+    TTelasFicha(const TTelasFicha&) = delete;
+    TTelasFicha& operator=(const TTelasFicha&) = delete;
+    TF_FichaTecnicaDetalhe* Editor;
+
+private:
+    db::TQuery* Cabecalho_;
+};
+
+}  // namespace
+
 void TF_ProdutosDetalhe::btnAddFichaTecnicaClick(TObject*) {
-    throw rtl::Exception("A inclusão de itens da ficha técnica ainda não foi construída.");
+    db::TQuery* P = lista_->Q_Produto;
+    if (P->FieldByName("ID_FICHA_TECNICA")->IsNull()) {
+        if (MessageDlg("Atenção! Não foi informado a Ficha Técnica, Deseja criar uma nova Ficha Técnica?",
+                       TMsgDlgType::mtWarning, mbOKCancel) != mrOk)
+            return;
+        criaFichaTecnicaProduto();
+    }
+    gravaProdutoAntes();
+    TTelasFicha Telas(this, P->FieldByName("ID_FICHA_TECNICA")->Value());
+    // A group of this product's own sheet is offered as parent; anything
+    // else gives a top item.
+    Popup_CurrentNode = TreeList1->Selected();
+    const TOption* o = Popup_CurrentNode ? Popup_CurrentNode->DataAs<TOption>() : nullptr;
+    TTreeNode* Pai = nullptr;
+    novo_subgrupo = 0;
+    if (o && o->Tipo == "G" && o->IdFichaTecnica == P->FieldByName("ID_FICHA_TECNICA")->AsFloat()) {
+        novo_subgrupo = 1;
+        Pai = Popup_CurrentNode;
+    }
+    TF_FichaTecnicaDetalheItem* Item = F_FichaTecnicaDetalheItem;
+    Item->AdrockDBRadioGroup1->Properties().SetReadOnly(false);
+    Item->operacao = "N";
+    Item->CurrentNode = Pai;
+    Item->Chamador = ChamadorInsumos.get();
+    Item->NovoRegistro(Telas.Editor->Q_Item);
+    IncluiItemTreeView(Pai);
+    recarregaArvoreInsumos();
 }
 
 void TF_ProdutosDetalhe::btnAlteraFichaTecnicaClick(TObject*) {
-    throw rtl::Exception("A alteração de itens da ficha técnica ainda não foi construída.");
+    if (!Q_Item->Active() || Q_Item->IsEmpty() || TreeList1->Items().Count() == 0) return;
+    TTreeNode* No = TreeList1->Selected() ? TreeList1->Selected() : TreeList1->Items().GetFirstNode();
+    // The item of an expanded component is not in Q_Item: not altered here.
+    if (noDeOutraFicha(No, "alterado")) return;
+    gravaProdutoAntes();
+    db::TQuery* P = lista_->Q_Produto;
+    TTelasFicha Telas(this, P->FieldByName("ID_FICHA_TECNICA")->Value());
+    Popup_CurrentNode = No;
+    novo_subgrupo = 0;
+    const TOption* o = No->DataAs<TOption>();
+    const rtl::Variant Chave(o->IdFichaTecnicaItem);
+    Q_Item->Locate("ID_FICHA_TECNICA_ITEM", Chave);
+    TF_FichaTecnicaDetalheItem* Item = F_FichaTecnicaDetalheItem;
+    Item->AdrockDBRadioGroup1->Properties().SetReadOnly(o->Tipo == "G" && No->HasChildren());
+    Item->operacao = "A";
+    Item->CurrentNode = No;
+    Item->Chamador = ChamadorInsumos.get();
+    if (!Telas.Editor->Q_Item->Locate("id_ficha_tecnica_item", Chave)) rtl::Abort();
+    Item->AlteraRegistro(Telas.Editor->Q_Item);
+    if (Item->operacao == "A")
+        AlteraItemTreeView(No);
+    else
+        IncluiItemTreeView(nullptr);
+    recarregaArvoreInsumos();
 }
 
 void TF_ProdutosDetalhe::btnExcluiFichaTecnicaClick(TObject*) {

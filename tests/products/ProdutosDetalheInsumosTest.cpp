@@ -11,7 +11,9 @@
 #include "platform/ui/Person.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
+#include "platform/ui/cxEditors.h"
 #include "techsheets/U_FichaTecnicaDetalhe.h"
+#include "techsheets/U_FichaTecnicaDetalheItem.h"
 
 using namespace produtostest;
 namespace Person = ui::Person;
@@ -107,6 +109,17 @@ protected:
         const fs::path p = Pasta / Nome;
         std::ofstream(p, std::ios::binary) << Bytes;
         return p.string();
+    }
+
+    // The item dialog saves a material of the code with both consumptions.
+    void SalvaMaterial(const char* Material, const char* Consumo) {
+        Script.OnModal("F_FichaTecnicaDetalheItem", [Material, Consumo](TForm& f) {
+            auto& d = static_cast<TF_FichaTecnicaDetalheItem&>(f);
+            Person::Type(d.DBEdit1, Material);
+            Person::Type(d.DBEdit5, Consumo);
+            Person::Type(d.DBEdit6, Consumo);
+            Person::Click(d.B_Grava);
+        });
     }
 
     fs::path Pasta;
@@ -253,6 +266,73 @@ TEST_F(ProdutosDetalheInsumos, AStoredDocumentThatIsNoPdfIsNotOpenedAndItsNameSt
         }
         EXPECT_TRUE(Script.FileRequests().empty());
     });
+}
+
+TEST_F(ProdutosDetalheInsumos, AddingWithoutASheetCreatesTheProductsSheetThenOpensTheItemDialog) {
+    Edita(1003, [this](TF_ProdutosDetalhe& e) {
+        Script.Answer(ui::mrCancel, "Deseja criar uma nova Ficha Técnica?");
+        Person::Click(e.btnAddFichaTecnica);
+        EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA WHERE CODIGO_FICHA_TECNICA = 1003"), "0");
+        Script.Answer(ui::mrOk, "Deseja criar uma nova Ficha Técnica?");
+        SalvaMaterial("5001", "2");
+        Person::Click(e.btnAddFichaTecnica);
+        EXPECT_EQ(e.edtFichaTecnica->Text(), "1003");
+        EXPECT_EQ(Arvore(*e.TreeList1), "2 FILME DE VÁCUO 30 X 40;2;UN;1 KG;2;UN;1 KG\n");
+    });
+    EXPECT_EQ(Valor("SELECT TIPO || ' ' || DESCRICAO || ' ' || CODIGO_UNIDADE_MEDIDA || ' ' || FATOR FROM "
+                    "ZEPRA_PCP.FICHA_TECNICA WHERE CODIGO_FICHA_TECNICA = 1003"),
+              "P COSTELA BOVINA CONGELADA KG 1");
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO P, ZEPRA_PCP.FICHA_TECNICA F WHERE P.SEQUENCIAL_PRODUTO = "
+                    "1003 AND F.ID_FICHA_TECNICA = P.ID_FICHA_TECNICA AND F.CODIGO_FICHA_TECNICA = 1003"),
+              "1");
+}
+
+TEST_F(ProdutosDetalheInsumos, NoSecondSheetIsMadeWithTheProductsCode) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO) VALUES "
+            "(950, 1003, 'P', 'OUTRA')");
+    Edita(1003, [this](TF_ProdutosDetalhe& e) {
+        Script.Answer(ui::mrOk, "Deseja criar uma nova Ficha Técnica?").Expect("Já existe uma Ficha Técnica com o código 1003");
+        Person::Click(e.btnAddFichaTecnica);
+        EXPECT_TRUE(e.MainTable->FieldByName("ID_FICHA_TECNICA")->IsNull());
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA WHERE CODIGO_FICHA_TECNICA = 1003"), "1");
+}
+
+TEST_F(ProdutosDetalheInsumos, ANewItemGoesUnderAGroupOfTheOwnSheetOnlyAndAGroupWithChildrenKeepsItsType) {
+    Fichas();
+    Edita(1002, [this](TF_ProdutosDetalhe& e) {
+        ui::TTreeList& t = *e.TreeList1;
+        // The sheet's own group: the new item goes under it.
+        t.SetSelected(No(t, 901));
+        SalvaMaterial("5002", "1");
+        Person::Click(e.btnAddFichaTecnica);
+        // A group of an expanded component, or no node: a top item.
+        t.SetSelected(No(t, 911, 1));
+        SalvaMaterial("5005", "3");
+        Person::Click(e.btnAddFichaTecnica);
+        // Altering a group with children fixes its type; a node of an
+        // expansion is refused.
+        t.SetSelected(No(t, 901));
+        bool SomenteLeitura = false;
+        Script.OnModal("F_FichaTecnicaDetalheItem", [&](TForm& f) {
+            auto& d = static_cast<TF_FichaTecnicaDetalheItem&>(f);
+            SomenteLeitura = d.AdrockDBRadioGroup1->Properties().ReadOnly();
+            EXPECT_EQ(d.MainTable->FieldByName("id_ficha_tecnica_item")->AsInteger(), 901);
+            d.Cancela();
+            d.SetModalResult(ui::mrCancel);
+        });
+        Person::Click(e.btnAlteraFichaTecnica);
+        EXPECT_TRUE(SomenteLeitura);
+        t.SetSelected(No(t, 912, 0));
+        Script.Expect("não pode ser alterado aqui");
+        Person::Click(e.btnAlteraFichaTecnica);
+    });
+    EXPECT_EQ(Valor("SELECT NVL(ID_FICHA_TECNICA_ITEM_PAI, 0) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE CODIGO_MATERIAL = "
+                    "5002 AND ID_FICHA_TECNICA = 900"),
+              "901");
+    EXPECT_EQ(Valor("SELECT NVL(ID_FICHA_TECNICA_ITEM_PAI, 0) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE CODIGO_MATERIAL = "
+                    "5005 AND ID_FICHA_TECNICA = 900"),
+              "0");
 }
 
 }  // namespace
