@@ -287,4 +287,162 @@ TEST_F(EditorFicha, TheItemChecksRunInOrderWithTheirMessageAndFocus) {
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+
+// ---- Deletes ------------------------------------------------------------------------
+
+TEST_F(EditorFicha, DeletesRefuseAGroupWithChildrenAndAnItemWithSubstitutesAndTakeTheItemsColours) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM_COR (ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR, "
+            "CODIGO_MATERIAL) VALUES (50, 3, 1, 5002)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Script.Expect("Selecione o item que deseja excluir");
+        Person::Click(f.b_ExcluiItem);
+        Person::Expand(No(1), true);
+        struct TCaso {
+            int Item;
+            const char* Aviso;
+        } Casos[] = {{1, "Opção possui itens subordinados! Exclusão não permitida."},
+                     {2, "Atenção! Exclua os itens substitutos antes para proceder com a exclusão!"}};
+        for (const TCaso& c : Casos) {
+            Person::Click(No(c.Item));
+            Script.Answer(mrYes, "Deseja excluir a opção selecionada?").Expect(c.Aviso);
+            Person::Click(f.b_ExcluiItem);
+        }
+        // Declining changes nothing.
+        Person::Click(No(3));
+        Script.Answer(mrNo, "Deseja excluir a opção selecionada?");
+        Person::Click(f.b_ExcluiItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3]");
+        Script.Answer(mrYes, "Deseja excluir a opção selecionada?");
+        Person::Click(f.b_ExcluiItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2]");
+        // A component goes with its expansion.
+        Person::Click(No(4));
+        Script.Answer(mrYes, "Deseja excluir a opção selecionada?");
+        Person::Click(f.b_ExcluiItem);
+        EXPECT_EQ(Arvore(), "C5[M6] G1[M2]");
+    });
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item IN (1, 2, 3, 4)"), "2");
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item_cor WHERE id_ficha_tecnica_item = 3"), "0");
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item_cor WHERE id_ficha_tecnica_item = 2"), "1");
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 6"), "1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+// ---- Moving items -------------------------------------------------------------------
+
+class MoverItem : public EditorFicha {
+protected:
+    MoverItem() {
+        Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, DESCRICAO, "
+                "QUANTIDADE, CONSUMO_REAL) VALUES (710, 1, 'G', 'OUTRO GRUPO', 0, 0)");
+    }
+    std::string Pai(int Item) {
+        return Valor("SELECT nvl(to_char(id_ficha_tecnica_item_pai), '-') FROM zepra_pcp.ficha_tecnica_item WHERE "
+                     "id_ficha_tecnica_item = " + std::to_string(Item));
+    }
+};
+
+TEST_F(MoverItem, DropsOntoADescendantANonGroupOrAnExpansionAreRefusedAndAMoveKeepsTheSubtree) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe&) {
+        Person::Expand(No(1), true);
+        Person::Expand(No(4), true);
+        Person::Click(No(1));
+        Script.Expect("O item destino é um sub-item.");
+        EXPECT_TRUE(Person::DragDrop(No(1), No(2)));
+        Person::Click(No(3));
+        Script.Expect("O item destino não é um grupo.");
+        EXPECT_TRUE(Person::DragDrop(No(3), No(4)));
+        // Nodes of a component's expansion take part in no move.
+        Person::Click(No(6));
+        EXPECT_FALSE(Person::DragDrop(No(6), No(1)));
+        Person::Click(No(3));
+        EXPECT_FALSE(Person::DragDrop(No(3), No(6)));
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3] G710");
+        // Declined, then confirmed.
+        Person::Click(No(1));
+        Script.Answer(mrNo, "Deseja mover este item?");
+        Person::DragDrop(No(1), No(710));
+        EXPECT_EQ(Pai(1), "-");
+        Script.Answer(mrYes, "Deseja mover este item?");
+        Person::DragDrop(No(1), No(710));
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G710[G1[M2 M3]]");
+    });
+    EXPECT_EQ(Pai(1), "710");
+    EXPECT_EQ(Pai(2), "1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(MoverItem, AMoveWhoseWriteFailsLeavesTheTreeAndTheRowsAndShowsTheError) {
+    ASSERT_EQ(sqlite3_exec(Conexao->Handle(),
+                           "CREATE TRIGGER main.ZP_TESTE_MOVE BEFORE UPDATE ON ZEPRA_PCP__FICHA_TECNICA_ITEM BEGIN "
+                           "SELECT RAISE(ABORT, 'falha ao mover'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe&) {
+        Person::Expand(No(1), true);
+        Person::Click(No(3));
+        Script.Answer(mrYes, "Deseja mover este item?").Expect("falha ao mover");
+        Person::DragDrop(No(3), No(710));
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3] G710");
+        EXPECT_FALSE(Database1->InTransaction());
+    });
+    EXPECT_EQ(Pai(3), "1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+// ---- Units and processes ------------------------------------------------------------
+
+TEST_F(EditorFicha, AUnitRowWithoutUnitGoesOnLeavingTheFactorAndOneWithAUnitIsWrittenAtOnce) {
+    NaFicha(2, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::SelectTab(f.PageControl1, f.TabConversao);
+        ASSERT_EQ(f.Q_Unidade->RecordCount(), 1);
+        Person::ChooseMenu(f.Adiciona4);
+        f.DBGrid2->SetSelectedIndex(2);
+        Person::TypeCell(f.DBGrid2, "2");
+        f.DBGrid2->SetSelectedIndex(0);
+        EXPECT_EQ(f.Q_Unidade->State(), db::dsBrowse);
+        EXPECT_EQ(f.Q_Unidade->RecordCount(), 1);
+
+        Person::ChooseMenu(f.Adiciona4);
+        f.DBGrid2->SetSelectedIndex(0);
+        Person::TypeCell(f.DBGrid2, "CX");
+        f.DBGrid2->SetSelectedIndex(2);
+        EXPECT_EQ(f.Q_Unidade->FieldByName("DESCRICAO_UNIDADE")->AsString(), "Caixa");
+        Person::TypeCell(f.DBGrid2, "12");
+        f.DBGrid2->SetSelectedIndex(0);
+        EXPECT_EQ(f.Q_Unidade->RecordCount(), 2);
+        EXPECT_EQ(Valor("SELECT codigo_unidade_medida || '|' || fator FROM zepra_pcp.ficha_tecnica_unidade WHERE "
+                        "id_ficha_tecnica = 2 AND id_ficha_tecnica_unidade <> 1"),
+                  "CX|12");
+
+        // The delete asks, and is written in its own transaction.
+        ASSERT_TRUE(f.Q_Unidade->Locate("ID_FICHA_TECNICA_UNIDADE", rtl::Variant(1)));
+        Script.Answer(mrYes, "Deseja excluir registro?");
+        Person::Click(f.b_ExcluiUnidade);
+        EXPECT_EQ(f.Q_Unidade->RecordCount(), 1);
+    });
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_unidade WHERE id_ficha_tecnica = 2"), "1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::SelectTab(f.PageControl1, f.TabProcesso);
+        Script.OnModal("F_FichaTecnicaDetalheProcesso", [&](TForm& Form) {
+            auto& p = static_cast<TF_FichaTecnicaDetalheProcesso&>(Form);
+            EXPECT_EQ(f.Q_Processo->FieldByName("ORDEM")->AsInteger(), 3);
+            EXPECT_EQ(f.Q_Processo->FieldByName("AGRUPAR_COR")->AsInteger(), 0);
+            Person::Type(p.DBEdit1, "1");
+            Person::Check(p.DBCheckBox3, true);
+            EXPECT_EQ(f.Q_Processo->FieldByName("DESCRICAO_PROCESSO")->AsString(), "DESOSSA");
+            Person::Click(p.B_Grava);
+        });
+        Person::Click(f.b_AdicionaProcesso);
+    });
+    EXPECT_EQ(Valor("SELECT id_processo || '|' || ordem || '|' || agrupar_cor FROM zepra_pcp.ficha_tecnica_processo "
+                    "WHERE id_ficha_tecnica_processo = 100"),
+              "1|3|1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
 }  // namespace
