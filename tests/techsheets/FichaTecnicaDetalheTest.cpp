@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -442,6 +443,211 @@ TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
     EXPECT_EQ(Valor("SELECT id_processo || '|' || ordem || '|' || agrupar_cor FROM zepra_pcp.ficha_tecnica_processo "
                     "WHERE id_ficha_tecnica_processo = 100"),
               "1|3|1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+
+// ---- Item dialog --------------------------------------------------------------------
+
+// The first column of every row the lookup offers; the row whose first
+// column is Escolha is chosen (cancelled when empty).
+std::vector<std::string> Ofertas(TF_PesquisaGlobal5& p, const std::string& Escolha) {
+    std::vector<std::string> Codigos;
+    for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) Codigos.push_back(p.Query->Fields(0)->AsString());
+    if (Escolha.empty()) {
+        Person::Click(p.B_Cancela);
+    } else {
+        EXPECT_TRUE(p.Query->Locate(p.Query->Fields(0)->FieldName(), rtl::Variant(Escolha)));
+        Person::Click(p.B_OK);
+    }
+    return Codigos;
+}
+
+TEST_F(EditorFicha, TheItemDialogArrangesItselfByType) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            db::TQuery* Q = f.Q_Item;
+            Person::Type(d.DBEdit1, "5001");
+            Person::Type(d.DBEdit3, "2");
+            Person::Focus(d.DBEdit5);
+            EXPECT_EQ(Q->FieldByName("descricao_processo")->AsString(), "EMBALAGEM");
+            Q->FieldByName("id_cor")->SetAsFloat(1);
+            struct TEstado {
+                const char* Rotulo;
+                const char* Campo;
+                bool Sequencia, Descricao, Pesquisa, Unidade, Processo, Consumos, Bases, Forma;
+            };
+            auto Estado = [&](const TEstado& e) {
+                EXPECT_EQ(d.lbTipo->Caption(), e.Rotulo);
+                EXPECT_EQ(d.DBEdit1->DataField(), e.Campo);
+                EXPECT_EQ(d.pnlSequencia->Visible(), e.Sequencia);
+                EXPECT_EQ(d.DBText1->Visible(), e.Descricao);
+                EXPECT_EQ(d.b_Pesquisa->Visible(), e.Pesquisa);
+                EXPECT_EQ(!d.DBEdit2->ReadOnly(), e.Unidade);
+                EXPECT_EQ(d.b_PesquisaUnidade->Enabled(), e.Unidade);
+                EXPECT_EQ(!d.DBEdit3->ReadOnly(), e.Processo);
+                EXPECT_EQ(!d.DBEdit5->ReadOnly(), e.Consumos);
+                EXPECT_EQ(d.Panel4->Visible(), e.Bases);
+                EXPECT_EQ(d.pnlTipoItem->Visible(), e.Forma);
+            };
+            Estado({"Material", "CODIGO_MATERIAL", true, true, true, false, true, true, true, true});
+            Person::Select(d.AdrockDBRadioGroup1, 1);
+            Estado({"Descrição", "DESCRICAO", false, false, false, false, false, false, false, false});
+            std::string Limpos;
+            for (const char* c : {"codigo_material", "codigo_unidade_medida", "desc_unidade_medida", "id_processo",
+                                  "descricao_processo", "id_cor"})
+                Limpos += Q->FieldByName(c)->IsNull() ? "." : "x";
+            EXPECT_EQ(Limpos, "......");
+            EXPECT_EQ(Q->FieldByName("quantidade")->AsString() + Q->FieldByName("consumo_real")->AsString(), "00");
+            Person::Select(d.AdrockDBRadioGroup1, 0);
+            Estado({"Material", "CODIGO_MATERIAL", true, true, true, false, true, true, true, true});
+            EXPECT_EQ(Q->FieldByName("desc_unidade_medida")->AsString(), "?");
+            Person::Select(d.AdrockDBRadioGroup1, 2);
+            Estado({"Componente", "ID_FICHA_TECNICA_COMPONENTE", false, true, true, true, true, true, true, false});
+
+            // The packaging kind and the substitutes in the order follow the data.
+            Person::Select(d.AdrockDBRadioGroup1, 0);
+            EXPECT_TRUE(d.pnlTipoEmbalagem->Visible());
+            Person::Select(d.rdgEspecie, 1);
+            EXPECT_FALSE(d.pnlTipoEmbalagem->Visible());
+            EXPECT_TRUE(d.chkGerarItensSubOP->Visible());
+            Person::Select(d.rdgFormaConsumo, 0);
+            EXPECT_FALSE(d.chkGerarItensSubOP->Visible());
+            Script.Answer(mrNo, "Deseja gravar");
+            Person::Click(d.B_Sair);
+        });
+        Person::Click(f.b_AdicionaItem);
+    });
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica = 1"), "5");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, AComponentsUnitIsFixedWithoutFurtherUnitsAndChosenAmongThemWithSome) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (3, 3, 'C', 'SALMOURA', 'UN', 1)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            db::TQuery* Q = f.Q_Item;
+            Person::Select(d.AdrockDBRadioGroup1, 2);
+            // The lookup offers component sheets other than this one.
+            Script.OnModal("F_PesquisaGlobal5", [&](TForm&) {
+                EXPECT_EQ(Ofertas(*Pesquisa, "3"), (std::vector<std::string>{"2", "3"}));
+            });
+            Person::Click(d.b_Pesquisa);
+            EXPECT_EQ(Q->FieldByName("descricao_ficha_componente")->AsString(), "SALMOURA");
+            EXPECT_EQ(Q->FieldByName("codigo_unidade_medida")->AsString(), "UN");
+            EXPECT_TRUE(d.DBEdit2->ReadOnly());
+            EXPECT_FALSE(d.b_PesquisaUnidade->Enabled());
+
+            Person::Type(d.DBEdit1, "2");
+            Person::Focus(d.DBEdit5);
+            EXPECT_FALSE(d.DBEdit2->ReadOnly());
+            EXPECT_TRUE(d.b_PesquisaUnidade->Enabled());
+            // A new item takes the sheet's unit; the lookup offers it and
+            // the sheet's further units.
+            EXPECT_EQ(Q->FieldByName("codigo_unidade_medida")->AsString(), "KG");
+            Script.OnModal("F_PesquisaGlobal5", [&](TForm&) {
+                auto Codigos = Ofertas(*Pesquisa, "PC");
+                std::sort(Codigos.begin(), Codigos.end());
+                EXPECT_EQ(Codigos, (std::vector<std::string>{"KG", "PC"}));
+            });
+            Person::Click(d.b_PesquisaUnidade);
+            EXPECT_EQ(Q->FieldByName("codigo_unidade_medida")->AsString(), "PC");
+            EXPECT_EQ(Q->FieldByName("desc_unidade_medida")->AsString(), "PC");
+            Person::Type(d.DBEdit5, "1");
+            Person::Type(d.DBEdit6, "1");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_AdicionaItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3] C100[M6]");
+    });
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, EditingKeepsTheTypeAndTheSubstitutesRules) {
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(2));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            EXPECT_FALSE(d.AdrockDBRadioGroup1->Enabled());
+            EXPECT_EQ(d.operacao, "A");
+            EXPECT_EQ(d.CurrentNode, No(2));
+            EXPECT_TRUE(d.grpItemSubstituto->Visible());
+            EXPECT_EQ(d.Q_Item_substituto->RecordCount(), 1);
+            // Neither a listed substitute nor the item's own material is offered.
+            Script.OnModal("F_PesquisaGlobal5", [&](TForm&) {
+                auto Codigos = Ofertas(*Pesquisa, "5003");
+                EXPECT_EQ(std::count(Codigos.begin(), Codigos.end(), "5001"), 0);
+                EXPECT_EQ(std::count(Codigos.begin(), Codigos.end(), "5002"), 0);
+                EXPECT_EQ(std::count(Codigos.begin(), Codigos.end(), "5003"), 1);
+            });
+            Person::Click(d.b_AdicionaItem);
+            EXPECT_EQ(d.Q_Item_substituto->RecordCount(), 2);
+            EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item_sub WHERE id_ficha_tecnica_item = 2"), "2");
+            // The production flag cannot be unticked while substitutes remain.
+            Script.Expect("sem antes excluir os itens Substitutos");
+            Person::Check(d.cbxAlteraProducao, false);
+            EXPECT_TRUE(d.cbxAlteraProducao->Checked());
+            EXPECT_EQ(f.Q_Item->FieldByName("ALTERACAO_PRODUCAO")->AsInteger(), 1);
+            Person::Click(d.b_ExcluiItem);
+            Person::Click(d.b_ExcluiItem);
+            EXPECT_TRUE(d.Q_Item_substituto->IsEmpty());
+            Person::Check(d.cbxAlteraProducao, false);
+            EXPECT_FALSE(d.grpItemSubstituto->Visible());
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_ModificaItem);
+        // A group with children opens with its type read-only.
+        Person::Click(No(1));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            EXPECT_TRUE(d.AdrockDBRadioGroup1->Properties().ReadOnly());
+            // Showing a group sets its consumptions to zero: a change.
+            Script.Answer(mrNo, "Deseja gravar");
+            Person::Click(d.B_Sair);
+        });
+        Person::Click(f.b_ModificaItem);
+    });
+    EXPECT_EQ(Valor("SELECT alteracao_producao FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 2"), "0");
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item_sub WHERE id_ficha_tecnica_item = 2"), "0");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, SaveAndNewKeepsTheParentAfterAnAddAndMakesTopItemsAfterAModify) {
+    auto Material = [](TF_FichaTecnicaDetalheItem& d, const char* Codigo) {
+        Person::Type(d.DBEdit1, Codigo);
+        Person::Type(d.DBEdit5, "1");
+        Person::Type(d.DBEdit6, "1");
+    };
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(1));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Material(d, "5003");
+            Person::Click(d.B_Novo);
+            EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100]");
+            EXPECT_EQ(f.Q_Item->State(), db::dsInsert);
+            EXPECT_EQ(f.Q_Item->FieldByName("id_ficha_tecnica_item_pai")->AsInteger(), 1);
+            Material(d, "5005");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_AdicionaItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100 M101]");
+
+        Person::Click(No(3));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Person::Type(d.DBEdit5, "7");
+            Person::Click(d.B_Novo);
+            EXPECT_EQ(d.operacao, "N");
+            EXPECT_EQ(d.CurrentNode, nullptr);
+            EXPECT_EQ(f.TreeList1->CellText(No(3), 1), "7");
+            EXPECT_TRUE(f.Q_Item->FieldByName("id_ficha_tecnica_item_pai")->IsNull());
+            Material(d, "5001");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_ModificaItem);
+        EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100 M101] M102");
+    });
+    EXPECT_EQ(Valor("SELECT quantidade FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "7");
     EXPECT_TRUE(Script.Failures().empty());
 }
 
