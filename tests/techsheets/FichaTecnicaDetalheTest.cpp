@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
+#include "platform/net/Shell.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -648,6 +652,94 @@ TEST_F(EditorFicha, SaveAndNewKeepsTheParentAfterAnAddAndMakesTopItemsAfterAModi
         EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100 M101] M102");
     });
     EXPECT_EQ(Valor("SELECT quantidade FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "7");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+
+// ---- A new sheet and the document ---------------------------------------------------
+
+TEST_F(EditorFicha, ANewSheetIsSavedBeforeItsFirstItemWhichIsATopItemWithSequenceOne) {
+    Script.OnModal("F_FichaTecnicaDetalhe", [&](TForm&) {
+        TF_FichaTecnicaDetalhe& f = *Editor;
+        Person::Type(f.DBEdit1, "LINGUIÇA TOSCANA");
+        Person::Type(f.DBEdit2, "KG");
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            EXPECT_EQ(Valor("SELECT descricao FROM zepra_pcp.ficha_tecnica WHERE id_ficha_tecnica = 900"),
+                      "LINGUIÇA TOSCANA");
+            EXPECT_EQ(f.Q_Item->FieldByName("sequencia")->AsInteger(), 1);
+            EXPECT_TRUE(f.Q_Item->FieldByName("id_ficha_tecnica_item_pai")->IsNull());
+            Person::Type(d.DBEdit1, "5005");
+            Person::Type(d.DBEdit5, "1");
+            Person::Type(d.DBEdit6, "1");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_AdicionaItem);
+        EXPECT_EQ(Cabecalho->State(), db::dsEdit);
+        EXPECT_EQ(Arvore(), "M100");
+        Person::Click(f.B_Grava);
+    });
+    Editor->NovoRegistro(Cabecalho);
+    EXPECT_EQ(Valor("SELECT id_ficha_tecnica || '|' || sequencia FROM zepra_pcp.ficha_tecnica_item WHERE "
+                    "id_ficha_tecnica_item = 100"),
+              "900|1");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+class DocumentoFicha : public EditorFicha {
+protected:
+    DocumentoFicha() {
+        std::filesystem::create_directories(Pasta / "tmp");
+        net::SetTempFolder((Pasta / "tmp").string());
+        Anterior = net::SetShellOpener([this](const std::string& p, net::DocumentKind) { Abertos.push_back(p); });
+    }
+    ~DocumentoFicha() override {
+        net::SetShellOpener(Anterior);
+        net::SetTempFolder("");
+        std::filesystem::remove_all(Pasta);
+    }
+    std::string Arquivo(const std::string& Nome, const std::string& Conteudo) {
+        const auto p = Pasta / Nome;
+        std::ofstream(p, std::ios::binary) << Conteudo;
+        return p.string();
+    }
+    std::filesystem::path Pasta =
+        std::filesystem::temp_directory_path() / ("ficha-documento-" + std::to_string(::getpid()));
+    net::ShellOpener Anterior;
+    std::vector<std::string> Abertos;
+};
+
+TEST_F(DocumentoFicha, AttachingRefusesAMissingFileAndOpeningCopiesUnderTheBareNameAndOpensOnlyAPdf) {
+    const std::string Pdf = Arquivo("ficha.pdf", "%PDF-1.4\n%%EOF\n");
+    const std::string Falso = Arquivo("falso.pdf", "MZ\x90 not a document");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        EXPECT_EQ(f.lblNomeDocumento->Caption(), "Nenhum");
+        Script.ChooseFile((Pasta / "nao-existe.pdf").string()).Expect("O arquivo não foi encontrado!");
+        Person::Click(f.lblNomeDocumento);
+        EXPECT_EQ(f.lblNomeDocumento->Caption(), "Nenhum");
+        Script.ChooseFile(Pdf);
+        Person::Click(f.btnAdicDocumento);
+        EXPECT_EQ(f.lblNomeDocumento->Caption(), "ficha.pdf");
+        EXPECT_EQ(Cabecalho->FieldByName("CAMINHO_DOCUMENTO")->AsString(), Pdf);
+        Person::Click(f.lblNomeDocumento);
+        ASSERT_EQ(Abertos.size(), 1u);
+        EXPECT_EQ(Abertos[0], (Pasta / "tmp" / "ficha.pdf").string());
+
+        // A file that is not a PDF is copied but never opened.
+        Cabecalho->FieldByName("CAMINHO_DOCUMENTO")->SetAsString(Falso);
+        f.lblNomeDocumento->SetCaption("falso.pdf");
+        Script.Expect("não é um arquivo PDF");
+        Person::Click(f.lblNomeDocumento);
+        EXPECT_EQ(Abertos.size(), 1u);
+
+        Person::Click(f.btnExcDocumento);
+        EXPECT_EQ(f.lblNomeDocumento->Caption(), "Nenhum");
+        EXPECT_TRUE(Cabecalho->FieldByName("CAMINHO_DOCUMENTO")->IsNull());
+        Cabecalho->FieldByName("CAMINHO_DOCUMENTO")->SetAsString(Pdf);
+        Person::Click(f.B_Grava);
+    });
+    EXPECT_EQ(Valor("SELECT caminho_documento FROM zepra_pcp.ficha_tecnica WHERE id_ficha_tecnica = 1"), Pdf);
+    // Shown again, the label takes the stored file's name.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) { EXPECT_EQ(f.lblNomeDocumento->Caption(), "ficha.pdf"); });
     EXPECT_TRUE(Script.Failures().empty());
 }
 
