@@ -559,7 +559,8 @@ void TF_FichaTecnicaDetalheItem::b_AdicionaItemClick(TObject*) {
                       Literal(Chave.IsNull() ? 0 : Chave.AsFloat()) + ")";
     if (Texto(Item, "tipo") == "M" && !Item->FieldByName("codigo_material")->IsNull())
         Sql += " and codigo_material <> " + Literal(Item->FieldByName("codigo_material")->AsFloat());
-    const rtl::Variant Escolha = Escolhe(Sql, "nome");
+    // Ordered by the name, which the wrapped lookup calls "Descrição".
+    const rtl::Variant Escolha = Escolhe(Sql, "Descrição");
     if (!Escolheu(Escolha)) return;
     if (Editando(Item)) {
         // The item is written first, so that its substitute has a parent row.
