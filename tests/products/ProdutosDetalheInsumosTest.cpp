@@ -43,11 +43,12 @@ protected:
     // Sheet 900 of product 1002: a group with a material of zero
     // consumption, an item whose parent is missing, component 910 used
     // twice (910 holds a group, a material and component 920) and
-    // component 930, which holds 940, which holds 930 again.
+    // component 930, which holds 940, which holds 930 again, and component
+    // 960, whose sheet is empty.
     void Fichas() {
         for (const char* Linha : {
                  "900, 9000, 'P', 'FICHA 1002'", "910, 9100, 'C', 'COMPONENTE 910'", "920, 9200, 'C', 'COMPONENTE 920'",
-                 "930, 9300, 'C', 'CICLO 930'", "940, 9400, 'C', 'CICLO 940'"})
+                 "930, 9300, 'C', 'CICLO 930'", "940, 9400, 'C', 'CICLO 940'", "960, 9600, 'C', 'VAZIO 960'"})
             Executa(std::string("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, "
                                 "DESCRICAO, CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (") +
                     Linha + ", 'KG', 1)");
@@ -58,6 +59,7 @@ protected:
                  "904, 900, NULL, 'C', NULL, 910, NULL, 'KG', 1, 1, 1",
                  "905, 900, NULL, 'C', NULL, 910, NULL, 'KG', 2, 2, 2",
                  "906, 900, NULL, 'C', NULL, 930, NULL, 'KG', 3, 3, 3",
+                 "907, 900, NULL, 'C', NULL, 960, NULL, 'KG', 4, 4, 4",
                  "911, 910, NULL, 'G', NULL, NULL, 'SUB', NULL, 0, 0, NULL",
                  "912, 910, 911, 'M', 5003, NULL, NULL, 'KG', 0.5, 0.5, 1",
                  "913, 910, NULL, 'C', NULL, 920, NULL, 'KG', 1, 1, NULL",
@@ -142,6 +144,7 @@ TEST_F(ProdutosDetalheInsumos, TheTreeShowsTheSheetWithEveryComponentExpandedAnd
                   "0 CICLO 930;3;KG;1 KG;3;KG;1 KG\n"
                   "  0 CICLO 940;1;KG;1 KG;1;KG;1 KG\n"
                   "    0 CICLO 930;1;KG;1 KG;1;KG;1 KG\n"
+                  "0 VAZIO 960;4;KG;1 KG;4;KG;1 KG\n"
                   "1 GRUPO A; ;;1 KG; ;;1 KG\n"
                   "  2 FILME DE VÁCUO 30 X 40; ;UN;1 KG;2,5;UN;1 KG\n");
         const auto* Neto = No(*e.TreeList1, 921, 1)->DataAs<TOption>();
@@ -159,7 +162,7 @@ TEST_F(ProdutosDetalheInsumos, ChangingTheSheetCodeRebuildsTheTreeAndAnUnknownCo
         Person::Focus(e.DBEdit8);
         EXPECT_EQ(e.MainTable->FieldByName("ID_FICHA_TECNICA")->AsInteger(), 900);
         EXPECT_EQ(e.DBText7->Caption(), "FICHA 1002");
-        EXPECT_EQ(e.TreeList1->Items().Count(), 15);
+        EXPECT_EQ(e.TreeList1->Items().Count(), 16);
         Person::Type(e.edtFichaTecnica, "777");
         Person::Focus(e.DBEdit8);
         EXPECT_TRUE(e.MainTable->FieldByName("ID_FICHA_TECNICA")->IsNull());
@@ -188,7 +191,7 @@ TEST_F(ProdutosDetalheInsumos, DeletesAreRefusedForGroupsWithChildrenSubstitutes
             t.SetSelected(No(t, c.Item, c.Ocorrencia));
             Script.Answer(ui::mrYes, "Deseja excluir a opção selecionada?").Expect(c.Mensagem);
             Person::Click(e.btnExcluiFichaTecnica);
-            EXPECT_EQ(t.Items().Count(), 15);
+            EXPECT_EQ(t.Items().Count(), 16);
         }
         // Declined: nothing goes, the tree is rebuilt all the same.
         t.SetSelected(No(t, 905));
@@ -198,7 +201,7 @@ TEST_F(ProdutosDetalheInsumos, DeletesAreRefusedForGroupsWithChildrenSubstitutes
         t.SetSelected(No(t, 905));
         Script.Answer(ui::mrYes, "Deseja excluir a opção selecionada?");
         Person::Click(e.btnExcluiFichaTecnica);
-        EXPECT_EQ(t.Items().Count(), 10);
+        EXPECT_EQ(t.Items().Count(), 11);
     });
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE ID_FICHA_TECNICA_ITEM IN (901, 902, 905, 912)"),
               "3");
