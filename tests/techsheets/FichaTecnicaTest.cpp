@@ -81,6 +81,40 @@ TEST_F(TLista, CreatesTheEditorAndAnewSheetTakesItsKeyAsCode) {
     EXPECT_EQ(F_FichaTecnicaDetalhe, nullptr);
 }
 
+// New, alter (double click) and delete open the sheet editor on the list's
+// own MainTable.
+TEST_F(TLista, NewAlterAndDeleteGoThroughTheSheetEditor) {
+    auto Edita = [&](const std::string& Descricao, const std::string& Unidade) {
+        Script.OnModal("F_FichaTecnicaDetalhe", [&, Descricao, Unidade](ui::TForm& f) {
+            auto& e = static_cast<TF_FichaTecnicaDetalhe&>(f);
+            EXPECT_EQ(e.MainTable, Lista->MainTable);
+            ui::Person::Type(e.DBEdit1, Descricao);
+            if (!Unidade.empty()) ui::Person::Type(e.DBEdit2, Unidade);
+            ui::Person::Click(e.B_Grava);
+            if (f.ModalResult() == ui::mrNone) ui::Person::Click(e.B_Sair);
+        });
+    };
+    const std::string Ficha = "SELECT DESCRICAO, TIPO, CODIGO_FICHA_TECNICA, CODIGO_UNIDADE_MEDIDA, FATOR FROM "
+                              "ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 100";
+    Edita("FICHA NOVA", "KG");
+    Lista->B_Novo->Click();
+    EXPECT_EQ(Linhas(Ficha), (std::vector<std::string>{"FICHA NOVA|P|100|KG|1"}));
+    EXPECT_EQ(Lista->MainTable->FieldByName("DESCRICAO_TIPO")->AsString(), "Produto Acabado");
+
+    int Linha = -1;
+    for (int r = 0; r < Lista->DBTVFichaTecnica->DataController().RowCount(); ++r)
+        if (Lista->DBTVFichaTecnicaID_FICHA_TECNICA->Value(r).AsInteger() == 100) Linha = r;
+    ASSERT_GE(Linha, 0);
+    Edita("FICHA ALTERADA", "");
+    ui::Person::DblClickCell(Lista->DBTVFichaTecnicaDESCRICAO, Linha);
+    EXPECT_EQ(Linhas(Ficha), (std::vector<std::string>{"FICHA ALTERADA|P|100|KG|1"}));
+
+    Script.Answer(ui::mrYes, "Deseja excluir");
+    Lista->B_Exclui->Click();
+    EXPECT_TRUE(Linhas(Ficha).empty());
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
 TEST_F(TLista, PrintFlagsFollowTheClicksAndTheThreeButtons) {
     ASSERT_EQ(Marcas(), (std::vector<std::string>{"0", "0"}));
     ui::Person::ClickCell(Lista->DBTVFichaTecnicaIMPRIMIR, 0);
