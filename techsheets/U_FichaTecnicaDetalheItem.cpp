@@ -298,6 +298,9 @@ void TF_FichaTecnicaDetalheItem::FormShow(TObject* Sender) {
 
 void TF_FichaTecnicaDetalheItem::AdrockDBRadioGrup1Click(TObject*) {
     db::TQuery* Item = Editor->Q_Item;
+    // The group also clicks when the data moves (the tree walks Q_Item):
+    // only the dialog on the screen is arranged.
+    if (!Visible() || !Item->Active()) return;
     const bool Edita = Editando(Item);
     auto Limpa = [&](std::initializer_list<const char*> Campos) {
         if (!Edita) return;
@@ -556,7 +559,8 @@ void TF_FichaTecnicaDetalheItem::b_AdicionaItemClick(TObject*) {
                       Literal(Chave.IsNull() ? 0 : Chave.AsFloat()) + ")";
     if (Texto(Item, "tipo") == "M" && !Item->FieldByName("codigo_material")->IsNull())
         Sql += " and codigo_material <> " + Literal(Item->FieldByName("codigo_material")->AsFloat());
-    const rtl::Variant Escolha = Escolhe(Sql, "nome");
+    // Ordered by the name, which the wrapped lookup calls "Descrição".
+    const rtl::Variant Escolha = Escolhe(Sql, "Descrição");
     if (!Escolheu(Escolha)) return;
     if (Editando(Item)) {
         // The item is written first, so that its substitute has a parent row.
