@@ -251,6 +251,10 @@ TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream
     : lines_(Split(script, '\n')), connection_(connection), out_(out) {
     previous_ = &Application->Interaction();
     Application->SetInteraction(this);
+    // A walk's prints never reach a real printer: they are spooled as PDF
+    // files, where the spool line reads them.
+    usedCups_ = report::PrinterSettings().UseCups;
+    report::PrinterSettings().UseCups = false;
     // Files an earlier process of the same number left are not this run's.
     try {
         for (const TSpooled& s : SpooledByThisProcess()) spooled_.push_back(s.Path);
@@ -259,7 +263,10 @@ TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream
     }
 }
 
-TWalk::~TWalk() { Application->SetInteraction(previous_); }
+TWalk::~TWalk() {
+    report::PrinterSettings().UseCups = usedCups_;
+    Application->SetInteraction(previous_);
+}
 
 void TWalk::Fail(const std::string& message) const {
     throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
