@@ -141,6 +141,14 @@ TEST_F(EditorFicha, TheTreeListsParentsFirstComponentsGroupsMaterialsAndExpandsC
         // The group's quantities are zero: blank cells.
         EXPECT_EQ(f.TreeList1->CellText(No(1), 1), " ");
         EXPECT_EQ(f.TreeList1->CellText(No(1), 4), " ");
+        Person::Expand(No(4), true);
+        Person::Click(No(6));
+    });
+    // The next show starts with the buttons enabled again.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        EXPECT_EQ(f.TreeList1->Selected(), nullptr);
+        EXPECT_TRUE(f.b_ModificaItem->Enabled());
+        EXPECT_TRUE(f.b_ExcluiItem->Enabled());
     });
     EXPECT_TRUE(Script.Failures().empty());
 }
