@@ -1,15 +1,20 @@
 # Runs one walk script: a fresh demo database in WORK, the host headless
 # with the script (company 2, user ZEPRA), the transcript compared with
 # EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
-# failing line). The transcript stays in WORK/transcript.txt.
+# failing line). The transcript stays in WORK/transcript.txt, and what the
+# run printed in its own temporary folder WORK/tmp (the spool is
+# WORK/tmp/zepra-spool).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "init-db failed (${rc})")
 endif()
+# The run's temporary folder (and so its print spool) is its own.
+file(MAKE_DIRECTORY ${WORK}/tmp)
 execute_process(
-  COMMAND ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+          ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
