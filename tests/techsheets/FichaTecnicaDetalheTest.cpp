@@ -141,6 +141,14 @@ TEST_F(EditorFicha, TheTreeListsParentsFirstComponentsGroupsMaterialsAndExpandsC
         // The group's quantities are zero: blank cells.
         EXPECT_EQ(f.TreeList1->CellText(No(1), 1), " ");
         EXPECT_EQ(f.TreeList1->CellText(No(1), 4), " ");
+        Person::Expand(No(4), true);
+        Person::Click(No(6));
+    });
+    // The next show starts with the buttons enabled again.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        EXPECT_EQ(f.TreeList1->Selected(), nullptr);
+        EXPECT_TRUE(f.b_ModificaItem->Enabled());
+        EXPECT_TRUE(f.b_ExcluiItem->Enabled());
     });
     EXPECT_TRUE(Script.Failures().empty());
 }
@@ -655,6 +663,44 @@ TEST_F(EditorFicha, SaveAndNewKeepsTheParentAfterAnAddAndMakesTopItemsAfterAModi
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+
+TEST_F(EditorFicha, AnItemsColourRowsAreWrittenAtOnceWhenPosted) {
+    auto Cores = [&] {
+        db::TQuery q(nullptr);
+        q.SetDatabaseName("Data_Base");
+        q.SQL().SetText("SELECT id_cor || ':' || codigo_material FROM zepra_pcp.ficha_tecnica_item_cor WHERE "
+                        "id_ficha_tecnica_item = 2 ORDER BY id_cor");
+        q.Open();
+        std::string s;
+        for (; !q.Eof(); q.Next()) s += (s.empty() ? "" : ",") + q.Fields(0)->AsString();
+        return s;
+    };
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(2));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            db::TQuery* C = d.Q_CorItem;
+            ASSERT_EQ(C->RecordCount(), 2);
+            ASSERT_TRUE(C->Locate("ID_COR", rtl::Variant(1)));
+            EXPECT_EQ(C->FieldByName("POSSUI_COR")->AsInteger(), 0);
+            C->Edit();
+            C->FieldByName("POSSUI_COR")->SetAsFloat(1);
+            C->FieldByName("CODIGO_MATERIAL")->SetAsFloat(5003);
+            C->Post();
+            EXPECT_EQ(Cores(), "1:5003,2:5002");
+            ASSERT_TRUE(C->Locate("ID_COR", rtl::Variant(2)));
+            C->Edit();
+            C->FieldByName("POSSUI_COR")->SetAsFloat(0);
+            C->Post();
+            EXPECT_EQ(Cores(), "1:5003");
+            EXPECT_TRUE(C->FieldByName("CODIGO_MATERIAL")->IsNull());
+            Script.Answer(mrNo, "Deseja gravar");
+            Person::Click(d.B_Sair);
+        });
+        Person::Click(f.b_ModificaItem);
+    });
+    EXPECT_TRUE(Script.Failures().empty());
+}
 
 // ---- A new sheet and the document ---------------------------------------------------
 
