@@ -15,6 +15,10 @@
 //   print N                            a view or dataset as TSV (header first), a field, a control's text
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them
+//   spool "TEXT" ...                   the PDFs this run printed (a walk always prints to the
+//                                      spool folder, never to a CUPS printer) since the
+//                                      last spool line, in print order: one per TEXT, the K-th
+//                                      holding the K-th TEXT (read with pdftotext)
 //   close FORM
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
@@ -82,6 +86,10 @@ private:
     std::deque<std::pair<bool, std::string>> files_;
     std::string clipboard_;
     ui::TInteraction* previous_ = nullptr;
+    // Spooled files already reported.
+    std::vector<std::string> spooled_;
+    // The printer setting the walk turned off (prints go to the spool).
+    bool usedCups_ = true;
 };
 
 }  // namespace zepra

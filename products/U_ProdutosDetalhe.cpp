@@ -26,6 +26,7 @@
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheArquivos.h"
 #include "products/U_ProdutosDetalheSubForms.h"
+#include "techsheets/U_RFichaTecnica.h"
 
 using namespace ui;
 using db::TDataSetState;
@@ -145,9 +146,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     B_ImprimirFichaTecnica->SetCaption("&Imprimir");
     B_ImprimirFichaTecnica->SetHint("Imprimir Ficha Técnica do Produto");
     B_ImprimirFichaTecnica->SetTag(3);
-    B_ImprimirFichaTecnica->OnClick = [](TObject*) {
-        throw rtl::Exception("A impressão da ficha técnica ainda não foi construída.");
-    };
+    B_ImprimirFichaTecnica->OnClick = UI_METHOD(B_ImprimirFichaTecnicaClick);
 
     // Header.
     Panel5 = Painel(this, this, "Panel5", 0, 44, 992, 48);
@@ -921,6 +920,23 @@ void TF_ProdutosDetalhe::B_GravaClick(TObject* Sender) {
     }
     lista_->ValidarTabelasFilhasProduto = true;
     TF_DetailGrid2::B_GravaClick(Sender);
+}
+
+// The product is saved first (and put back in edit), so the document shows
+// what is stored; the revision number advances before the document shows.
+void TF_ProdutosDetalhe::B_ImprimirFichaTecnicaClick(TObject*) {
+    db::TQuery* P = lista_->Q_Produto;
+    if (editando()) {
+        Grava();
+        P->Edit();
+    }
+    auto Impressao = MakeOwned<TF_RFichaTecnica>(this);
+    Impressao->SetCaption("Impressão - " + P->FieldByName("CODIGO_PRODUTO")->AsString() + " - " +
+                          P->FieldByName("DESCRICAO_PRODUTO")->AsString());
+    Impressao->setSequencialProduto(P->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    Impressao->habilitaPesquisaProduto(false);
+    lista_->atualizaNumeroRevisaoFichaTecnica(P->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    Impressao->ShowModal();
 }
 
 void TF_ProdutosDetalhe::B_NovoClick(TObject*) {}

@@ -216,6 +216,7 @@ public:
     void FormClose(ui::TObject* Sender, ui::TCloseAction& Action) override;
     void FormDestroy(ui::TObject* Sender);
     void B_GravaClick(ui::TObject* Sender) override;
+    void B_ImprimirFichaTecnicaClick(ui::TObject* Sender);
     void B_NovoClick(ui::TObject* Sender) override;
     void Novo1Click(ui::TObject* Sender) override;
     void DBEdit1Enter(ui::TObject* Sender);

@@ -491,6 +491,10 @@ void TF_FichaTecnicaDetalhe::FormShow(TObject* Sender) {
     TreeList1->Items().Clear();
     create_menu();
     gravou = false;
+    // The rebuilt tree has no selection: the item buttons start from the
+    // user's permissions, not from the node selected in an earlier show.
+    b_ExcluiItem->SetEnabled(!NO_Delete);
+    b_ModificaItem->SetEnabled(!NO_Update);
 }
 
 // ---- the tree -----------------------------------------------------------------------

@@ -141,6 +141,14 @@ TEST_F(EditorFicha, TheTreeListsParentsFirstComponentsGroupsMaterialsAndExpandsC
         // The group's quantities are zero: blank cells.
         EXPECT_EQ(f.TreeList1->CellText(No(1), 1), " ");
         EXPECT_EQ(f.TreeList1->CellText(No(1), 4), " ");
+        Person::Expand(No(4), true);
+        Person::Click(No(6));
+    });
+    // The next show starts with the buttons enabled again.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        EXPECT_EQ(f.TreeList1->Selected(), nullptr);
+        EXPECT_TRUE(f.b_ModificaItem->Enabled());
+        EXPECT_TRUE(f.b_ExcluiItem->Enabled());
     });
     EXPECT_TRUE(Script.Failures().empty());
 }
@@ -656,6 +664,44 @@ TEST_F(EditorFicha, SaveAndNewKeepsTheParentAfterAnAddAndMakesTopItemsAfterAModi
 }
 
 
+TEST_F(EditorFicha, AnItemsColourRowsAreWrittenAtOnceWhenPosted) {
+    auto Cores = [&] {
+        db::TQuery q(nullptr);
+        q.SetDatabaseName("Data_Base");
+        q.SQL().SetText("SELECT id_cor || ':' || codigo_material FROM zepra_pcp.ficha_tecnica_item_cor WHERE "
+                        "id_ficha_tecnica_item = 2 ORDER BY id_cor");
+        q.Open();
+        std::string s;
+        for (; !q.Eof(); q.Next()) s += (s.empty() ? "" : ",") + q.Fields(0)->AsString();
+        return s;
+    };
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(2));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            db::TQuery* C = d.Q_CorItem;
+            ASSERT_EQ(C->RecordCount(), 2);
+            ASSERT_TRUE(C->Locate("ID_COR", rtl::Variant(1)));
+            EXPECT_EQ(C->FieldByName("POSSUI_COR")->AsInteger(), 0);
+            C->Edit();
+            C->FieldByName("POSSUI_COR")->SetAsFloat(1);
+            C->FieldByName("CODIGO_MATERIAL")->SetAsFloat(5003);
+            C->Post();
+            EXPECT_EQ(Cores(), "1:5003,2:5002");
+            ASSERT_TRUE(C->Locate("ID_COR", rtl::Variant(2)));
+            C->Edit();
+            C->FieldByName("POSSUI_COR")->SetAsFloat(0);
+            C->Post();
+            EXPECT_EQ(Cores(), "1:5003");
+            EXPECT_TRUE(C->FieldByName("CODIGO_MATERIAL")->IsNull());
+            Script.Answer(mrNo, "Deseja gravar");
+            Person::Click(d.B_Sair);
+        });
+        Person::Click(f.b_ModificaItem);
+    });
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
 // ---- A new sheet and the document ---------------------------------------------------
 
 TEST_F(EditorFicha, ANewSheetIsSavedBeforeItsFirstItemWhichIsATopItemWithSequenceOne) {
@@ -740,6 +786,90 @@ TEST_F(DocumentoFicha, AttachingRefusesAMissingFileAndOpeningCopiesUnderTheBareN
     EXPECT_EQ(Valor("SELECT caminho_documento FROM zepra_pcp.ficha_tecnica WHERE id_ficha_tecnica = 1"), Pdf);
     // Shown again, the label takes the stored file's name.
     NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) { EXPECT_EQ(f.lblNomeDocumento->Caption(), "ficha.pdf"); });
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+
+// ---- The hidden editor as the product editor uses it --------------------------------
+
+// Another form's tree as the item dialog's opener: it records the callbacks
+// and offers its selected node as the parent of new items.
+struct TArvoreOutroForm : TChamadorItemFicha {
+    void IncluiItemTreeView(TTreeNode* ParentNode) override { Inclusoes.push_back(ParentNode); }
+    void AlteraItemTreeView(TTreeNode* Node) override { Alteracoes.push_back(Node); }
+    int NovoSubgrupo() const override { return novo_subgrupo; }
+    TTreeNode* NoSelecionado() const override { return Selecionado; }
+    int novo_subgrupo = 0;
+    TTreeNode* Selecionado = nullptr;
+    std::vector<TTreeNode*> Inclusoes, Alteracoes;
+};
+
+TEST_F(EditorFicha, TheHiddenEditorAddsAltersDeletesAndMovesItemsForAnotherFormsTree) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "QUANTIDADE, CONSUMO_REAL) VALUES (710, 1, 'G', 'OUTRO GRUPO', 0, 0)");
+    ASSERT_TRUE(Cabecalho->Locate("ID_FICHA_TECNICA", rtl::Variant(1)));
+    TF_FichaTecnicaDetalhe& f = *Editor;
+    f.MainTable = Cabecalho;
+    f.AbreFilhas();
+    // The other form's own tree, its group 1 selected.
+    TOwned<TForm> Outro = MakeOwned<TForm>(nullptr);
+    auto* Arvore2 = new TTreeList(Outro.get());
+    f.create_node(Arvore2, nullptr, 0, 1, 1, "EMBALAGEM", "", "", "", "", 0, "G", 1, 0, 0, "", "");
+    TArvoreOutroForm Abridor;
+    Abridor.novo_subgrupo = 1;
+    Abridor.Selecionado = Arvore2->Items().GetFirstNode();
+
+    // Add two items with save-and-new: both go under the offered group.
+    TF_FichaTecnicaDetalheItem& d = Item();
+    d.AdrockDBRadioGroup1->Properties().SetReadOnly(false);
+    d.operacao = "N";
+    d.CurrentNode = Abridor.Selecionado;
+    d.Chamador = &Abridor;
+    NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+        for (const char* Codigo : {"5003", "5005"}) {
+            Person::Type(d.DBEdit1, Codigo);
+            Person::Type(d.DBEdit5, "2");
+            Person::Type(d.DBEdit6, "2");
+            Person::Click(std::string(Codigo) == "5003" ? d.B_Novo : d.B_Grava);
+        }
+    });
+    d.NovoRegistro(f.Q_Item);
+    EXPECT_EQ(Abridor.Inclusoes, (std::vector<TTreeNode*>{Abridor.Selecionado}));
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item_pai = 1 AND "
+                    "codigo_material IN (5003, 5005)"),
+              "2");
+
+    // Alter item 3.
+    f.LocalizaRegistro();
+    ASSERT_TRUE(f.Q_Item->Locate("id_ficha_tecnica_item", rtl::Variant(3)));
+    Abridor.novo_subgrupo = 0;
+    d.operacao = "A";
+    d.CurrentNode = nullptr;
+    NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+        EXPECT_EQ(d.DBEdit1->Text(), "5004");
+        Person::Type(d.DBEdit5, "3");
+        Person::Click(d.B_Grava);
+    });
+    d.AlteraRegistro(f.Q_Item);
+    EXPECT_EQ(Valor("SELECT quantidade FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "3");
+    EXPECT_EQ(d.operacao, "A");
+
+    // Delete item 3 and move group 1 under group 710, on the editor's tree.
+    f.LocalizaRegistro();
+    f.TreeList1->Items().Clear();
+    f.create_menu();
+    EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3 M100 M101] G710");
+    Script.Answer(mrYes, "Deseja excluir a opção selecionada?");
+    f.DeleteOption(No(3));
+    f.TreeList1->SetSelected(No(1));
+    int x = 0, y = 0;
+    ASSERT_TRUE(f.TreeList1->LabelPoint(No(710), x, y));
+    Script.Answer(mrYes, "Deseja mover este item?");
+    f.TreeList1DragDrop(f.TreeList1, f.TreeList1, x, y);
+    EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G710[G1[M2 M100 M101]]");
+    EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "0");
+    EXPECT_EQ(Valor("SELECT id_ficha_tecnica_item_pai FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 1"),
+              "710");
     EXPECT_TRUE(Script.Failures().empty());
 }
 

@@ -2,14 +2,17 @@
 # with the script (company 2, user ZEPRA) in the walk's folder with its
 # temporary folder in WORK/tmp, the transcript compared with
 # EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
-# failing line). The transcript stays in WORK/transcript.txt.
+# failing line). The transcript stays in WORK/transcript.txt, and what the
+# run printed in its own temporary folder WORK/tmp (the spool is
+# WORK/tmp/zepra-spool).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "init-db failed (${rc})")
 endif()
-# The walk's own temporary folder; files it names are found beside it.
+# The run's temporary folder (and so its print spool) is its own; files a
+# walk names are found beside it.
 file(MAKE_DIRECTORY ${WORK}/tmp)
 get_filename_component(walkdir ${WALK} DIRECTORY)
 execute_process(
