@@ -22,6 +22,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/cxEditors.h"
+#include "techsheets/U_FichaTecnica.h"
 #include "techsheets/U_FichaTecnicaDetalhe.h"
 #include "techsheets/U_FichaTecnicaDetalheItem.h"
 #include "techsheets/U_FichaTecnicaDetalheProcesso.h"
@@ -101,9 +102,10 @@ protected:
         }
         return s;
     }
-    std::string Arvore() { return Arvore(Editor->TreeList1->Items().GetFirstNode()); }
+    // The editor in use: the fixture's, or the one a sheet list made.
+    std::string Arvore() { return Arvore(F_FichaTecnicaDetalhe->TreeList1->Items().GetFirstNode()); }
     TTreeNode* No(int IdItem, int Ocorrencia = 1) {
-        for (TTreeNode* n : Editor->TreeList1->Items())
+        for (TTreeNode* n : F_FichaTecnicaDetalhe->TreeList1->Items())
             if (OpcaoDoNo(n)->IdFichaTecnicaItem == IdItem && --Ocorrencia == 0) return n;
         return nullptr;
     }
@@ -804,15 +806,24 @@ struct TArvoreOutroForm : TChamadorItemFicha {
     std::vector<TTreeNode*> Inclusoes, Alteracoes;
 };
 
-TEST_F(EditorFicha, TheHiddenEditorAddsAltersDeletesAndMovesItemsForAnotherFormsTree) {
+TEST_F(EditorFicha, TheHiddenListEditorAndItemDialogAddAlterDeleteAndMoveItemsForAnotherFormsTree) {
     Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, DESCRICAO, "
             "QUANTIDADE, CONSUMO_REAL) VALUES (710, 1, 'G', 'OUTRO GRUPO', 0, 0)");
-    ASSERT_TRUE(Cabecalho->Locate("ID_FICHA_TECNICA", rtl::Variant(1)));
-    TF_FichaTecnicaDetalhe& f = *Editor;
-    f.MainTable = Cabecalho;
+    // As the product editor does: a hidden sheet list narrowed to the
+    // product's sheet, whose MainTable the list's editor edits unseen.
+    Editor.reset();
+    TOwned<TForm> Outro = MakeOwned<TForm>(nullptr);
+    auto* Lista = Create<TF_FichaTecnica>(Outro.get());
+    Lista->MainTable->Close();
+    Lista->MainTable->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+    Lista->MainTable->ParamByName("ID_FICHA_TECNICA")->SetAsFloat(1);
+    Lista->MainTable->Open();
+    ASSERT_EQ(Lista->MainTable->RecordCount(), 1);
+    ASSERT_NE(F_FichaTecnicaDetalhe, nullptr);
+    TF_FichaTecnicaDetalhe& f = *F_FichaTecnicaDetalhe;
+    f.MainTable = Lista->MainTable;
     f.AbreFilhas();
     // The other form's own tree, its group 1 selected.
-    TOwned<TForm> Outro = MakeOwned<TForm>(nullptr);
     auto* Arvore2 = new TTreeList(Outro.get());
     f.create_node(Arvore2, nullptr, 0, 1, 1, "EMBALAGEM", "", "", "", "", 0, "G", 1, 0, 0, "", "");
     TArvoreOutroForm Abridor;
@@ -870,6 +881,8 @@ TEST_F(EditorFicha, TheHiddenEditorAddsAltersDeletesAndMovesItemsForAnotherForms
     EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "0");
     EXPECT_EQ(Valor("SELECT id_ficha_tecnica_item_pai FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 1"),
               "710");
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(Lista->Visible());
     EXPECT_TRUE(Script.Failures().empty());
 }
 
