@@ -399,36 +399,40 @@ bool TF_ProdutosDetalhe::noDeOutraFicha(TTreeNode* Node, const char* Acao) {
 
 namespace {
 
-// The sheet screens for one add or alter: the sheet editor (which creates
-// the item dialog) with the product's sheet as its header, freed when the
-// action ends, also by an exception.
+// The sheet screens for one add or alter: the technical-sheet list, hidden
+// and narrowed to the product's sheet, with the sheet editor (and its item
+// dialog) that it creates; the editor's header is the list's row. Freed when
+// the action ends, also by an exception.
 class TTelasFicha {
 public:
     TTelasFicha(TForm* Dono, const rtl::Variant& IdFicha) {
-        Cabecalho_ = new db::TQuery(Dono);
-        Cabecalho_->SetDatabaseName("Data_Base");
-        Cabecalho_->SQL().SetText("SELECT /*PRG#7206*/ F.* FROM ZEPRA_PCP.FICHA_TECNICA F");
-        Cabecalho_->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
-        Cabecalho_->SetCachedUpdates(true);
-        Cabecalho_->ParamByName("ID_FICHA_TECNICA")->SetValue(IdFicha);
-        Cabecalho_->Open();
-        Editor = Create<TF_FichaTecnicaDetalhe>(Dono);
-        Editor->MainTable = Cabecalho_;
-        Editor->Q_Item->Close();
-        Editor->Q_Item->ParamByName("id_ficha_tecnica")->SetValue(IdFicha);
-        Editor->Q_Item->Open();
+        Lista_ = Create<TF_FichaTecnica>(Dono);
+        try {
+            db::TQuery* Cabecalho = Lista_->MainTable;
+            Cabecalho->Close();
+            Cabecalho->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+            Cabecalho->ParamByName("ID_FICHA_TECNICA")->SetValue(IdFicha);
+            Cabecalho->Open();
+            Editor = F_FichaTecnicaDetalhe;
+            Editor->MainTable = Cabecalho;
+            Editor->Q_Item->Close();
+            Editor->Q_Item->ParamByName("id_ficha_tecnica")->SetValue(IdFicha);
+            Editor->Q_Item->Open();
+        } catch (...) {
+            Lista_->Free();
+            throw;
+        }
     }
     ~TTelasFicha() {
         if (F_FichaTecnicaDetalheItem) F_FichaTecnicaDetalheItem->Chamador = nullptr;
-        Editor->Free();
-        Cabecalho_->Free();
+        Lista_->Free();
     }
     TTelasFicha(const TTelasFicha&) = delete;
     TTelasFicha& operator=(const TTelasFicha&) = delete;
-    TF_FichaTecnicaDetalhe* Editor;
+    TF_FichaTecnicaDetalhe* Editor = nullptr;
 
 private:
-    db::TQuery* Cabecalho_;
+    TF_FichaTecnica* Lista_;
 };
 
 }  // namespace
