@@ -222,6 +222,26 @@ TEST_F(EditorFicha, ANewItemTakesItsDefaultsAndGoesUnderTheSelectedGroupOnly) {
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+TEST_F(EditorFicha, AComponentChangedToAnotherSheetLosesItsOldExpansionAndShowsTheNewOne) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (3, 3, 'C', 'SALMOURA', 'KG', 1)");
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, CODIGO_MATERIAL, "
+            "CODIGO_UNIDADE_MEDIDA, QUANTIDADE, CONSUMO_REAL, SEQUENCIA) VALUES (720, 3, 'M', 5003, 'KG', 1, 1, 1)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Click(No(4));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Person::Type(d.DBEdit1, "3");
+            Person::Focus(d.DBEdit5);
+            EXPECT_EQ(f.Q_Item->FieldByName("descricao_ficha_componente")->AsString(), "SALMOURA");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_ModificaItem);
+        EXPECT_EQ(Arvore(), "C4[M720] C5[M6] G1[M2 M3]");
+        EXPECT_EQ(f.TreeList1->CellText(No(4), 0), "SALMOURA");
+    });
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
 // ---- Item checks --------------------------------------------------------------------
 
 TEST_F(EditorFicha, TheItemChecksRunInOrderWithTheirMessageAndFocus) {
