@@ -22,6 +22,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/cxEditors.h"
+#include "techsheets/U_FichaTecnica.h"
 #include "techsheets/U_FichaTecnicaDetalhe.h"
 #include "techsheets/U_FichaTecnicaDetalheItem.h"
 #include "techsheets/U_FichaTecnicaDetalheProcesso.h"
@@ -30,6 +31,8 @@
 using namespace ui;
 
 namespace {
+
+std::vector<std::string> Ofertas(TF_PesquisaGlobal5& p, const std::string& Escolha);
 
 // The editor over a header dataset shaped as the sheet list's, on the demo
 // sheets: sheet 1 (group 1 with materials 2 and 3; components 4 and 5, both
@@ -101,9 +104,10 @@ protected:
         }
         return s;
     }
-    std::string Arvore() { return Arvore(Editor->TreeList1->Items().GetFirstNode()); }
+    // The editor in use: the fixture's, or the one a sheet list made.
+    std::string Arvore() { return Arvore(F_FichaTecnicaDetalhe->TreeList1->Items().GetFirstNode()); }
     TTreeNode* No(int IdItem, int Ocorrencia = 1) {
-        for (TTreeNode* n : Editor->TreeList1->Items())
+        for (TTreeNode* n : F_FichaTecnicaDetalhe->TreeList1->Items())
             if (OpcaoDoNo(n)->IdFichaTecnicaItem == IdItem && --Ocorrencia == 0) return n;
         return nullptr;
     }
@@ -215,6 +219,26 @@ TEST_F(EditorFicha, ANewItemTakesItsDefaultsAndGoesUnderTheSelectedGroupOnly) {
                     "|| consumo_real || '|' || nvl(to_char(sequencia), '-') FROM zepra_pcp.ficha_tecnica_item WHERE "
                     "id_ficha_tecnica_item = 101"),
               "-|TEMPEROS|0|0|-");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, AComponentChangedToAnotherSheetLosesItsOldExpansionAndShowsTheNewOne) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (3, 3, 'C', 'SALMOURA', 'KG', 1)");
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, CODIGO_MATERIAL, "
+            "CODIGO_UNIDADE_MEDIDA, QUANTIDADE, CONSUMO_REAL, SEQUENCIA) VALUES (720, 3, 'M', 5003, 'KG', 1, 1, 1)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Click(No(4));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Person::Type(d.DBEdit1, "3");
+            Person::Focus(d.DBEdit5);
+            EXPECT_EQ(f.Q_Item->FieldByName("descricao_ficha_componente")->AsString(), "SALMOURA");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_ModificaItem);
+        EXPECT_EQ(Arvore(), "C4[M720] C5[M6] G1[M2 M3]");
+        EXPECT_EQ(f.TreeList1->CellText(No(4), 0), "SALMOURA");
+    });
     EXPECT_TRUE(Script.Failures().empty());
 }
 
@@ -438,14 +462,19 @@ TEST_F(EditorFicha, AUnitRowWithoutUnitGoesOnLeavingTheFactorAndOneWithAUnitIsWr
     EXPECT_TRUE(Script.Failures().empty());
 }
 
-TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
+TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionAndTheHeaderUnitComesFromItsLookup) {
     NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
         Person::SelectTab(f.PageControl1, f.TabProcesso);
         Script.OnModal("F_FichaTecnicaDetalheProcesso", [&](TForm& Form) {
             auto& p = static_cast<TF_FichaTecnicaDetalheProcesso&>(Form);
             EXPECT_EQ(f.Q_Processo->FieldByName("ORDEM")->AsInteger(), 3);
             EXPECT_EQ(f.Q_Processo->FieldByName("AGRUPAR_COR")->AsInteger(), 0);
-            Person::Type(p.DBEdit1, "1");
+            // F3 in the code opens the process lookup.
+            Script.OnModal("F_PesquisaGlobal5", [&](TForm&) {
+                EXPECT_EQ(Ofertas(*Pesquisa, "1"), (std::vector<std::string>{"1", "2"}));
+            });
+            Person::Focus(p.DBEdit1);
+            Person::PressKey(p.DBEdit1, VK_F3);
             Person::Check(p.DBCheckBox3, true);
             EXPECT_EQ(f.Q_Processo->FieldByName("DESCRICAO_PROCESSO")->AsString(), "DESOSSA");
             Person::Click(p.B_Grava);
@@ -455,6 +484,15 @@ TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
     EXPECT_EQ(Valor("SELECT id_processo || '|' || ordem || '|' || agrupar_cor FROM zepra_pcp.ficha_tecnica_processo "
                     "WHERE id_ficha_tecnica_processo = 100"),
               "1|3|1");
+    // The header's unit through F3, saved with the header.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Script.OnModal("F_PesquisaGlobal5", [&](TForm&) { Ofertas(*Pesquisa, "CX"); });
+        Person::Focus(f.DBEdit2);
+        Person::PressKey(f.DBEdit2, VK_F3);
+        EXPECT_EQ(Cabecalho->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), "CX");
+        Person::Click(f.B_Grava);
+    });
+    EXPECT_EQ(Valor("SELECT codigo_unidade_medida FROM zepra_pcp.ficha_tecnica WHERE id_ficha_tecnica = 1"), "CX");
     EXPECT_TRUE(Script.Failures().empty());
 }
 
@@ -804,15 +842,24 @@ struct TArvoreOutroForm : TChamadorItemFicha {
     std::vector<TTreeNode*> Inclusoes, Alteracoes;
 };
 
-TEST_F(EditorFicha, TheHiddenEditorAddsAltersDeletesAndMovesItemsForAnotherFormsTree) {
+TEST_F(EditorFicha, TheHiddenListEditorAndItemDialogAddAlterDeleteAndMoveItemsForAnotherFormsTree) {
     Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, DESCRICAO, "
             "QUANTIDADE, CONSUMO_REAL) VALUES (710, 1, 'G', 'OUTRO GRUPO', 0, 0)");
-    ASSERT_TRUE(Cabecalho->Locate("ID_FICHA_TECNICA", rtl::Variant(1)));
-    TF_FichaTecnicaDetalhe& f = *Editor;
-    f.MainTable = Cabecalho;
+    // As the product editor does: a hidden sheet list narrowed to the
+    // product's sheet, whose MainTable the list's editor edits unseen.
+    Editor.reset();
+    TOwned<TForm> Outro = MakeOwned<TForm>(nullptr);
+    auto* Lista = Create<TF_FichaTecnica>(Outro.get());
+    Lista->MainTable->Close();
+    Lista->MainTable->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+    Lista->MainTable->ParamByName("ID_FICHA_TECNICA")->SetAsFloat(1);
+    Lista->MainTable->Open();
+    ASSERT_EQ(Lista->MainTable->RecordCount(), 1);
+    ASSERT_NE(F_FichaTecnicaDetalhe, nullptr);
+    TF_FichaTecnicaDetalhe& f = *F_FichaTecnicaDetalhe;
+    f.MainTable = Lista->MainTable;
     f.AbreFilhas();
     // The other form's own tree, its group 1 selected.
-    TOwned<TForm> Outro = MakeOwned<TForm>(nullptr);
     auto* Arvore2 = new TTreeList(Outro.get());
     f.create_node(Arvore2, nullptr, 0, 1, 1, "EMBALAGEM", "", "", "", "", 0, "G", 1, 0, 0, "", "");
     TArvoreOutroForm Abridor;
@@ -870,6 +917,8 @@ TEST_F(EditorFicha, TheHiddenEditorAddsAltersDeletesAndMovesItemsForAnotherForms
     EXPECT_EQ(Valor("SELECT count(*) FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 3"), "0");
     EXPECT_EQ(Valor("SELECT id_ficha_tecnica_item_pai FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 1"),
               "710");
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(Lista->Visible());
     EXPECT_TRUE(Script.Failures().empty());
 }
 
