@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "FichasFixture.h"
 #include "../report/ReportTestSupport.h"
 #include "forms/C_PesquisaGlobal5.h"
@@ -79,6 +81,23 @@ TEST_F(TLista, CreatesTheEditorAndAnewSheetTakesItsKeyAsCode) {
     Lista.reset();
     EXPECT_EQ(F_FichaTecnica, nullptr);
     EXPECT_EQ(F_FichaTecnicaDetalhe, nullptr);
+}
+
+// As the product editor uses it: created hidden, MainTable narrowed to one
+// sheet by an added WHERE line and made the editor's header.
+TEST_F(TFichas, HiddenListNarrowedToOneSheetIsTheEditorsHeader) {
+    auto Lista = ui::MakeOwned<TF_FichaTecnica>(nullptr);
+    Lista->MainTable->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+    Lista->MainTable->ParamByName("ID_FICHA_TECNICA")->SetAsFloat(2);
+    Lista->MainTable->Open();
+    EXPECT_EQ(Lista->MainTable->RecordCount(), 1);
+    EXPECT_EQ(Lista->MainTable->FieldByName("DESCRICAO_TIPO")->AsString(), "Componente");
+    F_FichaTecnicaDetalhe->MainTable = Lista->MainTable;
+    F_FichaTecnicaDetalhe->Q_Item->Close();
+    F_FichaTecnicaDetalhe->Q_Item->ParamByName("id_ficha_tecnica")->SetAsFloat(2);
+    F_FichaTecnicaDetalhe->Q_Item->Open();
+    EXPECT_EQ(F_FichaTecnicaDetalhe->Q_Item->RecordCount(), 1);
+    EXPECT_FALSE(Lista->Visible());
 }
 
 // New, alter (double click) and delete open the sheet editor on the list's
@@ -361,4 +380,51 @@ TEST_F(TManutencao, MaterialsAreReplacedInTheirItemsOnly) {
     EXPECT_EQ(Linhas("SELECT ID_FICHA_TECNICA_ITEM, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, QUANTIDADE FROM "
                      "ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE TIPO = 'M' ORDER BY ID_FICHA_TECNICA_ITEM"),
               (std::vector<std::string>{"2|5004|UN|1", "3|5004|UN|0,05", "6|5003|KG|0,02"}));
+}
+
+// The lookups of the copy and of the maintenance: what each offers, and a
+// choice runs the edit's exit; a cancelled lookup changes nothing.
+TEST_F(TManutencao, LookupsOfferTheirRowsAndAChoiceRunsTheExit) {
+    auto Pesquisa = ui::MakeOwned<TF_PesquisaGlobal5>(nullptr);
+    F_PesquisaGlobal5 = Pesquisa.get();
+    // Chooses the row whose first column is Codigo (cancels with ""), after
+    // noting the first column of every row offered.
+    auto Escolhe = [&](const std::string& Codigo, std::vector<std::string>& Ofertas) {
+        Script.OnModal("F_PesquisaGlobal5", [&, Codigo](ui::TForm&) {
+            db::TQuery* Q = Pesquisa->Query;
+            for (Q->First(); !Q->Eof(); Q->Next()) Ofertas.push_back(Q->Fields(0)->AsString());
+            if (Codigo.empty()) {
+                ui::Person::Click(Pesquisa->B_Cancela);
+                return;
+            }
+            EXPECT_TRUE(Q->Locate(Q->Fields(0)->FieldName(), rtl::Variant(Codigo)));
+            ui::Person::Click(Pesquisa->B_OK);
+        });
+    };
+    std::vector<std::string> Componentes, Cancelada, Materiais, Fichas;
+    Escolhe("4", Componentes);
+    ui::Person::Click(Tela->btnMaterial);
+    EXPECT_EQ(Componentes, (std::vector<std::string>{"2", "3", "4"}));
+    EXPECT_EQ(Tela->txtMaterial->Caption(), "TEMPERO NOVO");
+    EXPECT_EQ(Tela->MaterialOrigemPesquisado(), 4);
+    EXPECT_EQ(Tela->Q_Fichas->RecordCount(), 0);
+    Escolhe("", Cancelada);
+    ui::Person::Click(Tela->btnMaterial);
+    EXPECT_EQ(Tela->edtMaterialOrigem->Value(), 4);
+
+    Tela->rdgMaterial->SetChecked(true);
+    Escolhe("5004", Materiais);
+    ui::Person::Click(Tela->btnMaterialDestino);
+    EXPECT_NE(std::find(Materiais.begin(), Materiais.end(), "5001"), Materiais.end());
+    EXPECT_EQ(Tela->txtMaterialDestino->Caption(), "CAIXA PAPELÃO 20 KG");
+
+    auto Copia = ui::MakeOwned<TF_FichaTecnicaCopiar>(nullptr);
+    Copia->Show();
+    Escolhe("2", Fichas);
+    ui::Person::Click(Copia->b_ficha);
+    EXPECT_EQ(Fichas, (std::vector<std::string>{"1001", "2", "3", "4"}));
+    EXPECT_EQ(Copia->EdFichaOrigem->Text(), "2");
+    EXPECT_EQ(Copia->lbDescricaoFicha->Caption(), "TEMPERO PADRÃO");
+    EXPECT_EQ(Script.Pending(), 0);
+    F_PesquisaGlobal5 = nullptr;
 }
