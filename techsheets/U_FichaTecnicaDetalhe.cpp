@@ -789,18 +789,15 @@ void TF_FichaTecnicaDetalhe::TreeList1DragDrop(TObject*, TObject*, int X, int Y)
     if (!Confirma("Deseja mover este item?")) return;
     // The node moves only once the change is committed; a failure leaves
     // the tree and the rows as they were and is shown.
-    db::TDatabase* Base = BaseDados();
     try {
-        Base->StartTransaction();
-        Executa("UPDATE /*PRG#7207*/ zepra_pcp.ficha_tecnica_item SET id_ficha_tecnica_item_pai = :destino WHERE "
-                "id_ficha_tecnica_item = :origem",
-                {{"destino", vDestino}, {"origem", vOrigem}});
-        Base->Commit();
+        NaTransacao([&] {
+            Executa("UPDATE /*PRG#7207*/ zepra_pcp.ficha_tecnica_item SET id_ficha_tecnica_item_pai = :destino WHERE "
+                    "id_ficha_tecnica_item = :origem",
+                    {{"destino", vDestino}, {"origem", vOrigem}});
+        });
     } catch (const rtl::EAbort&) {
-        if (Base->InTransaction()) Base->Rollback();
         throw;
     } catch (const std::exception& E) {
-        if (Base->InTransaction()) Base->Rollback();
         Erro(E.what());
         return;
     }

@@ -32,6 +32,8 @@ using namespace ui;
 
 namespace {
 
+std::vector<std::string> Ofertas(TF_PesquisaGlobal5& p, const std::string& Escolha);
+
 // The editor over a header dataset shaped as the sheet list's, on the demo
 // sheets: sheet 1 (group 1 with materials 2 and 3; components 4 and 5, both
 // of sheet 2) and sheet 2 (material 6).
@@ -217,6 +219,26 @@ TEST_F(EditorFicha, ANewItemTakesItsDefaultsAndGoesUnderTheSelectedGroupOnly) {
                     "|| consumo_real || '|' || nvl(to_char(sequencia), '-') FROM zepra_pcp.ficha_tecnica_item WHERE "
                     "id_ficha_tecnica_item = 101"),
               "-|TEMPEROS|0|0|-");
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(EditorFicha, AComponentChangedToAnotherSheetLosesItsOldExpansionAndShowsTheNewOne) {
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO, "
+            "CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (3, 3, 'C', 'SALMOURA', 'KG', 1)");
+    Executa("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM (ID_FICHA_TECNICA_ITEM, ID_FICHA_TECNICA, TIPO, CODIGO_MATERIAL, "
+            "CODIGO_UNIDADE_MEDIDA, QUANTIDADE, CONSUMO_REAL, SEQUENCIA) VALUES (720, 3, 'M', 5003, 'KG', 1, 1, 1)");
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Click(No(4));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Person::Type(d.DBEdit1, "3");
+            Person::Focus(d.DBEdit5);
+            EXPECT_EQ(f.Q_Item->FieldByName("descricao_ficha_componente")->AsString(), "SALMOURA");
+            Person::Click(d.B_Grava);
+        });
+        Person::Click(f.b_ModificaItem);
+        EXPECT_EQ(Arvore(), "C4[M720] C5[M6] G1[M2 M3]");
+        EXPECT_EQ(f.TreeList1->CellText(No(4), 0), "SALMOURA");
+    });
     EXPECT_TRUE(Script.Failures().empty());
 }
 
@@ -440,14 +462,19 @@ TEST_F(EditorFicha, AUnitRowWithoutUnitGoesOnLeavingTheFactorAndOneWithAUnitIsWr
     EXPECT_TRUE(Script.Failures().empty());
 }
 
-TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
+TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionAndTheHeaderUnitComesFromItsLookup) {
     NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
         Person::SelectTab(f.PageControl1, f.TabProcesso);
         Script.OnModal("F_FichaTecnicaDetalheProcesso", [&](TForm& Form) {
             auto& p = static_cast<TF_FichaTecnicaDetalheProcesso&>(Form);
             EXPECT_EQ(f.Q_Processo->FieldByName("ORDEM")->AsInteger(), 3);
             EXPECT_EQ(f.Q_Processo->FieldByName("AGRUPAR_COR")->AsInteger(), 0);
-            Person::Type(p.DBEdit1, "1");
+            // F3 in the code opens the process lookup.
+            Script.OnModal("F_PesquisaGlobal5", [&](TForm&) {
+                EXPECT_EQ(Ofertas(*Pesquisa, "1"), (std::vector<std::string>{"1", "2"}));
+            });
+            Person::Focus(p.DBEdit1);
+            Person::PressKey(p.DBEdit1, VK_F3);
             Person::Check(p.DBCheckBox3, true);
             EXPECT_EQ(f.Q_Processo->FieldByName("DESCRICAO_PROCESSO")->AsString(), "DESOSSA");
             Person::Click(p.B_Grava);
@@ -457,6 +484,15 @@ TEST_F(EditorFicha, ANewProcessGetsTheNextOrderAndItsDescriptionFromTheCode) {
     EXPECT_EQ(Valor("SELECT id_processo || '|' || ordem || '|' || agrupar_cor FROM zepra_pcp.ficha_tecnica_processo "
                     "WHERE id_ficha_tecnica_processo = 100"),
               "1|3|1");
+    // The header's unit through F3, saved with the header.
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Script.OnModal("F_PesquisaGlobal5", [&](TForm&) { Ofertas(*Pesquisa, "CX"); });
+        Person::Focus(f.DBEdit2);
+        Person::PressKey(f.DBEdit2, VK_F3);
+        EXPECT_EQ(Cabecalho->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), "CX");
+        Person::Click(f.B_Grava);
+    });
+    EXPECT_EQ(Valor("SELECT codigo_unidade_medida FROM zepra_pcp.ficha_tecnica WHERE id_ficha_tecnica = 1"), "CX");
     EXPECT_TRUE(Script.Failures().empty());
 }
 

@@ -83,6 +83,23 @@ TEST_F(TLista, CreatesTheEditorAndAnewSheetTakesItsKeyAsCode) {
     EXPECT_EQ(F_FichaTecnicaDetalhe, nullptr);
 }
 
+// As the product editor uses it: created hidden, MainTable narrowed to one
+// sheet by an added WHERE line and made the editor's header.
+TEST_F(TFichas, HiddenListNarrowedToOneSheetIsTheEditorsHeader) {
+    auto Lista = ui::MakeOwned<TF_FichaTecnica>(nullptr);
+    Lista->MainTable->SQL().Add("WHERE ID_FICHA_TECNICA = :ID_FICHA_TECNICA");
+    Lista->MainTable->ParamByName("ID_FICHA_TECNICA")->SetAsFloat(2);
+    Lista->MainTable->Open();
+    EXPECT_EQ(Lista->MainTable->RecordCount(), 1);
+    EXPECT_EQ(Lista->MainTable->FieldByName("DESCRICAO_TIPO")->AsString(), "Componente");
+    F_FichaTecnicaDetalhe->MainTable = Lista->MainTable;
+    F_FichaTecnicaDetalhe->Q_Item->Close();
+    F_FichaTecnicaDetalhe->Q_Item->ParamByName("id_ficha_tecnica")->SetAsFloat(2);
+    F_FichaTecnicaDetalhe->Q_Item->Open();
+    EXPECT_EQ(F_FichaTecnicaDetalhe->Q_Item->RecordCount(), 1);
+    EXPECT_FALSE(Lista->Visible());
+}
+
 // New, alter (double click) and delete open the sheet editor on the list's
 // own MainTable.
 TEST_F(TLista, NewAlterAndDeleteGoThroughTheSheetEditor) {
