@@ -2,13 +2,20 @@
 #include "host/Walk.h"
 #include "host/WalkServer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
+#include "platform/net/Shell.h"
+#include "platform/report/Devices.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -182,15 +189,87 @@ TTreeNode* NodeByPath(TTreeList& tree, const std::string& path) {
     return found;
 }
 
+// A spooled PDF of this process: "<title>-<stamp>-<pid>-<sequence>.pdf".
+struct TSpooled {
+    std::string Path;
+    std::string Title;
+    long long Sequence = 0;
+};
+
+std::vector<TSpooled> SpooledByThisProcess() {
+    std::vector<TSpooled> found;
+    std::error_code ec;
+    const std::string pid = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator(report::SpoolFolder(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".pdf") continue;
+        auto parts = Split(name.substr(0, name.size() - 4), '-');
+        if (parts.size() < 4 || parts[parts.size() - 2] != pid) continue;
+        TSpooled s;
+        s.Path = entry.path().string();
+        try {
+            s.Sequence = std::stoll(parts.back());
+        } catch (const std::exception&) {
+            continue;
+        }
+        for (size_t i = 0; i + 3 < parts.size(); ++i) s.Title += (i ? "-" : "") + parts[i];
+        found.push_back(s);
+    }
+    std::sort(found.begin(), found.end(), [](const TSpooled& a, const TSpooled& b) { return a.Sequence < b.Sequence; });
+    return found;
+}
+
+// The text of a PDF as pdftotext reads it (the program is run directly,
+// without a shell); false when it cannot be run or fails.
+bool PdfText(const std::string& path, std::string& text) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const char* argv[] = {"pdftotext", "-enc", "UTF-8", path.c_str(), "-", nullptr};
+        execvp("pdftotext", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream& out)
     : lines_(Split(script, '\n')), connection_(connection), out_(out) {
     previous_ = &Application->Interaction();
     Application->SetInteraction(this);
+    // A walk's prints never reach a real printer: they are spooled as PDF
+    // files, where the spool line reads them.
+    usedCups_ = report::PrinterSettings().UseCups;
+    report::PrinterSettings().UseCups = false;
+    // Files an earlier process of the same number left are not this run's.
+    try {
+        for (const TSpooled& s : SpooledByThisProcess()) spooled_.push_back(s.Path);
+    } catch (const std::exception&) {
+        // No spool folder yet: the first print makes it.
+    }
 }
 
-TWalk::~TWalk() { Application->SetInteraction(previous_); }
+TWalk::~TWalk() {
+    report::PrinterSettings().UseCups = usedCups_;
+    Application->SetInteraction(previous_);
+}
 
 void TWalk::Fail(const std::string& message) const {
     throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
@@ -255,7 +334,11 @@ bool TWalk::ChoosePrinter(TPrintRequest&) {
 }
 
 bool TWalk::ShellExecute(const std::string&, const std::string& file, const std::string&, const std::string&) {
-    out_ << "open " << file << "\n";
+    // A file of the temporary folder is printed under "$TMPDIR/", so the
+    // transcript does not depend on where that folder is.
+    const std::string temp = net::TempFolder();
+    if (file.rfind(temp, 0) == 0) out_ << "open $TMPDIR/" << file.substr(temp.size()) << "\n";
+    else out_ << "open " << file << "\n";
     return true;
 }
 
@@ -543,6 +626,21 @@ void TWalk::RunLine(const std::string& raw) {
         auto screen = screens_.find(w[1]);
         if (screen == screens_.end()) Fail("unknown screen " + w[1]);
         screen->second();
+    } else if (cmd == "spool") {
+        if (w.size() < 2) Fail("spool takes one or more texts");
+        std::vector<TSpooled> fresh;
+        for (const TSpooled& s : SpooledByThisProcess())
+            if (std::find(spooled_.begin(), spooled_.end(), s.Path) == spooled_.end()) fresh.push_back(s);
+        for (const TSpooled& s : fresh) spooled_.push_back(s.Path);
+        if (fresh.size() != w.size() - 1)
+            Fail("expected " + std::to_string(w.size() - 1) + " spooled PDF(s), found " + std::to_string(fresh.size()));
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            std::string text;
+            if (!PdfText(fresh[k].Path, text)) Fail("cannot read " + fresh[k].Path + " with pdftotext");
+            if (text.find(w[k + 1]) == std::string::npos)
+                Fail("the spooled PDF " + std::to_string(k + 1) + " does not hold \"" + w[k + 1] + "\"");
+            out_ << "spool " << k + 1 << " | " << fresh[k].Title << " | holds \"" << w[k + 1] << "\"\n";
+        }
     } else if (cmd == "close") {
         need(2);
         TForm* f = form(w[1]);

@@ -16,6 +16,10 @@
 //   print N                            a view or dataset as TSV (header first), a field, a control's text
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them
+//   spool "TEXT" ...                   the PDFs this run printed (a walk always prints to the
+//                                      spool folder, never to a CUPS printer) since the
+//                                      last spool line, in print order: one per TEXT, the K-th
+//                                      holding the K-th TEXT (read with pdftotext)
 //   close FORM
 //   company N                          the host's session goes on in company N (screens
 //                                      already shown keep what they read when shown)
@@ -27,7 +31,8 @@
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
-// document the shell opens ("open PATH"), each print.
+// document the shell opens ("open PATH", "$TMPDIR/NAME" for a file of the
+// temporary folder), each print.
 #pragma once
 
 #include <deque>
@@ -99,6 +104,10 @@ private:
     std::map<std::string, std::function<void()>> screens_;
     std::set<const ui::TForm*> abandoned_;
     std::unique_ptr<TWalkServer> server_;
+    // Spooled files already reported.
+    std::vector<std::string> spooled_;
+    // The printer setting the walk turned off (prints go to the spool).
+    bool usedCups_ = true;
 };
 
 }  // namespace zepra

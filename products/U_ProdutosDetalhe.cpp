@@ -22,13 +22,16 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TreeList.h"
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheArquivos.h"
 #include "products/U_ProdutosDetalheSubForms.h"
+#include "techsheets/U_RFichaTecnica.h"
 
 using namespace ui;
 using db::TDataSetState;
@@ -148,9 +151,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     B_ImprimirFichaTecnica->SetCaption("&Imprimir");
     B_ImprimirFichaTecnica->SetHint("Imprimir Ficha Técnica do Produto");
     B_ImprimirFichaTecnica->SetTag(3);
-    B_ImprimirFichaTecnica->OnClick = [](TObject*) {
-        throw rtl::Exception("A impressão da ficha técnica ainda não foi construída.");
-    };
+    B_ImprimirFichaTecnica->OnClick = UI_METHOD(B_ImprimirFichaTecnicaClick);
 
     // Header.
     Panel5 = Painel(this, this, "Panel5", 0, 44, 992, 48);
@@ -889,10 +890,11 @@ void TF_ProdutosDetalhe::criaDescricao() {
                         " ORDER BY LOG.DATA_ALTERACAO DESC",
                         false);
     Q_Descricao = Filha("Q_Descricao",
-                        "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, PP.DESCRICAO, "
-                        "PP.DESCRICAO_MINISTERIO, I.DESCRICAO DESCRICAO_IDIOMA, I.UNICODE FROM ZEPRA_VEN.PRODUTO_PCP PP, "
-                        "ZEPRA_PCP.IDIOMA I WHERE I.ID_IDIOMA(+) = PP.ID_IDIOMA AND PP.SEQUENCIAL_PRODUTO = "
-                        ":SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP");
+                        "SELECT /*PRG# 1737*/ PP.ID_PRODUTO_PCP, PP.ID_IDIOMA, PP.SEQUENCIAL_PRODUTO, "
+                        "DECODE(I.UNICODE, 1, '(UNICODE)', SUBSTR(PP.DESCRICAO, 1, 255)) DESCRICAO, "
+                        "DECODE(I.UNICODE, 1, '(UNICODE)', SUBSTR(PP.DESCRICAO_MINISTERIO, 1, 255)) DESCRICAO_MINISTERIO, "
+                        "I.DESCRICAO IDIOMA FROM ZEPRA_VEN.PRODUTO_PCP PP, ZEPRA_PCP.IDIOMA I WHERE I.ID_IDIOMA(+) = "
+                        "PP.ID_IDIOMA AND PP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY PP.ID_PRODUTO_PCP");
     Atualizacao(Q_Descricao, "ZEPRA_VEN.PRODUTO_PCP", "ID_PRODUTO_PCP",
                 "ID_PRODUTO_PCP,ID_IDIOMA,SEQUENCIAL_PRODUTO,DESCRICAO,DESCRICAO_MINISTERIO", T);
     DS_Descricao = Achado<db::TDataSource>(this, "DS_Descricao");
@@ -937,7 +939,8 @@ void TF_ProdutosDetalhe::criaDescricao() {
                             "SELECT /*PRG# 1737*/ P.* FROM ZEPRA_PCP.PADRAO_PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = "
                             ":SEQUENCIAL_PRODUTO AND P.TIPO_PADRAO = :TIPO_PADRAO ORDER BY P.ID_PADRAO_PRODUTO");
     Q_ImagemFichaTecnica = Filha("Q_ImagemFichaTecnica",
-                                 "SELECT /*PRG# 1737*/ I.* FROM ZEPRA_PCP.IMAGENS_FICHA_TECNICA I WHERE "
+                                 "SELECT /*PRG# 1737*/ I.ID_IMAGENS_FICHA_TECNICA, I.SEQUENCIAL_PRODUTO, "
+                                 "I.TIPO_IMAGEM, I.DESCRICAO, I.NOME_ARQUIVO FROM ZEPRA_PCP.IMAGENS_FICHA_TECNICA I WHERE "
                                  "I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND I.TIPO_IMAGEM = :TIPO_IMAGEM ORDER BY "
                                  "I.ID_IMAGENS_FICHA_TECNICA");
 
@@ -1112,6 +1115,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     // The first stock row's own permission, over the areas' enabling.
     if (!Q_Enderecamento->IsEmpty()) Q_EnderecamentoAfterScroll(Q_Enderecamento);
     const bool Livre = lista_->vPermissaoProdutoPD && vSituacaoAprovacao != "P";
+    // 7. The inputs tree of the product's sheet.
+    TreeList1->Items().Clear();
+    create_menu();
     // 8.
     DBLookupComboBox1->SetKeyValue(P->FieldByName("ID_TIPO_CONSERVACAO")->Value());
     // 9. Classification type and invoice-print unit: only on a new product.
@@ -1206,8 +1212,9 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 18.
     const std::string Documento = P->FieldByName("CAMINHO_DOCUMENTO")->AsString();
-    lblNomeDocumento->SetCaption(rtl::Trim(Documento).empty() ? std::string("Nenhum")
-                                                              : std::filesystem::path(Documento).filename().string());
+    lblNomeDocumento->SetCaption(NomeArquivoSimples(rtl::Trim(Documento)).empty()
+                                     ? std::string("Nenhum")
+                                     : NomeArquivoSimples(rtl::Trim(Documento)));
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();
@@ -1410,6 +1417,23 @@ void TF_ProdutosDetalhe::B_GravaClick(TObject* Sender) {
     }
     lista_->ValidarTabelasFilhasProduto = true;
     TF_DetailGrid2::B_GravaClick(Sender);
+}
+
+// The product is saved first (and put back in edit), so the document shows
+// what is stored; the revision number advances before the document shows.
+void TF_ProdutosDetalhe::B_ImprimirFichaTecnicaClick(TObject*) {
+    db::TQuery* P = lista_->Q_Produto;
+    if (editando()) {
+        Grava();
+        P->Edit();
+    }
+    auto Impressao = MakeOwned<TF_RFichaTecnica>(this);
+    Impressao->SetCaption("Impressão - " + P->FieldByName("CODIGO_PRODUTO")->AsString() + " - " +
+                          P->FieldByName("DESCRICAO_PRODUTO")->AsString());
+    Impressao->setSequencialProduto(P->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    Impressao->habilitaPesquisaProduto(false);
+    lista_->atualizaNumeroRevisaoFichaTecnica(P->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    Impressao->ShowModal();
 }
 
 void TF_ProdutosDetalhe::B_NovoClick(TObject*) {}

@@ -8,16 +8,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/C_DetailGrid2.h"
+#include "platform/ui/Events.h"
 
 namespace db {
 class TDataSet;
 class TQuery;
 class TDataSource;
 class TUpdateSQL;
+class TDataSet;
 }  // namespace db
 namespace ui {
 class TDBEdit;
@@ -39,9 +42,19 @@ class TSpeedButton;
 class TcxGrid;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
+class TcxGridColumn;
+class TPopupMenu;
+class TOpenDialog;
+class TTreeList;
+class TTreeNode;
+class TImageList;
 }  // namespace ui
 
 class TF_Produtos;
+// The record each node of a sheet's item tree carries, and the item
+// dialog's opener (techsheets/U_FichaTecnicaDetalhe.h).
+struct TOption;
+class TChamadorItemFicha;
 class TF_ProdutosDetalheComposicaoProduto;
 class TF_ProdutosDetalheDescricao;
 class TF_ProdutosDetalheComposicaoCertificado;
@@ -210,6 +223,7 @@ public:
     void FormClose(ui::TObject* Sender, ui::TCloseAction& Action) override;
     void FormDestroy(ui::TObject* Sender);
     void B_GravaClick(ui::TObject* Sender) override;
+    void B_ImprimirFichaTecnicaClick(ui::TObject* Sender);
     void B_NovoClick(ui::TObject* Sender) override;
     void Novo1Click(ui::TObject* Sender) override;
     void DBEdit1Enter(ui::TObject* Sender);
@@ -579,14 +593,188 @@ private:
     // ==== Inputs tree and the sheet document (U_ProdutosDetalheInsumos.cpp)
 public:
 
+    ui::TDBEdit* edtFichaTecnica;  // CODIGO_FICHA_TECNICA
+    ui::TSpeedButton* b_PesquisaFichaTecnica;
+    ui::TDBText* DBText7;  // DESCRICAO_FICHA_TECNICA
+    ui::TTreeList* TreeList1;
+    ui::TImageList* ImageList1;
+    ui::TSpeedButton* btnAddFichaTecnica;
+    ui::TSpeedButton* btnAlteraFichaTecnica;
+    ui::TSpeedButton* btnExcluiFichaTecnica;
+    ui::TSpeedButton* btnAdicDocumento;
+    ui::TSpeedButton* btnExcDocumento;
+    ui::TOpenDialog* opdCaminhoDocumento;
+    db::TQuery* Q_ItemComponente;
+
+    // The node create_node made last, and the node an action works on.
+    ui::TTreeNode* CurrentNode = nullptr;
+    ui::TTreeNode* Popup_CurrentNode = nullptr;
+    // Lets the item dialog's callbacks change single nodes; nothing here
+    // sets it, so the tree changes only by being rebuilt.
+    bool gravou = false;
+    // What the item dialog calls back: this editor's tree (an adapter).
+    std::shared_ptr<TChamadorItemFicha> ChamadorInsumos;
+
+    void b_PesquisaFichaTecnicaClick(ui::TObject* Sender);
+    void edtFichaTecnicaExit(ui::TObject* Sender);
+    void edtFichaTecnicaKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    void btnAddFichaTecnicaClick(ui::TObject* Sender);
+    void btnAlteraFichaTecnicaClick(ui::TObject* Sender);
+    void btnExcluiFichaTecnicaClick(ui::TObject* Sender);
+    void btnAdicDocumentoClick(ui::TObject* Sender);
+    void btnExcDocumentoClick(ui::TObject* Sender);
+    void lblNomeDocumentoClick(ui::TObject* Sender);
+    void lblNomeDocumentoMouseEnter(ui::TObject* Sender);
+    void lblNomeDocumentoMouseLeave(ui::TObject* Sender);
+    void lblNomeDocumentoMouseDown(ui::TObject* Sender, ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    void lblNomeDocumentoMouseUp(ui::TObject* Sender, ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+
+    // Builds the tree from Q_Item (and sets the document label).
+    void create_menu();
+    // Adds a node as the last child of ParentNode (a top node without one)
+    // and makes it CurrentNode.
+    ui::TTreeNode* create_node(ui::TTreeList* TargetTreeView, ui::TTreeNode* ParentNode, const TOption& Valores);
+    // Expands every component node with its sheet's items, at any depth; a
+    // component already open on the path to the root stays a leaf.
+    void expandeComponentes();
+    void recarregaArvoreInsumos();
+    void criaFichaTecnicaProduto();
+    void DeleteOption(ui::TTreeNode* Node);
+    // The item dialog's reports of a saved item: no effect while gravou is
+    // false.
+    void IncluiItemTreeView(ui::TTreeNode* ParentNode);
+    void AlteraItemTreeView(ui::TTreeNode* Node);
+
 private:
     void ligaInsumos();
+    void criaInsumos();
+    // The node's values from the current row of an item query.
+    TOption opcaoDaLinha(db::TDataSet* Q, const char* CampoLevel) const;
+    bool exigeFichaTecnica(bool Abrindo);
+    void reabreItem();
+    void anexaDocumento();
+    // Refuses a node of an expanded component (another product's sheet).
+    bool noDeOutraFicha(ui::TTreeNode* Node, const char* Acao);
 
     // ==== Languages, nutrition, quality standards, photos (U_ProdutosDetalheIdiomas.cpp)
 public:
+    // Full path of the image file chosen for the current photo row.
+    std::string caminhoFisicoImagem;
+    // A new file was chosen for the current photo row and must be stored.
+    bool alterouImagem = false;
+
+    ui::TcxGrid* cxGridIdiomas;
+    ui::TcxGridDBTableView* cxGridDBTableViewIdiomas;
+    ui::TSpeedButton* B_AdicionaDescricao;
+    ui::TSpeedButton* B_ModificaDescricao;
+    ui::TSpeedButton* B_ExcluiDescricao;
+    ui::TPopupMenu* PopupMenu5;
+
+    ui::TcxGrid* cxGridTabelaNutricional;
+    ui::TcxGridDBTableView* cxGridDBTableViewTabelaNutricional;
+    ui::TSpeedButton* b_adiciona_tabela;
+    ui::TSpeedButton* b_Modifica_tabela;
+    ui::TSpeedButton* b_Exclui_tabela;
+    ui::TSpeedButton* b_copiar;
+    ui::TPopupMenu* PopupMenu8;
+
+    db::TUpdateSQL* UPD_PadraoProduto;
+    ui::TcxGrid* cxGridMicrobiologico;
+    ui::TcxGridDBTableView* cxGridDBTableViewMicrobiologico;
+    ui::TcxGrid* cxGridCaracteristicasQualidade;
+    ui::TcxGridDBTableView* cxGridDBTableViewCaracteristicasQualidade;
+    ui::TSpeedButton* btnAddMicrobiologico;
+    ui::TSpeedButton* btnAlteraMicrobiologico;
+    ui::TSpeedButton* btnExcluiMicrobiologico;
+    ui::TSpeedButton* btnCopiaMicrobiologico;
+    ui::TSpeedButton* btnAddCaracteristicasQualidade;
+    ui::TSpeedButton* btnAlteraCaracteristicasQualidade;
+    ui::TSpeedButton* btnExcluiCaracteristicasQualidade;
+    ui::TSpeedButton* btnCopiaCaracteristicasQualidade;
+    ui::TPopupMenu* PopupMenu10;
+
+    db::TUpdateSQL* UPD_ImagemFichaTecnica;
+    ui::TcxGrid* grdFotos;
+    ui::TcxGridDBTableView* cxGridDBTableViewFotos;
+    ui::TcxGrid* grdEmbalensFoto;
+    ui::TcxGridDBTableView* cxGridDBTableViewEmbalagensFoto;
+    ui::TcxGrid* cxGridEmbalagemSecundaria;
+    ui::TcxGridDBTableView* cxGridEmbalagemSecundariaDBTV;
+    // The "Nome Arquivo" columns of the three photo grids.
+    ui::TcxGridColumn* cxGridDBColumn23;
+    ui::TcxGridColumn* cxGridDBColumnArquivoPrimaria;
+    ui::TcxGridColumn* cxGridDBColumnArquivoSecundaria;
+    ui::TSpeedButton* btnAdicionarFotoProduto;
+    ui::TSpeedButton* btnAlterarFotoProduto;
+    ui::TSpeedButton* btnExcluirFotoProduto;
+    ui::TSpeedButton* btnAddEmbalagensFoto;
+    ui::TSpeedButton* btnAlteraEmbalagensFoto;
+    ui::TSpeedButton* btnExcluiEmbalagensFoto;
+    ui::TSpeedButton* SpeedButton6;
+    ui::TSpeedButton* SpeedButton7;
+    ui::TSpeedButton* SpeedButton9;
+    ui::TPopupMenu* PopupMenu6;
+    ui::TOpenDialog* opdImagem;
+
+    void B_AdicionaDescricao_Click(ui::TObject* Sender);
+    void B_ModificaDescricaoClick(ui::TObject* Sender);
+    void B_ExcluiDescricaoClick(ui::TObject* Sender);
+    void cxGridDBTableViewIdiomasDblClick(ui::TObject* Sender);
+    void Q_DescricaoAfterInsert(db::TDataSet* DataSet);
+    void Q_DescricaoBeforePost(db::TDataSet* DataSet);
+    void b_adiciona_tabela_Click(ui::TObject* Sender);
+    void b_Modifica_tabela_Click(ui::TObject* Sender);
+    void b_Exclui_tabela_Click(ui::TObject* Sender);
+    void b_copiar_Click(ui::TObject* Sender);
+    void cxGridDBTableViewTabelaNutricionalDblClick(ui::TObject* Sender);
+    void Q_Tabela_NutricionalAfterInsert(db::TDataSet* DataSet);
+    void btnAddMicrobiologicoClick(ui::TObject* Sender);
+    void btnAlteraMicrobiologicoClick(ui::TObject* Sender);
+    void btnExcluiMicrobiologicoClick(ui::TObject* Sender);
+    void btnCopiaMicrobiologicoClick(ui::TObject* Sender);
+    void btnAddCaracteristicasQualidadeClick(ui::TObject* Sender);
+    void btnAlteraCaracteristicasQualidadeClick(ui::TObject* Sender);
+    void btnExcluiCaracteristicasQualidadeClick(ui::TObject* Sender);
+    void Q_PadraoProdutoAfterInsert(db::TDataSet* DataSet);
+    void Q_PadraoProdutoAfterPost(db::TDataSet* DataSet);
+    void btnAdicionarFotoProdutoClick(ui::TObject* Sender);
+    void btnAlterarFotoProdutoClick(ui::TObject* Sender);
+    void btnExcluirFotoProdutoClick(ui::TObject* Sender);
+    void btnAbrirFotoProdutoClick(ui::TObject* Sender);
+    void cxGridDBColumn23PropertiesButtonClick(ui::TObject* Sender, int AButtonIndex);
+    void grdFotosExit(ui::TObject* Sender);
+    void grdEmbalensFotoExit(ui::TObject* Sender);
+    void cxGridEmbalagemSecundariaExit(ui::TObject* Sender);
+    void Q_ImagemFichaTecnicaAfterInsert(db::TDataSet* DataSet);
+    void Q_ImagemFichaTecnicaBeforePost(db::TDataSet* DataSet);
+    void Q_ImagemFichaTecnicaAfterPost(db::TDataSet* DataSet);
+    // The page control that holds the language, nutrition, standard and
+    // photo pages (PageControl2 of this form).
+    void pgFichaTecnicaChange(ui::TObject* Sender);
 
 private:
     void ligaIdiomas();
+    void criaIdiomas();
+    void focaGradeFotos();
+    // "PNG", "JPEG", "BMP" by the file's first bytes, else the extension in
+    // upper case; "" for an empty file or one too short to be an image.
+    std::string retornaTipoImagem(const std::string& Caminho);
+    // Saves a product being edited or inserted and puts it back into edit.
+    void gravaProdutoAntes();
+    void gravaProdutoSemIdiomas();
+    // The standard type of the page shown: "Q" on the quality page, else "M".
+    std::string tipoPadraoAtual() const;
+    std::string tipoImagemAtual() const;
+    void reabrePadraoProduto();
+    void reabreImagens();
+    void postaFotoPendente();
+    void excluiLinhaAplicando(db::TQuery* Q);
+    ui::TTabSheet* tabPadraoMicrobiologico_ = nullptr;
+    ui::TTabSheet* tabCaracteristicasQualidade_ = nullptr;
+    ui::TTabSheet* TabSheet19_ = nullptr;
+    ui::TTabSheet* tabCaracteristicasProduto_ = nullptr;
+    ui::TTabSheet* tabFichaEmbalagemPrimaria_ = nullptr;
+    ui::TTabSheet* tabFichaEmbalagemSecundaria_ = nullptr;
 
     // ==== Frame
 protected:

@@ -100,9 +100,9 @@ TF_ProdutosDetalheDescricao::TF_ProdutosDetalheDescricao(TComponent* AOwner, TF_
     : T(AOwner, E, "F_ProdutosDetalheDescricao", "Detalhe Descrição Produto", "DS_Descricao",
         {{TTipo::Edit, "DBEdit2", "ID_IDIOMA", "Idioma"},
          {TTipo::Botao, "b_idioma", "", ""},
-         {TTipo::Texto, "DBText1", "DESCRICAO_IDIOMA", ""},
-         {TTipo::Maiusculas, "TntEdit1", "DESCRICAO", "Descrição"},
-         {TTipo::Maiusculas, "TntEdit2", "DESCRICAO_MINISTERIO", "Descrição Ministério"}}) {}
+         {TTipo::Texto, "DBText1", "IDIOMA", ""}}) {
+    monta();
+}
 
 TF_ProdutosDetalheComposicaoCertificado::TF_ProdutosDetalheComposicaoCertificado(TComponent* AOwner,
                                                                                  TF_ProdutosDetalhe* E)
@@ -114,10 +114,10 @@ TF_ProdutosDetalheComposicaoCertificado::TF_ProdutosDetalheComposicaoCertificado
 
 TF_ProdutosDetalheTabelaNutricional::TF_ProdutosDetalheTabelaNutricional(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheTabelaNutricional", "Detalhes da Tabela Nutricional", "DS_Tabela_Nutricional",
-        {{TTipo::Edit, "DBEdit1", "CODIGO", "Código"},
-         {TTipo::Edit, "DBEdit2", "DESCRICAO", "Descrição"},
-         {TTipo::Edit, "DBEdit3", "QUANTIDADE", "Quantidade"},
-         {TTipo::Edit, "DBEdit4", "PERCENTUAL_DIARIO", "% VD"}}) {}
+        {{TTipo::Edit, "DBEdit1", "DESCRICAO", "Descrição"},
+         {TTipo::Edit, "DBEdit2", "QUANTIDADE", "Quantidade"},
+         {TTipo::Edit, "DBEdit3", "PERCENTUAL_DIARIO", "Percentual Diário"},
+         {TTipo::Texto, "DBText1", "CODIGO", ""}}) {}
 
 TF_ProdutosDetalheGuiaEan13::TF_ProdutosDetalheGuiaEan13(TComponent* AOwner, TF_ProdutosDetalhe* E)
     : T(AOwner, E, "F_ProdutosDetalheGuiaEan13", "Detalhes GTIN", "DS_EAN13",

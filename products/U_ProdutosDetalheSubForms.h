@@ -16,6 +16,7 @@ class TDBText;
 class TDBCheckBox;
 class TDBLookupComboBox;
 class TLabel;
+class TEdit;
 class TSpeedButton;
 }  // namespace ui
 
@@ -72,10 +73,33 @@ private:
     void liga();
 };
 
-// Language descriptions (U_ProdutosDetalheIdiomas.cpp).
+// Language descriptions (U_ProdutosDetalheIdiomas.cpp). The two texts are
+// plain edits: the row holds "(UNICODE)" for a language written outside the
+// database's code page, and the save writes the real texts (hexadecimal for
+// such a language) inside its own transaction.
 class TF_ProdutosDetalheDescricao : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheDescricao(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    ui::TDBEdit* DBEdit2;
+    ui::TSpeedButton* b_idioma;
+    ui::TDBText* DBText1;
+    ui::TEdit* TntEdit1;
+    ui::TEdit* TntEdit2;
+
+    void FormShow(ui::TObject* Sender) override;
+    void b_idiomaClick(ui::TObject* Sender);
+    void DBEdit2Exit(ui::TObject* Sender);
+    void DBEdit2KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+    // Puts the row's description columns and the texts' update in place,
+    // then saves.
+    void Grava() override;
+
+private:
+    void monta();
+    // The texts' update of the row just saved, run by the commit hook.
+    void gravaTextos();
+    bool unicode_ = false;
 };
 
 // Certificate composition (U_ProdutosDetalheFiscal.cpp).
@@ -94,6 +118,8 @@ public:
 class TF_ProdutosDetalheTabelaNutricional : public TF_ProdutosDetalheFilho {
 public:
     TF_ProdutosDetalheTabelaNutricional(ui::TComponent* AOwner, TF_ProdutosDetalhe* Editor);
+
+    void FormShow(ui::TObject* Sender) override;
 };
 
 // GTIN codes (U_ProdutosDetalheComercial.cpp).

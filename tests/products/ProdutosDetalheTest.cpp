@@ -15,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxEditors.h"
 #include "products/U_ProdutosDetalhe.h"
+#include "techsheets/U_RFichaTecnica.h"
 
 using namespace produtostest;
 using ui::TForm;
@@ -460,6 +461,29 @@ TEST_F(ProdutosDetalheTest, ShowSetsTheHistoryPeriodAndMenuItemsClickTheirButton
         e.MainTable->Cancel();
         e.Close();
     });
+}
+
+// The print button saves the product first and shows its technical
+// document with the product fixed; the screen is released after.
+TEST_F(ProdutosDetalheTest, PrintButtonSavesTheProductAndShowsItsDocument) {
+    Abre();
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        e.MainTable->FieldByName("DESCRICAO_PRODUTO")->SetAsString("PICANHA PARA IMPRIMIR");
+        Script.OnModal("F_RFichaTecnica", [this](TForm& f) {
+            auto& r = static_cast<TF_RFichaTecnica&>(f);
+            EXPECT_EQ(f.Caption(), "Impressão - 1001 - PICANHA PARA IMPRIMIR");
+            EXPECT_FALSE(r.pnlProduto->Visible());
+            EXPECT_EQ(r.SequencialProduto().AsInteger(), 1001);
+            EXPECT_EQ(Valor("SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1001"),
+                      "PICANHA PARA IMPRIMIR");
+            f.SetModalResult(ui::mrCancel);
+        });
+        e.B_ImprimirFichaTecnica->Click();
+        EXPECT_EQ(e.MainTable->State(), db::TDataSetState::dsEdit);
+        EXPECT_EQ(e.FindComponent("F_RFichaTecnica"), nullptr);
+        e.Close();
+    });
+    EXPECT_EQ(Script.Pending(), 0);
 }
 
 TEST(ProdutosDetalheRotinas, ArredondaESomenteNumeros) {

@@ -1,7 +1,10 @@
 # Runs one walk script: a fresh demo database in WORK, the host headless
-# with the script (company 2, user ZEPRA), the transcript compared with
+# with the script (company 2, user ZEPRA) in the walk's folder with its
+# temporary folder in WORK/tmp, the transcript compared with
 # EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
-# failing line). The transcript stays in WORK/transcript.txt.
+# failing line). The transcript stays in WORK/transcript.txt, and what the
+# run printed in its own temporary folder WORK/tmp (the spool is
+# WORK/tmp/zepra-spool).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -12,8 +15,14 @@ endif()
 # sessions (the webhook client's) set.
 file(WRITE ${WORK}/zepra.conf "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=demo\n")
 set(ENV{ZEPRA_CONFIG} ${WORK}/zepra.conf)
+# The run's temporary folder (and so its print spool) is its own; files a
+# walk names are found beside it.
+file(MAKE_DIRECTORY ${WORK}/tmp)
+get_filename_component(walkdir ${WALK} DIRECTORY)
 execute_process(
-  COMMAND ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+          ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+  WORKING_DIRECTORY ${walkdir}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
