@@ -344,10 +344,10 @@ TEST_F(EditorFicha, DeletesRefuseAGroupWithChildrenAndAnItemWithSubstitutesAndTa
             Script.Answer(mrYes, "Deseja excluir a opção selecionada?").Expect(c.Aviso);
             Person::Click(f.b_ExcluiItem);
         }
-        // Declining changes nothing.
+        // Declining changes nothing; Ctrl+Del on the tree is the button.
         Person::Click(No(3));
         Script.Answer(mrNo, "Deseja excluir a opção selecionada?");
-        Person::Click(f.b_ExcluiItem);
+        Person::PressKey(f.TreeList1, VK_DELETE, ssCtrl);
         EXPECT_EQ(Arvore(), "C4[M6] C5[M6] G1[M2 M3]");
         Script.Answer(mrYes, "Deseja excluir a opção selecionada?");
         Person::Click(f.b_ExcluiItem);
