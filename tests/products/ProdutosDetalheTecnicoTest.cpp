@@ -199,8 +199,37 @@ TEST_F(Tecnico, LeavingACodeEditChecksItAndARefusalKeepsTheFocus) {
         ui::Person::PressKey(e.DBEdit37, ui::VK_F3);
         EXPECT_EQ(e.MainTable->FieldByName("CODIGO_GRUPO_RENDIMENTO")->AsString(), "1");
         EXPECT_EQ(e.MainTable->FieldByName("ID_GRUPO")->AsString(), "1");
+        // The packaging's F3 only while its button is enabled.
+        const size_t Modais = Script.ModalShows().size();
+        MostraPagina(e, "tabTaras");
+        e.b_embalagem->SetEnabled(false);
+        ui::Person::PressKey(e.DBEdit7, ui::VK_F3);
+        EXPECT_EQ(Script.ModalShows().size(), Modais);
     });
     EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(Tecnico, LabelRegistrationsFollowTheApprovalLockAndThePermission) {
+    Empresa(2);
+    Abre();
+    Lista->TabControl->SetTabIndex(1);
+    Lista->TabControlChange(Lista->TabControl);
+    Script.Expect("Existem Solicitações Pendentes de Aprovação para Este Produto!");
+    NoEditor(1003, [](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.cxgRegistroRotulo->Enabled());
+        EXPECT_FALSE(e.DBEdit4->Enabled());
+    });
+    Lista->TabControl->SetTabIndex(0);
+    Lista->TabControlChange(Lista->TabControl);
+    for (bool Permissao : {true, false}) {
+        // The list reads the permission again as it reopens its record.
+        Executa(std::string("UPDATE ZEPRA_VEN.PERMISSAO_PRODUTO SET PESQUISA_DESENVOLVIMENTO = ") + (Permissao ? "1" : "0") +
+                " WHERE USUARIO = 'ZEPRA'");
+        NoEditor(1001, [Permissao](TF_ProdutosDetalhe& e) {
+            EXPECT_EQ(e.cxgRegistroRotulo->Enabled(), Permissao);
+            EXPECT_EQ(e.DBEdit4->Enabled(), Permissao);
+        });
+    }
 }
 
 TEST_F(Tecnico, ChamberAndAddressAreThoseOfTheMaterialsStockWarehouses) {
