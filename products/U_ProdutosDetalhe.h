@@ -329,9 +329,6 @@ private:
     void ligaFiscal();
     // Shows or hides the retention fields by DBCheckBox4.
     void mostraRetencao();
-    // Saves a product being edited and puts it back into editing, so that
-    // a child row refers to a stored product.
-    void gravaProdutoAntes();
     // The exits' writes into the main row (only while editing, only changes).
     void escreveProduto(const std::string& Campo, const rtl::Variant& Valor);
     void copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo, const std::string& CampoCodigo,

@@ -95,10 +95,18 @@ TEST_F(ProdutosDetalheFiscalTest, CertificatePercentagesNeverPassAHundred) {
         // 100.004 rounds to 100.00.
         Certificado(e, false, 40.004, true);
         EXPECT_EQ(e.Q_Composicao_Certificado->FieldByName("PERCENTUAL")->DisplayText(), "40,00");
+        EXPECT_EQ(Valor("SELECT SUM(PERCENTUAL) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"),
+                  "100,004");
+        // The delete asks first; the 60 row goes, and the room it leaves takes a new row.
+        ASSERT_TRUE(e.Q_Composicao_Certificado->Locate("PERCENTUAL", rtl::Variant(60)));
+        Script.Answer(ui::mrYes, "Deseja excluir registro?");
+        e.btnExcluiCertificadoClick(e.btnExcluiCertificado);
+        Certificado(e, true, 59.99, true);
     });
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"), "2");
     EXPECT_EQ(Valor("SELECT SUM(PERCENTUAL) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1001"),
-              "100,004");
+              "99,994");
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1004"), "1");
 }
 
 TEST_F(ProdutosDetalheFiscalTest, HistoryRefusesEmptyOrInvertedDatesAndListsTheProductsOwnRows) {
@@ -251,6 +259,42 @@ TEST_F(ProdutosDetalheFiscalTest, FiscalCodesFillTheirTextsAndKeysAndUnknownCode
         e.B_ClassificacaoClick(e.B_Classificacao);
         EXPECT_EQ(Campo(e, "CODIGO_CLASSIFICACAO_FISCAL"), "1601.00.00");
         EXPECT_EQ(Campo(e, "ID_CLASSIFICACAO_FISCAL"), "3");
+    });
+}
+
+TEST_F(ProdutosDetalheFiscalTest, TheEfdLookupsSearchByDescriptionAndRunTheExit) {
+    Abre();
+    Edita(1001, [this](TF_ProdutosDetalhe& e) {
+        e.PageControl1->SetActivePage(e.tabFiscal);
+        e.pgFiscal->SetActivePage(e.tabEFD);
+        struct TCaso {
+            ui::TSpeedButton* Botao;
+            const char* Procura;
+            const char* CampoCodigo;
+            const char* Codigo;
+            const char* CampoTexto;
+            const char* Texto;
+        };
+        const TCaso Casos[] = {
+            {e.btnEFDTipo, "revenda", "CODIGO_TIPO_EFD", "00", "DESC_TIPO_EFD", "MERCADORIA PARA REVENDA"},
+            {e.btnEFDGenero, "miudezas", "CODIGO_GENERO", "02", "DESC_GENERO", "CARNES E MIUDEZAS, COMESTÍVEIS"},
+            {e.btnEFDClassificacao, "própria", "CODIGO_CLASSIFICACAO", "01", "DESC_CLASSIFICACAO",
+             "PRODUTO DE FABRICAÇÃO PRÓPRIA"},
+        };
+        for (const TCaso& c : Casos) {
+            SCOPED_TRACE(c.Botao->Name());
+            Script.OnModal("F_PesquisaGlobal2", [&c](TForm& f) {
+                auto& p = static_cast<TF_PesquisaGlobal2&>(f);
+                EXPECT_EQ(p.ComboBox1->Text(), "Descrição");
+                EXPECT_EQ(p.ComboBox2->Text(), "Contendo");
+                ui::Person::Type(p.Word_Search, std::string(c.Procura) + "\n");
+                ASSERT_EQ(p.Query->RecordCount(), 1);
+                ui::Person::Click(p.B_OK);
+            });
+            ui::Person::Click(c.Botao);
+            EXPECT_EQ(Campo(e, c.CampoCodigo), c.Codigo);
+            EXPECT_EQ(Campo(e, c.CampoTexto), c.Texto);
+        }
     });
 }
 
