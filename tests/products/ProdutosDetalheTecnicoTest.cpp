@@ -478,6 +478,18 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE SEQUENCIAL_PRODUTO = 1001"), "2");
         EXPECT_EQ(std::stoi(Revisao()), Inicial + 2);
 
+        // Company 1's row moved to company 2, which has one already: refused.
+        Dialogo([&](TF_ProdutosDetalhe_Rotulo& d) {
+            ui::Person::Type(d.edtEmpresa, "2");
+            Script.Expect("Já existe empresa cadastrada para esse produto. Por Favor, verifique!");
+            ui::Person::Click(d.B_Grava);
+            Script.Answer(ui::mrNo, "Dados alterados.");
+            ui::Person::CloseForm(&d);
+        });
+        ui::Person::DblClickCell(e.cxgRegistroRotuloDBTableView1->Columns(0), 0);  // company 1
+        EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE ID_REGISTRO_ROTULO = 1"), "1");
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 3);
+
         // Altering the text of company 1's row keeps its company.
         Dialogo([&](TF_ProdutosDetalhe_Rotulo& d) {
             ui::Person::Type(d.edtRotulo, "0001/9999");
@@ -486,7 +498,7 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         ui::Person::DblClickCell(e.cxgRegistroRotuloDBTableView1->Columns(0), 0);  // company 1
         EXPECT_EQ(Valor("SELECT REGISTRO_ROTULO FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE ID_REGISTRO_ROTULO = 1"),
                   "0001/9999");
-        EXPECT_EQ(std::stoi(Revisao()), Inicial + 3);
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 4);
 
         // Deleting.
         ASSERT_TRUE(e.Q_RegistroRotulo->Locate("CODIGO_EMPRESA", rtl::Variant(2)));
@@ -494,7 +506,7 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         ui::Person::Click(e.sbtnExcluiRotulo);
         EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE SEQUENCIAL_PRODUTO = 1001"), "1");
         EXPECT_EQ(e.Q_RegistroRotulo->RecordCount(), 1);
-        EXPECT_EQ(std::stoi(Revisao()), Inicial + 4);
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 5);
     });
     EXPECT_TRUE(Script.Failures().empty());
 }
