@@ -1082,8 +1082,11 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         }
     }
     // 14. The classification shows or hides the certificate description
-    // (the show writes nothing into the row).
+    // (the show writes nothing into the row). The editor serves one product
+    // after another: the last product's change history is not shown for
+    // this one until it is searched.
     DBEdit16Exit(DBEdit16);
+    Q_Historico->Close();
     // 15. Bar-code edit.
     if (rtl::VarToStr(RetornaConfiguracao("VALIDAR_EAN_PRODUTO")) == "1") {
         if (Livre) {

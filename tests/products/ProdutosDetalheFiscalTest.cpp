@@ -166,6 +166,8 @@ TEST_F(ProdutosDetalheFiscalTest, HistoryRefusesEmptyOrInvertedDatesAndListsTheP
         e.b_executaClick(e.b_executa);
         EXPECT_EQ(e.Q_Historico->RecordCount(), 4);
     });
+    // The next product shows no history until it is searched.
+    Edita(1004, [](TF_ProdutosDetalhe& e) { EXPECT_FALSE(e.Q_Historico->Active()); });
 }
 
 TEST_F(ProdutosDetalheFiscalTest, ClassificationShowsTheCertificateDescriptionAndOnlyThePersonClearsDestacaIpi) {
