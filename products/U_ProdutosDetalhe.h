@@ -8,12 +8,10 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "forms/C_DetailGrid2.h"
-#include "platform/rtl/Variant.h"
 
 namespace db {
 class TDataSet;
@@ -329,10 +327,6 @@ private:
     void ligaFiscal();
     // Shows or hides the retention fields by DBCheckBox4.
     void mostraRetencao();
-    // The exits' writes into the main row (only while editing, only changes).
-    void escreveProduto(const std::string& Campo, const rtl::Variant& Valor);
-    void copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo, const std::string& CampoCodigo,
-                        std::initializer_list<std::pair<const char*, const char*>> Copias);
 
     // ==== Technical data and label registrations (U_ProdutosDetalheTecnico.cpp)
 public:

@@ -185,16 +185,15 @@ rtl::Variant PesquisaComPalavra(TDBEdit* Edit, const std::string& Sql, int Resul
     return F_PesquisaGlobal2->Open(Sql, ResultField, DefaultField, 1, pgWordSearch);
 }
 
-}  // namespace
-
 // Writes Valor into the main row's field, only while the row is being
 // edited and only when it differs, so that leaving an edit unchanged
 // changes nothing.
-void TF_ProdutosDetalhe::escreveProduto(const std::string& Campo, const rtl::Variant& Valor) {
-    if (!editando()) return;
-    db::TField* f = lista_->Q_Produto->FieldByName(Campo);
+void EscreveProduto(db::TDataSet* Produto, const std::string& Campo, const rtl::Variant& Valor) {
+    if (Produto->State() != TDataSetState::dsEdit && Produto->State() != TDataSetState::dsInsert) return;
+    db::TField* f = Produto->FieldByName(Campo);
     const rtl::Variant Atual = f->Value();
-    const bool NuloAtual = rtl::VarIsNull(Atual) || Atual.IsEmpty(), NuloNovo = rtl::VarIsNull(Valor) || Valor.IsEmpty();
+    const bool NuloAtual = rtl::VarIsNull(Atual) || Atual.IsEmpty(),
+               NuloNovo = rtl::VarIsNull(Valor) || Valor.IsEmpty();
     if (NuloAtual && NuloNovo) return;
     if (!NuloAtual && !NuloNovo && rtl::VarToStr(Atual) == rtl::VarToStr(Valor)) return;
     f->SetValue(Valor);
@@ -202,13 +201,14 @@ void TF_ProdutosDetalhe::escreveProduto(const std::string& Campo, const rtl::Var
 
 // Each pair names a column of Tabela and the main-row field that gets it,
 // read by the code in CampoCodigo matched against ColunaCodigo.
-void TF_ProdutosDetalhe::copiaPorCodigo(const std::string& Tabela, const std::string& ColunaCodigo,
-                                        const std::string& CampoCodigo,
-                                        std::initializer_list<std::pair<const char*, const char*>> Copias) {
-    const rtl::Variant Codigo = lista_->Q_Produto->FieldByName(CampoCodigo)->Value();
+void CopiaPorCodigo(db::TDataSet* Produto, const std::string& Tabela, const std::string& ColunaCodigo,
+                    const std::string& CampoCodigo, std::initializer_list<std::pair<const char*, const char*>> Copias) {
+    const rtl::Variant Codigo = Produto->FieldByName(CampoCodigo)->Value();
     for (const auto& [Coluna, Campo] : Copias)
-        escreveProduto(Campo, RetornaValor(Tabela, Coluna, ColunaCodigo, "", Codigo));
+        EscreveProduto(Produto, Campo, RetornaValor(Tabela, Coluna, ColunaCodigo, "", Codigo));
 }
+
+}  // namespace
 
 void TF_ProdutosDetalhe::DBEdit16Exit(TObject*) {
     const rtl::Variant Tipo =
@@ -219,11 +219,12 @@ void TF_ProdutosDetalhe::DBEdit16Exit(TObject*) {
     // Run by the show, the rule only shows or hides the panel: opening a
     // product never changes it.
     if (exibindo_) return;
-    copiaPorCodigo("ZEPRA_FIS.CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO", "CODIGO_CLASSIFICACAO_FISCAL",
+    CopiaPorCodigo(lista_->Q_Produto, "ZEPRA_FIS.CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO",
+                   "CODIGO_CLASSIFICACAO_FISCAL",
                    {{"UPPER(SUBSTR(DESCRICAO,1,255))", "DESCRICAO_CLASSIFICACAO"},
                     {"ID_CLASSIFICACAO_FISCAL", "ID_CLASSIFICACAO_FISCAL"},
                     {"CODIGO_NCM", "CODIGO_NCM"}});
-    if (!Certificado) escreveProduto("DESTACA_IPI_BASE_CALCULO_ICMS", rtl::Variant(0));
+    if (!Certificado) EscreveProduto(lista_->Q_Produto, "DESTACA_IPI_BASE_CALCULO_ICMS", rtl::Variant(0));
 }
 
 void TF_ProdutosDetalhe::DBEdit16KeyDown(TObject*, Word& Key, TShiftState) { F3(Key, B_Classificacao); }
@@ -240,8 +241,9 @@ void TF_ProdutosDetalhe::B_ClassificacaoClick(TObject*) {
 
 void TF_ProdutosDetalhe::dbGrpICMSExit(TObject*) {
     const rtl::Variant Codigo = lista_->Q_Produto->FieldByName("CODIGO_GRUPO_ICMS")->Value();
-    escreveProduto("DESCRICAO_GRUPO_ICMS", RetornaValor("ZEPRA_VEN.Grupo_Icms", "Descricao", "Codigo_Grupo_Icms", "", Codigo));
-    escreveProduto("SEQUENCIAL_GRUPO_ICMS",
+    EscreveProduto(lista_->Q_Produto, "DESCRICAO_GRUPO_ICMS",
+                   RetornaValor("ZEPRA_VEN.Grupo_Icms", "Descricao", "Codigo_Grupo_Icms", "", Codigo));
+    EscreveProduto(lista_->Q_Produto, "SEQUENCIAL_GRUPO_ICMS",
                    RetornaValor("ZEPRA_VEN.GRUPO_ICMS", "SEQUENCIAL_GRUPO_ICMS", "CODIGO_GRUPO_ICMS", "", Codigo));
 }
 
@@ -258,7 +260,7 @@ void TF_ProdutosDetalhe::B_ICMSClick(TObject*) {
 }
 
 void TF_ProdutosDetalhe::edtEFDTipoExit(TObject*) {
-    copiaPorCodigo("ZEPRA_FIS.TIPO_ITEM_EFD", "CODIGO_TIPO_EFD", "CODIGO_TIPO_EFD",
+    CopiaPorCodigo(lista_->Q_Produto, "ZEPRA_FIS.TIPO_ITEM_EFD", "CODIGO_TIPO_EFD", "CODIGO_TIPO_EFD",
                    {{"DESCRICAO", "DESC_TIPO_EFD"}, {"ID_TIPO_ITEM_EFD", "ID_TIPO_ITEM_EFD"}});
 }
 
@@ -272,7 +274,7 @@ void TF_ProdutosDetalhe::btnEFDTipoClick(TObject*) {
 }
 
 void TF_ProdutosDetalhe::edtEFDGeneroExit(TObject*) {
-    copiaPorCodigo("ZEPRA_FIS.GENERO_ITEM", "CODIGO", "CODIGO_GENERO",
+    CopiaPorCodigo(lista_->Q_Produto, "ZEPRA_FIS.GENERO_ITEM", "CODIGO", "CODIGO_GENERO",
                    {{"DESCRICAO", "DESC_GENERO"}, {"ID_GENERO_ITEM", "ID_GENERO_ITEM"}});
 }
 
@@ -286,7 +288,7 @@ void TF_ProdutosDetalhe::btnEFDGeneroClick(TObject*) {
 }
 
 void TF_ProdutosDetalhe::edtEFDClassificacaoExit(TObject*) {
-    copiaPorCodigo("ZEPRA_FIS.CLASSIFICACAO_ITEM_NFE", "CODIGO", "CODIGO_CLASSIFICACAO",
+    CopiaPorCodigo(lista_->Q_Produto, "ZEPRA_FIS.CLASSIFICACAO_ITEM_NFE", "CODIGO", "CODIGO_CLASSIFICACAO",
                    {{"DESCRICAO", "DESC_CLASSIFICACAO"}, {"ID_CLASSIFICACAO_ITEM_NFE", "ID_CLASSIFICACAO_ITEM_NFE"}});
 }
 
