@@ -922,10 +922,6 @@ void TF_ProdutosDetalhe::criaDescricao() {
                                ":OLD_ID_REGISTRO_ROTULO");
         Achado<db::TDataSource>(this, "DS_RegistroRotulo")->SetName("DS_Registro_Rotulo");
     }
-    Q_RegistroRotulo->BeforeOpen = [this](db::TDataSet*) {
-        Q_RegistroRotulo->ParamByName("SEQUENCIAL_PRODUTO")
-            ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
-    };
     Q_Item = Filha("Q_Item",
                    "SELECT /*PRG# 1737*/ I.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM I WHERE I.ID_FICHA_TECNICA = "
                    ":ID_FICHA_TECNICA ORDER BY I.SEQUENCIA, I.ID_FICHA_TECNICA_ITEM");

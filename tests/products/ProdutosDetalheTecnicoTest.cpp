@@ -199,8 +199,37 @@ TEST_F(Tecnico, LeavingACodeEditChecksItAndARefusalKeepsTheFocus) {
         ui::Person::PressKey(e.DBEdit37, ui::VK_F3);
         EXPECT_EQ(e.MainTable->FieldByName("CODIGO_GRUPO_RENDIMENTO")->AsString(), "1");
         EXPECT_EQ(e.MainTable->FieldByName("ID_GRUPO")->AsString(), "1");
+        // The packaging's F3 only while its button is enabled.
+        const size_t Modais = Script.ModalShows().size();
+        MostraPagina(e, "tabTaras");
+        e.b_embalagem->SetEnabled(false);
+        ui::Person::PressKey(e.DBEdit7, ui::VK_F3);
+        EXPECT_EQ(Script.ModalShows().size(), Modais);
     });
     EXPECT_TRUE(Script.Failures().empty());
+}
+
+TEST_F(Tecnico, LabelRegistrationsFollowTheApprovalLockAndThePermission) {
+    Empresa(2);
+    Abre();
+    Lista->TabControl->SetTabIndex(1);
+    Lista->TabControlChange(Lista->TabControl);
+    Script.Expect("Existem Solicitações Pendentes de Aprovação para Este Produto!");
+    NoEditor(1003, [](TF_ProdutosDetalhe& e) {
+        EXPECT_FALSE(e.cxgRegistroRotulo->Enabled());
+        EXPECT_FALSE(e.DBEdit4->Enabled());
+    });
+    Lista->TabControl->SetTabIndex(0);
+    Lista->TabControlChange(Lista->TabControl);
+    for (bool Permissao : {true, false}) {
+        // The list reads the permission again as it reopens its record.
+        Executa(std::string("UPDATE ZEPRA_VEN.PERMISSAO_PRODUTO SET PESQUISA_DESENVOLVIMENTO = ") + (Permissao ? "1" : "0") +
+                " WHERE USUARIO = 'ZEPRA'");
+        NoEditor(1001, [Permissao](TF_ProdutosDetalhe& e) {
+            EXPECT_EQ(e.cxgRegistroRotulo->Enabled(), Permissao);
+            EXPECT_EQ(e.DBEdit4->Enabled(), Permissao);
+        });
+    }
 }
 
 TEST_F(Tecnico, ChamberAndAddressAreThoseOfTheMaterialsStockWarehouses) {
@@ -449,6 +478,18 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE SEQUENCIAL_PRODUTO = 1001"), "2");
         EXPECT_EQ(std::stoi(Revisao()), Inicial + 2);
 
+        // Company 1's row moved to company 2, which has one already: refused.
+        Dialogo([&](TF_ProdutosDetalhe_Rotulo& d) {
+            ui::Person::Type(d.edtEmpresa, "2");
+            Script.Expect("Já existe empresa cadastrada para esse produto. Por Favor, verifique!");
+            ui::Person::Click(d.B_Grava);
+            Script.Answer(ui::mrNo, "Dados alterados.");
+            ui::Person::CloseForm(&d);
+        });
+        ui::Person::DblClickCell(e.cxgRegistroRotuloDBTableView1->Columns(0), 0);  // company 1
+        EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE ID_REGISTRO_ROTULO = 1"), "1");
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 3);
+
         // Altering the text of company 1's row keeps its company.
         Dialogo([&](TF_ProdutosDetalhe_Rotulo& d) {
             ui::Person::Type(d.edtRotulo, "0001/9999");
@@ -457,7 +498,7 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         ui::Person::DblClickCell(e.cxgRegistroRotuloDBTableView1->Columns(0), 0);  // company 1
         EXPECT_EQ(Valor("SELECT REGISTRO_ROTULO FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE ID_REGISTRO_ROTULO = 1"),
                   "0001/9999");
-        EXPECT_EQ(std::stoi(Revisao()), Inicial + 3);
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 4);
 
         // Deleting.
         ASSERT_TRUE(e.Q_RegistroRotulo->Locate("CODIGO_EMPRESA", rtl::Variant(2)));
@@ -465,7 +506,7 @@ TEST_F(Tecnico, LabelRegistrationsOnePerCompanyEachActionRaisesTheRevision) {
         ui::Person::Click(e.sbtnExcluiRotulo);
         EXPECT_EQ(Valor("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO_REGISTRO_ROTULO WHERE SEQUENCIAL_PRODUTO = 1001"), "1");
         EXPECT_EQ(e.Q_RegistroRotulo->RecordCount(), 1);
-        EXPECT_EQ(std::stoi(Revisao()), Inicial + 4);
+        EXPECT_EQ(std::stoi(Revisao()), Inicial + 5);
     });
     EXPECT_TRUE(Script.Failures().empty());
 }
