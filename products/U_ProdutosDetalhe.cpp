@@ -1046,6 +1046,12 @@ bool TF_ProdutosDetalhe::editando() const {
     return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
 }
 
+void TF_ProdutosDetalhe::gravaProdutoAntes() {
+    if (!editando()) return;
+    Grava();
+    lista_->Q_Produto->Edit();
+}
+
 void TF_ProdutosDetalhe::reabreFilhas() {
     db::TQuery* P = lista_->Q_Produto;
     const rtl::Variant Sequencial = P->FieldByName("SEQUENCIAL_PRODUTO")->Value();

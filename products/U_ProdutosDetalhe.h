@@ -333,10 +333,6 @@ public:
     void Q_FornecimentoAfterInsert(db::TDataSet* DataSet);
     void Q_FornecimentoBeforePost(db::TDataSet* DataSet);
 
-    // Before a child row is written: a product being edited or inserted is
-    // saved (with its commit hook) and put back into editing, so the row
-    // it refers to exists.
-    void gravaProdutoAntes();
 
 
 private:
@@ -759,8 +755,6 @@ private:
     // "PNG", "JPEG", "BMP" by the file's first bytes, else the extension in
     // upper case; "" for an empty file or one too short to be an image.
     std::string retornaTipoImagem(const std::string& Caminho);
-    // Saves a product being edited or inserted and puts it back into edit.
-    void gravaProdutoAntes();
     void gravaProdutoSemIdiomas();
     // The standard type of the page shown: "Q" on the quality page, else "M".
     std::string tipoPadraoAtual() const;
@@ -777,6 +771,12 @@ private:
     ui::TTabSheet* tabFichaEmbalagemSecundaria_ = nullptr;
 
     // ==== Frame
+public:
+    // Before a child row is written: a product being edited or inserted is
+    // saved (with its commit hook) and put back into editing, so the row
+    // it refers to exists.
+    void gravaProdutoAntes();
+
 protected:
     void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
 

@@ -520,12 +520,6 @@ void TF_ProdutosDetalhe::pgEstoqueChange(TObject*) {
 
 // ---- Stock, conversion and supplier buttons --------------------------------------------
 
-void TF_ProdutosDetalhe::gravaProdutoAntes() {
-    if (!Editando(lista_->Q_Produto)) return;
-    Grava();
-    lista_->Q_Produto->Edit();
-}
-
 void TF_ProdutosDetalhe::acaoEstoque(TSpeedButton* Botao, const std::function<void()>& Acao) {
     if (!Botao->Enabled()) return;
     // The flag holds from before the product's save until the edit form

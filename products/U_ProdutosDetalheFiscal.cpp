@@ -316,34 +316,21 @@ void TF_ProdutosDetalhe::DBCheckBox4Click(TObject*) { mostraRetencao(); }
 
 // ---- Certificate composition ----------------------------------------------------------
 
-namespace {
-
-// Saves a product being edited and puts it back into editing, so that a
-// certificate row refers to a stored product.
-void GravaProdutoAntes(TF_ProdutosDetalhe& Editor) {
-    db::TQuery* P = Editor.MainTable;
-    if (!P || (P->State() != TDataSetState::dsEdit && P->State() != TDataSetState::dsInsert)) return;
-    Editor.Grava();
-    P->Edit();
-}
-
-}  // namespace
-
 void TF_ProdutosDetalhe::btnAddCertificadoClick(TObject*) {
     if (!btnAddCertificado->Enabled()) return;
-    GravaProdutoAntes(*this);
+    gravaProdutoAntes();
     F_ProdutosDetalheComposicaoCertificado->NovoRegistro(Q_Composicao_Certificado);
 }
 
 void TF_ProdutosDetalhe::btnAlteraCertificadoClick(TObject*) {
     if (!btnAlteraCertificado->Enabled() || Q_Composicao_Certificado->IsEmpty()) return;
-    GravaProdutoAntes(*this);
+    gravaProdutoAntes();
     F_ProdutosDetalheComposicaoCertificado->AlteraRegistro(Q_Composicao_Certificado);
 }
 
 void TF_ProdutosDetalhe::btnExcluiCertificadoClick(TObject*) {
     if (!btnExcluiCertificado->Enabled() || Q_Composicao_Certificado->IsEmpty()) return;
-    GravaProdutoAntes(*this);
+    gravaProdutoAntes();
     F_ProdutosDetalheComposicaoCertificado->ExcluiRegistro(Q_Composicao_Certificado);
 }
 

@@ -334,12 +334,6 @@ void TF_ProdutosDetalhe::ligaIdiomas() {
 
 // ---- Shared steps -------------------------------------------------------------------
 
-void TF_ProdutosDetalhe::gravaProdutoAntes() {
-    if (!editando()) return;
-    Grava();
-    MainTable->Edit();
-}
-
 void TF_ProdutosDetalhe::pgFichaTecnicaChange(TObject*) {
     TTabSheet* Pagina = PageControl2->ActivePage();
     if (Pagina == tabPadraoMicrobiologico_ || Pagina == tabCaracteristicasQualidade_)
