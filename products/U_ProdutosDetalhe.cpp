@@ -106,13 +106,6 @@ void CriaControles(TF_ProdutosDetalhe* Form, TWinControl* Pagina, db::TDataSourc
     }
 }
 
-template <class T>
-T* Achado(TForm* Form, const std::string& Nome) {
-    auto* c = dynamic_cast<T*>(Form->FindComponent(Nome));
-    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
-    return c;
-}
-
 TSpeedButton* Botao(TForm* Form, TWinControl* Pai, const std::string& Nome, const std::string& Caption, int x, int y) {
     auto* b = CriaControle<TSpeedButton>(Form, Pai, Nome, x, y, 90, 22);
     b->SetCaption(Caption);
