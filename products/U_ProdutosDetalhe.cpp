@@ -1207,9 +1207,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 18.
     const std::string Documento = P->FieldByName("CAMINHO_DOCUMENTO")->AsString();
-    lblNomeDocumento->SetCaption(NomeArquivoSimples(rtl::Trim(Documento)).empty()
-                                     ? std::string("Nenhum")
-                                     : NomeArquivoSimples(rtl::Trim(Documento)));
+    lblNomeDocumento->SetCaption(NomeDocumentoFicha(Documento));
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();
