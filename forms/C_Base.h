@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 
@@ -60,4 +61,13 @@ T* CriaControle(ui::TForm* Form, ui::TWinControl* Parent, const std::string& Nom
     Controle->SetBounds(Left, Top, Width, Height);
     Controle->SetParent(Parent);
     return Controle;
+}
+
+// The component named Nome that Dono owns, as a T; a form description that
+// lost or renamed it raises "componente não encontrado: " with the name.
+template <class T>
+T* Achado(ui::TComponent* Dono, const std::string& Nome) {
+    auto* c = dynamic_cast<T*>(Dono->FindComponent(Nome));
+    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
+    return c;
 }

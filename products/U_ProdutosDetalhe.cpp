@@ -106,13 +106,6 @@ void CriaControles(TF_ProdutosDetalhe* Form, TWinControl* Pagina, db::TDataSourc
     }
 }
 
-template <class T>
-T* Achado(TForm* Form, const std::string& Nome) {
-    auto* c = dynamic_cast<T*>(Form->FindComponent(Nome));
-    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
-    return c;
-}
-
 TSpeedButton* Botao(TForm* Form, TWinControl* Pai, const std::string& Nome, const std::string& Caption, int x, int y) {
     auto* b = CriaControle<TSpeedButton>(Form, Pai, Nome, x, y, 90, 22);
     b->SetCaption(Caption);
@@ -1214,9 +1207,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     }
     // 18.
     const std::string Documento = P->FieldByName("CAMINHO_DOCUMENTO")->AsString();
-    lblNomeDocumento->SetCaption(NomeArquivoSimples(rtl::Trim(Documento)).empty()
-                                     ? std::string("Nenhum")
-                                     : NomeArquivoSimples(rtl::Trim(Documento)));
+    lblNomeDocumento->SetCaption(NomeDocumentoFicha(Documento));
     // 19.
     if (Livre) {
         controlaFormaExpedicaoPadrao();

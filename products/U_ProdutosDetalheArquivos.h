@@ -7,15 +7,8 @@
 
 #include "platform/net/Shell.h"
 #include "platform/ui/Dialogs.h"
-
-// The file-name part of a path or address written on any system (after the
-// last "/" or "\"); "" when nothing usable is left ("", "." or "..").
-inline std::string NomeArquivoSimples(const std::string& Caminho) {
-    const auto Barra = Caminho.find_last_of("/\\");
-    std::string Nome = Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
-    if (Nome == "." || Nome == "..") Nome.clear();
-    return Nome;
-}
+// The bare file names, the same as the technical-sheet editor's.
+#include "techsheets/U_FichaTecnicaDetalhe.h"
 
 // Opens the local file with the desktop's "open" when its signature is of
 // the kind given; otherwise raises net::EShellError and starts nothing.

@@ -25,6 +25,7 @@
 #include "platform/ui/cxGrid.h"
 #include "products/U_Familia.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheApoio.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -38,28 +39,6 @@ const char* const kErro = ".:: Erro ::.";
 
 void Caixa(const std::string& Texto, const char* Titulo, int Icone) {
     Application->MessageBox(Texto, Titulo, MB_OK | Icone);
-}
-
-template <class T>
-T* Componente(TComponent* Dono, const std::string& Nome) {
-    auto* c = dynamic_cast<T*>(Dono->FindComponent(Nome));
-    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
-    return c;
-}
-
-// A query on "Data_Base" made for one statement, its values bound by name.
-std::unique_ptr<db::TQuery> Consulta(const std::string& Sql,
-                                     const std::vector<std::pair<std::string, Variant>>& Valores) {
-    auto Q = std::make_unique<db::TQuery>(nullptr);
-    Q->SetDatabaseName("Data_Base");
-    Q->SQL().SetText(Sql);
-    for (const auto& [Nome, Valor] : Valores) Q->ParamByName(Nome)->SetValue(Valor);
-    Q->Open();
-    return Q;
-}
-
-bool Editando(db::TDataSet* D) {
-    return D->State() == TDataSetState::dsEdit || D->State() == TDataSetState::dsInsert;
 }
 
 void Reabre(db::TQuery* Q) {
@@ -101,15 +80,15 @@ const char* const kSqlUnidadesSubForm =
 // ---- Wiring ------------------------------------------------------------------------------
 
 void TF_ProdutosDetalhe::ligaBasico() {
-    edtFamilia = Componente<TDBEdit>(this, "edtFamilia");
-    edtGrupoProduto = Componente<TDBEdit>(this, "edtGrupoProduto");
-    edtIdentificacao = Componente<TDBEdit>(this, "edtIdentificacao");
-    edtMarca = Componente<TDBEdit>(this, "edtMarca");
-    edtLinha = Componente<TDBEdit>(this, "edtLinha");
-    edtUnidadeVenda = Componente<TDBEdit>(this, "edtUnidadeVenda");
-    edtAlmoxarifado = Componente<TDBEdit>(this, "edtAlmoxarifado");
-    edtGrupoSeparacao = Componente<TDBEdit>(this, "edtGrupoSeparacao");
-    DBRadioGroup3 = Componente<TcxDBRadioGroup>(this, "DBRadioGroup3");
+    edtFamilia = Achado<TDBEdit>(this, "edtFamilia");
+    edtGrupoProduto = Achado<TDBEdit>(this, "edtGrupoProduto");
+    edtIdentificacao = Achado<TDBEdit>(this, "edtIdentificacao");
+    edtMarca = Achado<TDBEdit>(this, "edtMarca");
+    edtLinha = Achado<TDBEdit>(this, "edtLinha");
+    edtUnidadeVenda = Achado<TDBEdit>(this, "edtUnidadeVenda");
+    edtAlmoxarifado = Achado<TDBEdit>(this, "edtAlmoxarifado");
+    edtGrupoSeparacao = Achado<TDBEdit>(this, "edtGrupoSeparacao");
+    DBRadioGroup3 = Achado<TcxDBRadioGroup>(this, "DBRadioGroup3");
 
     struct TCampoPesquisa {
         TDBEdit* Edit;
@@ -135,7 +114,7 @@ void TF_ProdutosDetalhe::ligaBasico() {
          &T::edtGrupoSeparacaoKeyDown, &T::b_GrupoSeparacaoClick},
     };
     for (const TCampoPesquisa& c : Campos) {
-        *c.Botao = Componente<TSpeedButton>(this, c.NomeBotao);
+        *c.Botao = Achado<TSpeedButton>(this, c.NomeBotao);
         auto Saida = c.Saida;
         auto Tecla = c.Tecla;
         auto Clique = c.Clique;
@@ -163,7 +142,7 @@ void TF_ProdutosDetalhe::ligaBasico() {
         {&btnExcluirMaterialFornecedor, "btnExcluirMaterialFornecedor", &T::btnExcluirMaterialFornecedorClick},
     };
     for (const TBotaoEstoque& b : Botoes) {
-        *b.Botao = Componente<TSpeedButton>(this, b.Nome);
+        *b.Botao = Achado<TSpeedButton>(this, b.Nome);
         auto Clique = b.Clique;
         (*b.Botao)->OnClick = [this, Clique](TObject* s) { (this->*Clique)(s); };
     }
@@ -173,8 +152,8 @@ void TF_ProdutosDetalhe::ligaBasico() {
              {"cxGridDBTableViewEnderecamento", "DS_Enderecamento"},
              {"grdUnidadeMedidaDBTableView1", "DS_Conversao_Unidade"},
              {"grdMaterialFornecedorDBTableView1", "DS_Fornecimento"}})
-        Componente<TcxGridDBTableView>(this, Visao)->DataController().SetDataSource(
-            Componente<db::TDataSource>(this, Fonte));
+        Achado<TcxGridDBTableView>(this, Visao)->DataController().SetDataSource(
+            Achado<db::TDataSource>(this, Fonte));
 
     // Each list's menu clicks the list's own buttons (Ins, Enter, Ctrl+Del),
     // when they are enabled.
@@ -205,7 +184,7 @@ void TF_ProdutosDetalhe::ligaBasico() {
                 if (Botao->Enabled()) Botao->Click();
             };
         }
-        Componente<TcxGrid>(this, m.Grade)->SetPopupMenu(Menu);
+        Achado<TcxGrid>(this, m.Grade)->SetPopupMenu(Menu);
     }
 
     Q_Enderecamento->AfterInsert = [this](db::TDataSet* d) { Q_EnderecamentoAfterInsert(d); };
@@ -341,7 +320,7 @@ void TF_ProdutosDetalhe::edtGrupoSeparacaoKeyDown(TObject*, Word& Key, TShiftSta
 
 void TF_ProdutosDetalhe::edtIdentificacaoExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     P->FieldByName("Descricao_Identificacao")
         ->SetValue(RetornaValor("Zepra_Mat.Identificacao", "descricao", "codigo_identificacao", "",
                                 P->FieldByName("CODIGO_IDENTIFICACAO")->Value()));
@@ -349,7 +328,7 @@ void TF_ProdutosDetalhe::edtIdentificacaoExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtMarcaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     P->FieldByName("DESCRICAO_MARCA")
         ->SetValue(RetornaValor("ZEPRA_MAT.MARCA", "DESCRICAO", "CODIGO_MARCA", "", P->FieldByName("CODIGO_MARCA")->Value()));
     P->FieldByName("MARCA")->SetValue(P->FieldByName("DESCRICAO_MARCA")->Value());
@@ -357,7 +336,7 @@ void TF_ProdutosDetalhe::edtMarcaExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtLinhaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     const Variant Codigo(edtLinha->Text());
     P->FieldByName("descricao_linha")->SetValue(RetornaValor("ZEPRA_VEN.Linha", "Descricao", "Codigo_Linha", "", Codigo));
     P->FieldByName("sequencial_linha")
@@ -366,7 +345,7 @@ void TF_ProdutosDetalhe::edtLinhaExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtUnidadeVendaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     db::TField* Venda = P->FieldByName("Codigo_Unidade_Medida");
     Venda->SetValue(RetornaValor("ZEPRA_MAT.Unidade_Medida", "Codigo_Unidade_Medida", "Codigo_Unidade_Medida", "",
                                  Variant(Venda->AsString())));
@@ -379,7 +358,7 @@ void TF_ProdutosDetalhe::edtUnidadeVendaExit(TObject*) {
 
 void TF_ProdutosDetalhe::DBEdit3Exit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     db::TField* Peso = P->FieldByName("Codigo_Unidade_Peso");
     Peso->SetValue(RetornaValor("ZEPRA_MAT.Unidade_Medida", "Codigo_Unidade_Medida", "Codigo_Unidade_Medida", "",
                                 Variant(Peso->AsString())));
@@ -387,7 +366,7 @@ void TF_ProdutosDetalhe::DBEdit3Exit(TObject*) {
 
 void TF_ProdutosDetalhe::edtAlmoxarifadoExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P) || P->FieldByName("codigo_almoxarifado")->AsFloat() == 0) return;
+    if (!EmEdicao(P) || P->FieldByName("codigo_almoxarifado")->AsFloat() == 0) return;
     // Only a warehouse of the current company; the company is bound.
     const Variant Nome = RetornaValor("Zepra_Mat.v_Almoxarifado", "nome", "codigo_almoxarifado",
                                       "CODIGO_EMPRESA = :CODIGO_EMPRESA",
@@ -404,7 +383,7 @@ void TF_ProdutosDetalhe::edtAlmoxarifadoExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtGrupoSeparacaoExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P) || P->FieldByName("ID_GRUPO_PICKING")->AsFloat() == 0) return;
+    if (!EmEdicao(P) || P->FieldByName("ID_GRUPO_PICKING")->AsFloat() == 0) return;
     const Variant Descricao = RetornaValor("Zepra_ven.GRUPO_PICKING", "descricao", "ID_GRUPO_PICKING", "",
                                            P->FieldByName("ID_GRUPO_PICKING")->Value());
     if (rtl::VarIsNull(Descricao)) {
@@ -418,7 +397,7 @@ void TF_ProdutosDetalhe::edtGrupoSeparacaoExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtGrupoProdutoExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     if (P->FieldByName("codigo_familia")->IsNull()) {
         P->FieldByName("grupo")->Clear();
         return;
@@ -437,7 +416,7 @@ void TF_ProdutosDetalhe::edtGrupoProdutoExit(TObject*) {
 
 void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
-    if (!Editando(P)) return;
+    if (!EmEdicao(P)) return;
     // 1. A family that lacks one of the values it gives its products is
     // opened for completion first.
     if (lista_->vPermissaoProdutoPD) {
@@ -488,7 +467,7 @@ void TF_ProdutosDetalhe::edtFamiliaExit(TObject*) {
 void TF_ProdutosDetalhe::DBRGTipoClassificacaoPropertiesChange(TObject*) {
     db::TQuery* P = lista_->Q_Produto;
     // While the editor is being shown the rules change controls, never the row.
-    const bool Grava = Editando(P) && !exibindo_;
+    const bool Grava = EmEdicao(P) && !exibindo_;
     // Found by name: the row can change while the tabs are still being wired.
     auto* TipoPeca = dynamic_cast<TDBLookupComboBox*>(FindComponent("cmbTipoPeca"));
     if (!TipoPeca) return;
@@ -682,14 +661,14 @@ void TF_ProdutosDetalhe::Q_FornecimentoBeforePost(db::TDataSet* D) {
 
 
 void TF_ProdutosDetalheEnderecamento::liga() {
-    DBEdit1 = Componente<TDBEdit>(this, "DBEdit1");
-    DBEdit2 = Componente<TDBEdit>(this, "DBEdit2");
-    DBEdit11 = Componente<TDBEdit>(this, "DBEdit11");
-    DBEdit3 = Componente<TDBEdit>(this, "DBEdit3");
-    b_almoxarifado = Componente<TSpeedButton>(this, "b_almoxarifado");
-    b_enderecamento = Componente<TSpeedButton>(this, "b_enderecamento");
-    b_unidade = Componente<TSpeedButton>(this, "b_unidade");
-    b_identificacao = Componente<TSpeedButton>(this, "b_identificacao");
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");
+    DBEdit11 = Achado<TDBEdit>(this, "DBEdit11");
+    DBEdit3 = Achado<TDBEdit>(this, "DBEdit3");
+    b_almoxarifado = Achado<TSpeedButton>(this, "b_almoxarifado");
+    b_enderecamento = Achado<TSpeedButton>(this, "b_enderecamento");
+    b_unidade = Achado<TSpeedButton>(this, "b_unidade");
+    b_identificacao = Achado<TSpeedButton>(this, "b_identificacao");
     DBEdit1->OnExit = UI_METHOD(DBEdit1Exit);
     DBEdit2->OnExit = UI_METHOD(DBEdit2Exit);
     DBEdit11->OnExit = UI_METHOD(DBEdit11Exit);
@@ -738,7 +717,7 @@ void TF_ProdutosDetalheEnderecamento::b_almoxarifadoClick(TObject*) {
 }
 
 void TF_ProdutosDetalheEnderecamento::DBEdit1Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     const Variant Codigo = MainTable->FieldByName("codigo_almoxarifado")->Value();
     MainTable->FieldByName("nome")->SetValue(RetornaValor("Zepra_Mat.v_Almoxarifado", "nome", "codigo_almoxarifado",
                                                           "zepra.permissao_empresa(codigo_empresa) = 1", Codigo));
@@ -761,7 +740,7 @@ void TF_ProdutosDetalheEnderecamento::b_enderecamentoClick(TObject*) {
 }
 
 void TF_ProdutosDetalheEnderecamento::DBEdit2Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     const std::string Endereco = DBEdit2->Text();
     if (rtl::Trim(Endereco).empty()) return;
     auto Q = Consulta(kSqlEndereco, {{"enderecamento", Variant(Endereco)},
@@ -788,7 +767,7 @@ void TF_ProdutosDetalheEnderecamento::b_unidadeClick(TObject*) {
 }
 
 void TF_ProdutosDetalheEnderecamento::DBEdit11Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     MainTable->FieldByName("descricao_unidade_medida")
         ->SetValue(RetornaValor("Zepra_Mat.Unidade_Medida", "descricao", "codigo_unidade_medida", "",
                                 Variant(MainTable->FieldByName("codigo_unidade_medida")->AsString())));
@@ -803,7 +782,7 @@ void TF_ProdutosDetalheEnderecamento::b_identificacaoClick(TObject*) {
 }
 
 void TF_ProdutosDetalheEnderecamento::DBEdit3Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     MainTable->FieldByName("Descricao_Identificacao")
         ->SetValue(RetornaValor("Zepra_Mat.Identificacao", "descricao", "codigo_identificacao", "",
                                 MainTable->FieldByName("codigo_identificacao")->Value()));
@@ -812,10 +791,10 @@ void TF_ProdutosDetalheEnderecamento::DBEdit3Exit(TObject*) {
 // ---- Unit-conversion edit form ------------------------------------------------------------
 
 void TF_ProdutosDetalheConversaoUnidade::liga() {
-    DBEdit11 = Componente<TDBEdit>(this, "DBEdit11");
-    DBEdit1 = Componente<TDBEdit>(this, "DBEdit1");
-    DBCheckBox1 = Componente<TDBCheckBox>(this, "DBCheckBox1");
-    b_unidade = Componente<TSpeedButton>(this, "b_unidade");
+    DBEdit11 = Achado<TDBEdit>(this, "DBEdit11");
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    DBCheckBox1 = Achado<TDBCheckBox>(this, "DBCheckBox1");
+    b_unidade = Achado<TSpeedButton>(this, "b_unidade");
     DBEdit11->OnExit = UI_METHOD(DBEdit11Exit);
     DBEdit11->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit11KeyDown(s, k, sh); };
     b_unidade->OnClick = UI_METHOD(b_unidadeClick);
@@ -866,7 +845,7 @@ void TF_ProdutosDetalheConversaoUnidade::b_unidadeClick(TObject*) {
 }
 
 void TF_ProdutosDetalheConversaoUnidade::DBEdit11Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     MainTable->FieldByName("unidade_medida")
         ->SetValue(RetornaValor("Zepra_Mat.Unidade_Medida", "descricao", "codigo_unidade_medida", "",
                                 Variant(MainTable->FieldByName("unidade_medida_conversao")->AsString())));
@@ -879,9 +858,9 @@ void TF_ProdutosDetalheConversaoUnidade::DBEdit11KeyDown(TObject*, Word& Key, TS
 // ---- Supplier edit form -------------------------------------------------------------------
 
 void TF_ProdutosDetalheFornecimento::liga() {
-    DBEdit1 = Componente<TDBEdit>(this, "DBEdit1");
-    DBLookupComboBox1 = Componente<TDBLookupComboBox>(this, "DBLookupComboBox1");
-    b_fornecedor = Componente<TSpeedButton>(this, "b_fornecedor");
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    DBLookupComboBox1 = Achado<TDBLookupComboBox>(this, "DBLookupComboBox1");
+    b_fornecedor = Achado<TSpeedButton>(this, "b_fornecedor");
     DBEdit1->OnExit = UI_METHOD(DBEdit1Exit);
     DBEdit1->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
     b_fornecedor->OnClick = UI_METHOD(b_fornecedorClick);
@@ -907,7 +886,7 @@ void TF_ProdutosDetalheFornecimento::b_fornecedorClick(TObject*) {
 }
 
 void TF_ProdutosDetalheFornecimento::DBEdit1Exit(TObject*) {
-    if (!Editando(MainTable)) return;
+    if (!EmEdicao(MainTable)) return;
     MainTable->FieldByName("razao_social_fornecedor")
         ->SetValue(RetornaValor("Zepra_Mat.Fornecedor", "Razao_Social", "codigo_fornecedor", "",
                                 MainTable->FieldByName("codigo_fornecedor")->Value()));

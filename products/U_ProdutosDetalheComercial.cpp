@@ -23,6 +23,7 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheApoio.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -35,16 +36,6 @@ const char* const kInformacao = ".:: Informação ::.";
 const char* const kErro = ".:: Erro ::.";
 
 using TValores = std::initializer_list<std::pair<const char*, rtl::Variant>>;
-
-// One statement on "Data_Base" with its named values bound, opened.
-std::unique_ptr<db::TQuery> Consulta(const std::string& Sql, TValores Valores = {}) {
-    auto Q = std::make_unique<db::TQuery>(nullptr);
-    Q->SetDatabaseName("Data_Base");
-    Q->SQL().SetText(Sql);
-    for (const auto& [Nome, Valor] : Valores) Q->ParamByName(Nome)->SetValue(Valor);
-    Q->Open();
-    return Q;
-}
 
 void Executa(const std::string& Sql, TValores Valores) {
     db::TQuery Q(nullptr);
@@ -69,10 +60,6 @@ bool SoDigitos(const std::string& Texto) {
     for (char c : Texto)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-bool Editando(db::TDataSet* D) {
-    return D->State() == TDataSetState::dsEdit || D->State() == TDataSetState::dsInsert;
 }
 
 void Foca(TWinControl* Controle) {
@@ -143,13 +130,6 @@ TDBEdit* Edita(TForm* Form, TWinControl* Pai, db::TDataSource* P, const std::str
     return e;
 }
 
-template <class T>
-T* Acha(TComponent* Dono, const std::string& Nome) {
-    auto* c = dynamic_cast<T*>(Dono->FindComponent(Nome));
-    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
-    return c;
-}
-
 }  // namespace
 
 std::string RetornaDigitoBarcode(int Tipo, const std::string& Barcode) {
@@ -203,8 +183,8 @@ void TF_ProdutosDetalhe::criaComercial() {
                                 {{"C", "Cotas"}, {"V", "Vendas"}, {"A", "Ambos"}}, 340, 370, 300);
 
     // Composition above, its traceability below.
-    tabComposicao = Acha<TTabSheet>(this, "tabComposicao");
-    auto* Panel7 = Acha<TPanel>(this, "Panel7");
+    tabComposicao = Achado<TTabSheet>(this, "tabComposicao");
+    auto* Panel7 = Achado<TPanel>(this, "Panel7");
     grdComposicaoDBTableView1 =
         Grade(this, tabComposicao, "grdComposicao", "grdComposicaoDBTableView1", 0, 0, 980, 300,
               {{"grdComposicaoAlmoxarifado", "Almoxarifado", "CODIGO_ALMOXARIFADO"},
@@ -228,7 +208,7 @@ void TF_ProdutosDetalhe::criaComercial() {
     btnAddComposicaoRast = BotaoAcao(this, Panel7, "btnAddComposicaoRast", "Adicionar Rastr.", 400);
     btnExcluiComposicaoRast = BotaoAcao(this, Panel7, "btnExcluiComposicaoRast", "Excluir Rastr.", 494);
 
-    auto* pnlBotaoGTIN = Acha<TPanel>(this, "pnlBotaoGTIN");
+    auto* pnlBotaoGTIN = Achado<TPanel>(this, "pnlBotaoGTIN");
     grdGTINDBTableView1 = Grade(this, tabGtin, "grdGTIN", "grdGTINDBTableView1", 0, 0, 980, 536,
                                 {{"grdGTINCodigoEmpresa", "Código Empresa", "CODIGO_EMPRESA"},
                                  {"grdGTINCodigoBarras", "Código Barras", "CODIGO_EAN"},
@@ -239,7 +219,7 @@ void TF_ProdutosDetalhe::criaComercial() {
     btnAlteraGtin = BotaoAcao(this, pnlBotaoGTIN, "btnAlteraGtin", "&Modificar", 98);
     btnExcluiGtin = BotaoAcao(this, pnlBotaoGTIN, "btnExcluiGtin", "&Excluir", 192);
 
-    tabSimilares = Acha<TTabSheet>(this, "tabSimilares");
+    tabSimilares = Achado<TTabSheet>(this, "tabSimilares");
     cxGridDBTableViewSimilares = Grade(this, tabSimilares, "grdSimilares", "cxGridDBTableViewSimilares", 0, 0, 980, 250,
                                        {{"cxGridDBColumn5", "Produto", "CODIGO_PRODUTO"},
                                         {"cxGridDBColumn6", "Descrição", "DESCRICAO_PRODUTO"}});
@@ -254,10 +234,10 @@ void TF_ProdutosDetalhe::criaComercial() {
               {{"grdSimilaresPalletProduto", "Produto", "CODIGO_PRODUTO_FILHO"},
                {"grdSimilaresPalletDescricao", "Descrição", "PRODUTO_FILHO"}});
     grdSimilaresPallet = grdSimilaresPalletDBTableView1->Grid();
-    auto* pnlBotaoSimilares = Acha<TPanel>(this, "pnlBotaoSimilares");
+    auto* pnlBotaoSimilares = Achado<TPanel>(this, "pnlBotaoSimilares");
     b_add_grupo = BotaoAcao(this, pnlBotaoSimilares, "b_add_grupo", "&Adicionar", 4);
     b_exclui_grupo = BotaoAcao(this, pnlBotaoSimilares, "b_exclui_grupo", "&Excluir", 98);
-    auto* pnlBotaoSimilaresPallet = Acha<TPanel>(this, "pnlBotaoSimilaresPallet");
+    auto* pnlBotaoSimilaresPallet = Achado<TPanel>(this, "pnlBotaoSimilaresPallet");
     btnAddSimilaresPallet = BotaoAcao(this, pnlBotaoSimilaresPallet, "btnAddSimilaresPallet", "&Adicionar", 4);
     btnExcluiSimilaresPallet = BotaoAcao(this, pnlBotaoSimilaresPallet, "btnExcluiSimilaresPallet", "&Excluir", 98);
 }
@@ -300,7 +280,7 @@ void TF_ProdutosDetalhe::ligaComercial() {
          {{"MenuItem10", "&Adiciona", ShortCut(VK_INSERT, 0), btnAddSimilaresPallet},
           {"MenuItem11", "&Modifica", ShortCut(VK_RETURN, 0), btnAlteraGtin},
           {"MenuItem12", "&Exclui", ShortCut('D', ssCtrl), btnExcluiSimilaresPallet}});
-    Acha<TMenuItem>(this, "MenuItem11")->SetEnabled(false);
+    Achado<TMenuItem>(this, "MenuItem11")->SetEnabled(false);
     // The base's second menu serves the traceability grid.
     Adiciona1->OnClick = [this](TObject*) {
         if (btnAddComposicaoRast->Enabled()) btnAddComposicaoRast->Click();
@@ -311,12 +291,12 @@ void TF_ProdutosDetalhe::ligaComercial() {
     Modifica1->SetVisible(false);
     grdComposicaoRastreabilidade->SetPopupMenu(PopupMenu2);
 
-    grdComposicaoDBTableView1->DataController().SetDataSource(Acha<db::TDataSource>(this, "DS_Composicao"));
+    grdComposicaoDBTableView1->DataController().SetDataSource(Achado<db::TDataSource>(this, "DS_Composicao"));
     grdComposicaoRastreabilidadeDBTableView1->DataController().SetDataSource(
-        Acha<db::TDataSource>(this, "DS_ComposicaoRastreabilidade"));
+        Achado<db::TDataSource>(this, "DS_ComposicaoRastreabilidade"));
     grdGTINDBTableView1->DataController().SetDataSource(DS_EAN13);
-    cxGridDBTableViewSimilares->DataController().SetDataSource(Acha<db::TDataSource>(this, "DS_Grupo_Produto"));
-    grdSimilaresPalletDBTableView1->DataController().SetDataSource(Acha<db::TDataSource>(this, "DS_Similar_Pallet"));
+    cxGridDBTableViewSimilares->DataController().SetDataSource(Achado<db::TDataSource>(this, "DS_Grupo_Produto"));
+    grdSimilaresPalletDBTableView1->DataController().SetDataSource(Achado<db::TDataSource>(this, "DS_Similar_Pallet"));
 
     b_add_composicao->OnClick = UI_METHOD(b_add_composicao_Click);
     b_modifica_composicao->OnClick = UI_METHOD(b_modifica_composicao_Click);
@@ -466,11 +446,11 @@ void TF_ProdutosDetalhe::Q_EAN13BeforePost(db::TDataSet*) {
 }
 
 void TF_ProdutosDetalheGuiaEan13::liga() {
-    DBEdit1 = Acha<TDBEdit>(this, "DBEdit1");
-    b_idioma = Acha<TSpeedButton>(this, "b_idioma");
-    DBEdit2 = Acha<TDBEdit>(this, "DBEdit2");
-    DBEdit3 = Acha<TDBEdit>(this, "DBEdit3");
-    DBLookupComboBox1 = Acha<TDBLookupComboBox>(this, "DBLookupComboBox1");
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    b_idioma = Achado<TSpeedButton>(this, "b_idioma");
+    DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");
+    DBEdit3 = Achado<TDBEdit>(this, "DBEdit3");
+    DBLookupComboBox1 = Achado<TDBLookupComboBox>(this, "DBLookupComboBox1");
     Label4 = CriaControle<TLabel>(this, this, "Label4", 244, DBEdit1->Top() + 3, 300, 13);
     Label4->SetCaption("");
     Q_padrao = new db::TQuery(this);
@@ -507,7 +487,7 @@ void TF_ProdutosDetalheGuiaEan13::b_idiomaClick(TObject*) {
                                           "FROM zepra_fis.empresa\n"
                                           "WHERE razao_social like :wordsearch ",
                                           1);
-    if (rtl::VarIsNull(Escolha) || !MainTable || !Editando(MainTable)) return;
+    if (rtl::VarIsNull(Escolha) || !MainTable || !EmEdicao(MainTable)) return;
     MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(Escolha);
     DBEdit1Exit(DBEdit1);
 }
@@ -695,17 +675,17 @@ void TF_ProdutosDetalhe::AdrockDBRadioGroup3Click(TObject*) {
 }
 
 void TF_ProdutosDetalheComposicaoProduto::liga() {
-    DBEdit2 = Acha<TDBEdit>(this, "DBEdit2");
-    b_material = Acha<TSpeedButton>(this, "b_material");
-    DBText1 = Acha<TDBText>(this, "DBText1");
-    DBEdit5 = Acha<TDBEdit>(this, "DBEdit5");
-    DBCheckBox1 = Acha<TDBCheckBox>(this, "DBCheckBox1");
-    DBEdit3 = Acha<TDBEdit>(this, "DBEdit3");
-    DBEdit4 = Acha<TDBEdit>(this, "DBEdit4");
-    AdrockDBCheckBox1 = Acha<TDBCheckBox>(this, "AdrockDBCheckBox1");
-    DBEdit1 = Acha<TDBEdit>(this, "DBEdit1");
-    b_almoxarifado = Acha<TSpeedButton>(this, "b_almoxarifado");
-    DBText2 = Acha<TDBText>(this, "DBText2");
+    DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");
+    b_material = Achado<TSpeedButton>(this, "b_material");
+    DBText1 = Achado<TDBText>(this, "DBText1");
+    DBEdit5 = Achado<TDBEdit>(this, "DBEdit5");
+    DBCheckBox1 = Achado<TDBCheckBox>(this, "DBCheckBox1");
+    DBEdit3 = Achado<TDBEdit>(this, "DBEdit3");
+    DBEdit4 = Achado<TDBEdit>(this, "DBEdit4");
+    AdrockDBCheckBox1 = Achado<TDBCheckBox>(this, "AdrockDBCheckBox1");
+    DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
+    b_almoxarifado = Achado<TSpeedButton>(this, "b_almoxarifado");
+    DBText2 = Achado<TDBText>(this, "DBText2");
     b_material->OnClick = UI_METHOD(b_materialClick);
     DBEdit2->OnExit = UI_METHOD(DBEdit2Exit);
     DBEdit2->OnKeyDown = UI_METHOD(DBEdit2KeyDown);
@@ -725,13 +705,13 @@ void TF_ProdutosDetalheComposicaoProduto::b_materialClick(TObject*) {
                                           "FROM ZEPRA_ven.produto \n"
                                           "WHERE descricao like :wordsearch ",
                                           2);
-    if (rtl::VarIsNull(Escolha) || !MainTable || !Editando(MainTable)) return;
+    if (rtl::VarIsNull(Escolha) || !MainTable || !EmEdicao(MainTable)) return;
     MainTable->FieldByName("CODIGO_PRODUTO")->SetValue(Escolha);
     DBEdit2Exit(DBEdit2);
 }
 
 void TF_ProdutosDetalheComposicaoProduto::DBEdit2Exit(TObject*) {
-    if (!MainTable || !Editando(MainTable)) return;
+    if (!MainTable || !EmEdicao(MainTable)) return;
     const rtl::Variant Codigo = MainTable->FieldByName("CODIGO_PRODUTO")->Value();
     const rtl::Variant Descricao = RetornaValor("ZEPRA_ven.Produto", "Descricao", "Codigo_Produto", "", Codigo);
     MainTable->FieldByName("DESCRICAO")->SetValue(Descricao);
@@ -769,13 +749,13 @@ void TF_ProdutosDetalheComposicaoProduto::b_almoxarifadoClick(TObject*) {
         "   and p.sequencial_produto = :sequencial_produto\n"
         "   and a.nome like :wordsearch",
         2, {{"sequencial_produto", Editor()->Lista()->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value()}});
-    if (rtl::VarIsNull(Escolha) || !MainTable || !Editando(MainTable)) return;
+    if (rtl::VarIsNull(Escolha) || !MainTable || !EmEdicao(MainTable)) return;
     MainTable->FieldByName("CODIGO_ALMOXARIFADO")->SetValue(Escolha);
     DBEdit1Exit(DBEdit1);
 }
 
 void TF_ProdutosDetalheComposicaoProduto::DBEdit1Exit(TObject*) {
-    if (!MainTable || !Editando(MainTable)) return;
+    if (!MainTable || !EmEdicao(MainTable)) return;
     MainTable->FieldByName("NOME")->SetValue(RetornaValor("ZEPRA_MAT.v_almoxarifado", "Nome", "Codigo_Almoxarifado", "",
                                                           MainTable->FieldByName("CODIGO_ALMOXARIFADO")->Value()));
 }
@@ -860,7 +840,7 @@ void TF_ProdutosDetalhe::cxGridDBColumn5PropertiesButtonClick(TObject*, int) {
     if (rtl::VarIsNull(Escolha)) return;
     db::TQuery* G = Q_Grupo_Produto;
     // Rows are only inserted: a chosen product always makes a new one.
-    if (!Editando(G)) G->Append();
+    if (!EmEdicao(G)) G->Append();
     G->FieldByName("produto_substituido")->SetValue(Escolha);
     G->FieldByName("DESCRICAO_PRODUTO")
         ->SetValue(RetornaValor("ZEPRA_VEN.PRODUTO", "DESCRICAO", "SEQUENCIAL_PRODUTO", "", Escolha));
@@ -869,7 +849,7 @@ void TF_ProdutosDetalhe::cxGridDBColumn5PropertiesButtonClick(TObject*, int) {
 
 void TF_ProdutosDetalhe::Q_Grupo_ProdutoBeforePost(db::TDataSet*) {
     db::TQuery* G = Q_Grupo_Produto;
-    if (Editando(G)) {
+    if (EmEdicao(G)) {
         db::TField* Substituido = G->FieldByName("produto_substituido");
         db::TField* Codigo = G->FieldByName("CODIGO_PRODUTO");
         if (Substituido->IsNull() && Codigo->IsNull()) rtl::Abort();

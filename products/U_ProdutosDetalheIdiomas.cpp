@@ -25,6 +25,7 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheApoio.h"
 #include "products/U_ProdutosDetalheArquivos.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
@@ -34,10 +35,6 @@ using db::TDataSetState;
 namespace {
 
 const char* const kAdvertencia = ".:: Advertência ::.";
-
-bool EmEdicao(db::TDataSet* D) {
-    return D->Active() && (D->State() == TDataSetState::dsEdit || D->State() == TDataSetState::dsInsert);
-}
 
 TSpeedButton* BotaoPagina(TForm* Form, TWinControl* Pai, const std::string& Nome, const std::string& Caption,
                           const std::string& Dica, int x) {
@@ -104,16 +101,8 @@ void Memorando(TForm* Form, TWinControl* Pagina, db::TDataSource* Fonte, const s
 // ---- Pages --------------------------------------------------------------------------
 
 void TF_ProdutosDetalhe::criaIdiomas() {
-    auto Pagina = [this](const char* Nome) {
-        auto* p = dynamic_cast<TTabSheet*>(FindComponent(Nome));
-        if (!p) throw rtl::Exception(std::string("componente não encontrado: ") + Nome);
-        return p;
-    };
-    auto Painel = [this](const char* Nome) {
-        auto* p = dynamic_cast<TPanel*>(FindComponent(Nome));
-        if (!p) throw rtl::Exception(std::string("componente não encontrado: ") + Nome);
-        return p;
-    };
+    auto Pagina = [this](const char* Nome) { return Achado<TTabSheet>(this, Nome); };
+    auto Painel = [this](const char* Nome) { return Achado<TPanel>(this, Nome); };
     tabPadraoMicrobiologico_ = Pagina("tabPadraoMicrobiologico");
     tabCaracteristicasQualidade_ = Pagina("tabCaracteristicasQualidade");
     TabSheet19_ = Pagina("TabSheet19");

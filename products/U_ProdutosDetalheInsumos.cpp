@@ -216,8 +216,7 @@ void TF_ProdutosDetalhe::create_menu() {
     CurrentNode = nullptr;
     Popup_CurrentNode = nullptr;
     const std::string Documento = lista_->Q_Produto->FieldByName("CAMINHO_DOCUMENTO")->AsString();
-    const std::string Nome = NomeArquivoSimples(rtl::Trim(Documento));
-    lblNomeDocumento->SetCaption(Nome.empty() ? std::string("Nenhum") : Nome);
+    lblNomeDocumento->SetCaption(NomeDocumentoFicha(Documento));
     TreeList1->Items().BeginUpdate();
     struct TFim {
         TTreeList* t;

@@ -27,13 +27,6 @@ using db::TDataSetState;
 
 namespace {
 
-template <class T>
-T* Componente(TForm* Form, const std::string& Nome) {
-    auto* c = dynamic_cast<T*>(Form->FindComponent(Nome));
-    if (!c) throw rtl::Exception("componente não encontrado: " + Nome);
-    return c;
-}
-
 void Aviso(const std::string& Texto) {
     Application->MessageBox(Texto, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
 }
@@ -137,52 +130,52 @@ const TCodigoTabela kCodigosTabela[] = {
 
 // Connects the tab's handlers to its controls (run by the constructor).
 void TF_ProdutosDetalhe::ligaTecnico() {
-    DBEdit25 = Componente<TDBEdit>(this, "DBEdit25");
-    btnGrupoSIF = Componente<TSpeedButton>(this, "btnGrupoSIF");
-    btnCategoriaSIF = Componente<TSpeedButton>(this, "btnCategoriaSIF");
-    DBLookupComboBoxtipolinha = Componente<TDBLookupComboBox>(this, "DBLookupComboBoxtipolinha");
-    DBCheckBox13 = Componente<TDBCheckBox>(this, "DBCheckBox13");
-    chkUtilizaRecipienteIndustrial = Componente<TDBCheckBox>(this, "chkUtilizaRecipienteIndustrial");
-    cmbTipoEmbalagem = Componente<TDBLookupComboBox>(this, "cmbTipoEmbalagem");
-    DBEdit15 = Componente<TDBEdit>(this, "DBEdit15");
-    cbxPesoPadrao = Componente<TDBCheckBox>(this, "cbxPesoPadrao");
-    cxgTipoPeso = Componente<TcxDBRadioGroup>(this, "cxgTipoPeso");
-    dbeVariacaoMin = Componente<TDBEdit>(this, "dbeVariacaoMin");
-    dbeVariacaoMax = Componente<TDBEdit>(this, "dbeVariacaoMax");
-    EdtID_LAYOUT_ETQ_INTERNA = Componente<TDBEdit>(this, "EdtID_LAYOUT_ETQ_INTERNA");
-    edtTesteiraPadrao = Componente<TDBEdit>(this, "edtTesteiraPadrao");
-    edtTesteiraSecundaria = Componente<TDBEdit>(this, "edtTesteiraSecundaria");
-    edtInternaSecundaria = Componente<TDBEdit>(this, "edtInternaSecundaria");
-    edtEtiquetaPallet = Componente<TDBEdit>(this, "edtEtiquetaPallet");
-    edtIdioma = Componente<TDBEdit>(this, "edtIdioma");
-    chkEnderecar = Componente<TDBCheckBox>(this, "chkEnderecar");
-    btnCamara = Componente<TSpeedButton>(this, "btnCamara");
-    edtEnderecoAlmoxarifado = Componente<TDBEdit>(this, "edtEnderecoAlmoxarifado");
-    btnEnderecoAlmoxarifado = Componente<TSpeedButton>(this, "btnEnderecoAlmoxarifado");
-    DBEdit37 = Componente<TDBEdit>(this, "DBEdit37");
-    SpeedButton12 = Componente<TSpeedButton>(this, "SpeedButton12");
-    dbCkRendComposto = Componente<TDBCheckBox>(this, "dbCkRendComposto");
-    DBEdit4 = Componente<TDBEdit>(this, "DBEdit4");
-    cxgRegistroRotulo = Componente<TcxGrid>(this, "cxgRegistroRotulo");
-    pbtNovoRotulo = Componente<TSpeedButton>(this, "pbtNovoRotulo");
-    sbtnAlteraRotulo = Componente<TSpeedButton>(this, "sbtnAlteraRotulo");
-    sbtnExcluiRotulo = Componente<TSpeedButton>(this, "sbtnExcluiRotulo");
-    DS_Registro_Rotulo = Componente<db::TDataSource>(this, "DS_Registro_Rotulo");
+    DBEdit25 = Achado<TDBEdit>(this, "DBEdit25");
+    btnGrupoSIF = Achado<TSpeedButton>(this, "btnGrupoSIF");
+    btnCategoriaSIF = Achado<TSpeedButton>(this, "btnCategoriaSIF");
+    DBLookupComboBoxtipolinha = Achado<TDBLookupComboBox>(this, "DBLookupComboBoxtipolinha");
+    DBCheckBox13 = Achado<TDBCheckBox>(this, "DBCheckBox13");
+    chkUtilizaRecipienteIndustrial = Achado<TDBCheckBox>(this, "chkUtilizaRecipienteIndustrial");
+    cmbTipoEmbalagem = Achado<TDBLookupComboBox>(this, "cmbTipoEmbalagem");
+    DBEdit15 = Achado<TDBEdit>(this, "DBEdit15");
+    cbxPesoPadrao = Achado<TDBCheckBox>(this, "cbxPesoPadrao");
+    cxgTipoPeso = Achado<TcxDBRadioGroup>(this, "cxgTipoPeso");
+    dbeVariacaoMin = Achado<TDBEdit>(this, "dbeVariacaoMin");
+    dbeVariacaoMax = Achado<TDBEdit>(this, "dbeVariacaoMax");
+    EdtID_LAYOUT_ETQ_INTERNA = Achado<TDBEdit>(this, "EdtID_LAYOUT_ETQ_INTERNA");
+    edtTesteiraPadrao = Achado<TDBEdit>(this, "edtTesteiraPadrao");
+    edtTesteiraSecundaria = Achado<TDBEdit>(this, "edtTesteiraSecundaria");
+    edtInternaSecundaria = Achado<TDBEdit>(this, "edtInternaSecundaria");
+    edtEtiquetaPallet = Achado<TDBEdit>(this, "edtEtiquetaPallet");
+    edtIdioma = Achado<TDBEdit>(this, "edtIdioma");
+    chkEnderecar = Achado<TDBCheckBox>(this, "chkEnderecar");
+    btnCamara = Achado<TSpeedButton>(this, "btnCamara");
+    edtEnderecoAlmoxarifado = Achado<TDBEdit>(this, "edtEnderecoAlmoxarifado");
+    btnEnderecoAlmoxarifado = Achado<TSpeedButton>(this, "btnEnderecoAlmoxarifado");
+    DBEdit37 = Achado<TDBEdit>(this, "DBEdit37");
+    SpeedButton12 = Achado<TSpeedButton>(this, "SpeedButton12");
+    dbCkRendComposto = Achado<TDBCheckBox>(this, "dbCkRendComposto");
+    DBEdit4 = Achado<TDBEdit>(this, "DBEdit4");
+    cxgRegistroRotulo = Achado<TcxGrid>(this, "cxgRegistroRotulo");
+    pbtNovoRotulo = Achado<TSpeedButton>(this, "pbtNovoRotulo");
+    sbtnAlteraRotulo = Achado<TSpeedButton>(this, "sbtnAlteraRotulo");
+    sbtnExcluiRotulo = Achado<TSpeedButton>(this, "sbtnExcluiRotulo");
+    DS_Registro_Rotulo = Achado<db::TDataSource>(this, "DS_Registro_Rotulo");
 
     // Lists of the lookup combos.
-    DBLookupComboBoxtipolinha->SetListSource(Componente<db::TDataSource>(this, "DS_Tipolinha"));
+    DBLookupComboBoxtipolinha->SetListSource(Achado<db::TDataSource>(this, "DS_Tipolinha"));
     DBLookupComboBoxtipolinha->SetKeyField("CODIGO");
     DBLookupComboBoxtipolinha->SetListField("DESCRICAO");
-    cmbTipoEmbalagem->SetListSource(Componente<db::TDataSource>(this, "DS_TipoEmbalagem"));
+    cmbTipoEmbalagem->SetListSource(Achado<db::TDataSource>(this, "DS_TipoEmbalagem"));
     cmbTipoEmbalagem->SetKeyField("ID_TIPO_EMBALAGEM");
     cmbTipoEmbalagem->SetListField("DESCRICAO");
 
     // Code edits and their lookup buttons.
     for (const TPesquisa& p : kPesquisas) {
-        auto* Edit = Componente<TDBEdit>(this, p.Edit);
+        auto* Edit = Achado<TDBEdit>(this, p.Edit);
         Edit->OnExit = [this, Edit](TObject*) { verificaCodigo(Edit); };
         Edit->OnKeyDown = UI_METHOD(codigoKeyDown);
-        Componente<TSpeedButton>(this, p.Botao)->OnClick = UI_METHOD(pesquisaCodigo);
+        Achado<TSpeedButton>(this, p.Botao)->OnClick = UI_METHOD(pesquisaCodigo);
     }
 
     // Rules.
@@ -228,7 +221,7 @@ void TF_ProdutosDetalhe::codigoKeyDown(TObject* Sender, Word& Key, TShiftState) 
     if (Key != VK_F3) return;
     const TPesquisa* p = PesquisaDoEdit(static_cast<TComponent*>(Sender)->Name());
     if (!p) return;
-    auto* Botao = Componente<TSpeedButton>(this, p->Botao);
+    auto* Botao = Achado<TSpeedButton>(this, p->Botao);
     const bool SoHabilitado = Botao == b_embalagem || Botao == btnCamara || Botao == btnEnderecoAlmoxarifado;
     if (SoHabilitado && !Botao->Enabled()) return;
     Botao->Click();
@@ -238,7 +231,7 @@ void TF_ProdutosDetalhe::pesquisaCodigo(TObject* Sender) {
     const TPesquisa* p = PesquisaDoBotao(static_cast<TComponent*>(Sender)->Name());
     if (!p) return;
     db::TQuery* P = lista_->Q_Produto;
-    auto* Edit = Componente<TDBEdit>(this, p->Edit);
+    auto* Edit = Achado<TDBEdit>(this, p->Edit);
     std::string Sql = p->Sql ? p->Sql : kSqlLayouts;
     ValoresCondicao Valores;
     if (Sender == btnCamara) {

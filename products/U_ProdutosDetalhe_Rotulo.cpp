@@ -4,6 +4,7 @@
 #include "products/U_ProdutosDetalhe_Rotulo.h"
 
 #include "common/U_ZEPRA.h"
+#include "forms/C_Base.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Text.h"
@@ -17,13 +18,6 @@ using namespace ui;
 
 namespace {
 
-template <class T>
-T* Componente(TForm* Form, const char* Nome) {
-    auto* c = dynamic_cast<T*>(Form->FindComponent(Nome));
-    if (!c) throw rtl::Exception(std::string("componente não encontrado: ") + Nome);
-    return c;
-}
-
 void Aviso(const std::string& Texto) {
     Application->MessageBox(Texto, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
 }
@@ -36,9 +30,9 @@ TF_ProdutosDetalhe_Rotulo::TF_ProdutosDetalhe_Rotulo(TComponent* AOwner, TF_Prod
                                {TTipo::Botao, "btnEmpresa", "", ""},
                                {TTipo::Texto, "txtEmpresa", "RAZAO_SOCIAL", ""},
                                {TTipo::Edit, "edtRotulo", "REGISTRO_ROTULO", "Registro Rótulo"}}) {
-    edtEmpresa = Componente<TDBEdit>(this, "edtEmpresa");
-    btnEmpresa = Componente<TSpeedButton>(this, "btnEmpresa");
-    edtRotulo = Componente<TDBEdit>(this, "edtRotulo");
+    edtEmpresa = Achado<TDBEdit>(this, "edtEmpresa");
+    btnEmpresa = Achado<TSpeedButton>(this, "btnEmpresa");
+    edtRotulo = Achado<TDBEdit>(this, "edtRotulo");
     edtEmpresa->OnExit = UI_METHOD(edtEmpresaExit);
     edtEmpresa->OnKeyDown = UI_METHOD(edtEmpresaKeyDown);
     btnEmpresa->OnClick = UI_METHOD(btnEmpresaClick);

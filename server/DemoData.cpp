@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -239,6 +240,13 @@ void Produtos(db::Connection& c) {
                         {"EAN", p.Ean ? db::Value(p.Ean) : db::Value()}, {"FICHA", p.Ficha ? db::Value(p.Ficha) : db::Value()},
                         {"GRUPO_RENDIMENTO", p.GrupoRendimento ? db::Value(p.GrupoRendimento) : db::Value()}});
     }
+    // New products and copies take their keys from ZEPRA_VEN.SQ_PRODUTO, which
+    // the schema starts below these keys: it starts again after the last one,
+    // so that every new key is free.
+    int Ultimo = 0;
+    for (const auto& p : produtos) Ultimo = std::max(Ultimo, p.Sequencial);
+    c.Execute("DROP SEQUENCE ZEPRA_VEN.SQ_PRODUTO");
+    c.Execute("CREATE SEQUENCE ZEPRA_VEN.SQ_PRODUTO START WITH " + std::to_string(Ultimo + 1));
 }
 
 // Child rows of the products: GTINs of each pattern, languages, composition,

@@ -161,12 +161,6 @@ void NaTransacao(F Passos) {
     }
 }
 
-// The file-name part of a stored path or address ("" for a blank one).
-std::string NomeArquivo(const std::string& Caminho) {
-    const std::string c = rtl::Trim(Caminho);
-    const auto p = c.find_last_of("/\\");
-    return p == std::string::npos ? c : c.substr(p + 1);
-}
 
 TMenuItem* ItemMenu(TComponent* Owner, TPopupMenu* Menu, const std::string& Nome, const std::string& Caption,
                     TShortCut Atalho, TButton* Botao) {
@@ -193,6 +187,18 @@ int ImagemTipoItem(const std::string& Tipo) {
     if (Tipo == "G") return 1;
     if (Tipo == "M") return 2;
     return -1;
+}
+
+std::string NomeArquivoSimples(const std::string& Caminho) {
+    const auto Barra = Caminho.find_last_of("/\\");
+    std::string Nome = Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
+    if (Nome == "." || Nome == "..") Nome.clear();
+    return Nome;
+}
+
+std::string NomeDocumentoFicha(const std::string& Caminho) {
+    const std::string Nome = NomeArquivoSimples(rtl::Trim(Caminho));
+    return Nome.empty() ? std::string(kNenhum) : Nome;
 }
 
 TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
@@ -485,7 +491,7 @@ void TF_FichaTecnicaDetalhe::FormShow(TObject* Sender) {
     DS_Cabecalho->SetDataSet(MainTable);
     TF_DetailGrid5::FormShow(Sender);
     const std::string Caminho = MainTable ? Texto(MainTable, "CAMINHO_DOCUMENTO") : std::string();
-    lblNomeDocumento->SetCaption(rtl::Trim(Caminho).empty() ? std::string(kNenhum) : NomeArquivo(Caminho));
+    lblNomeDocumento->SetCaption(NomeDocumentoFicha(Caminho));
     AbreFilhas();
     PageControl1->SetActivePage(TabItens);
     TreeList1->Items().Clear();
@@ -1077,7 +1083,7 @@ void TF_FichaTecnicaDetalhe::btnAdicDocumentoClick(TObject*) {
         Erro("O arquivo não foi encontrado!");
         return;
     }
-    lblNomeDocumento->SetCaption(NomeArquivo(Arquivo));
+    lblNomeDocumento->SetCaption(NomeArquivoSimples(rtl::Trim(Arquivo)));
     MainTable->FieldByName("CAMINHO_DOCUMENTO")->SetAsString(Arquivo);
 }
 
@@ -1093,8 +1099,8 @@ void TF_FichaTecnicaDetalhe::lblNomeDocumentoClick(TObject* Sender) {
         return;
     }
     // The copy takes the bare file name of the label: no folder, no "..".
-    const std::string Nome = NomeArquivo(lblNomeDocumento->Caption());
-    if (Nome.empty() || Nome == "." || Nome == "..") {
+    const std::string Nome = NomeArquivoSimples(rtl::Trim(lblNomeDocumento->Caption()));
+    if (Nome.empty()) {
         Erro("O nome do documento não é válido.");
         return;
     }

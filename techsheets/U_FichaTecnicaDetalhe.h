@@ -63,6 +63,12 @@ std::string TextoNoFicha(const std::string& Descricao, double Quantidade, const 
                          const std::string& desc_consumo_real);
 // Tree image of an item type: 0 "C", 1 "G", 2 "M", -1 otherwise.
 int ImagemTipoItem(const std::string& Tipo);
+// The file-name part of a path or address written on any system (after the
+// last "/" or "\"); "" when nothing usable is left ("", "." or "..").
+std::string NomeArquivoSimples(const std::string& Caminho);
+// The caption of a sheet's stored document: the file name of the path
+// without its surrounding blanks, "Nenhum" when there is none.
+std::string NomeDocumentoFicha(const std::string& Caminho);
 
 class TF_FichaTecnicaDetalhe : public TF_DetailGrid5, public TChamadorItemFicha {
 public:

@@ -38,8 +38,6 @@ protected:
 TEST_F(ProdutosCopiar, ACopyWritesEveryTableUnderNewKeysAndTellsTheService) {
     conn_->Execute("INSERT INTO zepra_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao) "
                    "VALUES (1004, 'CX', 10)");
-    // The demo's product sequence starts below its own keys.
-    for (int i = 0; i < 9; ++i) Linhas("SELECT zepra_ven.sq_produto.NEXTVAL FROM dual");
     const auto Origem = Contagens("1004", "1004");
     std::vector<std::string> Codigos;
     Copia("1004", [&](TF_ProdutosCopiar& f) {
@@ -101,13 +99,15 @@ TEST_F(ProdutosCopiar, RefusalsWriteNothing) {
 
 TEST_F(ProdutosCopiar, WithoutTheResourceTheCopyCommitsWithoutARequest) {
     SemRecurso("Produtos");
-    conn_->Execute("UPDATE zepra_ven.produto SET codigo_barra = '1000' WHERE codigo_produto = 1001");
+    // The copy's bar code is its key (the first after the demo's, 1009), here
+    // already another product's: it is written with a leading zero.
+    conn_->Execute("UPDATE zepra_ven.produto SET codigo_barra = '1009' WHERE codigo_produto = 1001");
     Copia("1001", [&](TF_ProdutosCopiar& f) {
         Script.Answer(mrNo, "Deseja realizar uma nova cópia?");
         Person::Click(f.SpeedButton2);
     });
     EXPECT_TRUE(Pedidos().empty());
-    EXPECT_EQ(Valor("SELECT codigo_barra FROM zepra_ven.produto WHERE sequencial_produto = 1000"), "01000");
+    EXPECT_EQ(Valor("SELECT codigo_barra FROM zepra_ven.produto WHERE sequencial_produto = 1009"), "01009");
 }
 
 }  // namespace

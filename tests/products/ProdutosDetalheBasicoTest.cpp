@@ -25,19 +25,13 @@ namespace {
 class Basico : public TProdutos {
 protected:
     void SetUp() override {
-        F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
-        F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(ui::Application);
+        CriaPesquisas();
         Abre();
     }
     void TearDown() override {
         // What the person saw, to read a failure by.
         if (HasFailure())
             for (const std::string& t : Script.DialogTexts()) std::cout << "dialog: " << t << "\n";
-        Lista.reset();
-        F_PesquisaGlobal->Free();
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2->Free();
-        F_PesquisaGlobal2 = nullptr;
     }
 
     TF_ProdutosDetalhe* Editor() { return Lista->ProdutosDetalhe(); }

@@ -23,16 +23,8 @@ namespace {
 class Comercial : public TProdutos {
 protected:
     Comercial() {
-        F_PesquisaGlobal = Create<TF_PesquisaGlobal>(Application);
-        F_PesquisaGlobal2 = Create<TF_PesquisaGlobal2>(Application);
+        CriaPesquisas();
         Abre();
-    }
-    ~Comercial() override {
-        Lista.reset();
-        F_PesquisaGlobal->Free();
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2->Free();
-        F_PesquisaGlobal2 = nullptr;
     }
 
     TF_ProdutosDetalhe* Editor() { return Lista->ProdutosDetalhe(); }

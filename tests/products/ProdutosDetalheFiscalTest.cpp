@@ -26,17 +26,7 @@ namespace {
 
 class ProdutosDetalheFiscalTest : public TProdutos {
 protected:
-    ProdutosDetalheFiscalTest() {
-        F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
-        F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(ui::Application);
-    }
-    ~ProdutosDetalheFiscalTest() override {
-        Lista.reset();
-        F_PesquisaGlobal->Free();
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2->Free();
-        F_PesquisaGlobal2 = nullptr;
-    }
+    ProdutosDetalheFiscalTest() { CriaPesquisas(); }
 
     // Opens the product with key Sequencial in the editor and runs Passos
     // inside it; the editor is closed afterwards without saving.

@@ -27,22 +27,9 @@ namespace fs = std::filesystem;
 class ProdutosDetalheIdiomas : public TProdutos {
 protected:
     ProdutosDetalheIdiomas() {
-        F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
-        F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(ui::Application);
-        Pasta = fs::temp_directory_path() / ("zepra-idiomas-" + std::to_string(::getpid()));
-        fs::create_directories(Pasta / "tmp");
-        net::SetTempFolder((Pasta / "tmp").string());
+        CriaPesquisas();
+        CriaPasta("zepra-idiomas-");
         Abre();
-    }
-    ~ProdutosDetalheIdiomas() override {
-        Lista.reset();
-        F_PesquisaGlobal->Free();
-        F_PesquisaGlobal = nullptr;
-        F_PesquisaGlobal2->Free();
-        F_PesquisaGlobal2 = nullptr;
-        net::SetTempFolder("");
-        std::error_code e;
-        fs::remove_all(Pasta, e);
     }
 
     // Opens the product in the editor and runs Passos inside it; the editor
@@ -101,7 +88,6 @@ protected:
 
     static std::string Png() { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR-fake-image", 29); }
 
-    fs::path Pasta;
 };
 
 // ---- Languages ----------------------------------------------------------------------

@@ -26,18 +26,8 @@ namespace fs = std::filesystem;
 class ProdutosDetalheInsumos : public TProdutos {
 protected:
     ProdutosDetalheInsumos() {
-        F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
-        Pasta = fs::temp_directory_path() / ("zepra-insumos-" + std::to_string(::getpid()));
-        fs::create_directories(Pasta / "tmp");
-        net::SetTempFolder((Pasta / "tmp").string());
-    }
-    ~ProdutosDetalheInsumos() override {
-        Lista.reset();
-        F_PesquisaGlobal->Free();
-        F_PesquisaGlobal = nullptr;
-        net::SetTempFolder("");
-        std::error_code e;
-        fs::remove_all(Pasta, e);
+        CriaPesquisas();
+        CriaPasta("zepra-insumos-");
     }
 
     // Sheet 900 of product 1002: a group with a material of zero
@@ -124,7 +114,6 @@ protected:
         });
     }
 
-    fs::path Pasta;
 };
 
 TEST_F(ProdutosDetalheInsumos, TheTreeShowsTheSheetWithEveryComponentExpandedAndTheCycleEnds) {

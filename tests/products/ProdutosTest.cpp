@@ -167,6 +167,33 @@ TEST_F(ProdutosTest, ChildTableCheckOfANewProductClearsItsFlag) {
     f->Q_Produto->CancelUpdates();
 }
 
+TEST_F(ProdutosTest, TwoNewProductsInTheDemoDatabaseBothSave) {
+    // Each new product takes a key of its own, none of the demo products'.
+    TF_Produtos* f = Abre();
+    f->ValidarTabelasFilhasProduto = false;
+    std::vector<std::string> Chaves;
+    for (const char* Barra : {"7891234560001", "7891234560025"}) {
+        SCOPED_TRACE(Barra);
+        f->Q_Produto->Insert();
+        const std::pair<const char*, rtl::Variant> campos[] = {
+            {"CODIGO_FAMILIA", 10}, {"CODIGO_GRUPO", 1}, {"CODIGO_IDENTIFICACAO", 1}, {"CODIGO_MARCA", 1},
+            {"CODIGO_UNIDADE_MEDIDA", "KG"}, {"DESCRICAO_PRODUTO", "MAMINHA BOVINA"}, {"PESO_BRUTO", 10},
+            {"PESO_LIQUIDO", 9.5}, {"CODIGO_LINHA", 1}, {"ESPECIE_VOLUME", "CAIXA"}, {"ID_TIPO_CONSERVACAO", 1},
+            {"DIAS_VALIDADE", 30}, {"CODIGO_BARRA", Barra}};
+        for (const auto& [c, v] : campos) f->Q_Produto->FieldByName(c)->SetValue(v);
+        Chaves.push_back(f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsString());
+        f->Q_Produto->Post();
+        ASSERT_NO_THROW(f->Q_Produto->ApplyUpdates());
+        f->Q_Produto->CommitUpdates();
+    }
+    EXPECT_NE(Chaves[0], Chaves[1]);
+    for (const std::string& k : Chaves) {
+        EXPECT_GT(std::stod(k), 1008) << k;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = " + k), "1");
+    }
+    EXPECT_TRUE(Script.Dialogs().empty());
+}
+
 TEST_F(ProdutosTest, WebhookFlagsFollowTheWatchedFieldsNullAware) {
     struct Caso {
         const char* Campo;
