@@ -556,9 +556,8 @@ void TF_ProdutosDetalhe::b_copiar_Click(TObject*) {
     const long long Sequencial = lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
     const rtl::Variant Escolha = F_PesquisaGlobal2->Open(
         "SELECT /*PRG# 1737*/ codigo_produto \"Código\", descricao \"Descrição\", sequencial_produto \"Sequencial\" "
-        "FROM zepra_ven.produto WHERE sequencial_produto <> " +
-            std::to_string(Sequencial),
-        3, 2, 1, pgWordSearch);
+        "FROM zepra_ven.produto WHERE sequencial_produto <> :sequencial_produto",
+        3, 2, 1, pgWordSearch, {{"sequencial_produto", rtl::Variant(static_cast<double>(Sequencial))}});
     gravaProdutoAntes();
     if (rtl::VarIsNull(Escolha)) return;
     db::TQuery Q(nullptr);
@@ -626,12 +625,11 @@ void TF_ProdutosDetalhe::btnCopiaMicrobiologicoClick(TObject* Sender) {
     const long long Sequencial = lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
     const rtl::Variant Escolha = F_PesquisaGlobal2->Open(
         "SELECT /*PRG# 1737*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", P.SEQUENCIAL_PRODUTO "
-        "\"Sequencial\" FROM ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO <> " +
-            std::to_string(Sequencial) +
-            " AND EXISTS (SELECT 1 FROM ZEPRA_PCP.PADRAO_PRODUTO PP WHERE PP.SEQUENCIAL_PRODUTO = "
-            "P.SEQUENCIAL_PRODUTO AND PP.TIPO_PADRAO = '" +
-            Tipo + "')",
-        3, 2, 1, pgWordSearch);
+        "\"Sequencial\" FROM ZEPRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO <> :SEQUENCIAL_PRODUTO "
+        "AND EXISTS (SELECT 1 FROM ZEPRA_PCP.PADRAO_PRODUTO PP WHERE PP.SEQUENCIAL_PRODUTO = "
+        "P.SEQUENCIAL_PRODUTO AND PP.TIPO_PADRAO = :TIPO_PADRAO)",
+        3, 2, 1, pgWordSearch,
+        {{"SEQUENCIAL_PRODUTO", rtl::Variant(static_cast<double>(Sequencial))}, {"TIPO_PADRAO", rtl::Variant(Tipo)}});
     gravaProdutoAntes();
     if (!rtl::VarIsNull(Escolha)) {
         const std::string Origem =
