@@ -19,6 +19,17 @@ function(zepra_module_area name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   zepra_unloadable(${name})
+  zepra_hidden(${name})
+endfunction()
+
+# zepra_hidden(<target>)
+# Code linked into the module library keeps its symbols to itself: the
+# library exports only its entry points (ZEPRA_MODULE_EXPORT), so its own
+# calls, virtual tables and type information bind within the library at
+# load instead of by name through the loader.
+function(zepra_hidden name)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # zepra_unloadable(<target>)
