@@ -8,6 +8,11 @@ function(zepra_platform_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # Start-up: a layer's calls to its own functions bind within it at link
+  # time instead of by name at load. Its whole interface stays exported
+  # (other layers, the module and the tests use it); data still binds by
+  # name, so one copy of each global is shared.
+  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1)
 endfunction()
 
 # zepra_module_area(<name> SOURCES ... LIBS ...)
