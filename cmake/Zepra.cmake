@@ -8,6 +8,11 @@ function(zepra_platform_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # Start-up: a layer's calls to its own functions bind within it at link
+  # time instead of by name at load. Its whole interface stays exported
+  # (other layers, the module and the tests use it); data still binds by
+  # name, so one copy of each global is shared.
+  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1)
 endfunction()
 
 # zepra_module_area(<name> SOURCES ... LIBS ...)
@@ -19,6 +24,17 @@ function(zepra_module_area name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   zepra_unloadable(${name})
+  zepra_hidden(${name})
+endfunction()
+
+# zepra_hidden(<target>)
+# Code linked into the module library keeps its symbols to itself: the
+# library exports only its entry points (ZEPRA_MODULE_EXPORT), so its own
+# calls, virtual tables and type information bind within the library at
+# load instead of by name through the loader.
+function(zepra_hidden name)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # zepra_unloadable(<target>)

@@ -4,6 +4,8 @@
 // module's code still has alive.
 #pragma once
 
+#include "module/ModuleExports.h"
+
 namespace ui {
 class TForm;
 }
@@ -15,9 +17,9 @@ void InicializaBiblioteca();
 
 // The exported session hand-over and shutdown (see module/ModuleExports.h).
 // DBSync's handle is the host's open engine connection (db::Connection).
-extern "C" void DBSync(void* Reservado1, void* Handle, void* Reservado3);
-extern "C" void LibExit();
-extern "C" void Ex_F_Produtos(void* Reservado, bool Modal);
+extern "C" ZEPRA_MODULE_EXPORT void DBSync(void* Reservado1, void* Handle, void* Reservado3);
+extern "C" ZEPRA_MODULE_EXPORT void LibExit();
+extern "C" ZEPRA_MODULE_EXPORT void Ex_F_Produtos(void* Reservado, bool Modal);
 
 // Shows Form modeless (it stays open), or modal when the database server's
 // clock is within three hours of the local clock (both bounds included);

@@ -4,6 +4,11 @@
 // runs pass through to the caller (both sides share one C++ runtime).
 #pragma once
 
+// The module is built with hidden symbols: only what carries this mark is
+// in its dynamic symbol table, so its own code binds within the library and
+// the loader resolves only the entry points by name.
+#define ZEPRA_MODULE_EXPORT __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif

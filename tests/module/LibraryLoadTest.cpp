@@ -3,6 +3,7 @@
 // unload; and the host program's session command on a database file.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -95,6 +96,11 @@ TEST(LibraryLoad, HandsTheSessionOverAndReleasesItAll) {
     EXPECT_EQ(SessionRows(*connection), 0);
     module.Unload();
     EXPECT_EQ(ui::Application->ComponentCount(), componentesAntes);
+    // The unload really unmapped the library: nothing of it is pinned
+    // (no unique symbol, nothing of its code bound from outside).
+    void* ainda = dlopen(BuiltModule().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(ainda, nullptr);
+    if (ainda) dlclose(ainda);
 }
 
 TEST(LibraryLoad, TheFrameAndPrintEntryPointsAreFoundByName) {
