@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/SqlFunctions.h"
@@ -823,10 +824,21 @@ int Statement::ParamCount() const { return static_cast<int>(Visible().size()); }
 const std::string& Statement::ParamName(int i) const { return t_->Params.at(Visible().at(i)); }
 
 int Statement::ParamIndex(const std::string& name) const {
-    std::string up = ora::UpperAscii(name);
-    if (!up.empty() && up[0] == ':') up.erase(0, 1);
+    // Names are kept in upper case; the one asked for is compared without
+    // regard to ASCII case (and without its colon), allocating nothing.
+    std::string_view want(name);
+    if (!want.empty() && want[0] == ':') want.remove_prefix(1);
+    auto same = [&want](const std::string& kept) {
+        if (kept.size() != want.size()) return false;
+        for (size_t k = 0; k < want.size(); ++k) {
+            char c = want[k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != kept[k]) return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < Visible().size(); ++i)
-        if (t_->Params[Visible()[i]] == up) return static_cast<int>(i);
+        if (same(t_->Params[Visible()[i]])) return static_cast<int>(i);
     return -1;
 }
 

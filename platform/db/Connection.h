@@ -205,6 +205,9 @@ public:
     // Result columns: known once prepared, before Execute.
     int ColumnCount() const;
     const ColumnInfo& Column(int i) const;
+    // The columns as one object, shared by every statement of the same
+    // translation while the connection's caches last (a new one after DDL).
+    const std::shared_ptr<const std::vector<ColumnInfo>>& Columns() const { return columns_; }
     int ColumnIndex(const std::string& name) const;  // without regard to case; -1 when absent
     // Values of the current row.
     ValueKind ColumnKind(int i) const;

@@ -153,9 +153,12 @@ void TDataSet::TRowStore::Release() noexcept {
     TChunkPool& pool = Pool();
     try {
         std::lock_guard<std::mutex> lock(pool.Mutex);
-        for (auto& chunk : records_) {
+        for (size_t c = 0; c < records_.size(); ++c) {
+            auto& chunk = records_[c];
             if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
-            for (size_t i = 0; i < kChunk; ++i) chunk[i] = TRecord();
+            // Records past the last one handed out are still new.
+            const size_t used = c + 1 == records_.size() ? used_ : kChunk;
+            for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
             pool.Records.push_back(chunk.get());
             chunk.release();
         }
@@ -338,12 +341,14 @@ void TDataSet::AdoptField(std::unique_ptr<TField> field) {
     if (FindField(field->fieldName_)) DatabaseError("Duplicate field name '" + field->fieldName_ + "'", this);
     field->persistent_ = true;
     field->dataSet_ = this;
+    fieldsReusable_ = false;
     fields_.push_back(std::move(field));
     Renumber();
 }
 
 void TDataSet::ReplaceField(int index, std::unique_ptr<TField> field) {
     field->dataSet_ = this;
+    fieldsReusable_ = false;
     field->persistent_ = fields_[static_cast<size_t>(index)]->persistent_;
     fields_[static_cast<size_t>(index)] = std::move(field);
     Renumber();
@@ -351,6 +356,7 @@ void TDataSet::ReplaceField(int index, std::unique_ptr<TField> field) {
 
 void TDataSet::SetFieldType(const std::string& name, TFieldType type, int size) {
     typeOverrides_[rtl::UpperCase(name)] = {type, size};
+    fieldsReusable_ = false;
 }
 
 void TDataSet::Renumber() {
@@ -363,7 +369,20 @@ bool TDataSet::HasCalcFields() const {
     return false;
 }
 
+bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
+    if (!fieldsReusable_ || !fields_.empty() || retired_.size() != columns.size()) return false;
+    fields_ = std::move(retired_);
+    retired_.clear();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        fields_[c]->size_ = columns[c].Size;
+        if (fields_[c]->origin_ != columns[c].Origin) fields_[c]->origin_ = columns[c].Origin;
+    }
+    Renumber();
+    return true;
+}
+
 std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) {
+    fieldsReusable_ = false;
     std::vector<int> map(columns.size(), -1);
     bool persistent = false;
     for (const auto& f : fields_) persistent = persistent || f->persistent_;
@@ -395,7 +414,7 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
         for (int n = 1; FindField(name); ++n) name = col.Name + "_" + std::to_string(n);
         TFieldType type = col.Type;
         int size = col.Size;
-        auto o = typeOverrides_.find(rtl::UpperCase(name));
+        auto o = typeOverrides_.empty() ? typeOverrides_.end() : typeOverrides_.find(rtl::UpperCase(name));
         if (o != typeOverrides_.end()) {
             type = o->second.first;
             if (o->second.second >= 0) size = o->second.second;
@@ -414,6 +433,7 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
         fields_.push_back(std::move(f));
     }
     Renumber();
+    fieldsReusable_ = typeOverrides_.empty();
     return map;
 }
 

@@ -240,6 +240,11 @@ protected:
     // by name, dynamic ones are made or reused); returns, per column, the
     // index of its field, -1 for a column without one.
     std::vector<int> DefineFields(const std::vector<TColumnDef>& columns);
+    // For InternalOpen, when the result has the very columns of the last
+    // open (the caller knows): the dynamic fields of that open come back as
+    // DefineFields made them, column i on field i. False when DefineFields
+    // must run: persistent fields, a type setting or a field replaced since.
+    bool ReuseFields(const std::vector<TColumnDef>& columns);
     // For InternalOpen: a new row at the end, one null cell per field
     // (FieldCount cells, valid while the rows are kept), and the text store
     // a text or blob cell points into.
@@ -335,6 +340,7 @@ private:
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
+    bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     TRowStore store_;
     std::vector<TRecord*> rows_;                   // in order, cached deletes included
     std::vector<TRecord*> visible_;                // rows_ without the deleted ones

@@ -312,8 +312,12 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     const int n = st->ColumnCount();
     std::vector<int> map;
     std::vector<bool> undecided(static_cast<size_t>(n), false);
-    if (defineFields) {
+    if (defineFields && st->Columns() == lastColumns_ && ReuseFields(lastDefs_)) {
+        // The same result as at the last open: its fields serve again.
+        for (int i = 0; i < n; ++i) map.push_back(i);
+    } else if (defineFields) {
         std::vector<TColumnDef> defs;
+        bool anyUndecided = false;
         for (int i = 0; i < n; ++i) {
             const ColumnInfo& c = st->Column(i);
             TColumnDef d;
@@ -322,9 +326,13 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
             d.Size = d.Type == ftString || d.Type == ftWideString ? (rtl::SameText(c.Origin, "rowid") ? 18 : c.Size) : 0;
             if (!c.Table.empty()) d.Origin = c.Table + "." + c.Origin;
             undecided[static_cast<size_t>(i)] = d.Type == ftUnknown;
+            anyUndecided = anyUndecided || d.Type == ftUnknown;
             defs.push_back(std::move(d));
         }
         map = DefineFields(defs);
+        // Fields typed by the rows read may differ at the next open: those are made again.
+        lastColumns_ = anyUndecided ? nullptr : st->Columns();
+        lastDefs_ = anyUndecided ? std::vector<TColumnDef>() : std::move(defs);
     } else {
         // A refresh reads into the fields of the open; columns go by name.
         for (int i = 0; i < n; ++i) {

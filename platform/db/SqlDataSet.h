@@ -156,6 +156,9 @@ private:
     int applyDepth_ = 0;
     bool applyOwnsTransaction_ = false;
     std::map<std::string, std::vector<std::string>> primaryKeys_;  // by upper-case table
+    // The result columns of the last open that defined fields, and the fields' definitions then.
+    std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
+    std::vector<TColumnDef> lastDefs_;
 };
 
 // The statements that write a dataset's changes. Each may be empty or hold

@@ -144,6 +144,59 @@ TEST_F(DatasetTest, ParamsByNameOnceEachAndSQLChangesCloseTheQuery) {
     EXPECT_NE(q->FindField("nome"), nullptr);
 }
 
+// Re-opening one text with a new value keeps the fields of the last open;
+// whatever changes the result's shape between opens still gives its fields.
+TEST_F(DatasetTest, ReopeningKeepsTheFieldsUntilTheResultChanges) {
+    TQuery* q = Query("SELECT CODIGO_MATERIAL, NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :COD");
+    q->ParamByName("COD")->SetAsInteger(10);
+    q->Open();
+    TField* nome = q->FieldByName("NOME");
+    EXPECT_EQ(nome->AsString(), "Picanha");
+    q->Close();
+    EXPECT_EQ(q->FieldCount(), 0);
+    EXPECT_EQ(q->FindField("NOME"), nullptr);
+    q->ParamByName("COD")->SetAsInteger(20);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NOME"), nome);
+    EXPECT_EQ(nome->AsString(), "Costela");
+    EXPECT_EQ(nome->Index(), 1);
+
+    // A type setting between opens.
+    q->Close();
+    q->SetFieldType("CODIGO_MATERIAL", ftInteger);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("CODIGO_MATERIAL")->DataType(), ftInteger);
+    EXPECT_EQ(q->FieldByName("NOME"), nome);
+
+    // A persistent field between opens: only it is shown.
+    q->Close();
+    q->AddField("NOME", ftString, 60);
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 1);
+    EXPECT_EQ(q->Fields(0)->AsString(), "Costela");
+
+    // A table that gains a column: the same text reads it.
+    TQuery* all = Query("SELECT * FROM ZEPRA_MAT.ESTADO", "Q_All");
+    all->Open();
+    const int before = all->FieldCount();
+    all->Close();
+    conn_->Execute("ALTER TABLE ZEPRA_MAT.ESTADO ADD (OBSERVACAO VARCHAR2(20))");
+    all->Open();
+    EXPECT_EQ(all->FieldCount(), before + 1);
+    EXPECT_NE(all->FindField("OBSERVACAO"), nullptr);
+
+    // A column without a declared type is typed by its rows at every open.
+    TQuery* bare = Query("SELECT :V X FROM DUAL", "Q_Bare");
+    bare->ParamByName("V")->SetAsString("abc");
+    bare->Open();
+    EXPECT_EQ(bare->FieldByName("X")->DataType(), ftString);
+    bare->Close();
+    bare->ParamByName("V")->SetAsFloat(2.5);
+    bare->Open();
+    EXPECT_EQ(bare->FieldByName("X")->DataType(), ftFloat);
+    EXPECT_EQ(bare->FieldByName("X")->AsFloat(), 2.5);
+}
+
 TEST_F(DatasetTest, FieldTypesFollowTheDeclaredColumnTypes) {
     conn_->Execute(
         "CREATE TABLE ZEPRA.TIPOS (N NUMBER(10), V NUMBER(15,2), S VARCHAR2(40), C CHAR(1), W NVARCHAR2(10), D DATE, "
