@@ -52,6 +52,17 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* AOwner) : TF_PesquisaBase(AOwne
 
 Variant TF_PesquisaGlobal::Open() { return EscolheLinha(ResultField, &Results); }
 
+Variant TF_PesquisaGlobal::Open(const std::string& Sql, int AResultField, bool AWordSearch,
+                                const ValoresCondicao& Valores) {
+    Query->Close();
+    Query->SQL().Clear();
+    Query->SQL().Add(Sql);
+    for (const auto& [Nome, Valor] : Valores) Query->ParamByName(Nome)->SetValue(Valor);
+    ResultField = AResultField;
+    WordSearch = AWordSearch;
+    return Open();
+}
+
 Variant TF_PesquisaGlobal::GetResults(int index) const {
     if (index < 1 || index > static_cast<int>(Results.size())) return Null();
     return Results[static_cast<size_t>(index - 1)];

@@ -1,7 +1,8 @@
 // TF_PesquisaGlobal: the lookup dialog whose caller writes the query. The
 // caller clears Query's SQL, adds its SELECT (with the parameter
 // WordSearch when it offers the search box), sets ResultField and
-// WordSearch, and calls Open; the dialog keeps the whole chosen row.
+// WordSearch, and calls Open (or hands all of it to Open at once); the
+// dialog keeps the whole chosen row.
 // Created once at library load (F_PesquisaGlobal) and reused.
 #pragma once
 
@@ -32,6 +33,10 @@ public:
     // The value of column ResultField of the chosen row, Null when the
     // person cancels. The query is closed afterwards.
     rtl::Variant Open();
+    // The same over Sql, written into Query with Valores bound to its named
+    // parameters, returning column ResultField, with or without the search
+    // panel.
+    rtl::Variant Open(const std::string& Sql, int ResultField, bool WordSearch, const ValoresCondicao& Valores = {});
     // Column index (1-based) of the row chosen by the last successful Open.
     rtl::Variant GetResults(int index) const;
 

@@ -173,11 +173,7 @@ void TF_Familia_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
 
 void TF_Familia_Detalhe::Pesquisa(TDBEdit* Edit, const std::string& Sql, bool WordSearch, const std::string& Nome) {
     FocaControle(Edit);
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().Add(Sql);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = WordSearch;
-    const rtl::Variant Escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant Escolha = F_PesquisaGlobal->Open(Sql, 2, WordSearch);
     if (rtl::VarIsNull(Escolha)) return;
     if (Edit == edtLinha) {
         edtLinha->SetText(rtl::VarToStr(Escolha));

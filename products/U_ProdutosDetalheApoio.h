@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/U_ZEPRA.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Variant.h"
 
 // The named values bound to a statement's parameters.
-using TValoresConsulta = std::vector<std::pair<std::string, rtl::Variant>>;
+using TValoresConsulta = ValoresCondicao;
 
 // A query on "Data_Base" made for one statement, its values bound, opened.
 inline std::unique_ptr<db::TQuery> Consulta(const std::string& Sql, const TValoresConsulta& Valores = {}) {

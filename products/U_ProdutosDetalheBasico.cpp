@@ -63,13 +63,7 @@ void EscreveCampo(db::TDataSet* D, const char* Campo, const Variant& Valor) {
 Variant Pesquisa(TWinControl* Edit, const std::string& Sql, bool WordSearch,
                  const std::vector<std::pair<std::string, Variant>>& Valores = {}) {
     if (Edit) FocaControle(Edit);
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().Add(Sql);
-    for (const auto& [Nome, Valor] : Valores) F_PesquisaGlobal->Query->ParamByName(Nome)->SetValue(Valor);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = WordSearch;
-    return F_PesquisaGlobal->Open();
+    return F_PesquisaGlobal->Open(Sql, 2, WordSearch, Valores);
 }
 
 const char* const kSqlUnidadesSubForm =

@@ -48,12 +48,7 @@ void Executa(const std::string& Sql, TValores Valores) {
 // The shared lookup dialog over Sql, searched through :wordsearch: the
 // value of column Resultado of the chosen row, Null when cancelled.
 rtl::Variant Pesquisa(const std::string& Sql, int Resultado, TValores Valores = {}) {
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().SetText(Sql);
-    for (const auto& [Nome, Valor] : Valores) F_PesquisaGlobal->Query->ParamByName(Nome)->SetValue(Valor);
-    F_PesquisaGlobal->ResultField = Resultado;
-    F_PesquisaGlobal->WordSearch = true;
-    return F_PesquisaGlobal->Open();
+    return F_PesquisaGlobal->Open(Sql, Resultado, true, ValoresCondicao(Valores.begin(), Valores.end()));
 }
 
 bool SoDigitos(const std::string& Texto) {

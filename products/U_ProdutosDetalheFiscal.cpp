@@ -251,12 +251,10 @@ void TF_ProdutosDetalhe::dbGrpICMSKeyDown(TObject*, Word& Key, TShiftState) { F3
 
 void TF_ProdutosDetalhe::B_ICMSClick(TObject*) {
     FocaControle(dbGrpICMS);
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().Add("SELECT /*PRG# 1737*/ descricao \"Descrição\", Codigo_Grupo_Icms \"Código\" ");
-    F_PesquisaGlobal->Query->SQL().Add("FROM ZEPRA_VEN.Grupo_Icms");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = false;
-    Escolhido(lista_->Q_Produto, dbGrpICMS, F_PesquisaGlobal->Open());
+    Escolhido(lista_->Q_Produto, dbGrpICMS,
+              F_PesquisaGlobal->Open("SELECT /*PRG# 1737*/ descricao \"Descrição\", Codigo_Grupo_Icms \"Código\" "
+                                     "FROM ZEPRA_VEN.Grupo_Icms",
+                                     2, false));
 }
 
 void TF_ProdutosDetalhe::edtEFDTipoExit(TObject*) {

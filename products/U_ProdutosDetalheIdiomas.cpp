@@ -461,12 +461,9 @@ void TF_ProdutosDetalheDescricao::FormShow(TObject* Sender) {
 
 void TF_ProdutosDetalheDescricao::b_idiomaClick(TObject*) {
     FocaControle(DBEdit2);
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().Add("SELECT descricao \"Descrição\", Id_Idioma \"Código\" FROM ZEPRA_PCP.IDIOMA "
-                                       "WHERE descricao like :wordsearch");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const rtl::Variant Escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant Escolha = F_PesquisaGlobal->Open(
+        "SELECT descricao \"Descrição\", Id_Idioma \"Código\" FROM ZEPRA_PCP.IDIOMA WHERE descricao like :wordsearch",
+        2, true);
     if (rtl::VarIsNull(Escolha)) return;
     if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
     MainTable->FieldByName("ID_IDIOMA")->SetValue(Escolha);

@@ -317,12 +317,10 @@ void TF_ProdutosDetalhe::AlteraItemTreeView(TTreeNode*) {
 
 void TF_ProdutosDetalhe::b_PesquisaFichaTecnicaClick(TObject*) {
     FocaControle(edtFichaTecnica);
-    F_PesquisaGlobal->Query->SQL().Clear();
-    F_PesquisaGlobal->Query->SQL().Add("SELECT /*PRG# 1737*/ Descricao \"Descrição\", Codigo_Ficha_Tecnica \"Código\" "
-                                       "FROM ZEPRA_PCP.ficha_tecnica WHERE tipo = 'P' AND descricao like :wordsearch");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const rtl::Variant Escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant Escolha = F_PesquisaGlobal->Open(
+        "SELECT /*PRG# 1737*/ Descricao \"Descrição\", Codigo_Ficha_Tecnica \"Código\" "
+        "FROM ZEPRA_PCP.ficha_tecnica WHERE tipo = 'P' AND descricao like :wordsearch",
+        2, true);
     if (rtl::VarIsNull(Escolha)) return;
     if (lista_->Q_Produto->State() == TDataSetState::dsBrowse) lista_->Q_Produto->Edit();
     lista_->Q_Produto->FieldByName("CODIGO_FICHA_TECNICA")->SetValue(Escolha);

@@ -258,11 +258,7 @@ void TF_ProdutosDetalhe::pesquisaCodigo(TObject* Sender) {
     if (p->FocaAntes && (Sender != btnCamara || Edit->Enabled())) FocaControle(Edit);
     rtl::Variant Escolha;
     if (p->Dialogo == TDialogo::Global) {
-        F_PesquisaGlobal->Query->SQL().Clear();
-        F_PesquisaGlobal->Query->SQL().Add(Sql);
-        F_PesquisaGlobal->ResultField = p->Resultado;
-        F_PesquisaGlobal->WordSearch = p->Padrao != 0;
-        Escolha = F_PesquisaGlobal->Open();
+        Escolha = F_PesquisaGlobal->Open(Sql, p->Resultado, p->Padrao != 0);
     } else {
         Escolha = F_PesquisaGlobal2->Open(Sql, p->Resultado, p->Padrao, p->Operador, pgWordSearch, Valores);
     }
