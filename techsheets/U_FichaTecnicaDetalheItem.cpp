@@ -35,10 +35,9 @@ std::string Texto(db::TDataSet* D, const std::string& Campo) { return D->FieldBy
 
 // A key as the integer literal of a lookup's text (keys are whole numbers
 // of our own rows, never typed text).
-std::string Literal(double Chave) { return std::to_string(static_cast<long long>(std::llround(Chave))); }
 
-rtl::Variant Escolhe(const std::string& Sql, const std::string& Ordem = "") {
-    return F_PesquisaGlobal5->Open(Sql, 1, 2, 3, pgWordSearch, Ordem);
+rtl::Variant Escolhe(const std::string& Sql, const std::string& Ordem = "", const ValoresCondicao& Valores = {}) {
+    return F_PesquisaGlobal5->Open(Sql, 1, 2, 3, pgWordSearch, Ordem, Valores);
 }
 bool Escolheu(const rtl::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
 
@@ -505,8 +504,8 @@ void TF_FichaTecnicaDetalheItem::b_PesquisaClick(TObject*) {
     const rtl::Variant Escolha =
         Tipo == "M" ? Escolhe(kMateriais)
                     : Escolhe("select id_ficha_tecnica \"Código\", descricao \"Descrição\" from zepra_pcp.ficha_tecnica "
-                              "where tipo = 'C' and id_ficha_tecnica <> " +
-                              Literal(Item->FieldByName("id_ficha_tecnica")->AsFloat()));
+                              "where tipo = 'C' and id_ficha_tecnica <> :ID_FICHA_TECNICA",
+                              "", {{"ID_FICHA_TECNICA", Item->FieldByName("id_ficha_tecnica")->Value()}});
     if (!Escolheu(Escolha)) return;
     if (Item->State() == db::dsBrowse) Item->Edit();
     Item->FieldByName(Tipo == "M" ? "codigo_material" : "id_ficha_tecnica_componente")->SetValue(Escolha);
@@ -517,15 +516,15 @@ void TF_FichaTecnicaDetalheItem::b_PesquisaUnidadeClick(TObject*) {
     db::TQuery* Item = Editor->Q_Item;
     FocaControle(DBEdit2);
     std::string Sql = "select codigo_unidade_medida \"Código\", descricao \"Descrição\" from zepra_mat.unidade_medida";
+    ValoresCondicao Valores;
     if (Texto(Item, "tipo") == "C") {
         // The component sheet's own unit and its further units.
-        const std::string Ficha = Literal(Item->FieldByName("id_ficha_tecnica_componente")->AsFloat());
         Sql += " where codigo_unidade_medida in (select codigo_unidade_medida from zepra_pcp.ficha_tecnica_unidade "
-               "where id_ficha_tecnica = " + Ficha +
-               " union select codigo_unidade_medida from zepra_pcp.ficha_tecnica where id_ficha_tecnica = " + Ficha +
-               ")";
+               "where id_ficha_tecnica = :ID_COMPONENTE"
+               " union select codigo_unidade_medida from zepra_pcp.ficha_tecnica where id_ficha_tecnica = :ID_COMPONENTE)";
+        Valores.push_back({"ID_COMPONENTE", Item->FieldByName("id_ficha_tecnica_componente")->Value()});
     }
-    const rtl::Variant Escolha = Escolhe(Sql);
+    const rtl::Variant Escolha = Escolhe(Sql, "", Valores);
     if (!Escolheu(Escolha)) return;
     if (Item->State() == db::dsBrowse) Item->Edit();
     Item->FieldByName("codigo_unidade_medida")->SetValue(Escolha);
@@ -555,12 +554,14 @@ void TF_FichaTecnicaDetalheItem::b_AdicionaItemClick(TObject*) {
     const rtl::Variant Chave = Item->FieldByName("id_ficha_tecnica_item")->Value();
     std::string Sql = std::string(kMateriais) +
                       " where codigo_material not in (select s.codigo_material from zepra_pcp.ficha_tecnica_item_sub s "
-                      "where s.id_ficha_tecnica_item = " +
-                      Literal(Chave.IsNull() ? 0 : Chave.AsFloat()) + ")";
-    if (Texto(Item, "tipo") == "M" && !Item->FieldByName("codigo_material")->IsNull())
-        Sql += " and codigo_material <> " + Literal(Item->FieldByName("codigo_material")->AsFloat());
+                      "where s.id_ficha_tecnica_item = :ID_FICHA_TECNICA_ITEM)";
+    ValoresCondicao Valores{{"ID_FICHA_TECNICA_ITEM", Chave.IsNull() ? rtl::Variant(0.0) : Chave}};
+    if (Texto(Item, "tipo") == "M" && !Item->FieldByName("codigo_material")->IsNull()) {
+        Sql += " and codigo_material <> :CODIGO_MATERIAL";
+        Valores.push_back({"CODIGO_MATERIAL", Item->FieldByName("codigo_material")->Value()});
+    }
     // Ordered by the name, which the wrapped lookup calls "Descrição".
-    const rtl::Variant Escolha = Escolhe(Sql, "Descrição");
+    const rtl::Variant Escolha = Escolhe(Sql, "Descrição", Valores);
     if (!Escolheu(Escolha)) return;
     if (Editando(Item)) {
         // The item is written first, so that its substitute has a parent row.
