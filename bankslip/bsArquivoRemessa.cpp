@@ -442,13 +442,23 @@ TDateTime TLinhaRetorno::DataDDMMAAAA(int APosicao) const
     return Data(APosicao, 8);
 }
 
-void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo)
+void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo, TbsPropriedadesLidas& ALidas)
 {
-    ATitulo.ValorDocumento = ALinha.Valor(153, 13);
-    ATitulo.ValorDespesaCobranca = ALinha.Valor(176, 13);
-    ATitulo.ValorIOF = ALinha.Valor(215, 13);
-    ATitulo.ValorAbatimento = ALinha.Valor(228, 13);
-    ATitulo.ValorDesconto = ALinha.Valor(241, 13);
-    ATitulo.ValorMoraJuros = ALinha.Valor(267, 13);
-    ATitulo.ValorOutrosCreditos = ALinha.Valor(280, 13);
+    const auto ler = ALidas.Marcador(ATitulo);
+    ler(ATitulo.ValorDocumento) = ALinha.Valor(153, 13);
+    ler(ATitulo.ValorDespesaCobranca) = ALinha.Valor(176, 13);
+    ler(ATitulo.ValorIOF) = ALinha.Valor(215, 13);
+    ler(ATitulo.ValorAbatimento) = ALinha.Valor(228, 13);
+    ler(ATitulo.ValorDesconto) = ALinha.Valor(241, 13);
+    ler(ATitulo.ValorMoraJuros) = ALinha.Valor(267, 13);
+    ler(ATitulo.ValorOutrosCreditos) = ALinha.Valor(280, 13);
+}
+
+void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATrabalho,
+                              const TbsPropriedadesLidas& ALidas)
+{
+    TbsTitulo proximo;
+    ALidas.Copiar(ATrabalho, proximo);
+    ATitulo(ATrabalho, ALidas);
+    ATrabalho = std::move(proximo);
 }

@@ -148,8 +148,13 @@ int InicioTrailersRetorno(const rtl::TStrings& ARetorno, int APrimeiroDetalhe, i
 // The amounts of a 400-column return detail, in cents at the same columns for
 // every bank: ValorDocumento (153), ValorDespesaCobranca (176), ValorIOF
 // (215), ValorAbatimento (228), ValorDesconto (241), ValorMoraJuros (267)
-// and ValorOutrosCreditos (280), 13 digits each.
-void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo);
+// and ValorOutrosCreditos (280), 13 digits each; recorded in ALidas.
+void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo, TbsPropriedadesLidas& ALidas);
+// Hands the working title of a 400-column reader to ATitulo. Its values carry
+// over to the next detail: the next working title is a new title with the
+// recorded properties copied, so the receiver may move the finished one away.
+void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATrabalho,
+                              const TbsPropriedadesLidas& ALidas);
 
 // One line of a return file, read field by field. Positions count characters
 // from 1. A text field past the end of the line gives what the line holds

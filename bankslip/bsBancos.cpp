@@ -40,7 +40,12 @@ bool TbsBancoSemArquivo::GerarRemessa(TbsCobranca&, TStrings&) const
     return false;
 }
 
-bool TbsBancoSemArquivo::LerRetorno(TbsCobranca&, TStrings&) const
+bool TbsClasseBanco::LerRetorno(TbsCobranca& ACobranca, TStrings& Retorno) const
+{
+    return LerRetornoPorTitulo(ACobranca, Retorno, ACobranca.GuardarTitulos());
+}
+
+bool TbsBancoSemArquivo::LerRetornoPorTitulo(TbsCobranca&, const TStrings&, const TbsReceberTitulo&) const
 {
     return false;
 }
@@ -51,7 +56,7 @@ bool TbsBancoArquivoIndisponivel::GerarRemessa(TbsCobranca&, TStrings&) const
                            CodigoBanco(), GetNomeBanco()));
 }
 
-bool TbsBancoArquivoIndisponivel::LerRetorno(TbsCobranca&, TStrings&) const
+bool TbsBancoArquivoIndisponivel::LerRetornoPorTitulo(TbsCobranca&, const TStrings&, const TbsReceberTitulo&) const
 {
     throw Exception(Format("Processamento de arquivo retorno não está disponível para o banco %s - %s",
                            CodigoBanco(), GetNomeBanco()));

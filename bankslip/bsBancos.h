@@ -34,7 +34,14 @@ public:
     // Remittance file into Remessa; false when the bank produces none.
     virtual bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const = 0;
     // Return file from Retorno into the batch; false when the bank reads none.
-    virtual bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const = 0;
+    // The titles read go to the batch's list (through LerRetornoPorTitulo).
+    virtual bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const;
+    // The same read title by title: the batch gets the file's own data and
+    // an empty list, and each title goes to ATitulo as soon as it is
+    // complete. A file refused part-way has handed over the titles before
+    // the fault.
+    virtual bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+                                     const TbsReceberTitulo& ATitulo) const = 0;
 
     // Whether the class publishes the operation of that name: the six above
     // for every bank class.
@@ -46,7 +53,8 @@ public:
 class TbsBancoSemArquivo : public TbsClasseBanco {
 public:
     bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override;
-    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override;
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+                             const TbsReceberTitulo& ATitulo) const override;
 };
 
 // Banks whose files are not available: the operations raise "Geração de
@@ -56,7 +64,8 @@ public:
 class TbsBancoArquivoIndisponivel : public TbsClasseBanco {
 public:
     bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override;
-    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override;
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+                             const TbsReceberTitulo& ATitulo) const override;
 };
 
 // Names of the published operations.

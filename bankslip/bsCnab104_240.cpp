@@ -315,14 +315,19 @@ bool GerarRemessaCaixa(TbsCobranca& ACobranca, TStrings& ARemessa)
 
 bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
+    return LerRetornoCaixa(ACobranca, ARetorno, ACobranca.GuardarTitulos());
+}
+
+bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+{
     const int tamanho = TLinhaRetorno::Header(ACobranca, ARetorno).Tamanho();
     if (tamanho == 240) {
         ACobranca.LayoutArquivo = laCNAB240;
-        return LerRetornoCaixa240(ACobranca, ARetorno);
+        return LerRetornoCaixa240(ACobranca, ARetorno, ATitulo);
     }
     if (tamanho == 400) {
         ACobranca.LayoutArquivo = laCNAB400;
-        return LerRetornoCaixa400(ACobranca, ARetorno);
+        return LerRetornoCaixa400(ACobranca, ARetorno, ATitulo);
     }
     ACobranca.LayoutArquivo = laOutro;
     throw Exception(Format("Tamanho de registro inválido: %d", tamanho));
@@ -367,6 +372,11 @@ bool GerarRemessaCaixa240(TbsCobranca& ACobranca, TStrings& ARemessa)
 
 bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
+    return LerRetornoCaixa240(ACobranca, ARetorno, ACobranca.GuardarTitulos());
+}
+
+bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+{
     TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 240, laCNAB240);
 
     if (header.Texto(143, 1) != "2")
@@ -376,17 +386,23 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
     if (header.Texto(8, 1) != "0")
         throw Exception("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
 
-    // The payee of every title, as the file header gives it.
-    TbsCedente cedente;
-    cedente.ContaBancaria.Banco.Codigo = header.Texto(1, 3);
-    cedente.TipoInscricao = InscricaoRetorno(header.Texto(18, 1));
-    cedente.NumeroCPFCGC = header.Texto(19, 14);
-    cedente.CodigoCedente = header.Texto(33, 16);
-    cedente.ContaBancaria.CodigoAgencia = header.Texto(53, 5);
-    cedente.ContaBancaria.DigitoAgencia = header.Texto(58, 1);
-    cedente.ContaBancaria.NumeroConta = header.Texto(59, 12);
-    cedente.ContaBancaria.DigitoConta = header.Texto(71, 1);
-    cedente.Nome = header.Aparado(73, 30);
+    // The payee of every title, as the file header gives it, set on a model
+    // title so that the properties it sets are recorded for every title.
+    TbsTitulo modelo;
+    TbsPropriedadesLidas lidasCedente;
+    {
+        const auto ler = lidasCedente.Marcador(modelo);
+        TbsCedente& cedente = modelo.Cedente;
+        ler(cedente.ContaBancaria.Banco.Codigo) = header.Texto(1, 3);
+        ler(cedente.TipoInscricao) = InscricaoRetorno(header.Texto(18, 1));
+        ler(cedente.NumeroCPFCGC) = header.Texto(19, 14);
+        ler(cedente.CodigoCedente) = header.Texto(33, 16);
+        ler(cedente.ContaBancaria.CodigoAgencia) = header.Texto(53, 5);
+        ler(cedente.ContaBancaria.DigitoAgencia) = header.Texto(58, 1);
+        ler(cedente.ContaBancaria.NumeroConta) = header.Texto(59, 12);
+        ler(cedente.ContaBancaria.DigitoConta) = header.Texto(71, 1);
+        ler(cedente.Nome) = header.Aparado(73, 30);
+    }
 
     TLinhaRetorno lote(ARetorno, 1);
     lote.ExigirTamanho(240);
@@ -415,33 +431,35 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
                                        linha.NumeroLinha()));
 
         TbsTitulo titulo;
-        titulo.Cedente.Assign(cedente);
-        titulo.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(16, 2));
-        titulo.NossoNumero = linha.Texto(47, 10);
-        titulo.SeuNumero = linha.Texto(59, 11);
-        titulo.DataVencimento = linha.DataDDMMAAAA(74);
-        titulo.ValorDocumento = linha.Valor(82, 15);
-        titulo.Sacado.TipoInscricao = InscricaoRetorno(linha.Texto(133, 1));
-        titulo.Sacado.NumeroCPFCGC = linha.Texto(134, 15);
-        titulo.Sacado.Nome = linha.Aparado(149, 40);
-        titulo.ValorDespesaCobranca = linha.Valor(199, 15);
-        titulo.MotivoRejeicaoComando = linha.Texto(214, 10);
+        titulo.Cedente.Assign(modelo.Cedente);
+        TbsPropriedadesLidas lidas = lidasCedente;
+        const auto ler = lidas.Marcador(titulo);
+        ler(titulo.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(16, 2));
+        ler(titulo.NossoNumero) = linha.Texto(47, 10);
+        ler(titulo.SeuNumero) = linha.Texto(59, 11);
+        ler(titulo.DataVencimento) = linha.DataDDMMAAAA(74);
+        ler(titulo.ValorDocumento) = linha.Valor(82, 15);
+        ler(titulo.Sacado.TipoInscricao) = InscricaoRetorno(linha.Texto(133, 1));
+        ler(titulo.Sacado.NumeroCPFCGC) = linha.Texto(134, 15);
+        ler(titulo.Sacado.Nome) = linha.Aparado(149, 40);
+        ler(titulo.ValorDespesaCobranca) = linha.Valor(199, 15);
+        ler(titulo.MotivoRejeicaoComando) = linha.Texto(214, 10);
         ++i;
         if (i < fim) {
             TLinhaRetorno u(ARetorno, i);
             u.ExigirTamanho(240);
             if (u.Texto(14, 1) == "U") {
-                titulo.ValorMoraJuros = u.Valor(18, 15);
-                titulo.ValorDesconto = u.Valor(33, 15);
-                titulo.ValorAbatimento = u.Valor(48, 15);
-                titulo.ValorIOF = u.Valor(63, 15);
-                titulo.ValorOutrasDespesas = u.Valor(108, 15);
-                titulo.ValorOutrosCreditos = u.Valor(123, 15);
-                titulo.DataCredito = u.DataDDMMAAAA(146);
+                ler(titulo.ValorMoraJuros) = u.Valor(18, 15);
+                ler(titulo.ValorDesconto) = u.Valor(33, 15);
+                ler(titulo.ValorAbatimento) = u.Valor(48, 15);
+                ler(titulo.ValorIOF) = u.Valor(63, 15);
+                ler(titulo.ValorOutrasDespesas) = u.Valor(108, 15);
+                ler(titulo.ValorOutrosCreditos) = u.Valor(123, 15);
+                ler(titulo.DataCredito) = u.DataDDMMAAAA(146);
                 ++i;
             }
         }
-        ACobranca.Titulos.Add(std::move(titulo));
+        ATitulo(titulo, lidas);
     }
     return true;
 }

@@ -109,6 +109,11 @@ bool GerarRemessaCaixa400(TbsCobranca& ACobranca, TStrings& ARemessa)
 
 bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
+    return LerRetornoCaixa400(ACobranca, ARetorno, ACobranca.GuardarTitulos());
+}
+
+bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+{
     TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 400, laCNAB400);
 
     if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
@@ -122,30 +127,32 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
 
     // Every record sets the same fields, so one working title serves them all.
     TbsTitulo trabalho;
+    TbsPropriedadesLidas lidas;
     const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
     for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(400);
         if (linha.Texto(1, 1) != "1") continue;
 
+        const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;
         TbsContaBancaria& conta = cedente.ContaBancaria;
-        cedente.Nome = nomeCedente;
-        conta.Banco.Codigo = banco;
-        cedente.TipoInscricao = InscricaoRetorno(linha.Texto(2, 2));
-        cedente.NumeroCPFCGC = linha.Texto(4, 14);
-        conta.CodigoAgencia = linha.Texto(18, 4);
-        conta.NumeroConta = linha.Texto(22, 11);
-        conta.DigitoConta = linha.Texto(33, 1);
-        trabalho.SeuNumero = linha.Texto(38, 25);
-        trabalho.NossoNumero = linha.Texto(63, 10);
-        trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(80, 3));
-        trabalho.MotivoRejeicaoComando = linha.Texto(80, 3);
-        trabalho.Carteira = linha.Texto(107, 2);
-        LerValoresRetorno400(linha, trabalho);
-        trabalho.DataCredito = linha.DataDDMMAA(294);
-        trabalho.Sacado.Nome = linha.Texto(325, 30);
-        ACobranca.Titulos.Add(trabalho);
+        ler(cedente.Nome) = nomeCedente;
+        ler(conta.Banco.Codigo) = banco;
+        ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Texto(2, 2));
+        ler(cedente.NumeroCPFCGC) = linha.Texto(4, 14);
+        ler(conta.CodigoAgencia) = linha.Texto(18, 4);
+        ler(conta.NumeroConta) = linha.Texto(22, 11);
+        ler(conta.DigitoConta) = linha.Texto(33, 1);
+        ler(trabalho.SeuNumero) = linha.Texto(38, 25);
+        ler(trabalho.NossoNumero) = linha.Texto(63, 10);
+        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(80, 3));
+        ler(trabalho.MotivoRejeicaoComando) = linha.Texto(80, 3);
+        ler(trabalho.Carteira) = linha.Texto(107, 2);
+        LerValoresRetorno400(linha, trabalho, lidas);
+        ler(trabalho.DataCredito) = linha.DataDDMMAA(294);
+        ler(trabalho.Sacado.Nome) = linha.Texto(325, 30);
+        EntregarTituloRetorno400(ATitulo, trabalho, lidas);
     }
     return true;
 }

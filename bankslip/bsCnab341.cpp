@@ -157,7 +157,14 @@ bool GerarRemessaCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranc
 
 bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TStrings& ARetorno)
 {
+    return LerRetornoCnab400Itau(ABanco, ACobranca, ARetorno, ACobranca.GuardarTitulos());
+}
+
+bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TStrings& ARetorno,
+                           const TbsReceberTitulo& ATitulo)
+{
     TbsTitulo trabalho;
+    TbsPropriedadesLidas lidas;
     TLinhaRetorno header = TLinhaRetorno::Header(ACobranca, ARetorno);
     header.ExigirTamanho(400);
     if (header.Texto(1, 19) != "02RETORNO01COBRANCA")
@@ -177,29 +184,30 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         linha.ExigirTamanho(400);
         if (linha.Texto(1, 1) != "1") continue;
 
+        const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;
         TbsContaBancaria& conta = cedente.ContaBancaria;
-        cedente.TipoInscricao = InscricaoRetorno(linha.Texto(2, 2));
-        cedente.NumeroCPFCGC = linha.Texto(4, 14);
-        conta.CodigoAgencia = linha.Texto(18, 4);
-        conta.NumeroConta = linha.Texto(24, 5);
-        conta.DigitoConta = linha.Texto(29, 1);
-        trabalho.SeuNumero = linha.Texto(38, 25);
-        trabalho.NossoNumero = linha.Texto(63, 8);
-        trabalho.Carteira = linha.Texto(83, 3);
-        trabalho.TipoOcorrencia = OcorrenciaRetorno(linha.Inteiro(109, 2));
-        trabalho.EspecieDocumento =
+        ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Texto(2, 2));
+        ler(cedente.NumeroCPFCGC) = linha.Texto(4, 14);
+        ler(conta.CodigoAgencia) = linha.Texto(18, 4);
+        ler(conta.NumeroConta) = linha.Texto(24, 5);
+        ler(conta.DigitoConta) = linha.Texto(29, 1);
+        ler(trabalho.SeuNumero) = linha.Texto(38, 25);
+        ler(trabalho.NossoNumero) = linha.Texto(63, 8);
+        ler(trabalho.Carteira) = linha.Texto(83, 3);
+        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(109, 2));
+        ler(trabalho.EspecieDocumento) =
             linha.Aparado(174, 2).empty() ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
-        LerValoresRetorno400(linha, trabalho);
-        trabalho.DataCredito = linha.DataDDMMAA(296);
-        trabalho.Sacado.Nome = linha.Texto(325, 30);
+        LerValoresRetorno400(linha, trabalho, lidas);
+        ler(trabalho.DataCredito) = linha.DataDDMMAA(296);
+        ler(trabalho.Sacado.Nome) = linha.Texto(325, 30);
 
-        conta.Banco.Codigo = banco;
-        cedente.CodigoCedente = conta.NumeroConta;
-        cedente.DigitoCodigoCedente = conta.DigitoConta;
-        cedente.Nome = nomeCedente;
-        trabalho.Sacado.TipoInscricao = tiOutro;
-        ACobranca.Titulos.Add(trabalho);
+        ler(conta.Banco.Codigo) = banco;
+        ler(cedente.CodigoCedente) = conta.NumeroConta;
+        ler(cedente.DigitoCodigoCedente) = conta.DigitoConta;
+        ler(cedente.Nome) = nomeCedente;
+        ler(trabalho.Sacado.TipoInscricao) = tiOutro;
+        EntregarTituloRetorno400(ATitulo, trabalho, lidas);
     }
     return true;
 }

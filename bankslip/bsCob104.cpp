@@ -77,9 +77,10 @@ public:
     {
         return GerarRemessaCaixa(ACobranca, Remessa);
     }
-    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+                             const TbsReceberTitulo& ATitulo) const override
     {
-        return LerRetornoCaixa(ACobranca, Retorno);
+        return LerRetornoCaixa(ACobranca, Retorno, ATitulo);
     }
 };
 

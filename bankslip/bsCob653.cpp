@@ -41,9 +41,10 @@ public:
     {
         return GerarRemessaCnab400Itau(*this, ACobranca, Remessa);
     }
-    bool LerRetorno(TbsCobranca& ACobranca, rtl::TStrings& Retorno) const override
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+                             const TbsReceberTitulo& ATitulo) const override
     {
-        return LerRetornoCnab400Itau(*this, ACobranca, Retorno);
+        return LerRetornoCnab400Itau(*this, ACobranca, Retorno, ATitulo);
     }
 };
 

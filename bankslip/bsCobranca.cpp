@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace rtl;
@@ -423,6 +424,57 @@ std::string TbsTitulo::ModuloHsbc(const std::string& Valor1, const std::string& 
                                   const std::string& Valor3)
 {
     return FloatToStr(StrToFloat(Valor1) + StrToFloat(Valor2) + StrToFloat(Valor3));
+}
+
+// ---------------------------------------------------------------------------
+// Properties a return reader set
+
+namespace {
+
+std::uint32_t Lugar(const TbsTitulo& ATitulo, const void* AMembro)
+{
+    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
+    const auto membro = static_cast<const char*>(AMembro);
+    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo))
+        throw EArgumentError("Propriedade fora do título");
+    return static_cast<std::uint32_t>(membro - inicio);
+}
+
+template <class T>
+void CopiarLidas(const TbsPropriedadesLidas& lidas, const TbsTitulo& base, const T& de, T& para)
+{
+    T::Publicadas([&](const char*, auto membro) {
+        const auto& origem = de.*membro;
+        using V = std::remove_cvref_t<decltype(origem)>;
+        if (!lidas.Contem(base, &origem, sizeof(V))) return;
+        if constexpr (TemPropriedadesPublicadas<V>)
+            CopiarLidas(lidas, base, origem, para.*membro);
+        else
+            para.*membro = origem;
+    });
+}
+
+}  // namespace
+
+void TbsPropriedadesLidas::Marcar(const TbsTitulo& ATitulo, const void* AMembro)
+{
+    const std::uint32_t lugar = Lugar(ATitulo, AMembro);
+    // Readers mark the same properties in the same order title after title,
+    // so the common case is a place already recorded.
+    auto it = std::lower_bound(lugares_.begin(), lugares_.end(), lugar);
+    if (it == lugares_.end() || *it != lugar) lugares_.insert(it, lugar);
+}
+
+bool TbsPropriedadesLidas::Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const
+{
+    const std::uint32_t inicio = Lugar(ATitulo, AMembro);
+    auto it = std::lower_bound(lugares_.begin(), lugares_.end(), inicio);
+    return it != lugares_.end() && *it - inicio < ATamanho;
+}
+
+void TbsPropriedadesLidas::Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const
+{
+    CopiarLidas(*this, ADe, ADe, APara);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -569,6 +571,50 @@ void PercorrerPropriedades(T& obj, F&& f, const std::string& prefixo = {})
     });
 }
 
+// The properties of a title that a return file's reader set, each known by
+// its place in the title, so that a writer can leave out what the file did
+// not carry without comparing values (a carried value may equal the
+// default). The places are the same in every title, so one record serves all
+// the titles a reader sets alike.
+class TbsPropriedadesLidas {
+public:
+    // Records a property of ATitulo as set; gives the property back so the
+    // reader writes it in the same statement: ler(t.NossoNumero) = ...
+    class TMarcador {
+    public:
+        template <class V>
+        V& operator()(V& AMembro) const
+        {
+            lidas_.Marcar(titulo_, &AMembro);
+            return AMembro;
+        }
+
+    private:
+        friend class TbsPropriedadesLidas;
+        TMarcador(TbsPropriedadesLidas& ALidas, const TbsTitulo& ATitulo) : lidas_(ALidas), titulo_(ATitulo) {}
+        TbsPropriedadesLidas& lidas_;
+        const TbsTitulo& titulo_;
+    };
+    TMarcador Marcador(const TbsTitulo& ATitulo) { return TMarcador(*this, ATitulo); }
+
+    void Marcar(const TbsTitulo& ATitulo, const void* AMembro);
+    // Whether a property set lies within the ATamanho bytes at AMembro of
+    // ATitulo: the property itself, or any property of a nested object.
+    bool Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const;
+    bool Vazia() const { return lugares_.empty(); }
+
+    // Copies the recorded properties of ADe into APara (titles alike).
+    void Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const;
+
+private:
+    std::vector<std::uint32_t> lugares_;  // byte offsets in the title, ascending
+};
+
+// Receives each title a return reader has finished, with the properties the
+// file set on it. The receiver may move the title away: the reader does not
+// look at it again.
+using TbsReceberTitulo = std::function<void(TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)>;
+
 // An owning list of titles.
 class TbsTituloList {
 public:
@@ -631,8 +677,16 @@ public:
     // first line names; false when it has fewer than three lines or the bank
     // reads no return files.
     bool LerRetorno();
+    // A receiver for the readers' title-by-title form that keeps each title
+    // in Titulos (moved in, not copied): the list form of every reader.
+    TbsReceberTitulo GuardarTitulos();
     // The report of the batch and its titles; the caller owns the list.
     std::unique_ptr<rtl::TStringList> GerarRelatorio() const;
+    // The same report in parts, for a caller that does not keep the titles:
+    // the batch's opening lines, and the block of one title, each appended
+    // to ALinhas.
+    void RelatorioCabecalho(rtl::TStrings& ALinhas) const;
+    static void RelatorioTitulo(const TbsTitulo& ATitulo, rtl::TStrings& ALinhas);
     std::unique_ptr<rtl::TStringList> Relatorio() const { return GerarRelatorio(); }
 
     template <class V>

@@ -40,15 +40,30 @@ bool TbsCobranca::GerarRemessa()
 bool TbsCobranca::LerRetorno()
 {
     Titulos.Clear();
-    std::error_code erro;
-    if (!std::filesystem::is_regular_file(NomeArquivo, erro))
-        throw Exception(Format("O arquivo %s não foi localizado", NomeArquivo));
     TStringList retorno;
-    LerArquivoLinhas(NomeArquivo, retorno);
+    LerArquivoRetorno(NomeArquivo, retorno);
     return LerRetornoCobranca(*this, retorno);
 }
 
+void LerArquivoRetorno(const std::string& ANomeArquivo, TStrings& ALinhas)
+{
+    std::error_code erro;
+    if (!std::filesystem::is_regular_file(ANomeArquivo, erro))
+        throw Exception(Format("O arquivo %s não foi localizado", ANomeArquivo));
+    LerArquivoLinhas(ANomeArquivo, ALinhas);
+}
+
+TbsReceberTitulo TbsCobranca::GuardarTitulos()
+{
+    return [this](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) { Titulos.Add(std::move(ATitulo)); };
+}
+
 bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
+{
+    return LerRetornoCobranca(ACobranca, ARetorno, ACobranca.GuardarTitulos());
+}
+
+bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
 {
     ACobranca.Titulos.Clear();
     if (ARetorno.Count() < 3) return false;
@@ -84,9 +99,7 @@ bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
     if (!banco->Publica(opLerRetorno))
         FalharDespacho("O processamento de arquivo retorno do banco %s não está disponível", codigo);
     // The bank's own answer: false when it reads no return files.
-    TStringList linhas;
-    linhas.Assign(ARetorno);
-    return banco->LerRetorno(ACobranca, linhas);
+    return banco->LerRetornoPorTitulo(ACobranca, ARetorno, ATitulo);
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +210,9 @@ void LinhasPessoa(TStrings& r, const TbsPessoa& pessoa)
               Trim(conta.DigitoConta));
 }
 
-void BlocoTitulo(TStrings& r, const TbsTitulo& t)
+}  // namespace
+
+void TbsCobranca::RelatorioTitulo(const TbsTitulo& t, TStrings& r)
 {
     auto data = [&](const char* rotulo, TDateTime valor) {
         if (valor != 0) r.Add(rotulo + DateToStr(valor));
@@ -265,11 +280,17 @@ void BlocoTitulo(TStrings& r, const TbsTitulo& t)
     r.Add(std::string(80, '-'));
 }
 
-}  // namespace
-
 std::unique_ptr<TStringList> TbsCobranca::GerarRelatorio() const
 {
     auto r = std::make_unique<TStringList>();
+    RelatorioCabecalho(*r);
+    for (int i = 0; i < Titulos.Count(); ++i) RelatorioTitulo(Titulos[i], *r);
+    return r;
+}
+
+void TbsCobranca::RelatorioCabecalho(TStrings& ALinhas) const
+{
+    TStrings* r = &ALinhas;
     r->Add(std::string(80, '='));
     r->Add("");
     r->Add("Nome do arquivo  : " + NomeArquivo);
@@ -289,6 +310,4 @@ std::unique_ptr<TStringList> TbsCobranca::GerarRelatorio() const
     }
     r->Add("");
     r->Add(std::string(80, '='));
-    for (int i = 0; i < Titulos.Count(); ++i) BlocoTitulo(*r, Titulos[i]);
-    return r;
 }

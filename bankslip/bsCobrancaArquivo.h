@@ -7,8 +7,20 @@
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/Strings.h"
 
+#include <string>
+
+// The lines of the return file ANomeArquivo, as TbsCobranca::LerRetorno
+// reads them: raises "O arquivo %s não foi localizado" when there is no such
+// file.
+void LerArquivoRetorno(const std::string& ANomeArquivo, rtl::TStrings& ALinhas);
+
 // TbsCobranca::LerRetorno on lines already read: tells the layout by the
 // first line, sets LayoutArquivo and TipoMovimento and hands the lines to
 // the bank class it names; false when there are fewer than three lines or
 // the bank reads no return files.
 bool LerRetornoCobranca(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+// The same title by title: each title goes to ATitulo as soon as it is
+// complete and the batch's list stays empty. A file refused part-way has
+// handed over the titles before the fault, so a caller that must not act on
+// a damaged file reads it once with a receiver that does nothing first.
+bool LerRetornoCobranca(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno, const TbsReceberTitulo& ATitulo);

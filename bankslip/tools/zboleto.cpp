@@ -10,6 +10,7 @@
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsBoletoSaida.h"
 #include "bankslip/bsCobranca.h"
+#include "bankslip/bsCobrancaArquivo.h"
 #include "bankslip/tools/bsTituloJson.h"
 
 #include <cstring>
@@ -30,6 +31,40 @@ int Uso()
                  "     zboleto pdf-lote LOTE.json SAIDA.pdf\n"
                  "     zboleto png TITULO.json SAIDA.png\n";
     return 2;
+}
+
+void Escrever(const rtl::TStrings& ALinhas)
+{
+    for (int i = 0; i < ALinhas.Count(); ++i) std::cout << ALinhas[i] << '\n';
+}
+
+// "retorno": no title is kept. The lines are read three times: once with a
+// receiver that does nothing, so that a file the reader refuses prints only
+// its message; then each title's JSON is written as it is read; then the
+// report's opening and each title's block. False when the file was not
+// processed (the report's opening is printed all the same).
+bool Retorno(const std::string& ANomeArquivo)
+{
+    TbsCobranca cobranca;
+    cobranca.NomeArquivo = ANomeArquivo;
+    rtl::TStringList linhas;
+    LerArquivoRetorno(ANomeArquivo, linhas);
+    const bool lido = LerRetornoCobranca(cobranca, linhas, [](TbsTitulo&, const TbsPropriedadesLidas&) {});
+    if (lido)
+        LerRetornoCobranca(cobranca, linhas, [](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
+            EscreverTituloJson(std::cout, ATitulo);
+            std::cout << '\n';
+        });
+    rtl::TStringList relatorio;
+    cobranca.RelatorioCabecalho(relatorio);
+    Escrever(relatorio);
+    if (lido)
+        LerRetornoCobranca(cobranca, linhas, [&](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
+            relatorio.Clear();
+            TbsCobranca::RelatorioTitulo(ATitulo, relatorio);
+            Escrever(relatorio);
+        });
+    return lido;
 }
 
 }  // namespace
@@ -79,16 +114,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else if (comando == "retorno" && argc == 3) {
-            TbsCobranca cobranca;
-            cobranca.NomeArquivo = argv[2];
-            const bool lido = cobranca.LerRetorno();
-            for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
-                EscreverTituloJson(std::cout, cobranca.Titulos[i]);
-                std::cout << '\n';
-            }
-            auto relatorio = cobranca.GerarRelatorio();
-            for (int i = 0; i < relatorio->Count(); ++i) std::cout << (*relatorio)[i] << "\n";
-            if (!lido) {
+            if (!Retorno(argv[2])) {
                 std::cerr << "zboleto: o arquivo " << argv[2]
                           << " não foi processado (menos de três linhas, ou o banco não lê arquivos retorno)\n";
                 return 1;

@@ -2,6 +2,7 @@
 // bank class is reached, what is written or left alone on disk, the layout
 // told by a return file's first line, and the report's lines.
 #include "bankslip/bsCobrancaArquivo.h"
+#include "bankslip/tools/bsTituloJson.h"
 #include "bsCnabTestes.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -155,6 +156,35 @@ TEST_F(DriverCobranca, ReturnFileIsReadByTheBankItsHeaderNames)
     EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
     EXPECT_EQ(cobranca.Titulos.Count(), 2);
     EXPECT_EQ(cobranca.DataArquivo, EncodeDate(2025, 2, 1));
+}
+
+// Read title by title, the batch's list stays empty and the receiver gets
+// the titles the list form keeps. The list form moves each title in: a
+// receiver that copies instead sees the same titles, so the readers' working
+// titles carry their values on whatever the receiver does with them.
+TEST_F(DriverCobranca, TitleByTitleReadingHandsOverTheTitlesTheListKeeps)
+{
+    const std::string corpus = std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus/";
+    for (const char* nome : {"retorno341.txt", "retorno653.txt", "retorno104_240.txt", "retorno104_400.txt"}) {
+        TStringList linhas;
+        LerArquivoLinhas(corpus + nome, linhas);
+        TbsCobranca lista;
+        ASSERT_TRUE(LerRetornoCobranca(lista, linhas)) << nome;
+        TbsCobranca porTitulo;
+        porTitulo.Titulos.Add(TbsTitulo());
+        std::vector<TbsTitulo> recebidos;
+        ASSERT_TRUE(LerRetornoCobranca(porTitulo, linhas, [&](TbsTitulo& t, const TbsPropriedadesLidas&) {
+            recebidos.push_back(t);
+        })) << nome;
+        EXPECT_EQ(porTitulo.Titulos.Count(), 0) << nome;
+        EXPECT_EQ(porTitulo.NumeroArquivo, lista.NumeroArquivo) << nome;
+        EXPECT_EQ(porTitulo.LayoutArquivo, lista.LayoutArquivo) << nome;
+        ASSERT_EQ(static_cast<int>(recebidos.size()), lista.Titulos.Count()) << nome;
+        ASSERT_GT(recebidos.size(), 1u) << nome;
+        for (std::size_t i = 0; i < recebidos.size(); ++i)
+            EXPECT_EQ(TituloParaJson(recebidos[i]), TituloParaJson(lista.Titulos[static_cast<int>(i)]))
+                << nome << " " << i;
+    }
 }
 
 TEST_F(DriverCobranca, LayoutIsToldByTheFirstLine)
