@@ -143,19 +143,22 @@ nlohmann::ordered_json ObjetoJson(const T& obj)
 // The same document as ObjetoJson(obj).dump(), written straight to the
 // stream without building the object: each value through the library's own
 // dump, so that texts are escaped and numbers formatted alike.
+// With ALidas, only the properties it records are written (ATitulo is the
+// title that holds obj), and nested objects holding none are left out.
 template <class T>
-void EscreverObjeto(std::ostream& out, const T& obj)
+void EscreverObjeto(std::ostream& out, const T& obj, const TbsTitulo& titulo, const TbsPropriedadesLidas* lidas)
 {
     out << '{';
     bool primeiro = true;
     T::Publicadas([&](const char* nome, auto membro) {
         const auto& valor = obj.*membro;
         using V = std::remove_cvref_t<decltype(valor)>;
+        if (lidas && !lidas->Contem(titulo, &valor, sizeof(V))) return;
         if (!primeiro) out << ',';
         primeiro = false;
         out << '"' << nome << "\":";
         if constexpr (TemPropriedadesPublicadas<V>)
-            EscreverObjeto(out, valor);
+            EscreverObjeto(out, valor, titulo, lidas);
         else
             out << ValorJson(valor).dump();
     });
@@ -199,5 +202,10 @@ nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo)
 
 void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo)
 {
-    EscreverObjeto(AOut, ATitulo);
+    EscreverObjeto(AOut, ATitulo, ATitulo, nullptr);
+}
+
+void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)
+{
+    EscreverObjeto(AOut, ATitulo, ATitulo, &ALidas);
 }

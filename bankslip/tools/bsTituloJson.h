@@ -26,3 +26,6 @@ void LerCobrancaArquivoJson(const std::string& ANomeArquivo, TbsCobranca& ACobra
 nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo);
 // The same document written to a stream as one line, without building it.
 void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo);
+// Only the properties ALidas records, with their names and values as above;
+// a nested object holding none of them is left out.
+void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas);

@@ -2,11 +2,11 @@
 // tests. "codigo" prints a title's bar code and digitable line, "imagem"
 // writes its bar image as PNG, "formatar" prints the slip's display values,
 // "remessa" writes a batch's remittance file and "retorno" reads a return
-// file, printing each title read as one line of JSON and then the report;
-// "pdf" writes the printed slip as a PDF file in the temporary folder and
-// prints its path, "pdf-lote" writes the slips of every title of a batch as
-// one PDF file and prints its page count, "png" writes the slip's page
-// picture.
+// file, printing each title read as one line of JSON (the properties the
+// file carried) and then the report; "pdf" writes the printed slip as a PDF
+// file in the temporary folder and prints its path, "pdf-lote" writes the
+// slips of every title of a batch as one PDF file and prints its page count,
+// "png" writes the slip's page picture.
 #include "bankslip/bsBancos.h"
 #include "bankslip/bsBoletoSaida.h"
 #include "bankslip/bsCobranca.h"
@@ -40,9 +40,10 @@ void Escrever(const rtl::TStrings& ALinhas)
 
 // "retorno": no title is kept. The lines are read three times: once with a
 // receiver that does nothing, so that a file the reader refuses prints only
-// its message; then each title's JSON is written as it is read; then the
-// report's opening and each title's block. False when the file was not
-// processed (the report's opening is printed all the same).
+// its message; then each title's JSON (only the properties the file set) is
+// written as it is read; then the report's opening and each title's block.
+// False when the file was not processed (the report's opening is printed
+// all the same).
 bool Retorno(const std::string& ANomeArquivo)
 {
     TbsCobranca cobranca;
@@ -51,8 +52,8 @@ bool Retorno(const std::string& ANomeArquivo)
     LerArquivoRetorno(ANomeArquivo, linhas);
     const bool lido = LerRetornoCobranca(cobranca, linhas, [](TbsTitulo&, const TbsPropriedadesLidas&) {});
     if (lido)
-        LerRetornoCobranca(cobranca, linhas, [](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
-            EscreverTituloJson(std::cout, ATitulo);
+        LerRetornoCobranca(cobranca, linhas, [](TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) {
+            EscreverTituloJson(std::cout, ATitulo, ALidas);
             std::cout << '\n';
         });
     rtl::TStringList relatorio;

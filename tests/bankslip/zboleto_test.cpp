@@ -263,6 +263,39 @@ TEST(TituloParaJson, ReadsBackTheSameTitle)
     EXPECT_EQ(escrito.str(), TituloParaJson(t).dump());
 }
 
+// With the properties a reader recorded, only those are written, each with
+// its path of nested objects; a recorded value equal to the default stays
+// and an object holding none is left out.
+TEST(TituloParaJson, WritesOnlyTheRecordedProperties)
+{
+    TbsTitulo t = TituloDeTeste({{"Banco", "341"}});
+    TbsPropriedadesLidas lidas;
+    std::ostringstream vazio;
+    EscreverTituloJson(vazio, t, lidas);
+    EXPECT_EQ(vazio.str(), "{}");
+
+    const auto ler = lidas.Marcador(t);
+    ler(t.ValorIOF) = rtl::Currency(0);
+    ler(t.Cedente.ContaBancaria.Banco.Codigo) = "341";
+    ler(t.Cedente.Nome) = "Frigorífico";
+    ler(t.Cedente.Nome) = "Frigorífico \"A\"";  // recorded once
+    ler(t.TipoOcorrencia) = toRetornoLiquidado;
+    std::ostringstream escrito;
+    EscreverTituloJson(escrito, t, lidas);
+    EXPECT_EQ(escrito.str(), R"({"TipoOcorrencia":"toRetornoLiquidado","Cedente":{"Nome":"Frigorífico \"A\"",)"
+                             R"("ContaBancaria":{"Banco":{"Codigo":"341"}}},"ValorIOF":0.0})");
+
+    // The record copies those properties to another title and nothing else.
+    TbsTitulo outro;
+    outro.Sacado.Nome = "fica";
+    lidas.Copiar(t, outro);
+    EXPECT_EQ(outro.Cedente.Nome, "Frigorífico \"A\"");
+    EXPECT_EQ(outro.Cedente.ContaBancaria.Banco.Codigo, "341");
+    EXPECT_EQ(outro.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(outro.Sacado.Nome, "fica");
+    EXPECT_EQ(outro.Cedente.ContaBancaria.CodigoAgencia, "");
+}
+
 // One call writes the slips of every title of a batch as one PDF document.
 TEST_F(Zboleto, PdfLoteWritesEveryTitleOfTheBatchInOneDocument)
 {
@@ -324,6 +357,13 @@ TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
     EXPECT_EQ(titulo["TipoOcorrencia"], "toRetornoLiquidado");
     EXPECT_EQ(titulo["ValorDocumento"], 1234.56);
     EXPECT_EQ(titulo["DataCredito"], "16/03/2025");
+    // Only what the file carried: a value equal to the default stays, the
+    // properties the file has no field for are left out.
+    EXPECT_EQ(titulo["ValorIOF"], 0.0);
+    EXPECT_EQ(titulo["Cedente"]["ContaBancaria"]["Banco"]["Codigo"], "341");
+    for (const char* ausente : {"LocalPagamento", "SacadoAvalista", "Instrucoes", "DataVencimento", "CobrancaRegistrada"})
+        EXPECT_FALSE(titulo.contains(ausente)) << ausente;
+    EXPECT_FALSE(titulo["Cedente"].contains("Endereco"));
     std::getline(linhas, linha);
     EXPECT_EQ(linha, std::string(80, '='));
     EXPECT_NE(saida.find("\nNúmero do arquivo: 3\n"), std::string::npos) << saida;
