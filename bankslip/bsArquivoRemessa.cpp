@@ -9,6 +9,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -42,18 +43,85 @@ std::string MensagemErro(int erro)
 
 }  // namespace
 
+namespace {
+
+bool Utf16(std::string_view bytes)
+{
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// Lines of UTF-8 or Windows-1252 bytes given piece by piece, split as
+// TStrings::SetText splits a text (CR, LF or CR LF end a line; a break at
+// the very end adds no empty line). A Windows-1252 line is decoded once it is
+// whole: its bytes CR and LF are the characters CR and LF, and no UTF-8
+// sequence holds those bytes, so splitting before decoding gives the same
+// lines as decoding the whole text first.
+class TDivisorLinhas {
+public:
+    TDivisorLinhas(TStrings& ALinhas, bool AUtf8) : linhas_(ALinhas), utf8_(AUtf8)
+    {
+        linhas_.BeginUpdate();
+        linhas_.Clear();
+    }
+    ~TDivisorLinhas() { linhas_.EndUpdate(); }
+    TDivisorLinhas(const TDivisorLinhas&) = delete;
+    TDivisorLinhas& operator=(const TDivisorLinhas&) = delete;
+
+    void Dividir(std::string_view bytes)
+    {
+        std::size_t i = 0;
+        if (depoisDeCR_ && !bytes.empty()) {
+            depoisDeCR_ = false;
+            if (bytes[0] == '\n') i = 1;
+        }
+        while (i < bytes.size()) {
+            const std::size_t fim = bytes.find_first_of("\r\n", i);
+            if (fim == std::string_view::npos) {
+                linha_.append(bytes.substr(i));
+                return;
+            }
+            linha_.append(bytes.substr(i, fim - i));
+            Acabar();
+            i = fim + 1;
+            if (bytes[fim] == '\r') {
+                if (i == bytes.size()) depoisDeCR_ = true;
+                else if (bytes[i] == '\n') ++i;
+            }
+        }
+    }
+
+    void Terminar()
+    {
+        if (!linha_.empty()) Acabar();
+    }
+
+private:
+    void Acabar()
+    {
+        const bool ascii = utf8_ || std::all_of(linha_.begin(), linha_.end(),
+                                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        linhas_.Add(ascii ? linha_ : Cp1252ToUtf8(linha_));
+        linha_.clear();
+    }
+
+    TStrings& linhas_;
+    bool utf8_;
+    bool depoisDeCR_ = false;
+    std::string linha_;
+};
+
+}  // namespace
+
 void DecodificarLinhas(std::string_view ABytes, TStrings& ALinhas)
 {
-    std::string texto;
-    if (ABytes.starts_with("\xEF\xBB\xBF"))
-        texto = ABytes.substr(3);
-    else if (ABytes.starts_with("\xFF\xFE"))
-        texto = Utf16ParaUtf8(ABytes.substr(2), false);
-    else if (ABytes.starts_with("\xFE\xFF"))
-        texto = Utf16ParaUtf8(ABytes.substr(2), true);
-    else
-        texto = Cp1252ToUtf8(ABytes);
-    ALinhas.SetText(texto);
+    if (Utf16(ABytes)) {
+        ALinhas.SetText(Utf16ParaUtf8(ABytes.substr(2), ABytes[0] == '\xFE'));
+        return;
+    }
+    const bool utf8 = ABytes.starts_with("\xEF\xBB\xBF");
+    TDivisorLinhas divisor(ALinhas, utf8);
+    divisor.Dividir(utf8 ? ABytes.substr(3) : ABytes);
+    divisor.Terminar();
 }
 
 std::string CodificarLinhas(const TStrings& ALinhas)
@@ -71,10 +139,29 @@ void LerArquivoLinhas(const std::string& ANomeArquivo, TStrings& ALinhas)
     std::ifstream arquivo(ANomeArquivo, std::ios::binary);
     if (!arquivo)
         throw EInOutError(Format("Cannot open file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
-    std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
-    if (arquivo.bad())
-        throw EInOutError(Format("Cannot read file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
-    DecodificarLinhas(bytes, ALinhas);
+    // The file is split as it is read, a block at a time, so that only its
+    // lines are held; a UTF-16 file is read whole and decoded as one text.
+    std::string bloco(std::size_t(1) << 20, '\0');
+    auto ler = [&] {
+        arquivo.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+        if (arquivo.bad())
+            throw EInOutError(Format("Cannot read file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
+        return std::string_view(bloco.data(), static_cast<std::size_t>(arquivo.gcount()));
+    };
+    std::string_view lido = ler();
+    if (Utf16(lido)) {
+        std::string bytes(lido);
+        for (lido = ler(); !lido.empty(); lido = ler()) bytes.append(lido);
+        DecodificarLinhas(bytes, ALinhas);
+        return;
+    }
+    const bool utf8 = lido.starts_with("\xEF\xBB\xBF");
+    TDivisorLinhas divisor(ALinhas, utf8);
+    for (divisor.Dividir(utf8 ? lido.substr(3) : lido); !lido.empty();) {
+        lido = ler();
+        divisor.Dividir(lido);
+    }
+    divisor.Terminar();
 }
 
 void GravarArquivoLinhas(const std::string& ANomeArquivo, const TStrings& ALinhas)
@@ -309,7 +396,9 @@ TLinhaRetorno::TLinhaRetorno(const TStrings& ALinhas, int AIndice) : indice_(AIn
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
-    linha_ = Utf8ToUtf16(ALinhas[AIndice]);
+    texto_ = &ALinhas[AIndice];
+    ascii_ = std::all_of(texto_->begin(), texto_->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii_) linha_ = Utf8ToUtf16(*texto_);
 }
 
 const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
@@ -345,7 +434,8 @@ void TLinhaRetorno::Falhar(int APosicao, const std::string& AMotivo) const
 std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
 {
     std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-    if (inicio >= linha_.size() || AComprimento <= 0) return {};
+    if (inicio >= static_cast<std::size_t>(Tamanho()) || AComprimento <= 0) return {};
+    if (ascii_) return texto_->substr(inicio, static_cast<std::size_t>(AComprimento));
     return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
 }
 
@@ -457,6 +547,10 @@ void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo, TbsPr
 void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATrabalho,
                               const TbsPropriedadesLidas& ALidas)
 {
+    if (!ATitulo.Toma()) {
+        ATitulo(ATrabalho, ALidas);
+        return;
+    }
     TbsTitulo proximo;
     ALidas.Copiar(ATrabalho, proximo);
     ATitulo(ATrabalho, ALidas);

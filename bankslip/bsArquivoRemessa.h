@@ -151,8 +151,9 @@ int InicioTrailersRetorno(const rtl::TStrings& ARetorno, int APrimeiroDetalhe, i
 // and ValorOutrosCreditos (280), 13 digits each; recorded in ALidas.
 void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo, TbsPropriedadesLidas& ALidas);
 // Hands the working title of a 400-column reader to ATitulo. Its values carry
-// over to the next detail: the next working title is a new title with the
-// recorded properties copied, so the receiver may move the finished one away.
+// over to the next detail: to a receiver that takes titles over, the
+// finished title is moved and the next working title is a new title with the
+// recorded properties copied.
 void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATrabalho,
                               const TbsPropriedadesLidas& ALidas);
 
@@ -170,11 +171,11 @@ public:
     // processar" when there are no lines, and gives the first line.
     static TLinhaRetorno Header(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
 
-    // The line AIndice (from 0) of ALinhas; raises a clear error when the
-    // file has no such line.
+    // The line AIndice (from 0) of ALinhas, which must outlive the reader;
+    // raises a clear error when the file has no such line.
     TLinhaRetorno(const rtl::TStrings& ALinhas, int AIndice);
 
-    int Tamanho() const { return static_cast<int>(linha_.size()); }
+    int Tamanho() const { return static_cast<int>(ascii_ ? texto_->size() : linha_.size()); }
     int NumeroLinha() const { return indice_ + 1; }
     // Raises "Linha %d do arquivo retorno: registro com %d caracteres,
     // esperados %d" unless the line is exactly ALargura characters long: a
@@ -199,6 +200,11 @@ private:
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
 
+    // The line as the list holds it (the reader lives no longer than the
+    // lines); a line of plain ASCII is read in place, any other as UTF-16 so
+    // that positions count characters.
+    const std::string* texto_;
+    bool ascii_;
     std::u16string linha_;
     int indice_;
 };

@@ -232,7 +232,15 @@ char32_t AplicarCaixa(char32_t c, int caixa)
 
 std::string AplicarMascara(const std::string& AMascara, const std::string& ATexto)
 {
-    TMascara mascara = LerMascara(AMascara);
+    // A report applies the same few masks to every title: the last mask read
+    // is kept per thread.
+    thread_local std::string ultimaMascara;
+    thread_local TMascara ultima;
+    if (ultimaMascara != AMascara || ultimaMascara.empty()) {
+        ultima = LerMascara(AMascara);
+        ultimaMascara = AMascara;
+    }
+    const TMascara& mascara = ultima;
     std::u32string valor = Utf8ToUtf32(ATexto);
     std::u32string saida;
 
@@ -431,15 +439,6 @@ std::string TbsTitulo::ModuloHsbc(const std::string& Valor1, const std::string& 
 
 namespace {
 
-std::uint32_t Lugar(const TbsTitulo& ATitulo, const void* AMembro)
-{
-    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
-    const auto membro = static_cast<const char*>(AMembro);
-    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo))
-        throw EArgumentError("Propriedade fora do título");
-    return static_cast<std::uint32_t>(membro - inicio);
-}
-
 template <class T>
 void CopiarLidas(const TbsPropriedadesLidas& lidas, const TbsTitulo& base, const T& de, T& para)
 {
@@ -458,18 +457,33 @@ void CopiarLidas(const TbsPropriedadesLidas& lidas, const TbsTitulo& base, const
 
 void TbsPropriedadesLidas::Marcar(const TbsTitulo& ATitulo, const void* AMembro)
 {
-    const std::uint32_t lugar = Lugar(ATitulo, AMembro);
-    // Readers mark the same properties in the same order title after title,
-    // so the common case is a place already recorded.
-    auto it = std::lower_bound(lugares_.begin(), lugares_.end(), lugar);
-    if (it == lugares_.end() || *it != lugar) lugares_.insert(it, lugar);
+    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
+    const auto membro = static_cast<const char*>(AMembro);
+    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo))
+        throw EArgumentError("Propriedade fora do título");
+    const auto lugar = static_cast<std::size_t>(membro - inicio);
+    lugares_[lugar / 64] |= std::uint64_t(1) << (lugar % 64);
 }
 
 bool TbsPropriedadesLidas::Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const
 {
-    const std::uint32_t inicio = Lugar(ATitulo, AMembro);
-    auto it = std::lower_bound(lugares_.begin(), lugares_.end(), inicio);
-    return it != lugares_.end() && *it - inicio < ATamanho;
+    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
+    const auto membro = static_cast<const char*>(AMembro);
+    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo) || ATamanho == 0) return false;
+    const auto de = static_cast<std::size_t>(membro - inicio);
+    const std::size_t ate = std::min(de + ATamanho, sizeof(TbsTitulo));  // one past the last byte
+    for (std::size_t p = de / 64; p <= (ate - 1) / 64; ++p) {
+        std::uint64_t mascara = ~std::uint64_t(0);
+        if (p == de / 64) mascara &= ~std::uint64_t(0) << (de % 64);
+        if (p == (ate - 1) / 64 && ate % 64 != 0) mascara &= ~(~std::uint64_t(0) << (ate % 64));
+        if (lugares_[p] & mascara) return true;
+    }
+    return false;
+}
+
+bool TbsPropriedadesLidas::Vazia() const
+{
+    return std::all_of(std::begin(lugares_), std::end(lugares_), [](std::uint64_t p) { return p == 0; });
 }
 
 void TbsPropriedadesLidas::Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const

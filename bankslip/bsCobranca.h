@@ -601,19 +601,55 @@ public:
     // Whether a property set lies within the ATamanho bytes at AMembro of
     // ATitulo: the property itself, or any property of a nested object.
     bool Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const;
-    bool Vazia() const { return lugares_.empty(); }
+    bool Vazia() const;
 
     // Copies the recorded properties of ADe into APara (titles alike).
     void Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const;
 
 private:
-    std::vector<std::uint32_t> lugares_;  // byte offsets in the title, ascending
+    // One bit per byte of the title, set at the first byte of each property
+    // recorded: a fixed block, cheap to copy from title to title.
+    static constexpr std::size_t kPalavras = (sizeof(TbsTitulo) + 63) / 64;
+    std::uint64_t lugares_[kPalavras] = {};
 };
 
 // Receives each title a return reader has finished, with the properties the
-// file set on it. The receiver may move the title away: the reader does not
-// look at it again.
-using TbsReceberTitulo = std::function<void(TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)>;
+// file set on it. A receiver either looks at each title, which stays the
+// reader's (a 400-column reader goes on with it to the next detail), or,
+// made with Tomar, takes each title over: the title is moved to it and the
+// reader goes on with a copy of what it carries.
+class TbsReceberTitulo {
+public:
+    using TVer = std::function<void(const TbsTitulo&, const TbsPropriedadesLidas&)>;
+    using TTomar = std::function<void(TbsTitulo&&, const TbsPropriedadesLidas&)>;
+
+    template <class F>
+        requires std::is_invocable_v<F&, const TbsTitulo&, const TbsPropriedadesLidas&>
+    TbsReceberTitulo(F AVer) : ver_(std::move(AVer))
+    {
+    }
+    static TbsReceberTitulo Tomar(TTomar ATomar)
+    {
+        TbsReceberTitulo r;
+        r.tomar_ = std::move(ATomar);
+        return r;
+    }
+
+    bool Toma() const { return static_cast<bool>(tomar_); }
+    // Hands ATitulo over: moved when the receiver takes titles.
+    void operator()(TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) const
+    {
+        if (tomar_)
+            tomar_(std::move(ATitulo), ALidas);
+        else
+            ver_(ATitulo, ALidas);
+    }
+
+private:
+    TbsReceberTitulo() = default;
+    TVer ver_;
+    TTomar tomar_;
+};
 
 // An owning list of titles.
 class TbsTituloList {
@@ -684,9 +720,10 @@ public:
     std::unique_ptr<rtl::TStringList> GerarRelatorio() const;
     // The same report in parts, for a caller that does not keep the titles:
     // the batch's opening lines, and the block of one title, each appended
-    // to ALinhas.
+    // to ALinhas, or to ATexto with a line break after each line.
     void RelatorioCabecalho(rtl::TStrings& ALinhas) const;
     static void RelatorioTitulo(const TbsTitulo& ATitulo, rtl::TStrings& ALinhas);
+    static void RelatorioTitulo(const TbsTitulo& ATitulo, std::string& ATexto);
     std::unique_ptr<rtl::TStringList> Relatorio() const { return GerarRelatorio(); }
 
     template <class V>

@@ -11,6 +11,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
+#include <cstdint>
 #include <filesystem>
 
 using namespace rtl;
@@ -55,7 +56,8 @@ void LerArquivoRetorno(const std::string& ANomeArquivo, TStrings& ALinhas)
 
 TbsReceberTitulo TbsCobranca::GuardarTitulos()
 {
-    return [this](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) { Titulos.Add(std::move(ATitulo)); };
+    return TbsReceberTitulo::Tomar(
+        [this](TbsTitulo&& ATitulo, const TbsPropriedadesLidas&) { Titulos.Add(std::move(ATitulo)); });
 }
 
 bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
@@ -170,9 +172,28 @@ std::string TextoOcorrencia(TTipoOcorrencia ocorrencia)
     }
 }
 
+// FormatCurr("#,##0.00", valor). A whole number of cents (every amount a
+// return file carries) is written here the way that mask writes it, digits
+// grouped by three, without parsing the mask for each of the report's many
+// amounts; any other amount is rounded by FormatCurr itself.
 std::string Dinheiro(Currency valor)
 {
-    return FormatCurr("#,##0.00", valor);
+    constexpr std::int64_t porCentavo = Currency::Scale / 100;
+    const std::int64_t bruto = valor.Raw();
+    if (bruto % porCentavo != 0 || bruto == INT64_MIN) return FormatCurr("#,##0.00", valor);
+    const std::uint64_t centavos = static_cast<std::uint64_t>(bruto < 0 ? -bruto : bruto) / porCentavo;
+    const std::string inteiros = std::to_string(centavos / 100);
+    std::string texto;
+    texto.reserve(inteiros.size() + inteiros.size() / 3 + 4);
+    if (bruto < 0) texto += '-';
+    for (std::size_t i = 0; i < inteiros.size(); ++i) {
+        if (i > 0 && (inteiros.size() - i) % 3 == 0) texto += FormatSettings.ThousandSeparator;
+        texto += inteiros[i];
+    }
+    texto += FormatSettings.DecimalSeparator;
+    texto += static_cast<char>('0' + centavos % 100 / 10);
+    texto += static_cast<char>('0' + centavos % 10);
+    return texto;
 }
 
 bool Preenchido(const std::string& texto)
@@ -180,7 +201,8 @@ bool Preenchido(const std::string& texto)
     return !Trim(texto).empty();
 }
 
-void LinhasPessoa(TStrings& r, const TbsPessoa& pessoa)
+template <class R>
+void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 {
     switch (pessoa.TipoInscricao) {
     case tiPessoaFisica:
@@ -210,9 +232,18 @@ void LinhasPessoa(TStrings& r, const TbsPessoa& pessoa)
               Trim(conta.DigitoConta));
 }
 
-}  // namespace
+// Report lines appended to a text, each followed by a line break.
+struct TLinhasTexto {
+    std::string& Texto;
+    void Add(const std::string& ALinha)
+    {
+        Texto += ALinha;
+        Texto += '\n';
+    }
+};
 
-void TbsCobranca::RelatorioTitulo(const TbsTitulo& t, TStrings& r)
+template <class R>
+void BlocoTitulo(R& r, const TbsTitulo& t)
 {
     auto data = [&](const char* rotulo, TDateTime valor) {
         if (valor != 0) r.Add(rotulo + DateToStr(valor));
@@ -278,6 +309,19 @@ void TbsCobranca::RelatorioTitulo(const TbsTitulo& t, TStrings& r)
     }
     r.Add("");
     r.Add(std::string(80, '-'));
+}
+
+}  // namespace
+
+void TbsCobranca::RelatorioTitulo(const TbsTitulo& ATitulo, TStrings& ALinhas)
+{
+    BlocoTitulo(ALinhas, ATitulo);
+}
+
+void TbsCobranca::RelatorioTitulo(const TbsTitulo& ATitulo, std::string& ATexto)
+{
+    TLinhasTexto linhas{ATexto};
+    BlocoTitulo(linhas, ATitulo);
 }
 
 std::unique_ptr<TStringList> TbsCobranca::GerarRelatorio() const

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -143,26 +144,67 @@ nlohmann::ordered_json ObjetoJson(const T& obj)
 // The same document as ObjetoJson(obj).dump(), written straight to the
 // stream without building the object: each value through the library's own
 // dump, so that texts are escaped and numbers formatted alike.
+// A text as the library's dump writes it: one of printable ASCII without
+// quote or backslash as it stands, anything else through the library.
+void EscreverTexto(std::string& out, const std::string& texto)
+{
+    const bool simples = std::all_of(texto.begin(), texto.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (simples) {
+        out += '"';
+        out += texto;
+        out += '"';
+    } else {
+        out += nlohmann::ordered_json(texto).dump();
+    }
+}
+
+// One value as ValorJson(valor).dump() writes it, without building the JSON
+// value: numbers through the library's own number formatting.
+template <class V>
+void EscreverValor(std::string& out, const V& valor)
+{
+    if constexpr (std::is_same_v<V, bool>) {
+        out += valor ? "true" : "false";
+    } else if constexpr (std::is_same_v<V, int>) {
+        out += std::to_string(valor);
+    } else if constexpr (std::is_same_v<V, rtl::Currency>) {
+        const double numero = static_cast<double>(valor.Raw()) / rtl::Currency::Scale;
+        char digitos[64];
+        const char* fim = nlohmann::detail::to_chars(digitos, digitos + sizeof digitos, numero);
+        out.append(digitos, static_cast<std::size_t>(fim - digitos));
+    } else if constexpr (std::is_same_v<V, rtl::TDateTime> || std::is_enum_v<V>) {
+        EscreverTexto(out, ValorJson(valor).template get_ref<const std::string&>());
+    } else if constexpr (std::is_same_v<V, TbsLinhas>) {
+        out += ValorJson(valor).dump();
+    } else {
+        EscreverTexto(out, static_cast<const std::string&>(valor));
+    }
+}
+
 // With ALidas, only the properties it records are written (ATitulo is the
 // title that holds obj), and nested objects holding none are left out.
 template <class T>
-void EscreverObjeto(std::ostream& out, const T& obj, const TbsTitulo& titulo, const TbsPropriedadesLidas* lidas)
+void EscreverObjeto(std::string& out, const T& obj, const TbsTitulo& titulo, const TbsPropriedadesLidas* lidas)
 {
-    out << '{';
+    out += '{';
     bool primeiro = true;
     T::Publicadas([&](const char* nome, auto membro) {
         const auto& valor = obj.*membro;
         using V = std::remove_cvref_t<decltype(valor)>;
         if (lidas && !lidas->Contem(titulo, &valor, sizeof(V))) return;
-        if (!primeiro) out << ',';
+        if (!primeiro) out += ',';
         primeiro = false;
-        out << '"' << nome << "\":";
+        out += '"';
+        out += nome;
+        out += "\":";
         if constexpr (TemPropriedadesPublicadas<V>)
             EscreverObjeto(out, valor, titulo, lidas);
         else
-            out << ValorJson(valor).dump();
+            EscreverValor(out, valor);
     });
-    out << '}';
+    out += '}';
 }
 
 }  // namespace
@@ -202,10 +244,19 @@ nlohmann::ordered_json TituloParaJson(const TbsTitulo& ATitulo)
 
 void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo)
 {
-    EscreverObjeto(AOut, ATitulo, ATitulo, nullptr);
+    std::string texto;
+    EscreverObjeto(texto, ATitulo, ATitulo, nullptr);
+    AOut << texto;
 }
 
 void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)
 {
-    EscreverObjeto(AOut, ATitulo, ATitulo, &ALidas);
+    std::string texto;
+    EscreverTituloJson(texto, ATitulo, ALidas);
+    AOut << texto;
+}
+
+void EscreverTituloJson(std::string& ATexto, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)
+{
+    EscreverObjeto(ATexto, ATitulo, ATitulo, &ALidas);
 }

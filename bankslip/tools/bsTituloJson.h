@@ -29,3 +29,5 @@ void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo);
 // Only the properties ALidas records, with their names and values as above;
 // a nested object holding none of them is left out.
 void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas);
+// The same appended to ATexto.
+void EscreverTituloJson(std::string& ATexto, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas);

@@ -33,10 +33,32 @@ int Uso()
     return 2;
 }
 
-void Escrever(const rtl::TStrings& ALinhas)
-{
-    for (int i = 0; i < ALinhas.Count(); ++i) std::cout << ALinhas[i] << '\n';
-}
+// Standard output through a block of text, written out whenever it grows
+// past 64 KB and at the end.
+class TSaida {
+public:
+    ~TSaida() { Esvaziar(); }
+    std::string& Texto() { return texto_; }
+    void Linhas(const rtl::TStrings& ALinhas)
+    {
+        for (int i = 0; i < ALinhas.Count(); ++i) {
+            texto_ += ALinhas[i];
+            texto_ += '\n';
+        }
+    }
+    void Talvez()
+    {
+        if (texto_.size() >= 65536) Esvaziar();
+    }
+    void Esvaziar()
+    {
+        std::cout.write(texto_.data(), static_cast<std::streamsize>(texto_.size()));
+        texto_.clear();
+    }
+
+private:
+    std::string texto_;
+};
 
 // "retorno": no title is kept. The lines are read three times: once with a
 // receiver that does nothing, so that a file the reader refuses prints only
@@ -50,20 +72,21 @@ bool Retorno(const std::string& ANomeArquivo)
     cobranca.NomeArquivo = ANomeArquivo;
     rtl::TStringList linhas;
     LerArquivoRetorno(ANomeArquivo, linhas);
-    const bool lido = LerRetornoCobranca(cobranca, linhas, [](TbsTitulo&, const TbsPropriedadesLidas&) {});
+    const bool lido = LerRetornoCobranca(cobranca, linhas, [](const TbsTitulo&, const TbsPropriedadesLidas&) {});
+    TSaida saida;
     if (lido)
-        LerRetornoCobranca(cobranca, linhas, [](TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) {
-            EscreverTituloJson(std::cout, ATitulo, ALidas);
-            std::cout << '\n';
+        LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) {
+            EscreverTituloJson(saida.Texto(), ATitulo, ALidas);
+            saida.Texto() += '\n';
+            saida.Talvez();
         });
-    rtl::TStringList relatorio;
-    cobranca.RelatorioCabecalho(relatorio);
-    Escrever(relatorio);
+    rtl::TStringList cabecalho;
+    cobranca.RelatorioCabecalho(cabecalho);
+    saida.Linhas(cabecalho);
     if (lido)
-        LerRetornoCobranca(cobranca, linhas, [&](TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
-            relatorio.Clear();
-            TbsCobranca::RelatorioTitulo(ATitulo, relatorio);
-            Escrever(relatorio);
+        LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
+            TbsCobranca::RelatorioTitulo(ATitulo, saida.Texto());
+            saida.Talvez();
         });
     return lido;
 }

@@ -159,9 +159,9 @@ TEST_F(DriverCobranca, ReturnFileIsReadByTheBankItsHeaderNames)
 }
 
 // Read title by title, the batch's list stays empty and the receiver gets
-// the titles the list form keeps. The list form moves each title in: a
-// receiver that copies instead sees the same titles, so the readers' working
-// titles carry their values on whatever the receiver does with them.
+// the titles the list form keeps. The list form takes each title over (it is
+// moved in); a receiver that only looks at them (and copies) sees the same
+// titles, so the readers' working titles carry their values on either way.
 TEST_F(DriverCobranca, TitleByTitleReadingHandsOverTheTitlesTheListKeeps)
 {
     const std::string corpus = std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus/";
@@ -173,7 +173,7 @@ TEST_F(DriverCobranca, TitleByTitleReadingHandsOverTheTitlesTheListKeeps)
         TbsCobranca porTitulo;
         porTitulo.Titulos.Add(TbsTitulo());
         std::vector<TbsTitulo> recebidos;
-        ASSERT_TRUE(LerRetornoCobranca(porTitulo, linhas, [&](TbsTitulo& t, const TbsPropriedadesLidas&) {
+        ASSERT_TRUE(LerRetornoCobranca(porTitulo, linhas, [&](const TbsTitulo& t, const TbsPropriedadesLidas&) {
             recebidos.push_back(t);
         })) << nome;
         EXPECT_EQ(porTitulo.Titulos.Count(), 0) << nome;
