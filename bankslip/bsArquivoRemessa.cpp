@@ -11,9 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace rtl;
 
@@ -50,53 +55,71 @@ bool Utf16(std::string_view bytes)
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-// Lines of UTF-8 or Windows-1252 bytes given piece by piece, split as
-// TStrings::SetText splits a text (CR, LF or CR LF end a line; a break at
-// the very end adds no empty line). A Windows-1252 line is decoded once it is
-// whole: its bytes CR and LF are the characters CR and LF, and no UTF-8
-// sequence holds those bytes, so splitting before decoding gives the same
-// lines as decoding the whole text first.
+// Bytes given block by block, split into lines as TStrings::SetText splits
+// a text (CR, LF or CR LF end a line; a break at the very end adds no empty
+// line). ADestino gets each piece of a line's bytes (Trecho) and the end of
+// each line with its place in the bytes, from AInicio on (Fim).
+template <class D>
 class TDivisorLinhas {
 public:
-    TDivisorLinhas(TStrings& ALinhas, bool AUtf8) : linhas_(ALinhas), utf8_(AUtf8)
+    explicit TDivisorLinhas(D& ADestino, std::uint64_t AInicio = 0) : destino_(ADestino), inicio_(AInicio), de_(AInicio)
     {
-        linhas_.BeginUpdate();
-        linhas_.Clear();
     }
-    ~TDivisorLinhas() { linhas_.EndUpdate(); }
-    TDivisorLinhas(const TDivisorLinhas&) = delete;
-    TDivisorLinhas& operator=(const TDivisorLinhas&) = delete;
 
     void Dividir(std::string_view bytes)
     {
         std::size_t i = 0;
         if (depoisDeCR_ && !bytes.empty()) {
             depoisDeCR_ = false;
-            if (bytes[0] == '\n') i = 1;
+            if (bytes[0] == '\n') inicio_ = de_ + ++i;
         }
         while (i < bytes.size()) {
             const std::size_t fim = bytes.find_first_of("\r\n", i);
             if (fim == std::string_view::npos) {
-                linha_.append(bytes.substr(i));
-                return;
+                destino_.Trecho(bytes.substr(i));
+                break;
             }
-            linha_.append(bytes.substr(i, fim - i));
-            Acabar();
+            destino_.Trecho(bytes.substr(i, fim - i));
+            destino_.Fim(inicio_, de_ + fim);
             i = fim + 1;
             if (bytes[fim] == '\r') {
                 if (i == bytes.size()) depoisDeCR_ = true;
                 else if (bytes[i] == '\n') ++i;
             }
+            inicio_ = de_ + i;
         }
+        de_ += bytes.size();
     }
 
     void Terminar()
     {
-        if (!linha_.empty()) Acabar();
+        if (inicio_ < de_) destino_.Fim(inicio_, de_);
     }
 
 private:
-    void Acabar()
+    D& destino_;
+    std::uint64_t inicio_;  // where the current line starts
+    std::uint64_t de_;      // where the next block starts
+    bool depoisDeCR_ = false;
+};
+
+// Lines of UTF-8 or Windows-1252 bytes into a list. A Windows-1252 line is
+// decoded once it is whole: its bytes CR and LF are the characters CR and
+// LF, and no UTF-8 sequence holds those bytes, so splitting before decoding
+// gives the same lines as decoding the whole text first.
+class TLinhasDecodificadas {
+public:
+    TLinhasDecodificadas(TStrings& ALinhas, bool AUtf8) : linhas_(ALinhas), utf8_(AUtf8)
+    {
+        linhas_.BeginUpdate();
+        linhas_.Clear();
+    }
+    ~TLinhasDecodificadas() { linhas_.EndUpdate(); }
+    TLinhasDecodificadas(const TLinhasDecodificadas&) = delete;
+    TLinhasDecodificadas& operator=(const TLinhasDecodificadas&) = delete;
+
+    void Trecho(std::string_view bytes) { linha_.append(bytes); }
+    void Fim(std::uint64_t, std::uint64_t)
     {
         const bool ascii = utf8_ || std::all_of(linha_.begin(), linha_.end(),
                                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -104,9 +127,9 @@ private:
         linha_.clear();
     }
 
+private:
     TStrings& linhas_;
     bool utf8_;
-    bool depoisDeCR_ = false;
     std::string linha_;
 };
 
@@ -119,7 +142,8 @@ void DecodificarLinhas(std::string_view ABytes, TStrings& ALinhas)
         return;
     }
     const bool utf8 = ABytes.starts_with("\xEF\xBB\xBF");
-    TDivisorLinhas divisor(ALinhas, utf8);
+    TLinhasDecodificadas destino(ALinhas, utf8);
+    TDivisorLinhas divisor(destino);
     divisor.Dividir(utf8 ? ABytes.substr(3) : ABytes);
     divisor.Terminar();
 }
@@ -156,12 +180,125 @@ void LerArquivoLinhas(const std::string& ANomeArquivo, TStrings& ALinhas)
         return;
     }
     const bool utf8 = lido.starts_with("\xEF\xBB\xBF");
-    TDivisorLinhas divisor(ALinhas, utf8);
+    TLinhasDecodificadas destino(ALinhas, utf8);
+    TDivisorLinhas divisor(destino);
     for (divisor.Dividir(utf8 ? lido.substr(3) : lido); !lido.empty();) {
         lido = ler();
         divisor.Dividir(lido);
     }
     divisor.Terminar();
+}
+
+// ---------------------------------------------------------------------------
+// The lines of a return file
+
+struct TLinhasRetorno::TArquivo {
+    std::string Nome;
+    int Descritor = -1;
+    bool Utf8 = false;
+    // Where each line starts and ends (one past its last byte) in the file.
+    std::vector<std::uint64_t> Inicios;
+    std::vector<std::uint64_t> Fins;
+    // The block of the file last read, from BlocoInicio on.
+    std::string Bloco;
+    std::uint64_t BlocoInicio = 0;
+    // A UTF-16 file, decoded whole.
+    TStringList Propria;
+
+    ~TArquivo()
+    {
+        if (Descritor >= 0) ::close(Descritor);
+    }
+
+    // Up to ATamanho bytes from ADe into Bloco.
+    void Ler(std::uint64_t ADe, std::size_t ATamanho)
+    {
+        Bloco.resize(ATamanho);
+        std::size_t lido = 0;
+        while (lido < ATamanho) {
+            const ssize_t n = ::pread(Descritor, Bloco.data() + lido, ATamanho - lido, static_cast<off_t>(ADe + lido));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw EInOutError(Format("Cannot read file \"%s\". %s", Nome, MensagemErro(errno)));
+            }
+            if (n == 0) break;
+            lido += static_cast<std::size_t>(n);
+        }
+        Bloco.resize(lido);
+        BlocoInicio = ADe;
+    }
+};
+
+TLinhasRetorno::TLinhasRetorno(const TStrings& ALinhas) : lista_(&ALinhas) {}
+TLinhasRetorno::TLinhasRetorno(TLinhasRetorno&&) noexcept = default;
+TLinhasRetorno& TLinhasRetorno::operator=(TLinhasRetorno&&) noexcept = default;
+TLinhasRetorno::~TLinhasRetorno() = default;
+
+TLinhasRetorno TLinhasRetorno::Arquivo(const std::string& ANomeArquivo)
+{
+    constexpr std::size_t kBloco = std::size_t(1) << 20;
+    TLinhasRetorno linhas;
+    linhas.arquivo_ = std::make_unique<TArquivo>();
+    TArquivo& a = *linhas.arquivo_;
+    a.Nome = ANomeArquivo;
+    a.Descritor = ::open(ANomeArquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (a.Descritor < 0)
+        throw EInOutError(Format("Cannot open file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
+    a.Ler(0, kBloco);
+    if (Utf16(a.Bloco)) {
+        LerArquivoLinhas(ANomeArquivo, a.Propria);
+        linhas.lista_ = &a.Propria;
+        return linhas;
+    }
+
+    // The places of the lines, split as LerArquivoLinhas splits them.
+    a.Utf8 = a.Bloco.starts_with("\xEF\xBB\xBF");
+    struct TLugares {
+        TArquivo& A;
+        void Trecho(std::string_view) {}
+        void Fim(std::uint64_t AInicio, std::uint64_t AFim)
+        {
+            A.Inicios.push_back(AInicio);
+            A.Fins.push_back(AFim);
+        }
+    } lugares{a};
+    TDivisorLinhas divisor(lugares, a.Utf8 ? 3 : 0);
+    divisor.Dividir(std::string_view(a.Bloco).substr(a.Utf8 ? 3 : 0));
+    for (std::uint64_t de = a.Bloco.size(); !a.Bloco.empty(); de += a.Bloco.size()) {
+        a.Ler(de, kBloco);
+        divisor.Dividir(a.Bloco);
+    }
+    divisor.Terminar();
+    return linhas;
+}
+
+int TLinhasRetorno::Count() const
+{
+    return lista_ ? lista_->Count() : static_cast<int>(arquivo_->Inicios.size());
+}
+
+bool TLinhasRetorno::Vazia(int AIndice) const
+{
+    if (lista_) return (*lista_)[AIndice].empty();
+    return arquivo_->Inicios.at(static_cast<std::size_t>(AIndice)) == arquivo_->Fins[static_cast<std::size_t>(AIndice)];
+}
+
+const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) const
+{
+    if (lista_) return (*lista_)[AIndice];
+    TArquivo& a = *arquivo_;
+    const std::uint64_t de = a.Inicios.at(static_cast<std::size_t>(AIndice));
+    const std::size_t tamanho = static_cast<std::size_t>(a.Fins[static_cast<std::size_t>(AIndice)] - de);
+    if (de < a.BlocoInicio || de + tamanho > a.BlocoInicio + a.Bloco.size())
+        a.Ler(de, std::max(tamanho, std::size_t(1) << 20));
+    const std::string_view bytes = std::string_view(a.Bloco).substr(static_cast<std::size_t>(de - a.BlocoInicio), tamanho);
+    const bool ascii = a.Utf8 || std::all_of(bytes.begin(), bytes.end(),
+                                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        AEspaco.assign(bytes);
+    else
+        AEspaco = Cp1252ToUtf8(bytes);
+    return AEspaco;
 }
 
 void GravarArquivoLinhas(const std::string& ANomeArquivo, const TStrings& ALinhas)
@@ -385,20 +522,29 @@ void FalharOcorrenciaRemessa(const TbsTitulo& ATitulo)
 // ---------------------------------------------------------------------------
 // Reading records
 
-TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TStrings& ARetorno)
+TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno)
 {
     ACobranca.Titulos.Clear();
     if (ARetorno.Count() == 0) throw Exception("O retorno está vazio. Não há dados para processar");
     return TLinhaRetorno(ARetorno, 0);
 }
 
-TLinhaRetorno::TLinhaRetorno(const TStrings& ALinhas, int AIndice) : indice_(AIndice)
+TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indice_(AIndice)
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
-    texto_ = &ALinhas[AIndice];
+    texto_ = &ALinhas.Linha(AIndice, espaco_);
     ascii_ = std::all_of(texto_->begin(), texto_->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii_) linha_ = Utf8ToUtf16(*texto_);
+}
+
+TLinhaRetorno::TLinhaRetorno(const TLinhaRetorno& AOutra)
+    : espaco_(AOutra.espaco_),
+      texto_(AOutra.texto_ == &AOutra.espaco_ ? &espaco_ : AOutra.texto_),
+      ascii_(AOutra.ascii_),
+      linha_(AOutra.linha_),
+      indice_(AOutra.indice_)
+{
 }
 
 const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
@@ -409,11 +555,11 @@ const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
     return *this;
 }
 
-int InicioTrailersRetorno(const TStrings& ARetorno, int APrimeiroDetalhe, int ALargura,
+int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, int ALargura,
                           std::initializer_list<TMarcaTrailer> ATrailers)
 {
     int fim = ARetorno.Count();
-    while (fim > APrimeiroDetalhe && ARetorno[fim - 1].empty()) --fim;
+    while (fim > APrimeiroDetalhe && ARetorno.Vazia(fim - 1)) --fim;
     const int inicio = fim - static_cast<int>(ATrailers.size());
     if (inicio < APrimeiroDetalhe) throw EConvertError("Arquivo retorno incompleto: falta o registro trailer");
     int i = inicio;

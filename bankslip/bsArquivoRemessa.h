@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -129,6 +130,34 @@ void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBa
 // ---------------------------------------------------------------------------
 // Reading records
 
+// The lines of a return file as the readers take them: a list of lines
+// already read (held by the caller), or the file itself, indexed in one pass
+// and read a block at a time, so that reading a file of any size holds
+// little more than the place of each line. Not for two threads at once.
+class TLinhasRetorno {
+public:
+    TLinhasRetorno(const rtl::TStrings& ALinhas);
+    // The file ANomeArquivo, its lines split and decoded as LerArquivoLinhas
+    // does (a UTF-16 file is read whole into a list of its own). Raises
+    // rtl::EInOutError when the file cannot be read.
+    static TLinhasRetorno Arquivo(const std::string& ANomeArquivo);
+    TLinhasRetorno(TLinhasRetorno&&) noexcept;
+    TLinhasRetorno& operator=(TLinhasRetorno&&) noexcept;
+    ~TLinhasRetorno();
+
+    int Count() const;
+    bool Vazia(int AIndice) const;
+    // The line AIndice (0..Count-1): the list's own string, or the line read
+    // into AEspaco (then valid while AEspaco is).
+    const std::string& Linha(int AIndice, std::string& AEspaco) const;
+
+private:
+    struct TArquivo;
+    TLinhasRetorno() = default;
+    const rtl::TStrings* lista_ = nullptr;
+    std::unique_ptr<TArquivo> arquivo_;
+};
+
 class TLinhaRetorno;
 // A trailer record of a return layout: the character that marks it and its
 // position.
@@ -142,7 +171,7 @@ struct TMarcaTrailer {
 // ATrailers says, in order, after the line APrimeiroDetalhe - 1. Otherwise
 // raises "Arquivo retorno incompleto: falta o registro trailer", so a file
 // cut short is never read as if whole.
-int InicioTrailersRetorno(const rtl::TStrings& ARetorno, int APrimeiroDetalhe, int ALargura,
+int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, int ALargura,
                           std::initializer_list<TMarcaTrailer> ATrailers);
 
 // The amounts of a 400-column return detail, in cents at the same columns for
@@ -169,11 +198,13 @@ public:
     // The header of a return file about to be read into the batch: empties
     // the batch's titles, raises "O retorno está vazio. Não há dados para
     // processar" when there are no lines, and gives the first line.
-    static TLinhaRetorno Header(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
+    static TLinhaRetorno Header(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno);
 
     // The line AIndice (from 0) of ALinhas, which must outlive the reader;
     // raises a clear error when the file has no such line.
-    TLinhaRetorno(const rtl::TStrings& ALinhas, int AIndice);
+    TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice);
+    TLinhaRetorno(const TLinhaRetorno& AOutra);
+    TLinhaRetorno& operator=(const TLinhaRetorno&) = delete;
 
     int Tamanho() const { return static_cast<int>(ascii_ ? texto_->size() : linha_.size()); }
     int NumeroLinha() const { return indice_ + 1; }
@@ -201,8 +232,9 @@ private:
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
 
     // The line as the list holds it (the reader lives no longer than the
-    // lines); a line of plain ASCII is read in place, any other as UTF-16 so
-    // that positions count characters.
+    // lines) or as read from the file into espaco_; a line of plain ASCII is
+    // read in place, any other as UTF-16 so that positions count characters.
+    std::string espaco_;
     const std::string* texto_;
     bool ascii_;
     std::u16string linha_;

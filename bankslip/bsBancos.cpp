@@ -3,6 +3,8 @@
 // dispatch of the titles, the bank object, the layouts and the file driver.
 #include "bankslip/bsBancos.h"
 
+#include "bankslip/bsArquivoRemessa.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -45,7 +47,7 @@ bool TbsClasseBanco::LerRetorno(TbsCobranca& ACobranca, TStrings& Retorno) const
     return LerRetornoPorTitulo(ACobranca, Retorno, ACobranca.GuardarTitulos());
 }
 
-bool TbsBancoSemArquivo::LerRetornoPorTitulo(TbsCobranca&, const TStrings&, const TbsReceberTitulo&) const
+bool TbsBancoSemArquivo::LerRetornoPorTitulo(TbsCobranca&, const TLinhasRetorno&, const TbsReceberTitulo&) const
 {
     return false;
 }
@@ -56,7 +58,7 @@ bool TbsBancoArquivoIndisponivel::GerarRemessa(TbsCobranca&, TStrings&) const
                            CodigoBanco(), GetNomeBanco()));
 }
 
-bool TbsBancoArquivoIndisponivel::LerRetornoPorTitulo(TbsCobranca&, const TStrings&, const TbsReceberTitulo&) const
+bool TbsBancoArquivoIndisponivel::LerRetornoPorTitulo(TbsCobranca&, const TLinhasRetorno&, const TbsReceberTitulo&) const
 {
     throw Exception(Format("Processamento de arquivo retorno não está disponível para o banco %s - %s",
                            CodigoBanco(), GetNomeBanco()));

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class TLinhasRetorno;
+
 // Base of the bank classes. They hold no data: every instance of a class
 // behaves the same.
 class TbsClasseBanco {
@@ -40,7 +42,7 @@ public:
     // an empty list, and each title goes to ATitulo as soon as it is
     // complete. A file refused part-way has handed over the titles before
     // the fault.
-    virtual bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+    virtual bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                                      const TbsReceberTitulo& ATitulo) const = 0;
 
     // Whether the class publishes the operation of that name: the six above
@@ -53,7 +55,7 @@ public:
 class TbsBancoSemArquivo : public TbsClasseBanco {
 public:
     bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override;
-    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                              const TbsReceberTitulo& ATitulo) const override;
 };
 
@@ -64,7 +66,7 @@ public:
 class TbsBancoArquivoIndisponivel : public TbsClasseBanco {
 public:
     bool GerarRemessa(TbsCobranca& ACobranca, rtl::TStrings& Remessa) const override;
-    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                              const TbsReceberTitulo& ATitulo) const override;
 };
 

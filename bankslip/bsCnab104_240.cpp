@@ -318,7 +318,7 @@ bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno)
     return LerRetornoCaixa(ACobranca, ARetorno, ACobranca.GuardarTitulos());
 }
 
-bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+bool LerRetornoCaixa(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, const TbsReceberTitulo& ATitulo)
 {
     const int tamanho = TLinhaRetorno::Header(ACobranca, ARetorno).Tamanho();
     if (tamanho == 240) {
@@ -333,7 +333,7 @@ bool LerRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno, const Tbs
     throw Exception(Format("Tamanho de registro inválido: %d", tamanho));
 }
 
-TLinhaRetorno HeaderRetornoCaixa(TbsCobranca& ACobranca, const TStrings& ARetorno, int ATamanho,
+TLinhaRetorno HeaderRetornoCaixa(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, int ATamanho,
                                  TLayoutArquivo ALayout)
 {
     TLinhaRetorno header = TLinhaRetorno::Header(ACobranca, ARetorno);
@@ -375,7 +375,7 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno)
     return LerRetornoCaixa240(ACobranca, ARetorno, ACobranca.GuardarTitulos());
 }
 
-bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, const TbsReceberTitulo& ATitulo)
 {
     TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 240, laCNAB240);
 

@@ -112,7 +112,7 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno)
     return LerRetornoCaixa400(ACobranca, ARetorno, ACobranca.GuardarTitulos());
 }
 
-bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, const TbsReceberTitulo& ATitulo)
 {
     TLinhaRetorno header = HeaderRetornoCaixa(ACobranca, ARetorno, 400, laCNAB400);
 

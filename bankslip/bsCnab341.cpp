@@ -160,7 +160,7 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
     return LerRetornoCnab400Itau(ABanco, ACobranca, ARetorno, ACobranca.GuardarTitulos());
 }
 
-bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TStrings& ARetorno,
+bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno,
                            const TbsReceberTitulo& ATitulo)
 {
     TbsTitulo trabalho;

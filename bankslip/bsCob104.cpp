@@ -77,7 +77,7 @@ public:
     {
         return GerarRemessaCaixa(ACobranca, Remessa);
     }
-    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                              const TbsReceberTitulo& ATitulo) const override
     {
         return LerRetornoCaixa(ACobranca, Retorno, ATitulo);

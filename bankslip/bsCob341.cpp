@@ -43,7 +43,7 @@ public:
     {
         return GerarRemessaCnab400Itau(*this, ACobranca, Remessa);
     }
-    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const rtl::TStrings& Retorno,
+    bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                              const TbsReceberTitulo& ATitulo) const override
     {
         return LerRetornoCnab400Itau(*this, ACobranca, Retorno, ATitulo);

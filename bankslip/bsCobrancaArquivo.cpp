@@ -41,17 +41,15 @@ bool TbsCobranca::GerarRemessa()
 bool TbsCobranca::LerRetorno()
 {
     Titulos.Clear();
-    TStringList retorno;
-    LerArquivoRetorno(NomeArquivo, retorno);
-    return LerRetornoCobranca(*this, retorno);
+    return LerRetornoCobranca(*this, LinhasArquivoRetorno(NomeArquivo), GuardarTitulos());
 }
 
-void LerArquivoRetorno(const std::string& ANomeArquivo, TStrings& ALinhas)
+TLinhasRetorno LinhasArquivoRetorno(const std::string& ANomeArquivo)
 {
     std::error_code erro;
     if (!std::filesystem::is_regular_file(ANomeArquivo, erro))
         throw Exception(Format("O arquivo %s não foi localizado", ANomeArquivo));
-    LerArquivoLinhas(ANomeArquivo, ALinhas);
+    return TLinhasRetorno::Arquivo(ANomeArquivo);
 }
 
 TbsReceberTitulo TbsCobranca::GuardarTitulos()
@@ -65,14 +63,15 @@ bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno)
     return LerRetornoCobranca(ACobranca, ARetorno, ACobranca.GuardarTitulos());
 }
 
-bool LerRetornoCobranca(TbsCobranca& ACobranca, const TStrings& ARetorno, const TbsReceberTitulo& ATitulo)
+bool LerRetornoCobranca(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, const TbsReceberTitulo& ATitulo)
 {
     ACobranca.Titulos.Clear();
     if (ARetorno.Count() < 3) return false;
 
     // Only the file header is looked at here: its length tells the layout,
     // and the layout where the bank code stands.
-    const std::string& header = ARetorno[0];
+    std::string espaco;
+    const std::string& header = ARetorno.Linha(0, espaco);
     std::string codigo;
     switch (Length(header)) {
     case 240:

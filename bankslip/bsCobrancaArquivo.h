@@ -4,15 +4,17 @@
 // LerRetorno and GerarRelatorio (bsCobranca.h) are defined here.
 #pragma once
 
+#include "bankslip/bsArquivoRemessa.h"
 #include "bankslip/bsCobranca.h"
 #include "platform/rtl/Strings.h"
 
 #include <string>
 
-// The lines of the return file ANomeArquivo, as TbsCobranca::LerRetorno
+// The lines of the return file ANomeArquivo, read from the file as the
+// readers ask for them (TLinhasRetorno::Arquivo), as TbsCobranca::LerRetorno
 // reads them: raises "O arquivo %s não foi localizado" when there is no such
 // file.
-void LerArquivoRetorno(const std::string& ANomeArquivo, rtl::TStrings& ALinhas);
+TLinhasRetorno LinhasArquivoRetorno(const std::string& ANomeArquivo);
 
 // TbsCobranca::LerRetorno on lines already read: tells the layout by the
 // first line, sets LayoutArquivo and TipoMovimento and hands the lines to
@@ -23,4 +25,4 @@ bool LerRetornoCobranca(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno);
 // complete and the batch's list stays empty. A file refused part-way has
 // handed over the titles before the fault, so a caller that must not act on
 // a damaged file reads it once with a receiver that does nothing first.
-bool LerRetornoCobranca(TbsCobranca& ACobranca, const rtl::TStrings& ARetorno, const TbsReceberTitulo& ATitulo);
+bool LerRetornoCobranca(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, const TbsReceberTitulo& ATitulo);

@@ -60,7 +60,8 @@ private:
     std::string texto_;
 };
 
-// "retorno": no title is kept. The lines are read three times: once with a
+// "retorno": no title is kept, and the file's lines are read from the file
+// as they are needed. The lines are read three times: once with a
 // receiver that does nothing, so that a file the reader refuses prints only
 // its message; then each title's JSON (only the properties the file set) is
 // written as it is read; then the report's opening and each title's block.
@@ -70,8 +71,7 @@ bool Retorno(const std::string& ANomeArquivo)
 {
     TbsCobranca cobranca;
     cobranca.NomeArquivo = ANomeArquivo;
-    rtl::TStringList linhas;
-    LerArquivoRetorno(ANomeArquivo, linhas);
+    const TLinhasRetorno linhas = LinhasArquivoRetorno(ANomeArquivo);
     const bool lido = LerRetornoCobranca(cobranca, linhas, [](const TbsTitulo&, const TbsPropriedadesLidas&) {});
     TSaida saida;
     if (lido)

@@ -39,6 +39,40 @@ TEST(ArquivoRemessa, DecodesLineBreaksSignaturesAndCodePage)
     }
 }
 
+// A file read in blocks (LerArquivoLinhas), or indexed and read line by line
+// (TLinhasRetorno::Arquivo), gives the lines the whole bytes decode to, also
+// where a break or a line straddles the blocks of a file of more than 1 MB.
+TEST(ArquivoRemessa, FilesReadInBlocksGiveTheSameLines)
+{
+    using namespace std::string_literals;
+    const std::string longa((std::size_t(1) << 20) - 1, 'x');
+    const std::vector<std::string> casos = {
+        "", "A\r\nB\r\n", "A\rB\r", "A\r\n\r\nB\n\nC", "\xC7\xE3o \x80\r\nx",
+        "\xEF\xBB\xBF\xC3\x87\xC3\xA3o\r\nx", "\xFF\xFE" "A\0\xC7\0\r\0\n\0B\0"s,
+        longa + "\r\nB\r\n", longa + "\r\rB", longa + "\n\rB", "A\n" + longa + "\xC7BC\r\nD",
+        "\xEF\xBB\xBF" + longa + "\r\n",
+    };
+    TPastaTemporaria pasta;
+    const std::string nome = pasta.Arquivo("RET.TXT");
+    for (const std::string& bytes : casos) {
+        std::ofstream(nome, std::ios::binary | std::ios::trunc) << bytes;
+        TStringList inteiro;
+        DecodificarLinhas(bytes, inteiro);
+        TStringList blocos;
+        LerArquivoLinhas(nome, blocos);
+        EXPECT_EQ(Linhas(blocos), Linhas(inteiro)) << bytes.size();
+        const TLinhasRetorno arquivo = TLinhasRetorno::Arquivo(nome);
+        ASSERT_EQ(arquivo.Count(), inteiro.Count()) << bytes.size();
+        std::string espaco;
+        // Out of order too: the file is read again where a line lies.
+        for (int i = arquivo.Count() - 1; i >= 0; --i) {
+            EXPECT_EQ(arquivo.Linha(i, espaco), inteiro[i]) << bytes.size() << " " << i;
+            EXPECT_EQ(arquivo.Vazia(i), inteiro[i].empty());
+        }
+    }
+    EXPECT_THROW(TLinhasRetorno::Arquivo(pasta.Arquivo("NONE.TXT")), EInOutError);
+}
+
 TEST(ArquivoRemessa, EncodesWindows1252WithCrLf)
 {
     TStringList l;
