@@ -50,6 +50,20 @@ std::string MensagemErro(int erro)
 
 namespace {
 
+// Whether every byte is below 0x80, eight bytes at a time.
+bool SoAscii(std::string_view bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, bytes.data() + i, 8);
+        if (oito & 0x8080808080808080ULL) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
+
 bool Utf16(std::string_view bytes)
 {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
@@ -73,8 +87,20 @@ public:
             depoisDeCR_ = false;
             if (bytes[0] == '\n') inicio_ = de_ + ++i;
         }
+        // The next CR and the next LF, each looked for again only once
+        // passed (a file of bare LFs has no CR to look for line after line).
+        std::ptrdiff_t cr = -1, lf = -1;
+        auto proximo = [&](char c, std::ptrdiff_t& lugar) {
+            if (lugar < static_cast<std::ptrdiff_t>(i)) {
+                const void* achado = std::memchr(bytes.data() + i, c, bytes.size() - i);
+                lugar = achado ? static_cast<const char*>(achado) - bytes.data()
+                               : static_cast<std::ptrdiff_t>(bytes.size());
+            }
+            return static_cast<std::size_t>(lugar);
+        };
         while (i < bytes.size()) {
-            const std::size_t fim = bytes.find_first_of("\r\n", i);
+            std::size_t fim = std::min(proximo('\r', cr), proximo('\n', lf));
+            if (fim == bytes.size()) fim = std::string_view::npos;
             if (fim == std::string_view::npos) {
                 destino_.Trecho(bytes.substr(i));
                 break;
@@ -121,8 +147,7 @@ public:
     void Trecho(std::string_view bytes) { linha_.append(bytes); }
     void Fim(std::uint64_t, std::uint64_t)
     {
-        const bool ascii = utf8_ || std::all_of(linha_.begin(), linha_.end(),
-                                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool ascii = utf8_ || SoAscii(linha_);
         linhas_.Add(ascii ? linha_ : Cp1252ToUtf8(linha_));
         linha_.clear();
     }
@@ -292,8 +317,7 @@ const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) cons
     if (de < a.BlocoInicio || de + tamanho > a.BlocoInicio + a.Bloco.size())
         a.Ler(de, std::max(tamanho, std::size_t(1) << 20));
     const std::string_view bytes = std::string_view(a.Bloco).substr(static_cast<std::size_t>(de - a.BlocoInicio), tamanho);
-    const bool ascii = a.Utf8 || std::all_of(bytes.begin(), bytes.end(),
-                                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = a.Utf8 || SoAscii(bytes);
     if (ascii)
         AEspaco.assign(bytes);
     else
@@ -534,7 +558,7 @@ TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indic
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
     texto_ = &ALinhas.Linha(AIndice, espaco_);
-    ascii_ = std::all_of(texto_->begin(), texto_->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    ascii_ = SoAscii(*texto_);
     if (!ascii_) linha_ = Utf8ToUtf16(*texto_);
 }
 
@@ -615,11 +639,11 @@ std::string Visivel(const std::string& campo)
 // The digits of the text without surrounding blanks; false when it holds
 // anything else or nothing. Only blanks are passed over: a control
 // character (a NUL of a damaged file) is no digit.
-bool SoDigitos(const std::string& texto, long long& valor)
+bool SoDigitos(std::string_view texto, long long& valor)
 {
     const std::size_t inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string::npos) return false;
-    const std::string t = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
+    if (inicio == std::string_view::npos) return false;
+    const std::string_view t = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
     if (t.size() > 18) return false;
     valor = 0;
     for (char c : t) {
@@ -659,9 +683,15 @@ TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
     if (campo.find_first_not_of(" 0") == std::string::npos) return 0;
     if (campo.find_first_not_of("0123456789") != std::string::npos)
         Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
-    int dia = std::stoi(campo.substr(0, 2));
-    int mes = std::stoi(campo.substr(2, 2));
-    int ano = std::stoi(campo.substr(4));
+    // Only digits here.
+    auto numero = [&](std::size_t de, std::size_t ate) {
+        int n = 0;
+        for (std::size_t i = de; i < ate; ++i) n = n * 10 + (campo[i] - '0');
+        return n;
+    };
+    int dia = numero(0, 2);
+    int mes = numero(2, 4);
+    int ano = numero(4, campo.size());
     if (AComprimento == 6) ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
     if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));

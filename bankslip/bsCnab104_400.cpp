@@ -122,6 +122,7 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
     if (banco != kCodigoCaixa)
         throw Exception(Format("Este não é um retorno de cobrança do banco %s - %s", kCodigoCaixa, kNomeCaixa));
     const std::string nomeCedente = header.Aparado(47, 30);
+    const TCodigoBanco codigoBanco = banco;  // fitted once for every title
     ACobranca.DataArquivo = header.DataDDMMAA(95);
     ACobranca.NumeroArquivo = header.Inteiro(390, 5);
 
@@ -138,7 +139,7 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
         TbsCedente& cedente = trabalho.Cedente;
         TbsContaBancaria& conta = cedente.ContaBancaria;
         ler(cedente.Nome) = nomeCedente;
-        ler(conta.Banco.Codigo) = banco;
+        ler(conta.Banco.Codigo) = codigoBanco;
         ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Texto(2, 2));
         ler(cedente.NumeroCPFCGC) = linha.Texto(4, 14);
         ler(conta.CodigoAgencia) = linha.Texto(18, 4);

@@ -174,6 +174,7 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         throw Exception(Format("Este não é um retorno de cobrança do banco %s - %s", ABanco.CodigoBanco(),
                                ABanco.GetNomeBanco()));
     const std::string nomeCedente = header.Aparado(47, 30);
+    const TCodigoBanco codigoBanco = banco;  // fitted once for every title
     ACobranca.DataArquivo = header.DataDDMMAA(95);
     ACobranca.NumeroArquivo = header.Inteiro(109, 5);
 
@@ -202,7 +203,7 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         ler(trabalho.DataCredito) = linha.DataDDMMAA(296);
         ler(trabalho.Sacado.Nome) = linha.Texto(325, 30);
 
-        ler(conta.Banco.Codigo) = banco;
+        ler(conta.Banco.Codigo) = codigoBanco;
         ler(cedente.CodigoCedente) = conta.NumeroConta;
         ler(cedente.DigitoCodigoCedente) = conta.DigitoConta;
         ler(cedente.Nome) = nomeCedente;

@@ -225,10 +225,18 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
               e.Cidade + " - " + estado + " - " + AplicarMascara("00000-00;0; ", cep));
 
     const TbsContaBancaria& conta = pessoa.ContaBancaria;
-    if (!conta.Banco.Codigo.IsEmpty())
-        r.Add(" Banco/Ag./Conta : " + conta.Banco.Codigo.Texto() + "-" + conta.Banco.Digito() + " - " +
-              conta.Banco.Nome() + " / " + Trim(conta.CodigoAgencia) + " / " + Trim(conta.NumeroConta) + "-" +
-              Trim(conta.DigitoConta));
+    if (!conta.Banco.Codigo.IsEmpty()) {
+        // The bank's part of the line, kept for the next title of the same
+        // bank (a return file's titles share one).
+        thread_local std::string ultimoCodigo;
+        thread_local std::string ultimoBanco;
+        if (conta.Banco.Codigo.Texto() != ultimoCodigo || ultimoBanco.empty()) {
+            ultimoBanco = conta.Banco.Codigo.Texto() + "-" + conta.Banco.Digito() + " - " + conta.Banco.Nome();
+            ultimoCodigo = conta.Banco.Codigo.Texto();
+        }
+        r.Add(" Banco/Ag./Conta : " + ultimoBanco + " / " + Trim(conta.CodigoAgencia) + " / " +
+              Trim(conta.NumeroConta) + "-" + Trim(conta.DigitoConta));
+    }
 }
 
 // Report lines appended to a text, each followed by a line break.
