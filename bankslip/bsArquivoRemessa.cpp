@@ -224,8 +224,11 @@ struct TLinhasRetorno::TArquivo {
     // Where each line starts and ends (one past its last byte) in the file.
     std::vector<std::uint64_t> Inicios;
     std::vector<std::uint64_t> Fins;
-    // The block of the file last read, from BlocoInicio on.
-    std::string Bloco;
+    // The block of the file last read, from BlocoInicio on (Bloco views
+    // the first bytes of Espaco, which only grows).
+    std::unique_ptr<char[]> Espaco;
+    std::size_t Capacidade = 0;
+    std::string_view Bloco;
     std::uint64_t BlocoInicio = 0;
     // A UTF-16 file, decoded whole.
     TStringList Propria;
@@ -238,10 +241,14 @@ struct TLinhasRetorno::TArquivo {
     // Up to ATamanho bytes from ADe into Bloco.
     void Ler(std::uint64_t ADe, std::size_t ATamanho)
     {
-        Bloco.resize(ATamanho);
+        if (Capacidade < ATamanho) {
+            Espaco = std::make_unique_for_overwrite<char[]>(ATamanho);
+            Capacidade = ATamanho;
+        }
+        Bloco = {};
         std::size_t lido = 0;
         while (lido < ATamanho) {
-            const ssize_t n = ::pread(Descritor, Bloco.data() + lido, ATamanho - lido, static_cast<off_t>(ADe + lido));
+            const ssize_t n = ::pread(Descritor, Espaco.get() + lido, ATamanho - lido, static_cast<off_t>(ADe + lido));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throw EInOutError(Format("Cannot read file \"%s\". %s", Nome, MensagemErro(errno)));
@@ -249,7 +256,7 @@ struct TLinhasRetorno::TArquivo {
             if (n == 0) break;
             lido += static_cast<std::size_t>(n);
         }
-        Bloco.resize(lido);
+        Bloco = std::string_view(Espaco.get(), lido);
         BlocoInicio = ADe;
     }
 };
@@ -288,7 +295,7 @@ TLinhasRetorno TLinhasRetorno::Arquivo(const std::string& ANomeArquivo)
         }
     } lugares{a};
     TDivisorLinhas divisor(lugares, a.Utf8 ? 3 : 0);
-    divisor.Dividir(std::string_view(a.Bloco).substr(a.Utf8 ? 3 : 0));
+    divisor.Dividir(a.Bloco.substr(a.Utf8 ? 3 : 0));
     for (std::uint64_t de = a.Bloco.size(); !a.Bloco.empty(); de += a.Bloco.size()) {
         a.Ler(de, kBloco);
         divisor.Dividir(a.Bloco);
@@ -316,7 +323,7 @@ const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) cons
     const std::size_t tamanho = static_cast<std::size_t>(a.Fins[static_cast<std::size_t>(AIndice)] - de);
     if (de < a.BlocoInicio || de + tamanho > a.BlocoInicio + a.Bloco.size())
         a.Ler(de, std::max(tamanho, std::size_t(1) << 20));
-    const std::string_view bytes = std::string_view(a.Bloco).substr(static_cast<std::size_t>(de - a.BlocoInicio), tamanho);
+    const std::string_view bytes = a.Bloco.substr(static_cast<std::size_t>(de - a.BlocoInicio), tamanho);
     const bool ascii = a.Utf8 || SoAscii(bytes);
     if (ascii)
         AEspaco.assign(bytes);
