@@ -228,19 +228,8 @@ char32_t AplicarCaixa(char32_t c, int caixa)
     return c;
 }
 
-}  // namespace
-
-std::string AplicarMascara(const std::string& AMascara, const std::string& ATexto)
+std::string AplicarMascaraLida(const TMascara& mascara, const std::string& ATexto)
 {
-    // A report applies the same few masks to every title: the last mask read
-    // is kept per thread.
-    thread_local std::string ultimaMascara;
-    thread_local TMascara ultima;
-    if (ultimaMascara != AMascara || ultimaMascara.empty()) {
-        ultima = LerMascara(AMascara);
-        ultimaMascara = AMascara;
-    }
-    const TMascara& mascara = ultima;
     std::u32string valor = Utf8ToUtf32(ATexto);
     std::u32string saida;
 
@@ -283,6 +272,31 @@ std::string AplicarMascara(const std::string& AMascara, const std::string& AText
     }
     if (!mascara.AlinharDireita) saida += valor.substr(std::min(k, n));
     return Utf32ToUtf8(saida);
+}
+
+}  // namespace
+
+std::string AplicarMascara(const std::string& AMascara, const std::string& ATexto)
+{
+    // A report applies the same few masks to every title, often to the same
+    // text (the payee's number): the last mask read and the last result are
+    // kept per thread.
+    thread_local std::string ultimaMascara;
+    thread_local TMascara ultima;
+    thread_local std::string ultimoTexto;
+    thread_local std::string ultimoResultado;
+    if (ultimaMascara != AMascara || ultimaMascara.empty()) {
+        ultima = LerMascara(AMascara);
+        ultimaMascara = AMascara;
+        ultimoTexto.clear();
+        ultimoResultado.clear();
+    } else if (!ultimoResultado.empty() && ATexto == ultimoTexto) {
+        return ultimoResultado;
+    }
+    std::string resultado = AplicarMascaraLida(ultima, ATexto);
+    ultimoTexto = ATexto;
+    ultimoResultado = resultado;
+    return resultado;
 }
 
 std::string RemoverZerosEsquerda(const std::string& ATexto)
@@ -465,13 +479,8 @@ void TbsPropriedadesLidas::Marcar(const TbsTitulo& ATitulo, const void* AMembro)
     lugares_[lugar / 64] |= std::uint64_t(1) << (lugar % 64);
 }
 
-bool TbsPropriedadesLidas::Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const
+bool TbsPropriedadesLidas::ContemEmPalavras(std::size_t de, std::size_t ate) const
 {
-    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
-    const auto membro = static_cast<const char*>(AMembro);
-    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo) || ATamanho == 0) return false;
-    const auto de = static_cast<std::size_t>(membro - inicio);
-    const std::size_t ate = std::min(de + ATamanho, sizeof(TbsTitulo));  // one past the last byte
     for (std::size_t p = de / 64; p <= (ate - 1) / 64; ++p) {
         std::uint64_t mascara = ~std::uint64_t(0);
         if (p == de / 64) mascara &= ~std::uint64_t(0) << (de % 64);

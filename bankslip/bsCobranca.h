@@ -600,13 +600,27 @@ public:
     void Marcar(const TbsTitulo& ATitulo, const void* AMembro);
     // Whether a property set lies within the ATamanho bytes at AMembro of
     // ATitulo: the property itself, or any property of a nested object.
-    bool Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const;
+    bool Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const
+    {
+        const auto inicio = reinterpret_cast<const char*>(&ATitulo);
+        const auto membro = static_cast<const char*>(AMembro);
+        if (membro < inicio || membro >= inicio + sizeof(TbsTitulo) || ATamanho == 0) return false;
+        const auto de = static_cast<std::size_t>(membro - inicio);
+        const std::size_t ate = de + ATamanho < sizeof(TbsTitulo) ? de + ATamanho : sizeof(TbsTitulo);
+        if (de / 64 == (ate - 1) / 64) {  // within one word: most properties
+            const std::size_t bits = ate - de;
+            const std::uint64_t mascara = (bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1) << (de % 64);
+            return (lugares_[de / 64] & mascara) != 0;
+        }
+        return ContemEmPalavras(de, ate);
+    }
     bool Vazia() const;
 
     // Copies the recorded properties of ADe into APara (titles alike).
     void Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const;
 
 private:
+    bool ContemEmPalavras(std::size_t ADe, std::size_t AAte) const;
     // One bit per byte of the title, set at the first byte of each property
     // recorded: a fixed block, cheap to copy from title to title.
     static constexpr std::size_t kPalavras = (sizeof(TbsTitulo) + 63) / 64;

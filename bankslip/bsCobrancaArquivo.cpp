@@ -11,6 +11,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -195,9 +196,16 @@ std::string Dinheiro(Currency valor)
     return texto;
 }
 
-bool Preenchido(const std::string& texto)
+// Whether any of the texts holds more than what Trim takes away (control
+// characters and blanks): the same as Trim of the texts joined, without
+// joining them.
+template <class... T>
+bool Preenchido(const T&... textos)
 {
-    return !Trim(texto).empty();
+    auto preenchido = [](std::string_view texto) {
+        return std::any_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+    };
+    return (preenchido(static_cast<const std::string&>(textos)) || ...);
 }
 
 template <class R>
@@ -220,7 +228,7 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
     const TbsEndereco& e = pessoa.Endereco;
     const std::string estado = e.Estado;
     const std::string cep = e.CEP;
-    if (Preenchido(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + estado + cep))
+    if (Preenchido(e.Rua, e.Numero, e.Complemento, e.Bairro, e.Cidade, estado, cep))
         r.Add(" Endereço        : " + e.Rua + " " + e.Numero + " " + e.Complemento + " - " + e.Bairro + " - " +
               e.Cidade + " - " + estado + " - " + AplicarMascara("00000-00;0; ", cep));
 
@@ -302,7 +310,7 @@ void BlocoTitulo(R& r, const TbsTitulo& t)
 
     r.Add("CEDENTE");
     LinhasPessoa(r, t.Cedente);
-    if (Preenchido(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente))
+    if (Preenchido(t.Cedente.CodigoCedente, t.Cedente.DigitoCodigoCedente))
         r.Add(" Código cedente  : " + Trim(t.Cedente.CodigoCedente) + "-" + Trim(t.Cedente.DigitoCodigoCedente));
     r.Add("SACADO");
     LinhasPessoa(r, t.Sacado);

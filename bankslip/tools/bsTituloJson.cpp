@@ -174,7 +174,21 @@ void EscreverValor(std::string& out, const V& valor)
         char digitos[64];
         const char* fim = nlohmann::detail::to_chars(digitos, digitos + sizeof digitos, numero);
         out.append(digitos, static_cast<std::size_t>(fim - digitos));
-    } else if constexpr (std::is_same_v<V, rtl::TDateTime> || std::is_enum_v<V>) {
+    } else if constexpr (std::is_same_v<V, rtl::TDateTime>) {
+        // A file's titles share few dates: the last one written is kept with
+        // the date separator it was written with.
+        thread_local rtl::TDateTime ultima = 0;
+        thread_local char separador = 0;
+        thread_local std::string escrita;
+        if (valor != ultima || separador != rtl::FormatSettings.DateSeparator || escrita.empty()) {
+            std::string j;
+            EscreverTexto(j, ValorJson(valor).template get_ref<const std::string&>());
+            escrita = std::move(j);
+            ultima = valor;
+            separador = rtl::FormatSettings.DateSeparator;
+        }
+        out += escrita;
+    } else if constexpr (std::is_enum_v<V>) {
         EscreverTexto(out, ValorJson(valor).template get_ref<const std::string&>());
     } else if constexpr (std::is_same_v<V, TbsLinhas>) {
         out += ValorJson(valor).dump();

@@ -49,7 +49,7 @@ TEST(ArquivoRemessa, FilesReadInBlocksGiveTheSameLines)
     const std::vector<std::string> casos = {
         "", "A\r\nB\r\n", "A\rB\r", "A\r\n\r\nB\n\nC", "\xC7\xE3o \x80\r\nx",
         "\xEF\xBB\xBF\xC3\x87\xC3\xA3o\r\nx", "\xFF\xFE" "A\0\xC7\0\r\0\n\0B\0"s,
-        longa + "\r\nB\r\n", longa + "\r\rB", longa + "\n\rB", "A\n" + longa + "\xC7BC\r\nD",
+        longa + "\r\nB\r\n", longa + "\r\rB", longa + "\n\rB", "A\n" + longa + "\xC7" "BC\r\nD",
         "\xEF\xBB\xBF" + longa + "\r\n",
     };
     TPastaTemporaria pasta;
