@@ -621,11 +621,17 @@ std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
     return Trim(Texto(APosicao, AComprimento));
 }
 
-std::string TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
+std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 {
     if (APosicao - 1 + AComprimento > Tamanho())
         Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));
-    return Texto(APosicao, AComprimento);
+    // An ASCII line is viewed in place; any other through Texto.
+    if (ascii_ && AComprimento > 0) {
+        const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+        return std::string_view(*texto_).substr(std::min(inicio, texto_->size()), static_cast<std::size_t>(AComprimento));
+    }
+    campo_ = Texto(APosicao, AComprimento);
+    return campo_;
 }
 
 namespace {
@@ -633,7 +639,7 @@ namespace {
 // The field as a message shows it: control characters (a NUL of a damaged
 // file, a terminal's escape) written as \xNN, so they neither vanish nor
 // reach the screen.
-std::string Visivel(const std::string& campo)
+std::string Visivel(std::string_view campo)
 {
     std::string texto;
     for (char c : campo) {
@@ -664,7 +670,7 @@ bool SoDigitos(std::string_view texto, long long& valor)
 
 int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
 {
-    std::string campo = Numerico(APosicao, AComprimento);
+    const std::string_view campo = Numerico(APosicao, AComprimento);
     long long valor = 0;
     if (!SoDigitos(campo, valor) || valor > 2147483647LL)
         Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
@@ -673,7 +679,7 @@ int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
 
 Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
 {
-    std::string campo = Numerico(APosicao, AComprimento);
+    const std::string_view campo = Numerico(APosicao, AComprimento);
     long long centavos = 0;
     // Fifteen digits of cents are the widest amount of the layouts and stay
     // well inside the range of the fixed-point amount.
@@ -684,7 +690,7 @@ Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
 
 TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
 {
-    std::string campo = Numerico(APosicao, AComprimento);
+    const std::string_view campo = Numerico(APosicao, AComprimento);
     // Records without the date (a title not yet paid has no credit date)
     // carry blanks or zeros there.
     if (campo.find_first_not_of(" 0") == std::string::npos) return 0;

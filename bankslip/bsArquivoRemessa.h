@@ -227,7 +227,9 @@ public:
     rtl::TDateTime DataDDMMAAAA(int APosicao) const;
 
 private:
-    std::string Numerico(int APosicao, int AComprimento) const;
+    // The field of a number or date, checked to lie within the line; valid
+    // until the next call.
+    std::string_view Numerico(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
 
@@ -238,5 +240,6 @@ private:
     const std::string* texto_;
     bool ascii_;
     std::u16string linha_;
+    mutable std::string campo_;
     int indice_;
 };
