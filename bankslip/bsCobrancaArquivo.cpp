@@ -208,29 +208,51 @@ bool Preenchido(const T&... textos)
     return (preenchido(static_cast<const std::string&>(textos)) || ...);
 }
 
+// Report lines appended to a text, each followed by a line break.
+struct TLinhasTexto {
+    std::string& Texto;
+};
+
+// One report line made of its parts: appended part by part to a text, or
+// joined and added to a list.
+template <class... P>
+void Adicionar(TLinhasTexto& r, const P&... partes)
+{
+    (r.Texto.append(std::string_view(partes)), ...);
+    r.Texto += '\n';
+}
+
+template <class... P>
+void Adicionar(TStrings& r, const P&... partes)
+{
+    std::string linha;
+    (linha.append(std::string_view(partes)), ...);
+    r.Add(linha);
+}
+
 template <class R>
 void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 {
     switch (pessoa.TipoInscricao) {
     case tiPessoaFisica:
-        r.Add(" Nome / CPF      : " + pessoa.Nome + " / " +
-              AplicarMascara("!000\\.000\\.000\\-00;0; ", pessoa.NumeroCPFCGC));
+        Adicionar(r, " Nome / CPF      : ", pessoa.Nome, " / ",
+                  AplicarMascara("!000\\.000\\.000\\-00;0; ", pessoa.NumeroCPFCGC));
         break;
     case tiPessoaJuridica:
-        r.Add(" Nome / CNPJ     : " + pessoa.Nome + " / " +
-              AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", pessoa.NumeroCPFCGC));
+        Adicionar(r, " Nome / CNPJ     : ", pessoa.Nome, " / ",
+                  AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", pessoa.NumeroCPFCGC));
         break;
     default:
-        r.Add(" Nome / Inscrição: " + pessoa.Nome + " / " + pessoa.NumeroCPFCGC);
+        Adicionar(r, " Nome / Inscrição: ", pessoa.Nome, " / ", pessoa.NumeroCPFCGC);
         break;
     }
 
     const TbsEndereco& e = pessoa.Endereco;
-    const std::string estado = e.Estado;
-    const std::string cep = e.CEP;
+    const std::string& estado = e.Estado;
+    const std::string& cep = e.CEP;
     if (Preenchido(e.Rua, e.Numero, e.Complemento, e.Bairro, e.Cidade, estado, cep))
-        r.Add(" Endereço        : " + e.Rua + " " + e.Numero + " " + e.Complemento + " - " + e.Bairro + " - " +
-              e.Cidade + " - " + estado + " - " + AplicarMascara("00000-00;0; ", cep));
+        Adicionar(r, " Endereço        : ", e.Rua, " ", e.Numero, " ", e.Complemento, " - ", e.Bairro, " - ",
+                  e.Cidade, " - ", estado, " - ", AplicarMascara("00000-00;0; ", cep));
 
     const TbsContaBancaria& conta = pessoa.ContaBancaria;
     if (!conta.Banco.Codigo.IsEmpty()) {
@@ -242,88 +264,79 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
             ultimoBanco = conta.Banco.Codigo.Texto() + "-" + conta.Banco.Digito() + " - " + conta.Banco.Nome();
             ultimoCodigo = conta.Banco.Codigo.Texto();
         }
-        r.Add(" Banco/Ag./Conta : " + ultimoBanco + " / " + Trim(conta.CodigoAgencia) + " / " +
-              Trim(conta.NumeroConta) + "-" + Trim(conta.DigitoConta));
+        Adicionar(r, " Banco/Ag./Conta : ", ultimoBanco, " / ", Trim(conta.CodigoAgencia), " / ",
+                  Trim(conta.NumeroConta), "-", Trim(conta.DigitoConta));
     }
 }
-
-// Report lines appended to a text, each followed by a line break.
-struct TLinhasTexto {
-    std::string& Texto;
-    void Add(const std::string& ALinha)
-    {
-        Texto += ALinha;
-        Texto += '\n';
-    }
-};
 
 template <class R>
 void BlocoTitulo(R& r, const TbsTitulo& t)
 {
     auto data = [&](const char* rotulo, TDateTime valor) {
-        if (valor != 0) r.Add(rotulo + DateToStr(valor));
+        if (valor != 0) Adicionar(r, rotulo, DateToStr(valor));
     };
 
-    r.Add("");
-    r.Add("Tipo ocorrência  : " + TextoOcorrencia(t.TipoOcorrencia));
-    if (Preenchido(t.MotivoRejeicaoComando)) r.Add("Motivo rejeição  : " + t.MotivoRejeicaoComando);
-    if (Preenchido(t.SeuNumero)) r.Add("Seu número       : " + t.SeuNumero);
+    Adicionar(r, "");
+    Adicionar(r, "Tipo ocorrência  : ", TextoOcorrencia(t.TipoOcorrencia));
+    if (Preenchido(t.MotivoRejeicaoComando)) Adicionar(r, "Motivo rejeição  : ", t.MotivoRejeicaoComando);
+    if (Preenchido(t.SeuNumero)) Adicionar(r, "Seu número       : ", t.SeuNumero);
     if (Preenchido(t.NossoNumero)) {
-        std::string linha = "Nosso número     : " + t.NossoNumero;
-        if (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1) linha += "-" + t.CalcularDigitoNossoNumero();
-        r.Add(linha);
+        if (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1)
+            Adicionar(r, "Nosso número     : ", t.NossoNumero, "-", t.CalcularDigitoNossoNumero());
+        else
+            Adicionar(r, "Nosso número     : ", t.NossoNumero);
     }
-    if (Preenchido(t.Carteira)) r.Add("Carteira         : " + t.Carteira);
-    if (Preenchido(t.NumeroDocumento)) r.Add("Número documento : " + t.NumeroDocumento);
+    if (Preenchido(t.Carteira)) Adicionar(r, "Carteira         : ", t.Carteira);
+    if (Preenchido(t.NumeroDocumento)) Adicionar(r, "Número documento : ", t.NumeroDocumento);
     data("Data documento   : ", t.DataDocumento);
     data("Data vencimento  : ", t.DataVencimento);
     data("Data ocorrência  : ", t.DataOcorrencia);
     data("Data crédito     : ", t.DataCredito);
-    r.Add("Valor documento  : " + Dinheiro(t.ValorDocumento));
-    if (t.ValorDespesaCobranca > 0) r.Add("Despesa cobrança : " + Dinheiro(t.ValorDespesaCobranca));
+    Adicionar(r, "Valor documento  : ", Dinheiro(t.ValorDocumento));
+    if (t.ValorDespesaCobranca > 0) Adicionar(r, "Despesa cobrança : ", Dinheiro(t.ValorDespesaCobranca));
     data("Abatimento até   : ", t.DataAbatimento);
-    if (t.ValorAbatimento > 0) r.Add("Valor abatimento : " + Dinheiro(t.ValorAbatimento));
+    if (t.ValorAbatimento > 0) Adicionar(r, "Valor abatimento : ", Dinheiro(t.ValorAbatimento));
     if (t.ValorDesconto > 0) {
         if (t.DataDesconto != 0) {
-            r.Add("Desconto até     : " + DateToStr(t.DataDesconto));
-            r.Add("Vr. desconto/dia : " + Dinheiro(t.ValorDesconto));
+            Adicionar(r, "Desconto até     : ", DateToStr(t.DataDesconto));
+            Adicionar(r, "Vr. desconto/dia : ", Dinheiro(t.ValorDesconto));
         } else {
-            r.Add("Valor desconto   : " + Dinheiro(t.ValorDesconto));
+            Adicionar(r, "Valor desconto   : ", Dinheiro(t.ValorDesconto));
         }
     }
     if (t.ValorMoraJuros > 0) {
         if (t.DataMoraJuros != 0) {
-            r.Add("Juros a partir de: " + DateToStr(t.DataMoraJuros));
-            r.Add("Valor juros/dia  : " + Dinheiro(t.ValorMoraJuros));
+            Adicionar(r, "Juros a partir de: ", DateToStr(t.DataMoraJuros));
+            Adicionar(r, "Valor juros/dia  : ", Dinheiro(t.ValorMoraJuros));
         } else {
-            r.Add("Valor mora/juros : " + Dinheiro(t.ValorMoraJuros));
+            Adicionar(r, "Valor mora/juros : ", Dinheiro(t.ValorMoraJuros));
         }
     }
-    if (t.ValorOutrosCreditos > 0) r.Add("Outros acréscimos: " + Dinheiro(t.ValorOutrosCreditos));
-    if (t.ValorIOF > 0) r.Add("Valor IOF        : " + Dinheiro(t.ValorIOF));
+    if (t.ValorOutrosCreditos > 0) Adicionar(r, "Outros acréscimos: ", Dinheiro(t.ValorOutrosCreditos));
+    if (t.ValorIOF > 0) Adicionar(r, "Valor IOF        : ", Dinheiro(t.ValorIOF));
     if (t.DataCredito != 0)
-        r.Add("Valor do crédito : " + Dinheiro(t.ValorDocumento - t.ValorDespesaCobranca - t.ValorAbatimento -
-                                               t.ValorDesconto + t.ValorMoraJuros + t.ValorOutrosCreditos -
-                                               t.ValorOutrasDespesas));
+        Adicionar(r, "Valor do crédito : ",
+                  Dinheiro(t.ValorDocumento - t.ValorDespesaCobranca - t.ValorAbatimento - t.ValorDesconto +
+                           t.ValorMoraJuros + t.ValorOutrosCreditos - t.ValorOutrasDespesas));
     data("Protestar em     : ", t.DataProtesto);
     data("Baixar em        : ", t.DataBaixa);
 
-    r.Add("CEDENTE");
+    Adicionar(r, "CEDENTE");
     LinhasPessoa(r, t.Cedente);
     if (Preenchido(t.Cedente.CodigoCedente, t.Cedente.DigitoCodigoCedente))
-        r.Add(" Código cedente  : " + Trim(t.Cedente.CodigoCedente) + "-" + Trim(t.Cedente.DigitoCodigoCedente));
-    r.Add("SACADO");
+        Adicionar(r, " Código cedente  : ", Trim(t.Cedente.CodigoCedente), "-", Trim(t.Cedente.DigitoCodigoCedente));
+    Adicionar(r, "SACADO");
     LinhasPessoa(r, t.Sacado);
 
     // The instruction lines one under the other, as one item.
     std::string instrucoes;
     for (int i = 0; i < t.Instrucoes.Count(); ++i) instrucoes += (i > 0 ? "\n" : "") + t.Instrucoes[i];
     if (Preenchido(instrucoes)) {
-        r.Add("<INSTRUÇÕES>     :");
-        r.Add(instrucoes);
+        Adicionar(r, "<INSTRUÇÕES>     :");
+        Adicionar(r, instrucoes);
     }
-    r.Add("");
-    r.Add(std::string(80, '-'));
+    Adicionar(r, "");
+    Adicionar(r, std::string(80, '-'));
 }
 
 }  // namespace
