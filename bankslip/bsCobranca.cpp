@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 using namespace rtl;
 
@@ -280,11 +281,14 @@ std::string AplicarMascara(const std::string& AMascara, const std::string& AText
 {
     // A report applies the same few masks to every title, often to the same
     // text (the payee's number): the last mask read and the last result are
-    // kept per thread.
-    thread_local std::string ultimaMascara;
-    thread_local TMascara ultima;
-    thread_local std::string ultimoTexto;
-    thread_local std::string ultimoResultado;
+    // kept (plain statics behind a lock, not thread-locals, whose destructors
+    // would keep a loaded module from unloading).
+    static std::mutex trava;
+    static std::string ultimaMascara;
+    static TMascara ultima;
+    static std::string ultimoTexto;
+    static std::string ultimoResultado;
+    std::lock_guard lock(trava);
     if (ultimaMascara != AMascara || ultimaMascara.empty()) {
         ultima = LerMascara(AMascara);
         ultimaMascara = AMascara;

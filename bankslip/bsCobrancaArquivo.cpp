@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 
 using namespace rtl;
 
@@ -230,6 +231,23 @@ void Adicionar(TStrings& r, const P&... partes)
     r.Add(linha);
 }
 
+// "341-7 - Banco Itaú S.A.": code, digit and name of the bank, kept for the
+// next title of the same bank (a return file's titles share one); a plain
+// static behind a lock, as a thread-local's destructor would keep a loaded
+// module from unloading.
+std::string TextoBanco(const TbsBanco& ABanco)
+{
+    static std::mutex trava;
+    static std::string ultimoCodigo;
+    static std::string ultimoTexto;
+    std::lock_guard lock(trava);
+    if (ABanco.Codigo.Texto() != ultimoCodigo || ultimoTexto.empty()) {
+        ultimoTexto = ABanco.Codigo.Texto() + "-" + ABanco.Digito() + " - " + ABanco.Nome();
+        ultimoCodigo = ABanco.Codigo.Texto();
+    }
+    return ultimoTexto;
+}
+
 template <class R>
 void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 {
@@ -256,15 +274,7 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 
     const TbsContaBancaria& conta = pessoa.ContaBancaria;
     if (!conta.Banco.Codigo.IsEmpty()) {
-        // The bank's part of the line, kept for the next title of the same
-        // bank (a return file's titles share one).
-        thread_local std::string ultimoCodigo;
-        thread_local std::string ultimoBanco;
-        if (conta.Banco.Codigo.Texto() != ultimoCodigo || ultimoBanco.empty()) {
-            ultimoBanco = conta.Banco.Codigo.Texto() + "-" + conta.Banco.Digito() + " - " + conta.Banco.Nome();
-            ultimoCodigo = conta.Banco.Codigo.Texto();
-        }
-        Adicionar(r, " Banco/Ag./Conta : ", ultimoBanco, " / ", Trim(conta.CodigoAgencia), " / ",
+        Adicionar(r, " Banco/Ag./Conta : ", TextoBanco(conta.Banco), " / ", Trim(conta.CodigoAgencia), " / ",
                   Trim(conta.NumeroConta), "-", Trim(conta.DigitoConta));
     }
 }
