@@ -250,6 +250,7 @@ void TDataSet::ClearData() {
     bof_ = eof_ = true;
     modified_ = false;
     applyNew_ = applyOld_ = {};
+    fetching_ = false;
 }
 
 void TDataSet::Open() {
@@ -258,8 +259,11 @@ void TDataSet::Open() {
     try {
         ClearData();
         InternalOpen(true);
-        if (HasCalcFields() && OnCalcFields)
+        if (HasCalcFields() && OnCalcFields) {
+            // Calculated rows are made as before: all rows read at the open.
+            FetchAll();
             for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+        }
     } catch (...) {
         ClearData();
         InternalClose();
@@ -293,6 +297,16 @@ void TDataSet::Close() {
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterClose(this);
+}
+
+int TDataSet::RecordCount() const {
+    FetchAll();
+    return static_cast<int>(visible_.size());
+}
+
+bool TDataSet::IsEmpty() const {
+    EnsureRows(1);
+    return visible_.empty() && state_ != dsInsert;
 }
 
 bool TDataSet::CanModify() const { return Active() && (cachedUpdates_ || CanWriteDirectly()); }
@@ -444,6 +458,12 @@ TCell* TDataSet::AppendRow() {
     return r->Cells;
 }
 
+void TDataSet::DropLastRow() {
+    if (rows_.empty()) return;
+    if (!visible_.empty() && visible_.back() == rows_.back()) visible_.pop_back();
+    rows_.pop_back();
+}
+
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
     cell.Type = rtl::varUString;
     cell.Length = static_cast<std::uint32_t>(size);
@@ -541,7 +561,9 @@ void TDataSet::ScrollTo(int index) {
 void TDataSet::SetRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo > RecordCount() || recNo == cur_ + 1) return;
+    if (recNo < 1 || recNo == cur_ + 1) return;
+    EnsureRows(static_cast<size_t>(recNo));
+    if (recNo > static_cast<int>(visible_.size())) return;
     ScrollTo(recNo - 1);
 }
 
@@ -560,6 +582,7 @@ void TDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     BeforeScroll(this);
+    FetchAll();
     cur_ = static_cast<int>(visible_.size()) - 1;
     eof_ = true;
     bof_ = visible_.empty();
@@ -571,6 +594,8 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     BeforeScroll(this);
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+    // The row moved to and the one after it, to tell whether it is the last.
+    if (distance > 0) EnsureRows(static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1);
     int n = static_cast<int>(visible_.size());
     bof_ = eof_ = false;
     if (n == 0) {
@@ -617,6 +642,8 @@ void TDataSet::DoInsert(bool append) {
     CheckActive();
     CheckBrowseMode();
     CheckCanModify();
+    // A row placed after the last row read goes after every row of the result.
+    if (append || static_cast<size_t>(std::max(cur_, 0)) >= visible_.size()) FetchAll();
     BeforeInsert(this);
     BeforeScroll(this);
     buffer_.assign(fields_.size(), Variant());
@@ -642,6 +669,7 @@ void TDataSet::DoInsert(bool append) {
 void TDataSet::Edit() {
     CheckActive();
     if (state_ == dsEdit || state_ == dsInsert) return;
+    EnsureRows(1);
     if (visible_.empty()) {
         Insert();
         return;
@@ -750,6 +778,7 @@ void TDataSet::Delete() {
         modified_ = false;
     }
     RebuildVisible();
+    EnsureRows(static_cast<size_t>(cur_) + 1);
     bool wasLast = cur_ >= static_cast<int>(visible_.size());
     if (wasLast) cur_ = static_cast<int>(visible_.size()) - 1;
     bof_ = visible_.empty();
@@ -782,6 +811,9 @@ void TDataSet::Refresh() {
     CheckBrowseMode();
     if (UpdatesPending()) DatabaseError("Cannot refresh a dataset with pending cached updates", this);
     BeforeRefresh(this);
+    // The rows are read again whole; those still to come are read first so
+    // that a failed refresh leaves the dataset as it was.
+    FetchAll();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     int oldCur = cur_;
     auto old = std::move(rows_);
@@ -854,7 +886,8 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo < 1 || recNo > RecordCount()) return rtl::Null();
+    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
+    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return rtl::Null();
     return visible_[static_cast<size_t>(recNo - 1)]->Current().Get(f->slot_);
 }
 
@@ -862,7 +895,8 @@ std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) con
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo < 1 || recNo > RecordCount()) return {};
+    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
+    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return {};
     TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(recNo - 1)]->Current());
     return f->DisplayText();
 }
@@ -924,7 +958,12 @@ int TDataSet::FindRow(const std::vector<int>& keys, const std::vector<Variant>& 
             return false;
         }
     };
-    for (size_t i = 0; i < visible_.size(); ++i) {
+    // Rows still to come are read as the search reaches them.
+    for (size_t i = 0;; ++i) {
+        if (i >= visible_.size()) {
+            EnsureRows(i + 1);
+            if (i >= visible_.size()) break;
+        }
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k) {
             const TField& f = *fields_[static_cast<size_t>(keys[k])];
@@ -1032,6 +1071,7 @@ void TDataSet::ApplyUpdates() {
     CheckActive();
     if (!cachedUpdates_) DatabaseError("Not in cached update mode", this);
     if (state_ == dsEdit || state_ == dsInsert) Post();
+    FetchAll();
     std::vector<TRecord*> pending;
     for (TRecord* r : rows_)
         if (r->Status != usUnmodified) pending.push_back(r);

@@ -91,7 +91,8 @@ public:
     void Close() override;
     TDataSetState State() const override { return state_; }
     bool CanModify() const override;
-    int RecordCount() const override { return static_cast<int>(visible_.size()); }
+    // Counting reads every row still to come.
+    int RecordCount() const override;
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;
@@ -100,7 +101,7 @@ public:
     // after deleting the last row. The current row stays the first or last.
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
-    bool IsEmpty() const { return visible_.empty() && state_ != dsInsert; }
+    bool IsEmpty() const;
     void First() override;
     void Prior() override { MoveBy(-1); }
     void Next() override { MoveBy(1); }
@@ -249,11 +250,25 @@ protected:
     // (FieldCount cells, valid while the rows are kept), and the text store
     // a text or blob cell points into.
     TCell* AppendRow();
+    // Takes back the row AppendRow gave last (one that failed to read).
+    void DropLastRow();
     void SetCellText(TCell& cell, const char* data, size_t size);
     // The row being applied or written directly, and its old values (empty
     // outside a write; no old values for an insert).
     TRowRef AppliedRow() const { return applyNew_; }
     TRowRef AppliedOldRow() const { return applyOld_; }
+    // Fetching on demand: while a concrete dataset has rows still to read
+    // (SetFetching(true)), whatever needs more rows asks FetchRows for them
+    // (count: the rows wanted in all; SIZE_MAX: every row); it reads them
+    // with AppendRow and calls SetFetching(false) when the result ends.
+    virtual void FetchRows(size_t count) { (void)count; }
+    void SetFetching(bool value) { fetching_ = value; }
+    bool Fetching() const { return fetching_; }
+    // Rows are read until count of them are visible or the result ends.
+    void EnsureRows(size_t count) const {
+        if (fetching_ && visible_.size() < count) const_cast<TDataSet*>(this)->FetchRows(count);
+    }
+    void FetchAll() const { EnsureRows(static_cast<size_t>(-1)); }
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
     rtl::Variant StoredValue(int row, int slot) const;
@@ -354,6 +369,7 @@ private:
     bool cachedUpdates_ = false;
     bool autoCalcFields_ = true;
     bool uniDirectional_ = false;
+    bool fetching_ = false;  // rows remain to be read (FetchRows)
     // Row being applied or written directly, a peeked row, a row being calculated.
     TRowRef applyNew_;
     TRowRef applyOld_;
