@@ -108,7 +108,7 @@ Variant TRowRef::Get(int slot) const {
 
 TRowRef TDataSet::TRecord::Old() const {
     if (Status == usInserted) return {};
-    if (Original) return TRowRef{Original->data(), nullptr};
+    if (Original()) return TRowRef{Original()->data(), nullptr};
     // Changed in the cache without a copy: the values before the change are the cells.
     if (Status != usUnmodified) return TRowRef{nullptr, Cells};
     return Current();
@@ -150,6 +150,10 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
 }
 
 void TDataSet::TRowStore::Release() noexcept {
+    large_.clear();
+    used_ = kChunk;
+    blockUsed_ = kBlock;
+    if (records_.empty() && blocks_.empty()) return;
     TChunkPool& pool = Pool();
     try {
         std::lock_guard<std::mutex> lock(pool.Mutex);
@@ -171,15 +175,37 @@ void TDataSet::TRowStore::Release() noexcept {
     }
     records_.clear();
     blocks_.clear();
-    large_.clear();
-    used_ = kChunk;
-    blockUsed_ = kBlock;
+}
+
+void TDataSet::TRowStore::Clear(size_t width) noexcept {
+    std::unique_ptr<TRecord[]> firstChunk;
+    std::unique_ptr<std::byte[]> firstBlock;
+    if (!records_.empty()) {
+        const size_t used = records_.size() == 1 ? used_ : kChunk;
+        for (size_t i = 0; i < used; ++i) records_[0][i] = TRecord();
+        firstChunk = std::move(records_.front());
+        records_.erase(records_.begin());
+    }
+    if (!blocks_.empty()) {
+        firstBlock = std::move(blocks_.front());
+        blocks_.erase(blocks_.begin());
+    }
+    Release();
+    width_ = width;
+    if (firstChunk) {
+        records_.push_back(std::move(firstChunk));
+        used_ = 0;
+    }
+    if (firstBlock) {
+        blocks_.push_back(std::move(firstBlock));
+        blockUsed_ = 0;
+    }
 }
 
 void* TDataSet::TRowStore::Allocate(size_t size) {
     size = (size + 7) & ~size_t(7);
     if (size > kBlock / 4) {
-        large_.push_back(std::make_unique<std::byte[]>(size));
+        large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();
     }
     if (blockUsed_ + size > kBlock) {
@@ -192,7 +218,7 @@ void* TDataSet::TRowStore::Allocate(size_t size) {
                 pool.Blocks.pop_back();
             }
         }
-        if (!block) block = std::make_unique<std::byte[]>(kBlock);
+        if (!block) block.reset(new std::byte[kBlock]);
         blocks_.push_back(std::move(block));
         blockUsed_ = 0;
     }
@@ -202,6 +228,7 @@ void* TDataSet::TRowStore::Allocate(size_t size) {
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::New() {
+    static_assert(sizeof(TRecord) == 24 || sizeof(void*) != 8, "a row's record stays compact");
     if (used_ == kChunk) {
         TRecord* chunk = nullptr;
         {
@@ -234,7 +261,7 @@ TDataSet::TRecord* TDataSet::NewRecord() {
     if (store_.Width() != fields_.size()) {
         // The fields are those of the rows to come; rows kept so far keep their store.
         if (!store_.Empty() && !rows_.empty()) DatabaseError("The fields changed while rows were kept", this);
-        store_ = TRowStore(fields_.size());
+        store_.Clear(fields_.size());
     }
     TRecord* r = store_.New();
     r->Id = nextId_++;
@@ -243,7 +270,7 @@ TDataSet::TRecord* TDataSet::NewRecord() {
 
 void TDataSet::ClearData() {
     rows_.clear();
-    store_ = TRowStore();
+    store_.Clear(0);
     visible_.clear();
     buffer_.clear();
     cur_ = -1;
@@ -479,8 +506,8 @@ std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
 }
 
 std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
-    if (!r.Values) r.Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
-    return *r.Values;
+    if (!r.Values()) r.Changed().Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
+    return *r.Values();
 }
 
 TRowRef TDataSet::ActiveRow() const {
@@ -696,9 +723,9 @@ void TDataSet::EndEdit() {
 
 void TDataSet::MarkChanged(TRecord& r) {
     // The values before the first change: a copy of them, or the cells the row was read with.
-    if (r.Status == usUnmodified && r.Values) r.Original = std::make_unique<std::vector<Variant>>(*r.Values);
+    if (r.Status == usUnmodified && r.Values()) r.Changed().Original = std::make_unique<std::vector<Variant>>(*r.Values());
     if (r.Status == usUnmodified) r.Status = usModified;
-    if (r.ChangeSeq == 0) r.ChangeSeq = nextSeq_++;
+    if (r.ChangeSeq() == 0) r.Changed().ChangeSeq = nextSeq_++;
 }
 
 void TDataSet::Post() {
@@ -713,10 +740,10 @@ void TDataSet::Post() {
         if (!cachedUpdates_) WriteDirectly(ukInsert, TRowRef{buffer_.data(), nullptr}, {});
         TRecord* r = NewRecord();
         r->Cells = nullptr;
-        r->Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        r->Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
-            r->ChangeSeq = nextSeq_++;
+            r->Changed().ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
         size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
@@ -730,7 +757,7 @@ void TDataSet::Post() {
         } else {
             WriteDirectly(ukModify, TRowRef{buffer_.data(), nullptr}, r.Current());
         }
-        r.Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        r.Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
     }
     EndEdit();
     bof_ = eof_ = false;
@@ -845,7 +872,7 @@ void TDataSet::Refresh() {
         return key;
     };
     std::unordered_multimap<std::string, std::uint64_t> ids;
-    for (const TRecord* r : old) ids.emplace(keyOf(*r), r->Id);
+    for (const TRecord* r : old) ids.emplace(keyOf(*r), static_cast<std::uint64_t>(r->Id));
     for (TRecord* r : rows_) {
         auto it = ids.find(keyOf(*r));
         if (it != ids.end()) {
@@ -1077,7 +1104,7 @@ void TDataSet::ApplyUpdates() {
         if (r->Status != usUnmodified) pending.push_back(r);
     if (pending.empty()) return;
     std::stable_sort(pending.begin(), pending.end(),
-                     [](const TRecord* a, const TRecord* b) { return a->ChangeSeq < b->ChangeSeq; });
+                     [](const TRecord* a, const TRecord* b) { return a->ChangeSeq() < b->ChangeSeq(); });
     BeginApply();
     try {
         for (TRecord* r : pending) ApplyOne(*r);
@@ -1132,9 +1159,11 @@ void TDataSet::CommitUpdates() {
     if (!Active()) return;
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows_.end());
     for (TRecord* r : rows_) {
-        r->Original.reset();
+        if (r->Change) {
+            r->Change->Original.reset();
+            r->Change->ChangeSeq = 0;
+        }
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     RebuildVisible();
 }
@@ -1145,13 +1174,15 @@ void TDataSet::CancelUpdates() {
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows_.end());
     for (TRecord* r : rows_) {
-        if (r->Status != usUnmodified) {
-            if (r->Original) r->Values = std::move(r->Original);
-            else r->Values.reset();  // back to the cells it was read with
+        if (r->Status != usUnmodified && r->Change) {
+            if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
+            else r->Change->Values.reset();  // back to the cells it was read with
         }
-        r->Original.reset();
+        if (r->Change) {
+            r->Change->Original.reset();
+            r->Change->ChangeSeq = 0;
+        }
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     RebuildVisible();
     int n = static_cast<int>(visible_.size());
@@ -1173,11 +1204,12 @@ void TDataSet::RevertRecord() {
         if (cur_ >= n) cur_ = n - 1;
         bof_ = eof_ = n == 0;
     } else if (r->Status == usModified) {
-        if (r->Original) r->Values = std::move(r->Original);
-        else r->Values.reset();
-        r->Original.reset();
+        TChange& c = r->Changed();
+        if (c.Original) c.Values = std::move(c.Original);
+        else c.Values.reset();
+        c.Original.reset();
+        c.ChangeSeq = 0;
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     DataEvent(TDataEvent::DataSetChange);
 }
@@ -1190,11 +1222,11 @@ Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& va
     TRecord* r = visible_[static_cast<size_t>(cur_)];
     if (r->Status == usInserted) DatabaseError("No stored row to set '" + fieldName + "' on", this);
     // A changed row without a copy of its old values has them in its cells.
-    if (r->Status != usUnmodified && !r->Original)
-        r->Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
+    if (r->Status != usUnmodified && !r->Original())
+        r->Changed().Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
     Variant anterior = r->Old().Get(static_cast<int>(slot));
     Materialize(*r)[slot] = value;
-    if (r->Original) (*r->Original)[slot] = value;
+    if (r->Original()) (*r->Original())[slot] = value;
     if (state_ == dsEdit) buffer_[slot] = value;
     DataEvent(TDataEvent::FieldChange, field->FieldName());
     return anterior;

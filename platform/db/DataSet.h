@@ -280,20 +280,36 @@ private:
     friend class TField;
     friend class TDataSource;
 
-    struct TRecord {
-        TCell* Cells = nullptr;                               // the values as read (none for an inserted row)
+    // What a row that changed (or was inserted) holds beside its cells.
+    struct TChange {
         std::unique_ptr<std::vector<rtl::Variant>> Values;    // the values since the row changed
         std::unique_ptr<std::vector<rtl::Variant>> Original;  // before the first cached change, when not the cells
-        TUpdateStatus Status = usUnmodified;
-        std::uint64_t Id = 0;
         std::uint64_t ChangeSeq = 0;
-        TRowRef Current() const { return Values ? TRowRef{Values->data(), nullptr} : TRowRef{nullptr, Cells}; }
+    };
+    // A row: 24 bytes beside its cells, however many rows are read.
+    struct TRecord {
+        TCell* Cells = nullptr;          // the values as read (none for an inserted row)
+        std::unique_ptr<TChange> Change;  // none while the row is as read
+        std::uint64_t Id : 56 = 0;
+        TUpdateStatus Status : 8 = usUnmodified;
+        std::vector<rtl::Variant>* Values() const { return Change ? Change->Values.get() : nullptr; }
+        std::vector<rtl::Variant>* Original() const { return Change ? Change->Original.get() : nullptr; }
+        std::uint64_t ChangeSeq() const { return Change ? Change->ChangeSeq : 0; }
+        TChange& Changed() {
+            if (!Change) Change = std::make_unique<TChange>();
+            return *Change;
+        }
+        TRowRef Current() const {
+            std::vector<rtl::Variant>* v = Values();
+            return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells};
+        }
         TRowRef Old() const;
     };
     // Rows, their cells and texts in chunks: reading many rows costs no
-    // allocation per row. Everything lives until the store goes (close,
-    // refresh); its chunks then go to a pool that the next stores take
-    // from, so that reopening a large query does not fault fresh pages.
+    // allocation per row. Everything lives until the store is cleared or
+    // goes (close, refresh); its chunks then go to a pool that the next
+    // stores take from, so that reopening a large query does not fault
+    // fresh pages. Blocks are not zeroed: every byte handed out is written.
     class TRowStore {
     public:
         explicit TRowStore(size_t width = 0) : width_(width) {}
@@ -303,7 +319,12 @@ private:
         TRowStore& operator=(const TRowStore&) = delete;
         ~TRowStore() { Release(); }
         size_t Width() const { return width_; }
-        bool Empty() const { return records_.empty(); }
+        // No record handed out.
+        bool Empty() const { return records_.empty() || (records_.size() == 1 && used_ == 0); }
+        // Gives every record back and takes rows of this width next. The
+        // first record chunk and block stay with the store, so a small
+        // result read again takes nothing from the pool (nor its mutex).
+        void Clear(size_t width) noexcept;
         TRecord* New();
         const char* Text(const char* data, size_t size);
 
