@@ -3,7 +3,10 @@
 // confirmed or cancelled); visible_ is the list navigation works on.
 #include "platform/db/DataSet.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -132,59 +135,118 @@ TChunkPool& Pool() {
 
 }  // namespace
 
+namespace {
+
+// A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
+void* AllocateRegion(size_t size) {
+    constexpr size_t kAlign = 2 * 1024 * 1024;
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    void* p = std::aligned_alloc(kAlign, size);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+}  // namespace
+
+template <class T>
+T* TDataSet::TRowListAllocator<T>::allocate(size_t n) {
+    if (n * sizeof(T) >= 4 * 1024 * 1024) return static_cast<T*>(AllocateRegion(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+}
+
+template <class T>
+void TDataSet::TRowListAllocator<T>::deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= 4 * 1024 * 1024) std::free(p);
+    else std::allocator<T>().deallocate(p, n);
+}
+
+template struct TDataSet::TRowListAllocator<TDataSet::TRecord*>;
+
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
     Release();
     width_ = other.width_;
+    count_ = other.count_;
+    chunk_ = other.chunk_;
     used_ = other.used_;
+    chunkSize_ = other.chunkSize_;
+    block_ = other.block_;
     blockUsed_ = other.blockUsed_;
+    blockSize_ = other.blockSize_;
     records_ = std::move(other.records_);
+    recordRegions_ = std::move(other.recordRegions_);
     blocks_ = std::move(other.blocks_);
+    blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
     other.records_.clear();
+    other.recordRegions_.clear();
     other.blocks_.clear();
+    other.blockRegions_.clear();
     other.large_.clear();
-    other.used_ = kChunk;
-    other.blockUsed_ = kBlock;
+    other.count_ = 0;
+    other.chunk_ = nullptr;
+    other.used_ = other.chunkSize_ = 0;
+    other.block_ = nullptr;
+    other.blockUsed_ = other.blockSize_ = 0;
     return *this;
 }
 
 void TDataSet::TRowStore::Release() noexcept {
-    large_.clear();
-    used_ = kChunk;
-    blockUsed_ = kBlock;
-    if (records_.empty() && blocks_.empty()) return;
-    TChunkPool& pool = Pool();
-    try {
-        std::lock_guard<std::mutex> lock(pool.Mutex);
-        for (size_t c = 0; c < records_.size(); ++c) {
-            auto& chunk = records_[c];
-            if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
-            // Records past the last one handed out are still new.
-            const size_t used = c + 1 == records_.size() ? used_ : kChunk;
-            for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
-            pool.Records.push_back(chunk.get());
-            chunk.release();
-        }
-        for (auto& block : blocks_) {
-            if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
-            pool.Blocks.push_back(std::move(block));
-        }
-    } catch (...) {
-        // Without room in the pool the chunks are simply freed below.
+    // Records of a region are made as handed out: the used ones are destroyed.
+    for (size_t c = 0; c < recordRegions_.size(); ++c) {
+        TRecord* region = recordRegions_[c];
+        const size_t used = c + 1 == recordRegions_.size() ? used_ : kRegionRecords;
+        for (size_t i = 0; i < used; ++i) region[i].~TRecord();
+        std::free(region);
     }
-    records_.clear();
-    blocks_.clear();
+    for (void* region : blockRegions_) std::free(region);
+    const bool lastIsSmall = recordRegions_.empty();
+    recordRegions_.clear();
+    blockRegions_.clear();
+    large_.clear();
+    if (!records_.empty() || !blocks_.empty()) {
+        TChunkPool& pool = Pool();
+        try {
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            for (size_t c = 0; c < records_.size(); ++c) {
+                auto& chunk = records_[c];
+                if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
+                // Records past the last one handed out are still new.
+                const size_t used = lastIsSmall && c + 1 == records_.size() ? used_ : kChunk;
+                for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
+                pool.Records.push_back(chunk.get());
+                chunk.release();
+            }
+            for (auto& block : blocks_) {
+                if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
+                pool.Blocks.push_back(std::move(block));
+            }
+        } catch (...) {
+            // Without room in the pool the chunks are simply freed below.
+        }
+        records_.clear();
+        blocks_.clear();
+    }
+    count_ = 0;
+    chunk_ = nullptr;
+    used_ = chunkSize_ = 0;
+    block_ = nullptr;
+    blockUsed_ = blockSize_ = 0;
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
     std::unique_ptr<TRecord[]> firstChunk;
     std::unique_ptr<std::byte[]> firstBlock;
     if (!records_.empty()) {
-        const size_t used = records_.size() == 1 ? used_ : kChunk;
+        const size_t used = records_.size() == 1 && recordRegions_.empty() ? used_ : kChunk;
         for (size_t i = 0; i < used; ++i) records_[0][i] = TRecord();
         firstChunk = std::move(records_.front());
         records_.erase(records_.begin());
+        // The chunk is reset: the release below must not reset the next one by the count of this one.
+        if (records_.empty() && recordRegions_.empty()) used_ = 0;
     }
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
@@ -193,12 +255,16 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     Release();
     width_ = width;
     if (firstChunk) {
-        records_.push_back(std::move(firstChunk));
+        chunk_ = firstChunk.get();
+        chunkSize_ = kChunk;
         used_ = 0;
+        records_.push_back(std::move(firstChunk));
     }
     if (firstBlock) {
-        blocks_.push_back(std::move(firstBlock));
+        block_ = firstBlock.get();
+        blockSize_ = kBlock;
         blockUsed_ = 0;
+        blocks_.push_back(std::move(firstBlock));
     }
 }
 
@@ -208,41 +274,65 @@ void* TDataSet::TRowStore::Allocate(size_t size) {
         large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();
     }
-    if (blockUsed_ + size > kBlock) {
-        std::unique_ptr<std::byte[]> block;
-        {
-            TChunkPool& pool = Pool();
-            std::lock_guard<std::mutex> lock(pool.Mutex);
-            if (!pool.Blocks.empty()) {
-                block = std::move(pool.Blocks.back());
-                pool.Blocks.pop_back();
+    if (blockUsed_ + size > blockSize_) {
+        if (blocks_.size() >= kSmall) {
+            blockRegions_.reserve(blockRegions_.size() + 1);
+            block_ = static_cast<std::byte*>(AllocateRegion(kRegion));
+            blockRegions_.push_back(block_);
+            blockSize_ = kRegion;
+        } else {
+            std::unique_ptr<std::byte[]> block;
+            {
+                TChunkPool& pool = Pool();
+                std::lock_guard<std::mutex> lock(pool.Mutex);
+                if (!pool.Blocks.empty()) {
+                    block = std::move(pool.Blocks.back());
+                    pool.Blocks.pop_back();
+                }
             }
+            if (!block) block.reset(new std::byte[kBlock]);
+            blocks_.reserve(blocks_.size() + 1);
+            block_ = block.get();
+            blocks_.push_back(std::move(block));
+            blockSize_ = kBlock;
         }
-        if (!block) block.reset(new std::byte[kBlock]);
-        blocks_.push_back(std::move(block));
         blockUsed_ = 0;
     }
-    void* at = blocks_.back().get() + blockUsed_;
+    void* at = block_ + blockUsed_;
     blockUsed_ += size;
     return at;
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::New() {
     static_assert(sizeof(TRecord) == 24 || sizeof(void*) != 8, "a row's record stays compact");
-    if (used_ == kChunk) {
-        TRecord* chunk = nullptr;
-        {
-            TChunkPool& pool = Pool();
-            std::lock_guard<std::mutex> lock(pool.Mutex);
-            if (!pool.Records.empty()) {
-                chunk = static_cast<TRecord*>(pool.Records.back());
-                pool.Records.pop_back();
+    if (used_ == chunkSize_) {
+        if (records_.size() >= kSmall) {
+            recordRegions_.reserve(recordRegions_.size() + 1);
+            chunk_ = static_cast<TRecord*>(AllocateRegion(kRegion));
+            recordRegions_.push_back(chunk_);
+            chunkSize_ = kRegionRecords;
+        } else {
+            TRecord* chunk = nullptr;
+            {
+                TChunkPool& pool = Pool();
+                std::lock_guard<std::mutex> lock(pool.Mutex);
+                if (!pool.Records.empty()) {
+                    chunk = static_cast<TRecord*>(pool.Records.back());
+                    pool.Records.pop_back();
+                }
             }
+            records_.reserve(records_.size() + 1);
+            if (!chunk) chunk = new TRecord[kChunk];
+            records_.emplace_back(chunk);
+            chunk_ = chunk;
+            chunkSize_ = kChunk;
         }
-        records_.emplace_back(chunk ? chunk : new TRecord[kChunk]);
         used_ = 0;
     }
-    TRecord* r = &records_.back()[used_++];
+    TRecord* r = chunk_ + used_;
+    if (chunkSize_ == kRegionRecords) new (r) TRecord();
+    ++used_;
+    ++count_;
     if (width_ > 0) {
         void* p = Allocate(width_ * sizeof(TCell));
         r->Cells = static_cast<TCell*>(p);

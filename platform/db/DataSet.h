@@ -320,7 +320,7 @@ private:
         ~TRowStore() { Release(); }
         size_t Width() const { return width_; }
         // No record handed out.
-        bool Empty() const { return records_.empty() || (records_.size() == 1 && used_ == 0); }
+        bool Empty() const { return count_ == 0; }
         // Gives every record back and takes rows of this width next. The
         // first record chunk and block stay with the store, so a small
         // result read again takes nothing from the pool (nor its mutex).
@@ -329,17 +329,40 @@ private:
         const char* Text(const char* data, size_t size);
 
     private:
+        // The first chunks and blocks are small and go to the pool; a large
+        // result continues in regions of 2 MB backed by huge pages where the
+        // system has them (a page fault per 2 MB instead of per 4 KB).
         static constexpr size_t kChunk = 256;
         static constexpr size_t kBlock = 64 * 1024;
+        static constexpr size_t kSmall = 16;  // small chunks and blocks before regions
+        static constexpr size_t kRegion = 2 * 1024 * 1024;
+        static constexpr size_t kRegionRecords = kRegion / sizeof(TRecord);
         void* Allocate(size_t size);
         void Release() noexcept;
         size_t width_ = 0;
-        size_t used_ = kChunk;
-        size_t blockUsed_ = kBlock;
-        std::vector<std::unique_ptr<TRecord[]>> records_;
+        size_t count_ = 0;                 // records handed out
+        TRecord* chunk_ = nullptr;         // the chunk records come from now
+        size_t used_ = 0, chunkSize_ = 0;  // records of it handed out, its size
+        std::byte* block_ = nullptr;       // the block cells and texts come from now
+        size_t blockUsed_ = 0, blockSize_ = 0;
+        std::vector<std::unique_ptr<TRecord[]>> records_;  // small chunks, records made at once
+        std::vector<TRecord*> recordRegions_;              // records made as handed out
         std::vector<std::unique_ptr<std::byte[]>> blocks_;
+        std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
     };
+    // Arrays of the row lists: large ones in huge-page regions too.
+    template <class T>
+    struct TRowListAllocator {
+        using value_type = T;
+        TRowListAllocator() = default;
+        template <class U>
+        TRowListAllocator(const TRowListAllocator<U>&) {}
+        T* allocate(size_t n);
+        void deallocate(T* p, size_t n) noexcept;
+        friend bool operator==(const TRowListAllocator&, const TRowListAllocator&) { return true; }
+    };
+    using TRowList = std::vector<TRecord*, TRowListAllocator<TRecord*>>;
 
     void AdoptField(std::unique_ptr<TField> field);
     void Renumber();
@@ -378,8 +401,8 @@ private:
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     TRowStore store_;
-    std::vector<TRecord*> rows_;                   // in order, cached deletes included
-    std::vector<TRecord*> visible_;                // rows_ without the deleted ones
+    TRowList rows_;                                // in order, cached deletes included
+    TRowList visible_;                             // rows_ without the deleted ones
     int cur_ = -1;                                 // index in visible_
     bool bof_ = true, eof_ = true;
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted

@@ -262,6 +262,33 @@ TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
     EXPECT_EQ(q->RecordCount(), 5);
 }
 
+TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
+    // Beyond the first small chunks and blocks the rows go to large regions.
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    TQuery* q = Query();
+    q->SetCachedUpdates(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        q->Open();
+        q->SetRecNo(20000);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 20000 - kRows + 1000);
+        q->Edit();
+        q->FieldByName("CARACTER")->SetAsString("mudou");
+        q->Post();
+        EXPECT_EQ(q->RecordCount(), kRows + 29000);
+        EXPECT_EQ(q->ValueAt(kRows + 29000, "CARACTER").AsString(), "linha 30000");
+        EXPECT_EQ(q->ValueAt(20000, "CARACTER").AsString(), "mudou");
+        q->First();
+        EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "linha 1");
+        q->CancelUpdates();
+        EXPECT_EQ(q->ValueAt(20000, "CARACTER").AsString(), "linha " + std::to_string(20000 - kRows + 1000));
+        q->Close();
+    }
+}
+
 TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
     // Row 5 holds a text in a NUMBER column: reading it as a number fails.
     ASSERT_EQ(sqlite3_exec(conn_->Handle(), "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = 'x5' WHERE CHAVE = 5", nullptr, nullptr, nullptr),
