@@ -124,10 +124,8 @@ struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::unique_ptr<std::byte[]>> Blocks;
     std::vector<void*> Records;  // TRecord chunks, reset to new records
-    std::vector<void*> Regions;  // 2 MB regions of large results
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of cells and texts
-    static constexpr size_t kMaxRecords = 256;  // 1.5 MB of records
-    static constexpr size_t kMaxRegions = 8;    // 16 MB
+    static constexpr size_t kMaxRecords = 256;  // 3 MB of records
 };
 
 TChunkPool& Pool() {
@@ -139,42 +137,16 @@ TChunkPool& Pool() {
 
 namespace {
 
-constexpr size_t kRegionAlign = 2 * 1024 * 1024;
-
-// A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the
-// system has them; one of 2 MB comes from the pool when it has one.
+// A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
 void* AllocateRegion(size_t size) {
-    constexpr size_t kAlign = kRegionAlign;
+    constexpr size_t kAlign = 2 * 1024 * 1024;
     size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size == kAlign) {
-        TChunkPool& pool = Pool();
-        std::lock_guard<std::mutex> lock(pool.Mutex);
-        if (!pool.Regions.empty()) {
-            void* p = pool.Regions.back();
-            pool.Regions.pop_back();
-            return p;
-        }
-    }
     void* p = std::aligned_alloc(kAlign, size);
     if (!p) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     madvise(p, size, MADV_HUGEPAGE);
 #endif
     return p;
-}
-
-// Gives a 2 MB region back to the pool (or frees it when the pool is full).
-void FreeRegion(void* p) noexcept {
-    TChunkPool& pool = Pool();
-    try {
-        std::lock_guard<std::mutex> lock(pool.Mutex);
-        if (pool.Regions.size() < TChunkPool::kMaxRegions) {
-            pool.Regions.push_back(p);
-            return;
-        }
-    } catch (...) {
-    }
-    std::free(p);
 }
 
 }  // namespace
@@ -228,9 +200,9 @@ void TDataSet::TRowStore::Release() noexcept {
         TRecord* region = recordRegions_[c];
         const size_t used = c + 1 == recordRegions_.size() ? used_ : kRegionRecords;
         for (size_t i = 0; i < used; ++i) region[i].~TRecord();
-        FreeRegion(region);
+        std::free(region);
     }
-    for (void* region : blockRegions_) FreeRegion(region);
+    for (void* region : blockRegions_) std::free(region);
     const bool lastIsSmall = recordRegions_.empty();
     recordRegions_.clear();
     blockRegions_.clear();
