@@ -308,6 +308,8 @@ sqlite3* Connection::Helper() {
 void Connection::SyncFunctions() {
     unsigned v = registry_->Version();
     if (v == registeredVersion_) return;
+    // SQLite refuses to redefine a function while a statement runs.
+    CompleteOwnFetches();
     registeredVersion_ = v;
     for (const auto& e : registry_->Entries()) {
         if (e.IsProcedure) continue;

@@ -257,6 +257,13 @@ TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
     // Reading on it leaves the fetch open: nobody can commit while it reads.
     EXPECT_EQ(dbtest::Rows(*memory, "SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN"), std::vector<std::string>{"5"});
     EXPECT_EQ(memory->OpenFetches(), 1u);
+    // A server function registered anew takes effect although a statement was running.
+    memory->Options().Functions->RegisterFunction(
+        "ZEPRA.PERMISSAO_EMPRESA", [](Session&, const std::vector<Value>&) { return Value(7); }, 1, 1);
+    EXPECT_EQ(dbtest::Rows(*memory, "SELECT ZEPRA.PERMISSAO_EMPRESA(1) FROM DUAL"), std::vector<std::string>{"7"});
+    EXPECT_EQ(memory->OpenFetches(), 0u);
+    q->Close();
+    q->Open();
     other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 0 WHERE CHAVE = 5");
     EXPECT_EQ(memory->OpenFetches(), 0u);
     EXPECT_EQ(q->RecordCount(), 5);
