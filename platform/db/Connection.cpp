@@ -3,10 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "platform/db/EngineCatalog.h"
@@ -21,6 +23,18 @@ using ora::Translation;
 namespace {
 
 std::atomic<unsigned> memoryCounter{0};
+
+// The open connections on in-memory databases: a reader on one of them holds
+// off a writer on another (no WAL), so their open fetches complete together.
+struct MemoryConnections {
+    std::recursive_mutex Mutex;
+    std::vector<Connection*> All;
+};
+
+MemoryConnections& Memory() {
+    static MemoryConnections* m = new MemoryConnections();  // lives as long as the process
+    return *m;
+}
 
 int OraCodeFor(sqlite3* db, int rc, bool deleting, bool updating) {
     int ext = sqlite3_extended_errcode(db);
@@ -207,6 +221,11 @@ void Connection::OpenFiles() {
     }
     Configure(db_, true);
     SyncFunctions();
+    if (memory_) {
+        MemoryConnections& m = Memory();
+        std::lock_guard<std::recursive_mutex> lock(m.Mutex);
+        m.All.push_back(this);
+    }
 }
 
 void Connection::Configure(sqlite3* db, bool primary) {
@@ -256,6 +275,11 @@ void Connection::Configure(sqlite3* db, bool primary) {
 }
 
 Connection::~Connection() {
+    if (memory_) {
+        MemoryConnections& m = Memory();
+        std::lock_guard<std::recursive_mutex> lock(m.Mutex);
+        m.All.erase(std::remove(m.All.begin(), m.All.end(), this), m.All.end());
+    }
     for (auto* pools : {&pools_, &helperPools_})
         for (auto& [k, p] : *pools)
             for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
@@ -284,6 +308,8 @@ sqlite3* Connection::Helper() {
 void Connection::SyncFunctions() {
     unsigned v = registry_->Version();
     if (v == registeredVersion_) return;
+    // SQLite refuses to redefine a function while a statement runs.
+    CompleteOwnFetches();
     registeredVersion_ = v;
     for (const auto& e : registry_->Entries()) {
         if (e.IsProcedure) continue;
@@ -413,22 +439,67 @@ rtl::TDateTime Connection::SysDate() const {
     return std::round(now * rtl::SecsPerDay) / rtl::SecsPerDay;
 }
 
+// -------------------------------------------------------- open fetches
+
+void Connection::AddFetch(OpenFetch* fetch) {
+    if (std::find(fetches_.begin(), fetches_.end(), fetch) != fetches_.end()) return;
+    if (fetches_.empty()) fetchThread_ = std::this_thread::get_id();
+    fetches_.push_back(fetch);
+}
+
+void Connection::RemoveFetch(OpenFetch* fetch) noexcept {
+    fetches_.erase(std::remove(fetches_.begin(), fetches_.end(), fetch), fetches_.end());
+}
+
+void Connection::CompleteOwnFetches() {
+    if (fetches_.empty()) return;
+    // A fetch removes itself once complete; one that is busy reading (the
+    // write comes from inside its own step) stays and is left alone.
+    const std::vector<OpenFetch*> open = fetches_;
+    for (OpenFetch* f : open)
+        if (std::find(fetches_.begin(), fetches_.end(), f) != fetches_.end()) f->CompleteFetch();
+}
+
+void Connection::CompleteFetchesBeforeRead() {
+    // On a file every statement of the connection reads the one snapshot an
+    // open fetch holds: it would miss what other sessions committed since.
+    // In memory no other session can commit while the fetch reads.
+    if (!memory_ && !fetches_.empty()) CompleteOwnFetches();
+}
+
+void Connection::CompleteFetches() {
+    CompleteOwnFetches();
+    if (!memory_) return;
+    MemoryConnections& m = Memory();
+    std::lock_guard<std::recursive_mutex> lock(m.Mutex);
+    const std::vector<Connection*> all = m.All;
+    for (Connection* c : all) {
+        if (c == this || c->fetches_.empty() || c->mainUri_ != mainUri_) continue;
+        if (c->fetchThread_ != std::this_thread::get_id()) continue;
+        if (std::find(m.All.begin(), m.All.end(), c) != m.All.end()) c->CompleteOwnFetches();
+    }
+}
+
 // -------------------------------------------------------- transactions
 
 bool Connection::InTransaction() const { return inTransaction_; }
 
 void Connection::StartTransaction() {
     if (inTransaction_) throw EDbError(0, "a transaction is already active");
+    CompleteFetches();
     ExecRaw(db_, "BEGIN");
     inTransaction_ = true;
 }
 
 void Connection::Commit() {
+    // Rows still to be read are read as the transaction sees them.
+    if (!sqlite3_get_autocommit(db_)) CompleteFetches();
     if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "COMMIT");
     inTransaction_ = false;
 }
 
 void Connection::Rollback() {
+    if (!sqlite3_get_autocommit(db_)) CompleteFetches();
     if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "ROLLBACK");
     inTransaction_ = false;
 }
@@ -525,6 +596,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
 }
 
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
+    CompleteFetchesBeforeRead();
     SyncFunctions();
     TextEntry* entry = &EntryOf(sql);
     std::unique_ptr<Statement> st(new Statement(shared_from_this(), entry->T));
@@ -613,6 +685,11 @@ std::string Connection::Translate(const std::string& sql) {
 
 long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vector<Value>& params) {
     const Translation& t = *tp;
+    // Every write, lock, DDL or block meets the open fetches first; a side-file
+    // write goes through the helper and meets only a reader that holds off writers.
+    const bool onHelper = t.TargetsSide && (t.StmtKind == Translation::Kind::Query || t.StmtKind == Translation::Kind::Dml);
+    if (t.StmtKind != Translation::Kind::NoOp && t.StmtKind != Translation::Kind::SetRole && (!onHelper || memory_))
+        CompleteFetches();
     switch (t.StmtKind) {
     case Translation::Kind::NoOp: return t.NoOpRows;
     case Translation::Kind::SetRole: return 0;
@@ -863,6 +940,7 @@ void Statement::ClearParams() {
 }
 
 void Statement::Execute() {
+    conn_->CompleteFetchesBeforeRead();
     Close();
     rowsAffected_ = 0;
     if (!IsQuery()) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,23 @@ struct BlockNode;
 
 class Statement;
 class EngineCatalog;
+
+// A reader that keeps a query's statement open between calls (a dataset
+// fetching its rows on demand). An unfinished statement holds a read on the
+// session: a write started on it would fail at once instead of waiting for
+// the lock, and would change what the rest of the rows read. So the
+// connection completes its open fetches before it writes, locks or ends a
+// transaction.
+class OpenFetch {
+public:
+    // Reads the rest of the rows into the reader's own store and finishes
+    // the statement. Raises nothing: an error is kept for the reader to
+    // raise where it needs those rows.
+    virtual void CompleteFetch() noexcept = 0;
+
+protected:
+    ~OpenFetch() = default;
+};
 
 struct ConnectOptions {
     // Database file; ":memory:" for a fresh in-memory database that lives
@@ -104,6 +122,18 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // Open fetches of readers on this connection (see OpenFetch).
+    void AddFetch(OpenFetch* fetch);
+    void RemoveFetch(OpenFetch* fetch) noexcept;
+    size_t OpenFetches() const { return fetches_.size(); }
+    // Completes the open fetches a write on this connection meets: its own,
+    // and for an in-memory database (where a reader holds off every writer)
+    // those of the other connections on it opened in this thread. On a
+    // file (WAL) the connection's open fetches are also completed before
+    // any other statement runs on it: they hold the snapshot every statement
+    // of the connection reads.
+    void CompleteFetches();
+
 private:
     friend class Statement;
     friend class EngineCatalog;
@@ -167,6 +197,10 @@ private:
     int blockDepth_ = 0;
     std::exception_ptr pending_;
     std::vector<std::unique_ptr<struct FunctionContext>> contexts_;
+    std::vector<OpenFetch*> fetches_;
+    std::thread::id fetchThread_;  // where the open fetches were registered
+    void CompleteOwnFetches();
+    void CompleteFetchesBeforeRead();
 };
 
 // A prepared statement. Created by Connection::Prepare; keeps its

@@ -3,7 +3,10 @@
 // confirmed or cancelled); visible_ is the list navigation works on.
 #include "platform/db/DataSet.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -108,7 +111,7 @@ Variant TRowRef::Get(int slot) const {
 
 TRowRef TDataSet::TRecord::Old() const {
     if (Status == usInserted) return {};
-    if (Original) return TRowRef{Original->data(), nullptr};
+    if (Original()) return TRowRef{Original()->data(), nullptr};
     // Changed in the cache without a copy: the values before the change are the cells.
     if (Status != usUnmodified) return TRowRef{nullptr, Cells};
     return Current();
@@ -132,90 +135,204 @@ TChunkPool& Pool() {
 
 }  // namespace
 
+namespace {
+
+// A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
+void* AllocateRegion(size_t size) {
+    constexpr size_t kAlign = 2 * 1024 * 1024;
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    void* p = std::aligned_alloc(kAlign, size);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+}  // namespace
+
+template <class T>
+T* TDataSet::TRowListAllocator<T>::allocate(size_t n) {
+    if (n * sizeof(T) >= 4 * 1024 * 1024) return static_cast<T*>(AllocateRegion(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+}
+
+template <class T>
+void TDataSet::TRowListAllocator<T>::deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= 4 * 1024 * 1024) std::free(p);
+    else std::allocator<T>().deallocate(p, n);
+}
+
+template struct TDataSet::TRowListAllocator<TDataSet::TRecord*>;
+
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
     Release();
     width_ = other.width_;
+    count_ = other.count_;
+    chunk_ = other.chunk_;
     used_ = other.used_;
+    chunkSize_ = other.chunkSize_;
+    block_ = other.block_;
     blockUsed_ = other.blockUsed_;
+    blockSize_ = other.blockSize_;
     records_ = std::move(other.records_);
+    recordRegions_ = std::move(other.recordRegions_);
     blocks_ = std::move(other.blocks_);
+    blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
     other.records_.clear();
+    other.recordRegions_.clear();
     other.blocks_.clear();
+    other.blockRegions_.clear();
     other.large_.clear();
-    other.used_ = kChunk;
-    other.blockUsed_ = kBlock;
+    other.count_ = 0;
+    other.chunk_ = nullptr;
+    other.used_ = other.chunkSize_ = 0;
+    other.block_ = nullptr;
+    other.blockUsed_ = other.blockSize_ = 0;
     return *this;
 }
 
 void TDataSet::TRowStore::Release() noexcept {
-    TChunkPool& pool = Pool();
-    try {
-        std::lock_guard<std::mutex> lock(pool.Mutex);
-        for (size_t c = 0; c < records_.size(); ++c) {
-            auto& chunk = records_[c];
-            if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
-            // Records past the last one handed out are still new.
-            const size_t used = c + 1 == records_.size() ? used_ : kChunk;
-            for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
-            pool.Records.push_back(chunk.get());
-            chunk.release();
-        }
-        for (auto& block : blocks_) {
-            if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
-            pool.Blocks.push_back(std::move(block));
-        }
-    } catch (...) {
-        // Without room in the pool the chunks are simply freed below.
+    // Records of a region are made as handed out: the used ones are destroyed.
+    for (size_t c = 0; c < recordRegions_.size(); ++c) {
+        TRecord* region = recordRegions_[c];
+        const size_t used = c + 1 == recordRegions_.size() ? used_ : kRegionRecords;
+        for (size_t i = 0; i < used; ++i) region[i].~TRecord();
+        std::free(region);
     }
-    records_.clear();
-    blocks_.clear();
+    for (void* region : blockRegions_) std::free(region);
+    const bool lastIsSmall = recordRegions_.empty();
+    recordRegions_.clear();
+    blockRegions_.clear();
     large_.clear();
-    used_ = kChunk;
-    blockUsed_ = kBlock;
+    if (!records_.empty() || !blocks_.empty()) {
+        TChunkPool& pool = Pool();
+        try {
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            for (size_t c = 0; c < records_.size(); ++c) {
+                auto& chunk = records_[c];
+                if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
+                // Records past the last one handed out are still new.
+                const size_t used = lastIsSmall && c + 1 == records_.size() ? used_ : kChunk;
+                for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
+                pool.Records.push_back(chunk.get());
+                chunk.release();
+            }
+            for (auto& block : blocks_) {
+                if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
+                pool.Blocks.push_back(std::move(block));
+            }
+        } catch (...) {
+            // Without room in the pool the chunks are simply freed below.
+        }
+        records_.clear();
+        blocks_.clear();
+    }
+    count_ = 0;
+    chunk_ = nullptr;
+    used_ = chunkSize_ = 0;
+    block_ = nullptr;
+    blockUsed_ = blockSize_ = 0;
+}
+
+void TDataSet::TRowStore::Clear(size_t width) noexcept {
+    std::unique_ptr<TRecord[]> firstChunk;
+    std::unique_ptr<std::byte[]> firstBlock;
+    if (!records_.empty()) {
+        const size_t used = records_.size() == 1 && recordRegions_.empty() ? used_ : kChunk;
+        for (size_t i = 0; i < used; ++i) records_[0][i] = TRecord();
+        firstChunk = std::move(records_.front());
+        records_.erase(records_.begin());
+        // The chunk is reset: the release below must not reset the next one by the count of this one.
+        if (records_.empty() && recordRegions_.empty()) used_ = 0;
+    }
+    if (!blocks_.empty()) {
+        firstBlock = std::move(blocks_.front());
+        blocks_.erase(blocks_.begin());
+    }
+    Release();
+    width_ = width;
+    if (firstChunk) {
+        chunk_ = firstChunk.get();
+        chunkSize_ = kChunk;
+        used_ = 0;
+        records_.push_back(std::move(firstChunk));
+    }
+    if (firstBlock) {
+        block_ = firstBlock.get();
+        blockSize_ = kBlock;
+        blockUsed_ = 0;
+        blocks_.push_back(std::move(firstBlock));
+    }
 }
 
 void* TDataSet::TRowStore::Allocate(size_t size) {
     size = (size + 7) & ~size_t(7);
     if (size > kBlock / 4) {
-        large_.push_back(std::make_unique<std::byte[]>(size));
+        large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();
     }
-    if (blockUsed_ + size > kBlock) {
-        std::unique_ptr<std::byte[]> block;
-        {
-            TChunkPool& pool = Pool();
-            std::lock_guard<std::mutex> lock(pool.Mutex);
-            if (!pool.Blocks.empty()) {
-                block = std::move(pool.Blocks.back());
-                pool.Blocks.pop_back();
+    if (blockUsed_ + size > blockSize_) {
+        if (blocks_.size() >= kSmall) {
+            blockRegions_.reserve(blockRegions_.size() + 1);
+            block_ = static_cast<std::byte*>(AllocateRegion(kRegion));
+            blockRegions_.push_back(block_);
+            blockSize_ = kRegion;
+        } else {
+            std::unique_ptr<std::byte[]> block;
+            {
+                TChunkPool& pool = Pool();
+                std::lock_guard<std::mutex> lock(pool.Mutex);
+                if (!pool.Blocks.empty()) {
+                    block = std::move(pool.Blocks.back());
+                    pool.Blocks.pop_back();
+                }
             }
+            if (!block) block.reset(new std::byte[kBlock]);
+            blocks_.reserve(blocks_.size() + 1);
+            block_ = block.get();
+            blocks_.push_back(std::move(block));
+            blockSize_ = kBlock;
         }
-        if (!block) block = std::make_unique<std::byte[]>(kBlock);
-        blocks_.push_back(std::move(block));
         blockUsed_ = 0;
     }
-    void* at = blocks_.back().get() + blockUsed_;
+    void* at = block_ + blockUsed_;
     blockUsed_ += size;
     return at;
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::New() {
-    if (used_ == kChunk) {
-        TRecord* chunk = nullptr;
-        {
-            TChunkPool& pool = Pool();
-            std::lock_guard<std::mutex> lock(pool.Mutex);
-            if (!pool.Records.empty()) {
-                chunk = static_cast<TRecord*>(pool.Records.back());
-                pool.Records.pop_back();
+    static_assert(sizeof(TRecord) == 24 || sizeof(void*) != 8, "a row's record stays compact");
+    if (used_ == chunkSize_) {
+        if (records_.size() >= kSmall) {
+            recordRegions_.reserve(recordRegions_.size() + 1);
+            chunk_ = static_cast<TRecord*>(AllocateRegion(kRegion));
+            recordRegions_.push_back(chunk_);
+            chunkSize_ = kRegionRecords;
+        } else {
+            TRecord* chunk = nullptr;
+            {
+                TChunkPool& pool = Pool();
+                std::lock_guard<std::mutex> lock(pool.Mutex);
+                if (!pool.Records.empty()) {
+                    chunk = static_cast<TRecord*>(pool.Records.back());
+                    pool.Records.pop_back();
+                }
             }
+            records_.reserve(records_.size() + 1);
+            if (!chunk) chunk = new TRecord[kChunk];
+            records_.emplace_back(chunk);
+            chunk_ = chunk;
+            chunkSize_ = kChunk;
         }
-        records_.emplace_back(chunk ? chunk : new TRecord[kChunk]);
         used_ = 0;
     }
-    TRecord* r = &records_.back()[used_++];
+    TRecord* r = chunk_ + used_;
+    if (chunkSize_ == kRegionRecords) new (r) TRecord();
+    ++used_;
+    ++count_;
     if (width_ > 0) {
         void* p = Allocate(width_ * sizeof(TCell));
         r->Cells = static_cast<TCell*>(p);
@@ -234,7 +351,7 @@ TDataSet::TRecord* TDataSet::NewRecord() {
     if (store_.Width() != fields_.size()) {
         // The fields are those of the rows to come; rows kept so far keep their store.
         if (!store_.Empty() && !rows_.empty()) DatabaseError("The fields changed while rows were kept", this);
-        store_ = TRowStore(fields_.size());
+        store_.Clear(fields_.size());
     }
     TRecord* r = store_.New();
     r->Id = nextId_++;
@@ -243,13 +360,14 @@ TDataSet::TRecord* TDataSet::NewRecord() {
 
 void TDataSet::ClearData() {
     rows_.clear();
-    store_ = TRowStore();
+    store_.Clear(0);
     visible_.clear();
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
     applyNew_ = applyOld_ = {};
+    fetching_ = false;
 }
 
 void TDataSet::Open() {
@@ -258,8 +376,11 @@ void TDataSet::Open() {
     try {
         ClearData();
         InternalOpen(true);
-        if (HasCalcFields() && OnCalcFields)
+        if (HasCalcFields() && OnCalcFields) {
+            // Calculated rows are made as before: all rows read at the open.
+            FetchAll();
             for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+        }
     } catch (...) {
         ClearData();
         InternalClose();
@@ -293,6 +414,16 @@ void TDataSet::Close() {
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterClose(this);
+}
+
+int TDataSet::RecordCount() const {
+    FetchAll();
+    return static_cast<int>(visible_.size());
+}
+
+bool TDataSet::IsEmpty() const {
+    EnsureRows(1);
+    return visible_.empty() && state_ != dsInsert;
 }
 
 bool TDataSet::CanModify() const { return Active() && (cachedUpdates_ || CanWriteDirectly()); }
@@ -444,6 +575,12 @@ TCell* TDataSet::AppendRow() {
     return r->Cells;
 }
 
+void TDataSet::DropLastRow() {
+    if (rows_.empty()) return;
+    if (!visible_.empty() && visible_.back() == rows_.back()) visible_.pop_back();
+    rows_.pop_back();
+}
+
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
     cell.Type = rtl::varUString;
     cell.Length = static_cast<std::uint32_t>(size);
@@ -459,8 +596,8 @@ std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
 }
 
 std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
-    if (!r.Values) r.Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
-    return *r.Values;
+    if (!r.Values()) r.Changed().Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
+    return *r.Values();
 }
 
 TRowRef TDataSet::ActiveRow() const {
@@ -541,7 +678,9 @@ void TDataSet::ScrollTo(int index) {
 void TDataSet::SetRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo > RecordCount() || recNo == cur_ + 1) return;
+    if (recNo < 1 || recNo == cur_ + 1) return;
+    EnsureRows(static_cast<size_t>(recNo));
+    if (recNo > static_cast<int>(visible_.size())) return;
     ScrollTo(recNo - 1);
 }
 
@@ -560,6 +699,7 @@ void TDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     BeforeScroll(this);
+    FetchAll();
     cur_ = static_cast<int>(visible_.size()) - 1;
     eof_ = true;
     bof_ = visible_.empty();
@@ -571,6 +711,8 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     BeforeScroll(this);
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+    // The row moved to and the one after it, to tell whether it is the last.
+    if (distance > 0) EnsureRows(static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1);
     int n = static_cast<int>(visible_.size());
     bof_ = eof_ = false;
     if (n == 0) {
@@ -617,6 +759,8 @@ void TDataSet::DoInsert(bool append) {
     CheckActive();
     CheckBrowseMode();
     CheckCanModify();
+    // A row placed after the last row read goes after every row of the result.
+    if (append || static_cast<size_t>(std::max(cur_, 0)) >= visible_.size()) FetchAll();
     BeforeInsert(this);
     BeforeScroll(this);
     buffer_.assign(fields_.size(), Variant());
@@ -642,6 +786,7 @@ void TDataSet::DoInsert(bool append) {
 void TDataSet::Edit() {
     CheckActive();
     if (state_ == dsEdit || state_ == dsInsert) return;
+    EnsureRows(1);
     if (visible_.empty()) {
         Insert();
         return;
@@ -668,9 +813,9 @@ void TDataSet::EndEdit() {
 
 void TDataSet::MarkChanged(TRecord& r) {
     // The values before the first change: a copy of them, or the cells the row was read with.
-    if (r.Status == usUnmodified && r.Values) r.Original = std::make_unique<std::vector<Variant>>(*r.Values);
+    if (r.Status == usUnmodified && r.Values()) r.Changed().Original = std::make_unique<std::vector<Variant>>(*r.Values());
     if (r.Status == usUnmodified) r.Status = usModified;
-    if (r.ChangeSeq == 0) r.ChangeSeq = nextSeq_++;
+    if (r.ChangeSeq() == 0) r.Changed().ChangeSeq = nextSeq_++;
 }
 
 void TDataSet::Post() {
@@ -685,10 +830,10 @@ void TDataSet::Post() {
         if (!cachedUpdates_) WriteDirectly(ukInsert, TRowRef{buffer_.data(), nullptr}, {});
         TRecord* r = NewRecord();
         r->Cells = nullptr;
-        r->Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        r->Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
-            r->ChangeSeq = nextSeq_++;
+            r->Changed().ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
         size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
@@ -702,7 +847,7 @@ void TDataSet::Post() {
         } else {
             WriteDirectly(ukModify, TRowRef{buffer_.data(), nullptr}, r.Current());
         }
-        r.Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        r.Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
     }
     EndEdit();
     bof_ = eof_ = false;
@@ -750,6 +895,7 @@ void TDataSet::Delete() {
         modified_ = false;
     }
     RebuildVisible();
+    EnsureRows(static_cast<size_t>(cur_) + 1);
     bool wasLast = cur_ >= static_cast<int>(visible_.size());
     if (wasLast) cur_ = static_cast<int>(visible_.size()) - 1;
     bof_ = visible_.empty();
@@ -782,6 +928,9 @@ void TDataSet::Refresh() {
     CheckBrowseMode();
     if (UpdatesPending()) DatabaseError("Cannot refresh a dataset with pending cached updates", this);
     BeforeRefresh(this);
+    // The rows are read again whole; those still to come are read first so
+    // that a failed refresh leaves the dataset as it was.
+    FetchAll();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     int oldCur = cur_;
     auto old = std::move(rows_);
@@ -813,7 +962,7 @@ void TDataSet::Refresh() {
         return key;
     };
     std::unordered_multimap<std::string, std::uint64_t> ids;
-    for (const TRecord* r : old) ids.emplace(keyOf(*r), r->Id);
+    for (const TRecord* r : old) ids.emplace(keyOf(*r), static_cast<std::uint64_t>(r->Id));
     for (TRecord* r : rows_) {
         auto it = ids.find(keyOf(*r));
         if (it != ids.end()) {
@@ -854,7 +1003,8 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo < 1 || recNo > RecordCount()) return rtl::Null();
+    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
+    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return rtl::Null();
     return visible_[static_cast<size_t>(recNo - 1)]->Current().Get(f->slot_);
 }
 
@@ -862,7 +1012,8 @@ std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) con
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo < 1 || recNo > RecordCount()) return {};
+    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
+    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return {};
     TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(recNo - 1)]->Current());
     return f->DisplayText();
 }
@@ -924,7 +1075,12 @@ int TDataSet::FindRow(const std::vector<int>& keys, const std::vector<Variant>& 
             return false;
         }
     };
-    for (size_t i = 0; i < visible_.size(); ++i) {
+    // Rows still to come are read as the search reaches them.
+    for (size_t i = 0;; ++i) {
+        if (i >= visible_.size()) {
+            EnsureRows(i + 1);
+            if (i >= visible_.size()) break;
+        }
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k) {
             const TField& f = *fields_[static_cast<size_t>(keys[k])];
@@ -1032,12 +1188,13 @@ void TDataSet::ApplyUpdates() {
     CheckActive();
     if (!cachedUpdates_) DatabaseError("Not in cached update mode", this);
     if (state_ == dsEdit || state_ == dsInsert) Post();
+    FetchAll();
     std::vector<TRecord*> pending;
     for (TRecord* r : rows_)
         if (r->Status != usUnmodified) pending.push_back(r);
     if (pending.empty()) return;
     std::stable_sort(pending.begin(), pending.end(),
-                     [](const TRecord* a, const TRecord* b) { return a->ChangeSeq < b->ChangeSeq; });
+                     [](const TRecord* a, const TRecord* b) { return a->ChangeSeq() < b->ChangeSeq(); });
     BeginApply();
     try {
         for (TRecord* r : pending) ApplyOne(*r);
@@ -1092,9 +1249,11 @@ void TDataSet::CommitUpdates() {
     if (!Active()) return;
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows_.end());
     for (TRecord* r : rows_) {
-        r->Original.reset();
+        if (r->Change) {
+            r->Change->Original.reset();
+            r->Change->ChangeSeq = 0;
+        }
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     RebuildVisible();
 }
@@ -1105,13 +1264,15 @@ void TDataSet::CancelUpdates() {
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows_.end());
     for (TRecord* r : rows_) {
-        if (r->Status != usUnmodified) {
-            if (r->Original) r->Values = std::move(r->Original);
-            else r->Values.reset();  // back to the cells it was read with
+        if (r->Status != usUnmodified && r->Change) {
+            if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
+            else r->Change->Values.reset();  // back to the cells it was read with
         }
-        r->Original.reset();
+        if (r->Change) {
+            r->Change->Original.reset();
+            r->Change->ChangeSeq = 0;
+        }
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     RebuildVisible();
     int n = static_cast<int>(visible_.size());
@@ -1133,11 +1294,12 @@ void TDataSet::RevertRecord() {
         if (cur_ >= n) cur_ = n - 1;
         bof_ = eof_ = n == 0;
     } else if (r->Status == usModified) {
-        if (r->Original) r->Values = std::move(r->Original);
-        else r->Values.reset();
-        r->Original.reset();
+        TChange& c = r->Changed();
+        if (c.Original) c.Values = std::move(c.Original);
+        else c.Values.reset();
+        c.Original.reset();
+        c.ChangeSeq = 0;
         r->Status = usUnmodified;
-        r->ChangeSeq = 0;
     }
     DataEvent(TDataEvent::DataSetChange);
 }
@@ -1150,11 +1312,11 @@ Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& va
     TRecord* r = visible_[static_cast<size_t>(cur_)];
     if (r->Status == usInserted) DatabaseError("No stored row to set '" + fieldName + "' on", this);
     // A changed row without a copy of its old values has them in its cells.
-    if (r->Status != usUnmodified && !r->Original)
-        r->Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
+    if (r->Status != usUnmodified && !r->Original())
+        r->Changed().Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
     Variant anterior = r->Old().Get(static_cast<int>(slot));
     Materialize(*r)[slot] = value;
-    if (r->Original) (*r->Original)[slot] = value;
+    if (r->Original()) (*r->Original())[slot] = value;
     if (state_ == dsEdit) buffer_[slot] = value;
     DataEvent(TDataEvent::FieldChange, field->FieldName());
     return anterior;

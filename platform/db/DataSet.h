@@ -91,7 +91,8 @@ public:
     void Close() override;
     TDataSetState State() const override { return state_; }
     bool CanModify() const override;
-    int RecordCount() const override { return static_cast<int>(visible_.size()); }
+    // Counting reads every row still to come.
+    int RecordCount() const override;
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;
@@ -100,7 +101,7 @@ public:
     // after deleting the last row. The current row stays the first or last.
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
-    bool IsEmpty() const { return visible_.empty() && state_ != dsInsert; }
+    bool IsEmpty() const;
     void First() override;
     void Prior() override { MoveBy(-1); }
     void Next() override { MoveBy(1); }
@@ -249,11 +250,25 @@ protected:
     // (FieldCount cells, valid while the rows are kept), and the text store
     // a text or blob cell points into.
     TCell* AppendRow();
+    // Takes back the row AppendRow gave last (one that failed to read).
+    void DropLastRow();
     void SetCellText(TCell& cell, const char* data, size_t size);
     // The row being applied or written directly, and its old values (empty
     // outside a write; no old values for an insert).
     TRowRef AppliedRow() const { return applyNew_; }
     TRowRef AppliedOldRow() const { return applyOld_; }
+    // Fetching on demand: while a concrete dataset has rows still to read
+    // (SetFetching(true)), whatever needs more rows asks FetchRows for them
+    // (count: the rows wanted in all; SIZE_MAX: every row); it reads them
+    // with AppendRow and calls SetFetching(false) when the result ends.
+    virtual void FetchRows(size_t count) { (void)count; }
+    void SetFetching(bool value) { fetching_ = value; }
+    bool Fetching() const { return fetching_; }
+    // Rows are read until count of them are visible or the result ends.
+    void EnsureRows(size_t count) const {
+        if (fetching_ && visible_.size() < count) const_cast<TDataSet*>(this)->FetchRows(count);
+    }
+    void FetchAll() const { EnsureRows(static_cast<size_t>(-1)); }
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
     rtl::Variant StoredValue(int row, int slot) const;
@@ -265,20 +280,36 @@ private:
     friend class TField;
     friend class TDataSource;
 
-    struct TRecord {
-        TCell* Cells = nullptr;                               // the values as read (none for an inserted row)
+    // What a row that changed (or was inserted) holds beside its cells.
+    struct TChange {
         std::unique_ptr<std::vector<rtl::Variant>> Values;    // the values since the row changed
         std::unique_ptr<std::vector<rtl::Variant>> Original;  // before the first cached change, when not the cells
-        TUpdateStatus Status = usUnmodified;
-        std::uint64_t Id = 0;
         std::uint64_t ChangeSeq = 0;
-        TRowRef Current() const { return Values ? TRowRef{Values->data(), nullptr} : TRowRef{nullptr, Cells}; }
+    };
+    // A row: 24 bytes beside its cells, however many rows are read.
+    struct TRecord {
+        TCell* Cells = nullptr;          // the values as read (none for an inserted row)
+        std::unique_ptr<TChange> Change;  // none while the row is as read
+        std::uint64_t Id : 56 = 0;
+        TUpdateStatus Status : 8 = usUnmodified;
+        std::vector<rtl::Variant>* Values() const { return Change ? Change->Values.get() : nullptr; }
+        std::vector<rtl::Variant>* Original() const { return Change ? Change->Original.get() : nullptr; }
+        std::uint64_t ChangeSeq() const { return Change ? Change->ChangeSeq : 0; }
+        TChange& Changed() {
+            if (!Change) Change = std::make_unique<TChange>();
+            return *Change;
+        }
+        TRowRef Current() const {
+            std::vector<rtl::Variant>* v = Values();
+            return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells};
+        }
         TRowRef Old() const;
     };
     // Rows, their cells and texts in chunks: reading many rows costs no
-    // allocation per row. Everything lives until the store goes (close,
-    // refresh); its chunks then go to a pool that the next stores take
-    // from, so that reopening a large query does not fault fresh pages.
+    // allocation per row. Everything lives until the store is cleared or
+    // goes (close, refresh); its chunks then go to a pool that the next
+    // stores take from, so that reopening a large query does not fault
+    // fresh pages. Blocks are not zeroed: every byte handed out is written.
     class TRowStore {
     public:
         explicit TRowStore(size_t width = 0) : width_(width) {}
@@ -288,22 +319,50 @@ private:
         TRowStore& operator=(const TRowStore&) = delete;
         ~TRowStore() { Release(); }
         size_t Width() const { return width_; }
-        bool Empty() const { return records_.empty(); }
+        // No record handed out.
+        bool Empty() const { return count_ == 0; }
+        // Gives every record back and takes rows of this width next. The
+        // first record chunk and block stay with the store, so a small
+        // result read again takes nothing from the pool (nor its mutex).
+        void Clear(size_t width) noexcept;
         TRecord* New();
         const char* Text(const char* data, size_t size);
 
     private:
+        // The first chunks and blocks are small and go to the pool; a large
+        // result continues in regions of 2 MB backed by huge pages where the
+        // system has them (a page fault per 2 MB instead of per 4 KB).
         static constexpr size_t kChunk = 256;
         static constexpr size_t kBlock = 64 * 1024;
+        static constexpr size_t kSmall = 16;  // small chunks and blocks before regions
+        static constexpr size_t kRegion = 2 * 1024 * 1024;
+        static constexpr size_t kRegionRecords = kRegion / sizeof(TRecord);
         void* Allocate(size_t size);
         void Release() noexcept;
         size_t width_ = 0;
-        size_t used_ = kChunk;
-        size_t blockUsed_ = kBlock;
-        std::vector<std::unique_ptr<TRecord[]>> records_;
+        size_t count_ = 0;                 // records handed out
+        TRecord* chunk_ = nullptr;         // the chunk records come from now
+        size_t used_ = 0, chunkSize_ = 0;  // records of it handed out, its size
+        std::byte* block_ = nullptr;       // the block cells and texts come from now
+        size_t blockUsed_ = 0, blockSize_ = 0;
+        std::vector<std::unique_ptr<TRecord[]>> records_;  // small chunks, records made at once
+        std::vector<TRecord*> recordRegions_;              // records made as handed out
         std::vector<std::unique_ptr<std::byte[]>> blocks_;
+        std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
     };
+    // Arrays of the row lists: large ones in huge-page regions too.
+    template <class T>
+    struct TRowListAllocator {
+        using value_type = T;
+        TRowListAllocator() = default;
+        template <class U>
+        TRowListAllocator(const TRowListAllocator<U>&) {}
+        T* allocate(size_t n);
+        void deallocate(T* p, size_t n) noexcept;
+        friend bool operator==(const TRowListAllocator&, const TRowListAllocator&) { return true; }
+    };
+    using TRowList = std::vector<TRecord*, TRowListAllocator<TRecord*>>;
 
     void AdoptField(std::unique_ptr<TField> field);
     void Renumber();
@@ -342,8 +401,8 @@ private:
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     TRowStore store_;
-    std::vector<TRecord*> rows_;                   // in order, cached deletes included
-    std::vector<TRecord*> visible_;                // rows_ without the deleted ones
+    TRowList rows_;                                // in order, cached deletes included
+    TRowList visible_;                             // rows_ without the deleted ones
     int cur_ = -1;                                 // index in visible_
     bool bof_ = true, eof_ = true;
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
@@ -354,6 +413,7 @@ private:
     bool cachedUpdates_ = false;
     bool autoCalcFields_ = true;
     bool uniDirectional_ = false;
+    bool fetching_ = false;  // rows remain to be read (FetchRows)
     // Row being applied or written directly, a peeked row, a row being calculated.
     TRowRef applyNew_;
     TRowRef applyOld_;

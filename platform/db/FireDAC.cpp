@@ -95,6 +95,8 @@ std::shared_ptr<db::Connection> TFDQuery::AcquireConnection() {
 
 void TFDQuery::InternalOpen(bool defineFields) {
     TSQLDataSet::InternalOpen(defineFields);
+    // fmAll: every row at the open, so the query holds no read on the session.
+    if (FetchOptions.Mode == TFDFetchOptions::fmAll) FetchAll();
     if (connection_ && !attached_) {
         connection_->dataSets_.push_back(this);
         attached_ = true;

@@ -27,7 +27,7 @@ struct TFDResourceOptions {
 
 struct TFDFetchOptions {
     enum TFDFetchMode { fmOnDemand, fmAll, fmManual, fmExactRecsMax };
-    TFDFetchMode Mode = fmOnDemand;  // accepted: rows are always read at once
+    TFDFetchMode Mode = fmOnDemand;  // fmAll reads every row at the open; the others read on demand
 };
 
 struct TFDUpdateOptions {

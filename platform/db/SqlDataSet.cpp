@@ -1,6 +1,7 @@
 // SQL datasets and update objects (see SqlDataSet.h). Open runs the
-// statement once and reads every row, so no cursor stays open on the
-// engine between calls.
+// statement and reads its first row; the statement stays open on the
+// engine, registered with its connection, until the last row is read, the
+// connection completes it before a write, or the dataset closes.
 #include "platform/db/SqlDataSet.h"
 
 #include <sqlite3.h>
@@ -121,6 +122,7 @@ void TSQLDataSet::TLines::Changed() {
 TSQLDataSet::TSQLDataSet(ui::TComponent* AOwner) : TDataSet(AOwner), sql_(*this), params_(this), masterLink_(*this) {}
 
 TSQLDataSet::~TSQLDataSet() {
+    ReleaseFetch();
     masterLink_.SetDataSource(nullptr);
     if (updateObject_ && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
 }
@@ -301,6 +303,8 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 }
 
 void TSQLDataSet::InternalOpen(bool defineFields) {
+    ReleaseFetch();
+    fetchError_ = nullptr;
     if (defineFields || !conn_) conn_ = AcquireConnection();
     EnsureParams();
     masterValues_ = ApplyMasterParams();
@@ -344,22 +348,30 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     for (int i = 0; i < n; ++i)
         if (map[static_cast<size_t>(i)] >= 0)
             readers[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
-    sqlite3_stmt* raw = st->Handle();
-    while (st->Next()) {
-        TCell* cells = AppendRow();
-        for (int i = 0; i < n; ++i) {
-            int slot = map[static_cast<size_t>(i)];
-            if (slot < 0) continue;
-            sqlite3_value* v = sqlite3_column_value(raw, i);
-            int type = sqlite3_value_type(v);
-            if (type == SQLITE_NULL) continue;
-            ReadCell(v, type, readers[static_cast<size_t>(i)], cells[slot]);
-        }
+    bool anyUndecided = false;
+    for (int i = 0; i < n && defineFields; ++i)
+        anyUndecided = anyUndecided || (undecided[static_cast<size_t>(i)] && map[static_cast<size_t>(i)] >= 0);
+    fetchMap_ = std::move(map);
+    fetchReaders_ = std::move(readers);
+    fetch_ = std::move(st);
+    SetFetching(true);
+    // A refresh and a result with columns typed by their rows read every row
+    // now; any other open reads its first row and one more, so that a result
+    // of one row (a lookup by key) ends here and holds no read on the session.
+    inFetch_ = true;
+    try {
+        ReadRows(!defineFields || anyUndecided ? static_cast<size_t>(-1) : 2);
+    } catch (...) {
+        inFetch_ = false;
+        ReleaseFetch();
+        throw;
     }
+    inFetch_ = false;
+    if (fetch_) conn_->AddFetch(this);
     // Columns without a declared type take the type of their values.
     for (int i = 0; i < n && defineFields; ++i) {
-        if (!undecided[static_cast<size_t>(i)] || map[static_cast<size_t>(i)] < 0) continue;
-        TField* f = Fields(map[static_cast<size_t>(i)]);
+        if (!undecided[static_cast<size_t>(i)] || fetchMap_[static_cast<size_t>(i)] < 0) continue;
+        TField* f = Fields(fetchMap_[static_cast<size_t>(i)]);
         if (f->DataType() != ftUnknown) continue;
         TFieldType type = ftString;
         int size = 0;
@@ -378,7 +390,87 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     }
 }
 
-void TSQLDataSet::InternalClose() { conn_.reset(); }
+void TSQLDataSet::ReadRows(size_t count) {
+    Statement& st = *fetch_;
+    sqlite3_stmt* raw = st.Handle();
+    const int n = static_cast<int>(fetchMap_.size());
+    while (static_cast<size_t>(StoredRowCount()) < count) {
+        if (!st.Next()) {
+            ReleaseFetch();
+            return;
+        }
+        TCell* cells = AppendRow();
+        try {
+            for (int i = 0; i < n; ++i) {
+                int slot = fetchMap_[static_cast<size_t>(i)];
+                if (slot < 0) continue;
+                sqlite3_value* v = sqlite3_column_value(raw, i);
+                int type = sqlite3_value_type(v);
+                if (type == SQLITE_NULL) continue;
+                ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cells[slot]);
+            }
+        } catch (...) {
+            DropLastRow();
+            throw;
+        }
+    }
+}
+
+void TSQLDataSet::FetchRows(size_t count) {
+    if (fetchError_) {
+        // The rows end where the completion failed; the error is raised once, here.
+        std::exception_ptr e = fetchError_;
+        fetchError_ = nullptr;
+        SetFetching(false);
+        std::rethrow_exception(e);
+    }
+    if (!fetch_ || inFetch_) return;
+    inFetch_ = true;
+    try {
+        ReadRows(count);
+    } catch (...) {
+        // The rows read so far stay; the result ends before the row that failed.
+        inFetch_ = false;
+        ReleaseFetch();
+        throw;
+    }
+    inFetch_ = false;
+}
+
+void TSQLDataSet::CompleteFetch() noexcept {
+    if (inFetch_) return;
+    if (!fetch_ || !Fetching()) {
+        ReleaseFetch();
+        return;
+    }
+    inFetch_ = true;
+    try {
+        ReadRows(static_cast<size_t>(-1));
+    } catch (...) {
+        fetchError_ = std::current_exception();
+    }
+    inFetch_ = false;
+    if (fetchError_) {
+        // Kept for the call that needs the rows after the last one read.
+        if (conn_) conn_->RemoveFetch(this);
+        fetch_.reset();
+    }
+}
+
+void TSQLDataSet::ReleaseFetch() noexcept {
+    if (fetch_) {
+        if (conn_) conn_->RemoveFetch(this);
+        fetch_.reset();
+    }
+    if (!fetchError_) SetFetching(false);
+}
+
+void TSQLDataSet::InternalClose() {
+    ReleaseFetch();
+    fetchError_ = nullptr;
+    SetFetching(false);
+    conn_.reset();
+}
 
 bool TSQLDataSet::CanWriteDirectly() const {
     if (!LiveWrites()) return false;

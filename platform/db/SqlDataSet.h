@@ -1,7 +1,8 @@
 // Datasets over an SQL statement of the engine (the base of TQuery, TTable
 // and TFDQuery) and the update object TUpdateSQL. The statement's bind
-// variables are its Params; Open reads every row of the result into the
-// dataset, with field types from the declared column types; a master data
+// variables are its Params; Open reads the first row of the result and the
+// rest as they are asked for (TDataSet::FetchRows), with field types from
+// the declared column types; a master data
 // source fills parameters of the same names from its current row and
 // reopens the dataset when that row changes. Changes are written through
 // the update object (":FIELD" new value, ":OLD_FIELD" old value), or, for a
@@ -34,7 +35,7 @@ TFieldType FieldTypeOfColumn(const ColumnInfo& column);
 // True for a statement that is empty or holds only comments.
 bool IsEmptyStatement(const std::string& sql);
 
-class TSQLDataSet : public TDataSet {
+class TSQLDataSet : public TDataSet, private OpenFetch {
 public:
     explicit TSQLDataSet(ui::TComponent* AOwner);
     ~TSQLDataSet() override;
@@ -92,6 +93,7 @@ protected:
 
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
+    void FetchRows(size_t count) override;
     bool CanWriteDirectly() const override;
     void ApplyRecord(TUpdateKind kind) override;
     void BeginApply() override;
@@ -136,6 +138,11 @@ private:
     void MasterChanged();
     // A column's value (of SQLite type type) into a cell, as the field's type keeps it (reader: how).
     void ReadCell(sqlite3_value* value, int type, int reader, TCell& cell);
+    // Reads rows of the open statement until count are visible; ends the fetch at the last row.
+    void ReadRows(size_t count);
+    void CompleteFetch() noexcept override;
+    // Finishes the open statement and leaves the connection's open fetches.
+    void ReleaseFetch() noexcept;
     void ApplyGenerated(TUpdateKind kind);
     std::vector<TWriteColumn> WriteColumns(std::string& table) const;
     std::vector<std::string> PrimaryKey(const std::string& table);
@@ -159,6 +166,12 @@ private:
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
+    // The statement of a fetch on demand, its columns' fields and readers.
+    std::unique_ptr<Statement> fetch_;
+    std::vector<int> fetchMap_;
+    std::vector<int> fetchReaders_;
+    std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
+    bool inFetch_ = false;
 };
 
 // The statements that write a dataset's changes. Each may be empty or hold

@@ -307,4 +307,21 @@ TEST_F(SecondSessionTest, CommitsWhileTheHostHoldsItsWriteTransaction) {
     EXPECT_EQ(roles, 2);
 }
 
+TEST_F(SecondSessionTest, FetchModeAllReadsEveryRowAtTheOpen) {
+    auto* conexao = ui::Create<TFDConnection>(owner_.get());
+    conexao->SetLoginPrompt(false);
+    conexao->Params().SetValue("Database", "zepra_fd");
+    conexao->Params().SetValue("User_Name", "ZEPRA");
+    conexao->Params().SetValue("Password", "senha");
+    auto* q = ui::Create<TFDQuery>(owner_.get());
+    q->SetConnection(conexao);
+    for (auto mode : {TFDFetchOptions::fmOnDemand, TFDFetchOptions::fmAll}) {
+        q->FetchOptions.Mode = mode;
+        q->Open("SELECT CODIGO_MATERIAL FROM ZEPRA_MAT.MATERIAL ORDER BY CODIGO_MATERIAL");
+        EXPECT_EQ(conexao->EngineConnection()->OpenFetches(), mode == TFDFetchOptions::fmAll ? 0u : 1u);
+        EXPECT_EQ(q->RecordCount(), 4);
+        q->Close();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,340 @@
+// Queries read their rows on demand: Open reads the first row (and one more,
+// to see a one-row result end), navigation and searches read what they
+// reach, counting and Last read the rest. An open fetch holds a read on its
+// session, so the session completes it before it writes, locks or ends a
+// transaction, and on a file before any other statement; closing, freeing
+// and a failing row each end the fetch cleanly.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/db/DBTables.h"
+#include "tests/db/Fixture.h"
+
+namespace {
+
+using namespace db;
+
+constexpr int kRows = 40;
+
+class FetchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("zp_fetch_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        auto o = dbtest::TestOptions(dbtest::TestRegistry());
+        o.Path = (dir_ / "zepra.db").string();
+        o.BusyTimeoutMs = 2000;
+        conn_ = Connection::Open(o);
+        dbtest::BuildFixture(*conn_);
+        conn_->StartTransaction();
+        conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN");
+        for (int i = 1; i <= kRows; ++i)
+            conn_->Execute("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:C, :N, :T)",
+                           {{"C", i}, {"N", i * 10}, {"T", "linha " + std::to_string(i)}});
+        conn_->Commit();
+        database_ = ui::Create<TDatabase>(owner_.get());
+        database_->SetDatabaseName("Data_Base");
+        database_->SetHandle(conn_.get());
+    }
+    void TearDown() override {
+        owner_.reset();
+        conn_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    TQuery* Query(const std::string& sql = "SELECT CHAVE, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY CHAVE") {
+        auto* q = ui::Create<TQuery>(owner_.get());
+        q->SetDatabaseName("Data_Base");
+        q->SQL().SetText(sql);
+        return q;
+    }
+    // A query opened and moved to its third row, the rest unread.
+    TQuery* HalfFetched() {
+        TQuery* q = Query();
+        q->Open();
+        q->Next();
+        q->Next();
+        EXPECT_EQ(conn_->OpenFetches(), 1u);
+        return q;
+    }
+    // Every row as the dataset holds it now, by moving through it.
+    static std::vector<int> Numbers(TQuery& q) {
+        std::vector<int> out;
+        for (q.First(); !q.Eof(); q.Next()) out.push_back(q.FieldByName("NUMERO")->AsInteger());
+        return out;
+    }
+    static std::vector<int> Expected(int changedKey = 0, int changedTo = 0) {
+        std::vector<int> out;
+        for (int i = 1; i <= kRows; ++i) out.push_back(i == changedKey ? changedTo : i * 10);
+        return out;
+    }
+
+    std::filesystem::path dir_;
+    std::shared_ptr<Connection> conn_;
+    std::unique_ptr<ui::TComponent> owner_ = std::make_unique<ui::TComponent>(nullptr);
+    TDatabase* database_ = nullptr;
+};
+
+TEST_F(FetchTest, OpenReadsTheFirstRowAndNavigationTheRest) {
+    TQuery* q = Query();
+    q->Open();
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_FALSE(q->Eof());
+    EXPECT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 1);
+    // Going back to rows read keeps them; the last Next ends the fetch.
+    q->Next();
+    q->Next();
+    q->Prior();
+    EXPECT_EQ(q->RecNo(), 2);
+    TBookmark second = q->GetBookmark();
+    int moved = 0;
+    while (!q->Eof()) {
+        q->Next();
+        ++moved;
+    }
+    EXPECT_EQ(moved, kRows - 1);  // to the last row, then the Next that finds no more
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), kRows);
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    q->GotoBookmark(second);
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2);
+    EXPECT_EQ(Numbers(*q), Expected());
+
+    // An empty result and a one-row result end at the open.
+    TQuery* empty = Query("SELECT CHAVE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE < 0");
+    empty->Open();
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_TRUE(empty->IsEmpty());
+    TQuery* one = Query("SELECT CHAVE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 7");
+    one->Open();
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    EXPECT_EQ(one->FieldByName("CHAVE")->AsInteger(), 7);
+    one->Next();
+    EXPECT_TRUE(one->Eof());
+}
+
+TEST_F(FetchTest, WhatNeedsTheWholeResultReadsTheRest) {
+    struct Case {
+        const char* what;
+        std::function<void(TQuery&)> act;
+        int key;  // CHAVE of the current row after it
+    };
+    const Case cases[] = {
+        {"RecordCount", [](TQuery& q) { EXPECT_EQ(q.RecordCount(), kRows); }, 3},
+        {"Last", [](TQuery& q) { q.Last(); EXPECT_TRUE(q.Eof()); }, kRows},
+        {"Locate past the rows read", [](TQuery& q) { EXPECT_TRUE(q.Locate("CHAVE", 35)); }, 35},
+        {"Locate of no row", [](TQuery& q) { EXPECT_FALSE(q.Locate("CHAVE", 99)); }, 3},
+        {"Lookup", [](TQuery& q) { EXPECT_EQ(q.Lookup("CHAVE", 39, "CARACTER").AsString(), "linha 39"); }, 3},
+        {"RecNo far ahead", [](TQuery& q) { q.SetRecNo(30); }, 30},
+        {"MoveBy far ahead", [](TQuery& q) { EXPECT_EQ(q.MoveBy(1000), kRows - 3); EXPECT_TRUE(q.Eof()); }, kRows},
+        {"ValueAt far ahead", [](TQuery& q) { EXPECT_EQ(q.ValueAt(kRows, "NUMERO").AsInteger(), kRows * 10); }, 3},
+        {"Refresh", [](TQuery& q) { q.Refresh(); EXPECT_EQ(q.RecordCount(), kRows); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQuery* q = HalfFetched();
+        c.act(*q);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), c.key);
+        EXPECT_EQ(Numbers(*q), Expected());
+        q->Close();
+        EXPECT_EQ(conn_->OpenFetches(), 0u);
+    }
+}
+
+TEST_F(FetchTest, TheSessionCompletesItsOpenFetchesBeforeItWrites) {
+    auto other = conn_->OpenAnother();
+    // An UPDATE of another session once the query has started: the rows the
+    // query reads are those of its start, as when every row was read at the open.
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    auto* cached = Query("SELECT CHAVE, NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 1");
+    auto* upd = ui::Create<TUpdateSQL>(owner_.get());
+    upd->ModifySQL().SetText("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = :NUMERO WHERE CHAVE = :OLD_CHAVE");
+    cached->SetUpdateObject(upd);
+    cached->SetCachedUpdates(true);
+    int value = 1000, before = 200;
+    const Case cases[] = {
+        {"a transaction", [&] {
+             database_->StartTransaction();
+             database_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = NUMERO WHERE CHAVE = 2");
+             database_->Commit();
+         }},
+        {"an INSERT through ExecSQL", [&] {
+             TQuery* w = Query("INSERT INTO ZEPRA.ZEPRA_SESSION (NAME, N_VALUE) VALUES ('fetch', :N)");
+             w->ParamByName("N")->SetAsInteger(value);
+             w->ExecSQL();
+         }},
+        {"LOCK TABLE", [&] {
+             database_->StartTransaction();
+             database_->Execute("LOCK TABLE ZEPRA.CLAUSULA_IN IN EXCLUSIVE MODE");
+             database_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE > 100");
+             database_->Commit();
+         }},
+        {"a block calling a procedure", [&] {
+             TQuery* w = Query("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(1); UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = NUMERO WHERE CHAVE = 3; END;");
+             w->ExecSQL();
+         }},
+        {"DDL", [&] { database_->Execute("CREATE TABLE ZEPRA.TEMP_" + std::to_string(value) + " (X NUMBER)"); }},
+        {"ApplyUpdates of another dataset", [&] {
+             cached->Open();
+             cached->Edit();
+             cached->FieldByName("NUMERO")->SetAsInteger(10);
+             cached->Post();
+             database_->ApplyUpdates({cached});
+             cached->Close();
+         }},
+        {"a sequence drawn", [&] { database_->Execute("SELECT ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL FROM DUAL"); }},
+        // Every statement of a session reads one snapshot: another query of
+        // the session sees what the other session committed.
+        {"a query of the same session", [&] {
+             TQuery* r = Query("SELECT NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 20");
+             r->Open();
+             EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), value);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++value;
+        TQuery* q = HalfFetched();
+        other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = :N WHERE CHAVE = 20", {{"N", value}});
+        c.write();
+        EXPECT_EQ(Numbers(*q), Expected(20, before));
+        before = value;
+        q->Close();
+        // The other session's change shows at the next open.
+        q->Open();
+        EXPECT_EQ(q->RecordCount(), kRows);
+        EXPECT_TRUE(q->Locate("CHAVE", 20));
+        EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), value);
+        q->Close();
+    }
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+}
+
+TEST_F(FetchTest, ClosingFreeingOrLosingTheDatabaseEndsTheFetch) {
+    auto other = conn_->OpenAnother();
+    TQuery* q = HalfFetched();
+    q->Close();
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 1);
+    EXPECT_EQ(Numbers(*q), Expected());
+
+    // Freed mid-fetch: nothing of it stays on the session, which writes at once.
+    TQuery* freed = HalfFetched();
+    delete freed;
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 1 WHERE CHAVE = 1");
+    conn_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 2 WHERE CHAVE = 1");
+
+    // The database closing closes its queries.
+    TQuery* last = HalfFetched();
+    database_->Close();
+    EXPECT_FALSE(last->Active());
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+}
+
+TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
+    // Without WAL a reader holds off every writer, whichever session it is on.
+    auto memory = dbtest::FixtureDatabase();
+    memory->Execute("DELETE FROM ZEPRA.CLAUSULA_IN");
+    for (int i = 1; i <= 5; ++i) memory->Execute("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:C, :C)", {{"C", i}});
+    auto other = memory->OpenAnother();
+    auto* d = ui::Create<TDatabase>(owner_.get());
+    d->SetDatabaseName("Memoria");
+    d->SetHandle(memory.get());
+    TQuery* q = Query("SELECT CHAVE FROM ZEPRA.CLAUSULA_IN ORDER BY CHAVE");
+    q->SetDatabaseName("Memoria");
+    q->Open();
+    EXPECT_EQ(memory->OpenFetches(), 1u);
+    // Reading on it leaves the fetch open: nobody can commit while it reads.
+    EXPECT_EQ(dbtest::Rows(*memory, "SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN"), std::vector<std::string>{"5"});
+    EXPECT_EQ(memory->OpenFetches(), 1u);
+    // A server function registered anew takes effect although a statement was running.
+    memory->Options().Functions->RegisterFunction(
+        "ZEPRA.PERMISSAO_EMPRESA", [](Session&, const std::vector<Value>&) { return Value(7); }, 1, 1);
+    EXPECT_EQ(dbtest::Rows(*memory, "SELECT ZEPRA.PERMISSAO_EMPRESA(1) FROM DUAL"), std::vector<std::string>{"7"});
+    EXPECT_EQ(memory->OpenFetches(), 0u);
+    q->Close();
+    q->Open();
+    other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 0 WHERE CHAVE = 5");
+    EXPECT_EQ(memory->OpenFetches(), 0u);
+    EXPECT_EQ(q->RecordCount(), 5);
+}
+
+TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
+    // Beyond the first small chunks and blocks the rows go to large regions.
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    TQuery* q = Query();
+    q->SetCachedUpdates(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        q->Open();
+        q->SetRecNo(20000);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 20000 - kRows + 1000);
+        q->Edit();
+        q->FieldByName("CARACTER")->SetAsString("mudou");
+        q->Post();
+        EXPECT_EQ(q->RecordCount(), kRows + 29000);
+        EXPECT_EQ(q->ValueAt(kRows + 29000, "CARACTER").AsString(), "linha 30000");
+        EXPECT_EQ(q->ValueAt(20000, "CARACTER").AsString(), "mudou");
+        q->First();
+        EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "linha 1");
+        q->CancelUpdates();
+        EXPECT_EQ(q->ValueAt(20000, "CARACTER").AsString(), "linha " + std::to_string(20000 - kRows + 1000));
+        q->Close();
+    }
+}
+
+TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
+    // Row 5 holds a text in a NUMBER column: reading it as a number fails.
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(), "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = 'x5' WHERE CHAVE = 5", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto readUntilError = [](TQuery& q) {
+        int read = 1;
+        try {
+            for (q.Next(); !q.Eof(); q.Next()) ++read;
+        } catch (const rtl::Exception&) {
+            return read;
+        }
+        return -read;
+    };
+    // Today's place when the first row fails: Open raises and the query stays closed.
+    TQuery* first = Query("SELECT CHAVE, NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE >= 5 ORDER BY CHAVE");
+    EXPECT_THROW(first->Open(), rtl::Exception);
+    EXPECT_FALSE(first->Active());
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+
+    // Later rows: the Next that reaches row 5 raises; the rows read stay and end there.
+    TQuery* q = Query();
+    q->Open();
+    EXPECT_EQ(readUntilError(*q), 4);
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 4);
+    q->Close();
+
+    // Completed by a write of the session: the write goes on, the error waits
+    // for the call that needs the rows after the last one read.
+    q->Open();
+    q->Next();
+    database_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 7 WHERE CHAVE = 7");
+    EXPECT_EQ(conn_->OpenFetches(), 0u);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_THROW(q->Last(), rtl::Exception);
+    EXPECT_EQ(q->RecordCount(), 4);
+    q->Last();
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 4);
+}
+
+}  // namespace
