@@ -340,7 +340,11 @@ sqlite3_stmt* Connection::Borrow(sqlite3* db, const std::shared_ptr<const Transl
     }
     sqlite3_stmt* st = nullptr;
     const std::string& sql = t->Sql;
-    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    // Only a statement that will be kept is made for a long life (out of
+    // the connection's lookaside memory, which a short one uses and frees).
+    ++p.Prepared;
+    const unsigned flags = p.Keeps() ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         Fail(db, rc);
@@ -357,7 +361,7 @@ void Connection::Return(sqlite3* db, const std::shared_ptr<const Translation>& t
     if (pools.size() > 4000) ClearPools();
     Pool& p = pools[t.get()];
     if (!p.Keep) p.Keep = t;
-    if (p.Idle.size() >= 4) {
+    if (p.Idle.size() >= 4 || !p.Keeps()) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -521,7 +525,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         if (!p.Keep) p.Keep = t;
         e.P = &p;
     }
-    return byText_.emplace(sql, std::move(e)).first->second;
+    return byText_.emplace(std::string_view(t->Text), std::move(e)).first->second;
 }
 
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
@@ -808,7 +812,7 @@ const std::vector<int>& Statement::Visible() const { return t_->Visible; }
 
 Statement::~Statement() {
     if (!stmt_) return;
-    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4) {
+    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
         sqlite3_reset(stmt_);
         pool_->Idle.push_back(stmt_);
         return;

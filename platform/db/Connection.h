@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -113,6 +114,11 @@ private:
         std::shared_ptr<const ora::Translation> Keep;
         std::vector<sqlite3_stmt*> Idle;
         std::shared_ptr<const std::vector<ColumnInfo>> Columns;
+        unsigned Prepared = 0;  // SQLite statements made for it so far
+        // A text prepared once is not kept: most texts composed at run time
+        // never come again, and a kept statement makes every later prepare
+        // of the connection slower (memory held). The second one is kept.
+        bool Keeps() const { return Prepared > 1; }
     };
 
     explicit Connection(const ConnectOptions& options);
@@ -158,7 +164,8 @@ private:
         std::shared_ptr<const ora::Translation> T;
         Pool* P = nullptr;
     };
-    std::unordered_map<std::string, TextEntry> byText_;
+    // Keyed by a view of the entry's own translation text (held once).
+    std::unordered_map<std::string_view, TextEntry> byText_;
     TextEntry setRole_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
