@@ -294,7 +294,10 @@ void Connection::SyncFunctions() {
         if (helper_) RegisterServerFunction(helper_, ctx.get());
         contexts_.push_back(std::move(ctx));
     }
+    // Texts translated before may name the routines differently now: the
+    // translations kept by text go with the translator's.
     translator_->ClearCache();
+    ClearPools();
 }
 
 // ------------------------------------------------------------- helpers
@@ -558,6 +561,49 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
     return st;
 }
 
+std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedText& memo) {
+    std::unique_ptr<Statement> st = Prepare(sql);
+    memo.Clear();
+    if (st->pool_) {
+        memo.conn_ = weak_from_this();
+        memo.raw_ = this;
+        memo.t_ = st->t_;
+        memo.pool_ = st->pool_;
+        memo.generation_ = poolGeneration_;
+    }
+    return st;
+}
+
+std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
+    if (memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    SyncFunctions();
+    if (memo.generation_ != poolGeneration_) {
+        memo.Clear();
+        return nullptr;
+    }
+    Pool& p = *memo.pool_;
+    sqlite3_stmt* raw = nullptr;
+    if (!p.Idle.empty()) {
+        raw = p.Idle.back();
+        p.Idle.pop_back();
+    } else {
+        try {
+            raw = Borrow(db_, memo.t_);
+        } catch (const EDbError&) {
+            // Not raised here: Prepare by text runs the same statement with
+            // its own recovery (a table another connection changed).
+            memo.Clear();
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Statement> st(new Statement(shared_from_this(), memo.t_));
+    st->stmt_ = raw;
+    st->columns_ = Columns(p, raw);
+    st->pool_ = &p;
+    st->poolGeneration_ = poolGeneration_;
+    return st;
+}
+
 long long Connection::Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params) {
     auto st = Prepare(sql);
     for (const auto& [name, value] : params) st->SetParam(name, value);
@@ -775,21 +821,27 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const Translation> t)
-    : conn_(std::move(conn)), t_(std::move(t)) {
-    params_.resize(t_->Params.size());
-}
-
 namespace {
-// Free blocks of Statement size, per thread.
+// Free blocks of Statement size and emptied parameter vectors, per thread.
 struct StatementBlocks {
     std::vector<void*> Free;
+    std::vector<std::vector<Value>> Params;
     ~StatementBlocks() {
         for (void* p : Free) ::operator delete(p);
     }
 };
 thread_local StatementBlocks statementBlocks;
 }  // namespace
+
+Statement::Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const Translation> t)
+    : conn_(std::move(conn)), t_(std::move(t)) {
+    auto& spare = statementBlocks.Params;
+    if (!spare.empty()) {
+        params_ = std::move(spare.back());
+        spare.pop_back();
+    }
+    params_.resize(t_->Params.size());
+}
 
 void* Statement::operator new(std::size_t size) {
     auto& free = statementBlocks.Free;
@@ -811,6 +863,11 @@ const std::string& Statement::Text() const { return t_->Text; }
 const std::vector<int>& Statement::Visible() const { return t_->Visible; }
 
 Statement::~Statement() {
+    auto& spare = statementBlocks.Params;
+    if (spare.size() < 64 && params_.capacity() <= 64) {
+        params_.clear();
+        spare.push_back(std::move(params_));
+    }
     if (!stmt_) return;
     if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
         sqlite3_reset(stmt_);

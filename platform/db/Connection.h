@@ -35,6 +35,7 @@ struct BlockNode;
 }  // namespace ora
 
 class Statement;
+class PreparedText;
 class EngineCatalog;
 
 struct ConnectOptions {
@@ -83,6 +84,12 @@ public:
     // Statements. The text is Oracle dialect; its translation and the
     // prepared SQLite statement are cached by text.
     std::unique_ptr<Statement> Prepare(const std::string& sql);
+    // The same, remembering in memo what a later PrepareAgain needs.
+    std::unique_ptr<Statement> Prepare(const std::string& sql, PreparedText& memo);
+    // The statement memo remembers, prepared without its text while the memo
+    // is this connection's and no cache was cleared since (DDL, a server
+    // function registered); nullptr otherwise (then Prepare the text).
+    std::unique_ptr<Statement> PrepareAgain(PreparedText& memo);
     // Runs a statement with named values; returns the rows affected.
     long long Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params = {});
     // The SQLite text of a statement (several lines for DDL and blocks).
@@ -107,6 +114,7 @@ public:
 
 private:
     friend class Statement;
+    friend class PreparedText;
     friend class EngineCatalog;
     friend struct SqlFunctionAccess;
 
@@ -248,6 +256,23 @@ private:
     bool haveRow_ = false;
     bool open_ = false;
     long long rowsAffected_ = 0;
+};
+
+// What a dataset keeps of the query it last prepared, so that opening it
+// again skips the text (join, hash, lookup): the translation and its
+// statement pool. It holds its connection weakly: a closed dataset does not
+// keep a connection alive.
+class PreparedText {
+public:
+    void Clear() { *this = PreparedText(); }
+
+private:
+    friend class Connection;
+    std::weak_ptr<Connection> conn_;
+    const Connection* raw_ = nullptr;
+    std::shared_ptr<const ora::Translation> t_;
+    Connection::Pool* pool_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 }  // namespace db

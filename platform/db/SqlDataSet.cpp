@@ -129,6 +129,12 @@ void TSQLDataSet::SQLChanged() {
     Close();
     paramsDirty_ = true;
     prepared_ = false;
+    kept_.Clear();
+}
+
+std::unique_ptr<Statement> TSQLDataSet::PrepareStatement() {
+    if (auto st = conn_->PrepareAgain(kept_)) return st;
+    return conn_->Prepare(StatementText(), kept_);
 }
 
 void TSQLDataSet::EnsureParams() {
@@ -303,8 +309,8 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 void TSQLDataSet::InternalOpen(bool defineFields) {
     if (defineFields || !conn_) conn_ = AcquireConnection();
     EnsureParams();
-    masterValues_ = ApplyMasterParams();
-    auto st = conn_->Prepare(StatementText());
+    if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
+    auto st = PrepareStatement();
     if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
     params_.BindTo(*st);
     st->Execute();

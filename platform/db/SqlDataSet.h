@@ -89,6 +89,8 @@ protected:
     // every column that is not a large object).
     virtual std::string UpdateTableName() const { return {}; }
     virtual std::string KeyFieldNames() const { return {}; }
+    // A subclass whose StatementText changed for another reason than the SQL lines.
+    void StatementTextChanged() { kept_.Clear(); }
 
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
@@ -130,6 +132,8 @@ private:
 
     void SQLChanged();
     void EnsureParams();
+    // The open's statement: the last open's again while the text and connection are unchanged.
+    std::unique_ptr<Statement> PrepareStatement();
     TDataSet* MasterDataSet() const;
     // Fills parameters from the master's row; returns the values used.
     std::map<std::string, rtl::Variant> ApplyMasterParams();
@@ -159,6 +163,7 @@ private:
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
+    PreparedText kept_;  // the query of the last open
 };
 
 // The statements that write a dataset's changes. Each may be empty or hold
