@@ -157,13 +157,13 @@ private:
     bool requestLive_ = false;
     bool autoRefresh_ = false;
     std::shared_ptr<Connection> conn_;
+    PreparedText kept_;  // the query of the last open
     int applyDepth_ = 0;
     bool applyOwnsTransaction_ = false;
     std::map<std::string, std::vector<std::string>> primaryKeys_;  // by upper-case table
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
-    PreparedText kept_;  // the query of the last open
 };
 
 // The statements that write a dataset's changes. Each may be empty or hold
