@@ -320,7 +320,10 @@ void Connection::SyncFunctions() {
         if (helper_) RegisterServerFunction(helper_, ctx.get());
         contexts_.push_back(std::move(ctx));
     }
+    // Texts translated before may name the routines differently now: the
+    // translations kept by text go with the translator's.
     translator_->ClearCache();
+    ClearPools();
 }
 
 // ------------------------------------------------------------- helpers
@@ -366,7 +369,11 @@ sqlite3_stmt* Connection::Borrow(sqlite3* db, const std::shared_ptr<const Transl
     }
     sqlite3_stmt* st = nullptr;
     const std::string& sql = t->Sql;
-    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    // Only a statement that will be kept is made for a long life (out of
+    // the connection's lookaside memory, which a short one uses and frees).
+    ++p.Prepared;
+    const unsigned flags = p.Keeps() ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         Fail(db, rc);
@@ -383,7 +390,7 @@ void Connection::Return(sqlite3* db, const std::shared_ptr<const Translation>& t
     if (pools.size() > 4000) ClearPools();
     Pool& p = pools[t.get()];
     if (!p.Keep) p.Keep = t;
-    if (p.Idle.size() >= 4) {
+    if (p.Idle.size() >= 4 || !p.Keeps()) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -592,7 +599,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         if (!p.Keep) p.Keep = t;
         e.P = &p;
     }
-    return byText_.emplace(sql, std::move(e)).first->second;
+    return byText_.emplace(std::string_view(t->Text), std::move(e)).first->second;
 }
 
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
@@ -623,6 +630,49 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
         st->pool_ = entry->P;
         st->poolGeneration_ = poolGeneration_;
     }
+    return st;
+}
+
+std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedText& memo) {
+    std::unique_ptr<Statement> st = Prepare(sql);
+    memo.Clear();
+    if (st->pool_) {
+        memo.conn_ = weak_from_this();
+        memo.raw_ = this;
+        memo.t_ = st->t_;
+        memo.pool_ = st->pool_;
+        memo.generation_ = poolGeneration_;
+    }
+    return st;
+}
+
+std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
+    if (memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    SyncFunctions();
+    if (memo.generation_ != poolGeneration_) {
+        memo.Clear();
+        return nullptr;
+    }
+    Pool& p = *memo.pool_;
+    sqlite3_stmt* raw = nullptr;
+    if (!p.Idle.empty()) {
+        raw = p.Idle.back();
+        p.Idle.pop_back();
+    } else {
+        try {
+            raw = Borrow(db_, memo.t_);
+        } catch (const EDbError&) {
+            // Not raised here: Prepare by text runs the same statement with
+            // its own recovery (a table another connection changed).
+            memo.Clear();
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Statement> st(new Statement(shared_from_this(), memo.t_));
+    st->stmt_ = raw;
+    st->columns_ = Columns(p, raw);
+    st->pool_ = &p;
+    st->poolGeneration_ = poolGeneration_;
     return st;
 }
 
@@ -848,21 +898,27 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const Translation> t)
-    : conn_(std::move(conn)), t_(std::move(t)) {
-    params_.resize(t_->Params.size());
-}
-
 namespace {
-// Free blocks of Statement size, per thread.
+// Free blocks of Statement size and emptied parameter vectors, per thread.
 struct StatementBlocks {
     std::vector<void*> Free;
+    std::vector<std::vector<Value>> Params;
     ~StatementBlocks() {
         for (void* p : Free) ::operator delete(p);
     }
 };
 thread_local StatementBlocks statementBlocks;
 }  // namespace
+
+Statement::Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const Translation> t)
+    : conn_(std::move(conn)), t_(std::move(t)) {
+    auto& spare = statementBlocks.Params;
+    if (!spare.empty()) {
+        params_ = std::move(spare.back());
+        spare.pop_back();
+    }
+    params_.resize(t_->Params.size());
+}
 
 void* Statement::operator new(std::size_t size) {
     auto& free = statementBlocks.Free;
@@ -884,8 +940,13 @@ const std::string& Statement::Text() const { return t_->Text; }
 const std::vector<int>& Statement::Visible() const { return t_->Visible; }
 
 Statement::~Statement() {
+    auto& spare = statementBlocks.Params;
+    if (spare.size() < 64 && params_.capacity() <= 64) {
+        params_.clear();
+        spare.push_back(std::move(params_));
+    }
     if (!stmt_) return;
-    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4) {
+    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
         sqlite3_reset(stmt_);
         pool_->Idle.push_back(stmt_);
         return;

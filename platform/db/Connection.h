@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ struct BlockNode;
 }  // namespace ora
 
 class Statement;
+class PreparedText;
 class EngineCatalog;
 
 // A reader that keeps a query's statement open between calls (a dataset
@@ -100,6 +102,12 @@ public:
     // Statements. The text is Oracle dialect; its translation and the
     // prepared SQLite statement are cached by text.
     std::unique_ptr<Statement> Prepare(const std::string& sql);
+    // The same, remembering in memo what a later PrepareAgain needs.
+    std::unique_ptr<Statement> Prepare(const std::string& sql, PreparedText& memo);
+    // The statement memo remembers, prepared without its text while the memo
+    // is this connection's and no cache was cleared since (DDL, a server
+    // function registered); nullptr otherwise (then Prepare the text).
+    std::unique_ptr<Statement> PrepareAgain(PreparedText& memo);
     // Runs a statement with named values; returns the rows affected.
     long long Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params = {});
     // The SQLite text of a statement (several lines for DDL and blocks).
@@ -136,6 +144,7 @@ public:
 
 private:
     friend class Statement;
+    friend class PreparedText;
     friend class EngineCatalog;
     friend struct SqlFunctionAccess;
 
@@ -143,6 +152,11 @@ private:
         std::shared_ptr<const ora::Translation> Keep;
         std::vector<sqlite3_stmt*> Idle;
         std::shared_ptr<const std::vector<ColumnInfo>> Columns;
+        unsigned Prepared = 0;  // SQLite statements made for it so far
+        // A text prepared once is not kept: most texts composed at run time
+        // never come again, and a kept statement makes every later prepare
+        // of the connection slower (memory held). The second one is kept.
+        bool Keeps() const { return Prepared > 1; }
     };
 
     explicit Connection(const ConnectOptions& options);
@@ -188,7 +202,8 @@ private:
         std::shared_ptr<const ora::Translation> T;
         Pool* P = nullptr;
     };
-    std::unordered_map<std::string, TextEntry> byText_;
+    // Keyed by a view of the entry's own translation text (held once).
+    std::unordered_map<std::string_view, TextEntry> byText_;
     TextEntry setRole_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
@@ -275,6 +290,23 @@ private:
     bool haveRow_ = false;
     bool open_ = false;
     long long rowsAffected_ = 0;
+};
+
+// What a dataset keeps of the query it last prepared, so that opening it
+// again skips the text (join, hash, lookup): the translation and its
+// statement pool. It holds its connection weakly: a closed dataset does not
+// keep a connection alive.
+class PreparedText {
+public:
+    void Clear() { *this = PreparedText(); }
+
+private:
+    friend class Connection;
+    std::weak_ptr<Connection> conn_;
+    const Connection* raw_ = nullptr;
+    std::shared_ptr<const ora::Translation> t_;
+    Connection::Pool* pool_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 }  // namespace db

@@ -45,6 +45,15 @@ void ReleaseClaims(TSession* session) {
 
 bool IsDefaultName(const std::string& name) { return name.empty() || rtl::SameText(name, "Default"); }
 
+// Counts every change that can alter which database a query finds by
+// session and name: sessions and databases made, freed, renamed, moved,
+// connected or disconnected.
+unsigned& Generation() {
+    static unsigned generation = 0;
+    return generation;
+}
+void LookupsChanged() { ++Generation(); }
+
 }  // namespace
 
 // --------------------------------------------------------------- TSession
@@ -52,6 +61,12 @@ bool IsDefaultName(const std::string& name) { return name.empty() || rtl::SameTe
 TSession::TSession(ui::TComponent* AOwner, const std::string& sessionName)
     : ui::TComponent(AOwner), sessionName_(sessionName) {
     AllSessions().push_back(this);
+    LookupsChanged();
+}
+
+void TSession::SetSessionName(const std::string& name) {
+    sessionName_ = name;
+    LookupsChanged();
 }
 
 TSession::~TSession() {
@@ -62,6 +77,7 @@ TSession::~TSession() {
         d->session_ = nullptr;
     }
     ReleaseClaims(this);
+    LookupsChanged();
 }
 
 TSession& DefaultSession() {
@@ -115,6 +131,7 @@ void TSession::GetDatabaseNames(rtl::TStrings& list) const {
 TDatabase::TDatabase(ui::TComponent* AOwner) : ui::TComponent(AOwner) {
     session_ = &DefaultSession();
     session_->databases_.push_back(this);
+    LookupsChanged();
 }
 
 TDatabase::~TDatabase() {
@@ -126,12 +143,14 @@ TDatabase::~TDatabase() {
         auto& list = session_->databases_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+    LookupsChanged();
 }
 
 void TDatabase::SetDatabaseName(const std::string& name) {
     if (name == databaseName_) return;
     if (Connected()) DatabaseError("Cannot perform this operation on an open database", this);
     databaseName_ = name;
+    LookupsChanged();
 }
 
 TSession* TDatabase::Session() const { return session_; }
@@ -147,6 +166,7 @@ void TDatabase::SetSessionName(const std::string& name) {
     sessionName_ = name;
     session_ = target;
     session_->databases_.push_back(this);
+    LookupsChanged();
 }
 
 void TDatabase::CheckConnected() const {
@@ -169,6 +189,7 @@ void TDatabase::SetHandle(Connection* handle) {
     if (!Claim(conn, session_)) DatabaseError("Database handle owned by a different session", this);
     conn_ = std::move(conn);
     ownConnection_ = false;
+    LookupsChanged();
 }
 
 void TDatabase::Open() {
@@ -180,12 +201,14 @@ void TDatabase::Open() {
     Claim(conn, session_);
     conn_ = std::move(conn);
     ownConnection_ = true;
+    LookupsChanged();
     try {
         AfterConnect(this);
     } catch (...) {
         CloseDataSets();
         conn_.reset();
         ownConnection_ = false;
+        LookupsChanged();
         throw;
     }
 }
@@ -197,6 +220,7 @@ void TDatabase::Close() {
     if (ownConnection_ && conn_->InTransaction()) conn_->Rollback();
     conn_.reset();
     ownConnection_ = false;
+    LookupsChanged();
     AfterDisconnect(this);
 }
 
@@ -272,19 +296,27 @@ void TQuery::SetDatabaseName(const std::string& name) {
     if (name == databaseName_) return;
     CheckInactive();
     databaseName_ = name;
+    found_ = nullptr;
 }
 
 void TQuery::SetSessionName(const std::string& name) {
     if (name == sessionName_) return;
     CheckInactive();
     sessionName_ = name;
+    found_ = nullptr;
 }
 
 TDatabase* TQuery::FindDatabaseOrRaise() {
+    if (found_ && foundGeneration_ == Generation()) return found_;
+    found_ = nullptr;
     if (databaseName_.empty()) DatabaseError("Database name missing", this);
     TSession* session = FindSession(sessionName_);
     if (!session) DatabaseError("Session '" + sessionName_ + "' not found", this);
-    return session->OpenDatabase(databaseName_);
+    TDatabase* d = session->OpenDatabase(databaseName_);
+    // Read after opening, which counts as a change.
+    found_ = d;
+    foundGeneration_ = Generation();
+    return d;
 }
 
 std::shared_ptr<Connection> TQuery::AcquireConnection() {
@@ -323,12 +355,14 @@ void TTable::SetTableName(const std::string& name) {
     if (name == tableName_) return;
     CheckInactive();
     tableName_ = name;
+    StatementTextChanged();
 }
 
 void TTable::SetIndexFieldNames(const std::string& names) {
     if (names == indexFieldNames_) return;
     CheckInactive();
     indexFieldNames_ = names;
+    StatementTextChanged();
 }
 
 std::string TTable::StatementText() const {

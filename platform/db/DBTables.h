@@ -26,7 +26,7 @@ public:
     ~TSession() override;
 
     const std::string& SessionName() const { return sessionName_; }
-    void SetSessionName(const std::string& name) { sessionName_ = name; }
+    void SetSessionName(const std::string& name);
     int DatabaseCount() const { return static_cast<int>(databases_.size()); }
     TDatabase* Databases(int index) const;
     // Without regard to case; nullptr when none has the name.
@@ -155,6 +155,10 @@ private:
     std::string databaseName_;
     std::string sessionName_ = "Default";
     TDatabase* database_ = nullptr;
+    // The database the last open found, valid while no session or database
+    // has come, gone, been renamed, moved or (dis)connected since.
+    TDatabase* found_ = nullptr;
+    unsigned foundGeneration_ = 0;
 };
 
 // Every row of one table, written back through statements made for it.

@@ -160,7 +160,8 @@ TParam* TParams::Items(int index) const {
 }
 
 TParam* TParams::FindParam(const std::string& name) const {
-    std::string bare = Bare(name);
+    std::string_view bare(name);
+    if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
     for (const auto& p : items_)
         if (rtl::SameText(p->Name(), bare)) return p.get();
     return nullptr;

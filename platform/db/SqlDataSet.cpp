@@ -131,6 +131,12 @@ void TSQLDataSet::SQLChanged() {
     Close();
     paramsDirty_ = true;
     prepared_ = false;
+    kept_.Clear();
+}
+
+std::unique_ptr<Statement> TSQLDataSet::PrepareStatement() {
+    if (auto st = conn_->PrepareAgain(kept_)) return st;
+    return conn_->Prepare(StatementText(), kept_);
 }
 
 void TSQLDataSet::EnsureParams() {
@@ -307,8 +313,8 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     fetchError_ = nullptr;
     if (defineFields || !conn_) conn_ = AcquireConnection();
     EnsureParams();
-    masterValues_ = ApplyMasterParams();
-    auto st = conn_->Prepare(StatementText());
+    if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
+    auto st = PrepareStatement();
     if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
     params_.BindTo(*st);
     st->Execute();

@@ -90,6 +90,8 @@ protected:
     // every column that is not a large object).
     virtual std::string UpdateTableName() const { return {}; }
     virtual std::string KeyFieldNames() const { return {}; }
+    // A subclass whose StatementText changed for another reason than the SQL lines.
+    void StatementTextChanged() { kept_.Clear(); }
 
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
@@ -132,6 +134,8 @@ private:
 
     void SQLChanged();
     void EnsureParams();
+    // The open's statement: the last open's again while the text and connection are unchanged.
+    std::unique_ptr<Statement> PrepareStatement();
     TDataSet* MasterDataSet() const;
     // Fills parameters from the master's row; returns the values used.
     std::map<std::string, rtl::Variant> ApplyMasterParams();
@@ -160,6 +164,7 @@ private:
     bool requestLive_ = false;
     bool autoRefresh_ = false;
     std::shared_ptr<Connection> conn_;
+    PreparedText kept_;  // the query of the last open
     int applyDepth_ = 0;
     bool applyOwnsTransaction_ = false;
     std::map<std::string, std::vector<std::string>> primaryKeys_;  // by upper-case table

@@ -380,7 +380,17 @@ int CompareText(std::string_view a, std::string_view b) {
 
 bool SameStr(std::string_view a, std::string_view b) { return a == b; }
 
-bool SameText(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool SameText(std::string_view a, std::string_view b) {
+    // UpperCase of each, compared without making the copies.
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
 
 int AnsiCompareStr(std::string_view a, std::string_view b) { return CollateCompare(a, b, false); }
 

@@ -111,6 +111,57 @@ TEST_F(SessionTest, TheHostsHandleIsFoundByNameWithoutRegardToCase) {
               std::vector<std::string>{"Picanha"});
 }
 
+// A query opened again finds its database and runs on its connection as a
+// first open would: after the database is unbound, bound to another
+// connection, closed beside a connected one of the same name, or freed.
+// A closed query keeps no connection alive.
+TEST_F(SessionTest, ReopeningFindsTheDatabaseAndConnectionAFirstOpenWould) {
+    auto connectionWith = [](const std::string& name) {
+        auto c = dbtest::FixtureDatabase();
+        c->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = :N WHERE CODIGO_MATERIAL = 10", {{"N", name}});
+        return c;
+    };
+    auto first = connectionWith("Primeira");
+    std::weak_ptr<Connection> firstGone = first;
+    TDatabase* d = NewDatabase("DbReopen", "Base_Reopen");
+    d->SetHandle(first.get());
+    TQuery* q = NewQuery("Base_Reopen", "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C");
+    auto read = [&] {
+        q->Close();
+        q->ParamByName("C")->SetAsInteger(10);
+        q->Open();
+        return q->Fields(0)->AsString();
+    };
+    EXPECT_EQ(read(), "Primeira");
+    EXPECT_EQ(read(), "Primeira");
+    q->Close();
+    d->SetHandle(nullptr);
+    first.reset();
+    EXPECT_TRUE(firstGone.expired());
+
+    auto second = connectionWith("Segunda");
+    d->SetHandle(second.get());
+    EXPECT_EQ(read(), "Segunda");
+
+    // Closed, with another database of the same name connected: that one serves.
+    auto third = connectionWith("Terceira");
+    TDatabase* other = NewDatabase("DbReopen2", "base_reopen");
+    q->Close();
+    d->Close();
+    other->SetHandle(third.get());
+    EXPECT_EQ(read(), "Terceira");
+    EXPECT_EQ(q->Database(), other);
+
+    // Freed: the next open finds the one left.
+    q->Close();
+    other->Free();
+    d->SetHandle(second.get());
+    EXPECT_EQ(read(), "Segunda");
+    q->Close();
+    d->Free();
+    EXPECT_EQ(ErrorOf([&] { q->Open(); }), "Database 'Base_Reopen' not found");
+}
+
 TEST_F(SessionTest, AHandleOfAnotherSessionIsRefused) {
     auto* other = ui::Create<TSession>(&owner_, "Outra");
     EXPECT_EQ(FindSession("OUTRA"), other);

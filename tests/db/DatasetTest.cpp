@@ -197,6 +197,40 @@ TEST_F(DatasetTest, ReopeningKeepsTheFieldsUntilTheResultChanges) {
     EXPECT_EQ(bare->FieldByName("X")->AsFloat(), 2.5);
 }
 
+// Opening a text again runs what preparing it afresh would: new values,
+// a new text, and a server function registered again (here as a procedure,
+// which a query may not call) all count, by text and through the query.
+TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
+    const std::string sql = "SELECT ZEPRA.PERMISSAO_EMPRESA(:E) P FROM DUAL";
+    TQuery* q = Query(sql);
+    auto read = [&](int company) {
+        q->Close();
+        q->ParamByName("E")->SetAsInteger(company);
+        q->Open();
+        return q->Fields(0)->AsInteger();
+    };
+    EXPECT_EQ(read(1), 1);
+    EXPECT_EQ(read(2), 0);
+    EXPECT_EQ(read(1), 1);
+    q->Close();
+    q->SQL().SetText("SELECT ZEPRA.PERMISSAO_EMPRESA(:E) + 10 P FROM DUAL");
+    EXPECT_EQ(read(1), 11);
+    q->Close();
+    q->SQL().SetText(sql);
+    EXPECT_EQ(read(2), 0);
+
+    auto registry = conn_->Options().Functions;
+    ASSERT_TRUE(registry);
+    registry->RegisterFunction("ZEPRA.PERMISSAO_EMPRESA", [](Session&, const std::vector<Value>&) { return Value(7); }, 1, 1);
+    EXPECT_EQ(read(2), 7);
+    const std::string byText = "SELECT ZEPRA.PERMISSAO_EMPRESA(2) P FROM DUAL";
+    EXPECT_EQ(Rows(byText), std::vector<std::string>{"7"});
+    registry->RegisterProcedure("ZEPRA.PERMISSAO_EMPRESA", [](Session&, std::vector<ProcArg>&) {});
+    const std::string procedure = "\"ZEPRA.PERMISSAO_EMPRESA\" is a procedure, not a function";
+    EXPECT_NE(ErrorOf([&] { read(1); }).find(procedure), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { Rows(byText); }).find(procedure), std::string::npos);
+}
+
 TEST_F(DatasetTest, FieldTypesFollowTheDeclaredColumnTypes) {
     conn_->Execute(
         "CREATE TABLE ZEPRA.TIPOS (N NUMBER(10), V NUMBER(15,2), S VARCHAR2(40), C CHAR(1), W NVARCHAR2(10), D DATE, "

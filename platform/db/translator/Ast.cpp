@@ -7,6 +7,65 @@
 
 namespace db::ora {
 
+namespace {
+
+// Free blocks of one node size, per thread, kept up to a bound. Blocks
+// freed after the thread's list is gone go back to the heap.
+template <class Node>
+struct FreeBlocks {
+    static constexpr size_t kMaxKept = 4096;
+    void* Head = nullptr;
+    size_t Count = 0;
+    ~FreeBlocks() {
+        while (Head) {
+            void* next = *static_cast<void**>(Head);
+            ::operator delete(Head);
+            Head = next;
+        }
+        Gone() = true;
+    }
+    static bool& Gone() {
+        thread_local bool gone = false;
+        return gone;
+    }
+    static FreeBlocks& Mine() {
+        thread_local FreeBlocks blocks;
+        return blocks;
+    }
+    static void* Take(size_t size) {
+        if (size == sizeof(Node) && !Gone()) {
+            FreeBlocks& f = Mine();
+            if (f.Head) {
+                void* p = f.Head;
+                f.Head = *static_cast<void**>(p);
+                --f.Count;
+                return p;
+            }
+        }
+        return ::operator new(size);
+    }
+    static void Give(void* p, size_t size) {
+        if (!p) return;
+        if (size == sizeof(Node) && !Gone()) {
+            FreeBlocks& f = Mine();
+            if (f.Count < kMaxKept) {
+                *static_cast<void**>(p) = f.Head;
+                f.Head = p;
+                ++f.Count;
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+};
+
+}  // namespace
+
+void* Expr::operator new(std::size_t size) { return FreeBlocks<Expr>::Take(size); }
+void Expr::operator delete(void* p, std::size_t size) { FreeBlocks<Expr>::Give(p, size); }
+void* Select::operator new(std::size_t size) { return FreeBlocks<Select>::Take(size); }
+void Select::operator delete(void* p, std::size_t size) { FreeBlocks<Select>::Give(p, size); }
+
 std::string Ident::Upper() const { return Quoted ? Name : UpperAscii(Name); }
 
 bool Ident::Is(const char* upperWord) const {

@@ -4,6 +4,7 @@
 // rewrite passes change it in place, the emitter writes SQLite text from it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ struct Expr {
     int Pos = 0;
     int EndPos = 0;
 
+    // Every statement translated builds and drops a tree of these: their
+    // memory comes from a free list of the thread, not from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
     static ExprPtr Make(ExprKind k, int pos = 0);
     static ExprPtr MakeLiteral(LiteralType t, std::string text);
     static ExprPtr MakeRaw(std::string text);
@@ -157,6 +163,9 @@ struct Select {
     std::vector<OrderItem> OrderBy;
     bool ForUpdate = false;
     ExprPtr Limit;  // set by the ROWNUM pass for a compound query
+
+    static void* operator new(std::size_t size);  // as Expr's
+    static void operator delete(void* p, std::size_t size);
 };
 
 struct Assignment {

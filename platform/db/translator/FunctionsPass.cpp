@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "platform/db/Errors.h"
 #include "platform/db/OracleFormat.h"
@@ -19,7 +20,8 @@ namespace db::ora {
 using db::IsNumberModel;
 
 bool IsDateType(const std::string& type) {
-    return type.rfind("DATE", 0) == 0 || type.rfind("TIMESTAMP", 0) == 0;
+    const std::string_view t(type);
+    return t.starts_with("DATE") || t.starts_with("TIMESTAMP");
 }
 
 namespace {

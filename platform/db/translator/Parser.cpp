@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <iterator>
+#include <string_view>
 
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -17,16 +18,24 @@ namespace db::ora {
 
 namespace {
 
-// Words that end an expression or cannot be an implicit alias.
-const std::set<std::string>& Reserved() {
-    static const std::set<std::string> words = {
-        "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT",
-        "EXCEPT", "CONNECT", "START", "INTO", "VALUES", "SET", "ON", "USING", "JOIN", "LEFT",
-        "RIGHT", "INNER", "FULL", "CROSS", "OUTER", "NATURAL", "AND", "OR", "NOT", "IS", "IN",
-        "LIKE", "BETWEEN", "AS", "BY", "FOR", "RETURNING", "RETURN", "WHEN", "THEN", "ELSE",
-        "END", "CASE", "ASC", "DESC", "NULLS", "WITH", "DISTINCT", "ALL", "EXISTS", "PRIOR",
-        "NOCYCLE", "OVER", "ESCAPE", "LOOP", "IF", "ELSIF", "WINDOW", "FETCH", "OFFSET", "LIMIT"};
-    return words;
+// Words that end an expression or cannot be an implicit alias, in byte order.
+constexpr std::string_view kReserved[] = {
+    "ALL", "AND", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DESC", "DISTINCT", "ELSE",
+    "ELSIF", "END", "ESCAPE", "EXCEPT", "EXISTS", "FETCH", "FOR", "FROM", "FULL", "GROUP", "HAVING", "IF",
+    "IN", "INNER", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE", "LIMIT", "LOOP", "MINUS", "NATURAL",
+    "NOCYCLE", "NOT", "NULLS", "OFFSET", "ON", "OR", "ORDER", "OUTER", "OVER", "PRIOR", "RETURN", "RETURNING",
+    "RIGHT", "SELECT", "SET", "START", "THEN", "UNION", "USING", "VALUES", "WHEN", "WHERE", "WINDOW", "WITH"};
+
+// Whether an unquoted name is one of those words (compared in upper case, copying nothing).
+bool IsReservedWord(std::string_view name) {
+    // Each word is 2 to 9 letters long: most names are told apart by length alone.
+    if (name.size() < 2 || name.size() > 9) return false;
+    char up[16];
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        up[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return std::binary_search(std::begin(kReserved), std::end(kReserved), std::string_view(up, name.size()));
 }
 
 // Deepest nesting of expressions, subqueries and blocks accepted: twice
@@ -47,9 +56,37 @@ ExprPtr Balanced(const std::string& op, std::vector<ExprPtr>& terms, size_t lo, 
     return Expr::MakeBinary(op, std::move(l), Balanced(op, terms, mid, hi));
 }
 
+// Token vectors of the thread, reused from statement to statement (one
+// per parser alive; a huge one is not kept).
+class TokenBuffers {
+public:
+    static std::vector<Token> Take() {
+        auto& spare = Spare();
+        if (spare.empty()) return {};
+        std::vector<Token> v = std::move(spare.back());
+        spare.pop_back();
+        return v;
+    }
+    static void Give(std::vector<Token>&& v) {
+        auto& spare = Spare();
+        if (spare.size() >= 4 || v.capacity() > 16384) return;
+        v.clear();
+        spare.push_back(std::move(v));
+    }
+
+private:
+    static std::vector<std::vector<Token>>& Spare() {
+        thread_local std::vector<std::vector<Token>> spare;
+        return spare;
+    }
+};
+
 class Parser {
 public:
-    explicit Parser(std::string_view sql) : sql_(sql), toks_(Tokenize(sql)) {}
+    explicit Parser(std::string_view sql) : sql_(sql), toks_(TokenBuffers::Take()) { Tokenize(sql, toks_); }
+    ~Parser() { TokenBuffers::Give(std::move(toks_)); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     std::unique_ptr<Statement> ParseStatement();
 
@@ -88,14 +125,16 @@ private:
     }
     const Token& Next() { return toks_[p_ < toks_.size() - 1 ? p_++ : p_]; }
     bool AtEnd() const { return Peek().Kind == TokenKind::End; }
-    bool Word(const char* w, size_t ahead = 0) const { return Peek(ahead).IsWord(w); }
-    bool Sym(const char* s, size_t ahead = 0) const { return Peek(ahead).IsSymbol(s); }
-    bool AcceptWord(const char* w) {
+    // Words and symbols are passed as views: the literals' lengths are known
+    // when compiled, and most tests fail on the kind or the length.
+    bool Word(std::string_view w, size_t ahead = 0) const { return Peek(ahead).IsWord(w); }
+    bool Sym(std::string_view s, size_t ahead = 0) const { return Peek(ahead).IsSymbol(s); }
+    bool AcceptWord(std::string_view w) {
         if (!Word(w)) return false;
         ++p_;
         return true;
     }
-    bool AcceptSym(const char* s) {
+    bool AcceptSym(std::string_view s) {
         if (!Sym(s)) return false;
         ++p_;
         return true;
@@ -105,18 +144,18 @@ private:
         std::string near = t.Kind == TokenKind::End ? "end of statement" : "\"" + std::string(sql_.substr(t.Pos, t.EndPos - t.Pos)) + "\"";
         throw ETranslateError(what + " near " + near + " (offset " + std::to_string(t.Pos) + ")", t.Pos);
     }
-    void ExpectWord(const char* w) {
-        if (!AcceptWord(w)) Fail(std::string("expected ") + w);
+    void ExpectWord(std::string_view w) {
+        if (!AcceptWord(w)) Fail(std::string("expected ").append(w));
     }
-    void ExpectSym(const char* s) {
-        if (!AcceptSym(s)) Fail(std::string("expected \"") + s + "\"");
+    void ExpectSym(std::string_view s) {
+        if (!AcceptSym(s)) Fail(std::string("expected \"").append(s) + "\"");
     }
     bool IsNameToken(size_t ahead = 0) const {
         const Token& t = Peek(ahead);
         return t.Kind == TokenKind::Identifier || t.Kind == TokenKind::QuotedIdent;
     }
     bool IsReserved(const Token& t) const {
-        return t.Kind == TokenKind::Identifier && Reserved().count(UpperAscii(t.Text)) > 0;
+        return t.Kind == TokenKind::Identifier && IsReservedWord(t.Text);
     }
     Ident TakeIdent() {
         if (!IsNameToken()) Fail("expected a name");
@@ -387,15 +426,19 @@ std::vector<ExprPtr> Parser::ParseExprList() {
 }
 
 ExprPtr Parser::ParseOr() {
+    ExprPtr first = ParseAnd();
+    if (!Word("OR")) return first;
     std::vector<ExprPtr> terms;
-    terms.push_back(ParseAnd());
+    terms.push_back(std::move(first));
     while (AcceptWord("OR")) terms.push_back(ParseAnd());
     return Balanced("OR", terms, 0, terms.size());
 }
 
 ExprPtr Parser::ParseAnd() {
+    ExprPtr first = ParseNot();
+    if (!Word("AND")) return first;
     std::vector<ExprPtr> terms;
-    terms.push_back(ParseNot());
+    terms.push_back(std::move(first));
     while (AcceptWord("AND")) terms.push_back(ParseNot());
     return Balanced("AND", terms, 0, terms.size());
 }
@@ -418,6 +461,7 @@ ExprPtr Parser::ParseComparison() {
         static const char* const ops[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
         bool done = true;
         for (const char* op : ops) {
+            if (Peek().Kind != TokenKind::Symbol) break;
             if (Sym(op)) {
                 ++p_;
                 std::string o = op;
@@ -508,9 +552,12 @@ ExprPtr Parser::LeftChain(std::vector<ExprPtr>& terms, const std::vector<std::st
 }
 
 ExprPtr Parser::ParseAdditive() {
+    ExprPtr first = ParseMultiplicative();
+    // Most operands stand alone: no chain to build.
+    if (!(Sym("+") || Sym("-") || Sym("||"))) return first;
     std::vector<ExprPtr> terms;
     std::vector<std::string> ops;
-    terms.push_back(ParseMultiplicative());
+    terms.push_back(std::move(first));
     while (Sym("+") || Sym("-") || Sym("||")) {
         ops.push_back(Next().Text);
         terms.push_back(ParseMultiplicative());
@@ -519,9 +566,11 @@ ExprPtr Parser::ParseAdditive() {
 }
 
 ExprPtr Parser::ParseMultiplicative() {
+    ExprPtr first = ParseUnary();
+    if (!(Sym("*") || Sym("/"))) return first;
     std::vector<ExprPtr> terms;
     std::vector<std::string> ops;
-    terms.push_back(ParseUnary());
+    terms.push_back(std::move(first));
     while (Sym("*") || Sym("/")) {
         ops.push_back(Next().Text);
         terms.push_back(ParseUnary());

@@ -16,16 +16,6 @@ std::string UpperAscii(std::string_view s) {
     return r;
 }
 
-bool Token::IsWord(std::string_view word) const {
-    if (Kind != TokenKind::Identifier || Text.size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = Text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != word[i]) return false;
-    }
-    return true;
-}
-
 namespace {
 
 bool IsIdentStart(unsigned char c) {
@@ -40,6 +30,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<Token> Tokenize(std::string_view sql) {
     std::vector<Token> out;
+    Tokenize(sql, out);
+    return out;
+}
+
+void Tokenize(std::string_view sql, std::vector<Token>& out) {
+    out.clear();
     // About one token in every four or five characters of a statement.
     out.reserve(sql.size() / 4 + 8);
     const int n = static_cast<int>(sql.size());
@@ -157,7 +153,6 @@ std::vector<Token> Tokenize(std::string_view sql) {
         throw ETranslateError(std::string("unexpected character '") + c + "'", start);
     }
     out.push_back(Token{TokenKind::End, "", n, n});
-    return out;
 }
 
 }  // namespace db::ora

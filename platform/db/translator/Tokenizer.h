@@ -29,12 +29,27 @@ struct Token {
 
     bool Is(TokenKind k, std::string_view text) const;
     // Case-insensitive keyword test for unquoted identifiers.
-    bool IsWord(std::string_view word) const;
-    bool IsSymbol(std::string_view sym) const { return Kind == TokenKind::Symbol && Text == sym; }
+    bool IsWord(std::string_view word) const {
+        if (Kind != TokenKind::Identifier || Text.size() != word.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char c = Text[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != word[i]) return false;
+        }
+        return true;
+    }
+    bool IsSymbol(std::string_view sym) const {
+        if (Kind != TokenKind::Symbol || Text.size() != sym.size()) return false;
+        for (size_t i = 0; i < sym.size(); ++i)
+            if (Text[i] != sym[i]) return false;
+        return true;
+    }
 };
 
 // Raises ETranslateError for an unterminated literal, quoted name or comment.
 std::vector<Token> Tokenize(std::string_view sql);
+// The same into out (cleared first), reusing its memory.
+void Tokenize(std::string_view sql, std::vector<Token>& out);
 
 // Uppercases ASCII letters (identifiers of the dialect are ASCII).
 std::string UpperAscii(std::string_view s);

@@ -378,7 +378,7 @@ std::shared_ptr<const Translation> Translator::Translate(const std::string& sql)
     if (t->StmtKind == Translation::Kind::SetRole) return t;
     std::lock_guard<std::mutex> lock(mutex_);
     if (cache_.size() >= kCacheLimit) cache_.clear();
-    cache_.emplace(sql, t);
+    cache_.emplace(std::string_view(t->Text), t);
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,7 +66,8 @@ public:
 private:
     const Catalog& catalog_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache_;
+    // Keyed by a view of the translation's own Text: the text is held once.
+    std::unordered_map<std::string_view, std::shared_ptr<const Translation>> cache_;
 };
 
 }  // namespace db::ora

@@ -20,6 +20,7 @@
 //   - two NEXTVAL of one sequence in one row give one value.
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -29,8 +30,11 @@
 namespace db::ora {
 
 bool IsNumberType(const std::string& t) {
-    for (const char* p : {"NUMBER", "INTEGER", "INT", "FLOAT", "DECIMAL", "NUMERIC", "SMALLINT", "REAL", "DOUBLE"})
-        if (t.rfind(p, 0) == 0) return true;
+    static constexpr std::string_view kNumbers[] = {"NUMBER",  "INTEGER",  "INT",  "FLOAT", "DECIMAL",
+                                                    "NUMERIC", "SMALLINT", "REAL", "DOUBLE"};
+    const std::string_view type(t);
+    for (std::string_view p : kNumbers)
+        if (type.starts_with(p)) return true;
     return false;
 }
 
@@ -39,10 +43,10 @@ namespace {
 TypeClass ClassOf(const std::string& declared) {
     if (declared.empty()) return TypeClass::Unknown;
     if (IsDateType(declared)) return TypeClass::Date;
-    if (declared.rfind("CHAR", 0) == 0 || declared.rfind("NCHAR", 0) == 0) return TypeClass::Char;
+    const std::string_view d(declared);
+    if (d.starts_with("CHAR") || d.starts_with("NCHAR")) return TypeClass::Char;
     if (IsNumberType(declared)) return TypeClass::Number;
-    if (declared.rfind("VARCHAR", 0) == 0 || declared.rfind("NVARCHAR", 0) == 0 || declared.rfind("CLOB", 0) == 0 ||
-        declared.rfind("LONG", 0) == 0)
+    if (d.starts_with("VARCHAR") || d.starts_with("NVARCHAR") || d.starts_with("CLOB") || d.starts_with("LONG"))
         return TypeClass::Text;
     return TypeClass::Unknown;
 }
