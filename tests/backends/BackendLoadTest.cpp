@@ -1,0 +1,92 @@
+// Each layer opens its backend library on first use: with the backend
+// folder set to where the library is not, that use fails with the layer's
+// own error naming the library and leaves nothing behind; with the folder
+// back to its default (beside the layer) the same call works.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/report/Spreadsheet.h"
+#include "platform/report/TextMetrics.h"
+#include "platform/rtl/Backend.h"
+#include "platform/textprint/PdfSink.h"
+#include "server/Database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BackendLoad : public ::testing::Test {
+protected:
+    BackendLoad() {
+        char pattern[] = "/tmp/backend-load-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    ~BackendLoad() override {
+        rtl::SetBackendFolder("");
+        fs::remove_all(dir);
+    }
+
+    // `use` fails with E naming `library` while the backend folder is one
+    // without it, then works with the default folder.
+    template <class E>
+    void MissingThenFound(const std::string& library, const std::function<void()>& use) {
+        rtl::SetBackendFolder((dir / "empty").string());
+        try {
+            use();
+            ADD_FAILURE() << "no error without " << library;
+        } catch (const E& e) {
+            EXPECT_NE(e.Message.find(library), std::string::npos) << e.Message;
+            EXPECT_NE(e.Message.find((dir / "empty").string()), std::string::npos) << e.Message;
+        }
+        rtl::SetBackendFolder("");
+        EXPECT_NO_THROW(use());
+    }
+
+    fs::path dir;
+};
+
+TEST_F(BackendLoad, ReportTextAndDrawing) {
+    MissingThenFound<report::EReportError>("libzp_report_cairo.so", [] {
+        EXPECT_GT(report::MeasureText("Zepra", report::TFont{}, -1, false).Width, 0);
+    });
+}
+
+TEST_F(BackendLoad, ReportSpreadsheetLeavesNoFile) {
+    const std::string file = (dir / "book.xlsx").string();
+    report::TWorkbook book;
+    book.AddSheet("Dados").WriteText(0, 0, "Zepra");
+    MissingThenFound<report::EReportError>("libzp_report_xlsx.so", [&] {
+        EXPECT_FALSE(fs::exists(file));
+        book.SaveToFile(file);
+    });
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(BackendLoad, TextPagePdfLeavesNoFile) {
+    const std::string file = (dir / "job.pdf").string();
+    textprint::TRelatorio job;
+    job.Paginas.push_back(textprint::TPagina{{textprint::TTextoPagina{1, 1, "Zepra", {}}}});
+    MissingThenFound<rtl::EInOutError>("libzp_textprint_cairo.so", [&] {
+        EXPECT_FALSE(fs::exists(file));
+        textprint::GravaPdf(job, file);
+    });
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(BackendLoad, DemoDatabaseLeavesNoFile) {
+    const std::string file = (dir / "demo.db").string();
+    MissingThenFound<rtl::EDatabaseError>("libzp_server_cairo.so", [&] {
+        EXPECT_FALSE(fs::exists(file));
+        server::CreateDatabase(file, true);
+    });
+    EXPECT_TRUE(fs::exists(file));
+}
+
+}  // namespace
