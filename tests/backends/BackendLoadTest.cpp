@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/net/Http.h"
 #include "platform/report/Spreadsheet.h"
 #include "platform/report/TextMetrics.h"
 #include "platform/rtl/Backend.h"
@@ -78,6 +79,17 @@ TEST_F(BackendLoad, TextPagePdfLeavesNoFile) {
     });
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(BackendLoad, HttpClient) {
+    MissingThenFound<net::EHttpError>("libzp_net_curl.so", [] {
+        try {
+            net::HttpClient client;
+        } catch (const net::EHttpError& e) {
+            EXPECT_EQ(e.Kind, net::HttpErrorKind::Connection);
+            throw;
+        }
+    });
 }
 
 TEST_F(BackendLoad, DemoDatabaseLeavesNoFile) {
