@@ -14,6 +14,7 @@
 #include "platform/report/Spreadsheet.h"
 #include "platform/report/TextMetrics.h"
 #include "platform/rtl/Backend.h"
+#include "platform/soap/Remotable.h"
 #include "platform/textprint/PdfSink.h"
 #include "server/Database.h"
 
@@ -90,6 +91,10 @@ TEST_F(BackendLoad, HttpClient) {
             throw;
         }
     });
+}
+
+TEST_F(BackendLoad, SoapXml) {
+    MissingThenFound<soap::ESOAPError>("libzp_soap_xml.so", [] { soap::IXMLDocument document("<a>1</a>"); });
 }
 
 TEST_F(BackendLoad, DemoDatabaseLeavesNoFile) {
