@@ -1,15 +1,18 @@
-// Each layer opens its backend library on first use: with the backend
-// folder set to where the library is not, that use fails with the layer's
-// own error naming the library and leaves nothing behind; with the folder
-// back to its default (beside the layer) the same call works.
+// Each layer opens its backend library on first use: loading the module
+// maps none of the libraries behind them; with the backend folder set to
+// where a backend is not, its first use fails with the layer's own error
+// naming the library and leaves nothing behind; with the folder back to its
+// default (beside the layer) the same call works.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "host/ModuleLoader.h"
 #include "platform/net/Http.h"
 #include "platform/report/Spreadsheet.h"
 #include "platform/report/TextMetrics.h"
@@ -21,6 +24,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// First in the program, before any backend is open.
+TEST(StartUp, TheModuleLoadsWithoutTheLibrariesBehindTheBackends) {
+    zepra::ModuleLoader loader(fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra.so");
+    for (const char* library : {"libcairo.so.2", "libpango-1.0.so.0", "libfontconfig.so.1", "libjpeg.so.62",
+                                "libxlsxwriter.so.4", "libcurl.so.4", "libssl.so.3", "libxml2.so.2"})
+        EXPECT_EQ(dlopen(library, RTLD_NOW | RTLD_NOLOAD), nullptr) << library;
+    loader.RequireAs<void (*)()>("LibExit")();
+    loader.Unload();
+}
 
 class BackendLoad : public ::testing::Test {
 protected:
