@@ -1,10 +1,9 @@
-// Draws prepared pages with cairo: onto PDF surfaces (one PDF page per
-// prepared page, each with its own size) and onto image surfaces for PNG
-// pages and previews. Text goes through the same pango layouts that the
-// layout engine measured.
-#include "platform/report/Render.h"
+// Draws prepared pages with cairo (in the drawing backend): onto PDF
+// surfaces (one PDF page per prepared page, each with its own size) and onto
+// image surfaces for PNG pages and previews. Text goes through the same
+// pango layouts that the layout engine measured.
+#include "platform/report/cairo/CairoDraw.h"
 
-#include "platform/rtl/Files.h"
 #include "platform/report/cairo/PangoText.h"
 
 #include <cairo-pdf.h>
