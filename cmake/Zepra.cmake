@@ -15,6 +15,24 @@ function(zepra_platform_library name)
   target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1)
 endfunction()
 
+# zepra_platform_backend(<name> SOURCES ... LIBS ...)
+# The part of a layer that calls a heavy library, as a library that nothing
+# links: the layer opens it on first use (rtl::OpenBackend) from its own
+# folder, lib/ in the build tree. Only its C entry point is exported. Every
+# backend is built with the target zepra_backends, which the programs and
+# tests depend on.
+function(zepra_platform_backend name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "lib")
+  zepra_hidden(${name})
+  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1 LINKER:--as-needed
+    LINKER:--no-undefined)
+  add_dependencies(zepra_backends ${name})
+endfunction()
+
 # zepra_module_area(<name> SOURCES ... LIBS ...)
 # One area of the module's own code; linked into the module library and,
 # directly, into that area's tests.
@@ -57,6 +75,7 @@ function(zepra_test name)
     ZEPRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZEPRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  add_dependencies(${name} zepra_backends)
 endfunction()
 
 # zepra_benchmark(<name> SOURCES ... LIBS ...)
@@ -66,4 +85,5 @@ function(zepra_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  add_dependencies(${name} zepra_backends)
 endfunction()

@@ -1,8 +1,9 @@
 // The library's entry code: runs once when the host loads the module and
 // once when it unloads it. The units' own initialisation comes first (the
-// service contracts register with the SOAP runtime, the bank classes
-// register by name, the service field maps are built), then the library's
-// start-up; at unload the units finalise in reverse order.
+// service contracts' registration with the SOAP runtime is deferred to the
+// registries' first use, the bank classes register by name, the service
+// field maps are built), then the library's start-up; at unload the units
+// finalise in reverse order.
 #include "module/Library.h"
 
 #include <cstdio>
@@ -10,21 +11,27 @@
 
 #include "bankslip/bsBancos.h"
 #include "common/UDeDadosParaJSON.h"
+#include "platform/soap/Registry.h"
 #include "services/Startup.h"
 
 namespace {
 
-// Load-time hook: the loader calls this once dlopen has mapped the library.
-// Registration is explicit so that no unit depends on a static initialiser
-// that the linker could drop.
-__attribute__((constructor)) void LibraryEntry() {
+void RegistraServicos() {
     try {
         services::InicializaServicos();
     } catch (const std::exception& E) {
         // Registration raises nothing of its own; should the runtime fail
-        // (out of memory), the library still loads without its contracts.
+        // (out of memory), the library goes on without its contracts.
         std::fprintf(stderr, "zepra: %s\n", E.what());
     }
+}
+
+// Load-time hook: the loader calls this once dlopen has mapped the library.
+// Registration is explicit so that no unit depends on a static initialiser
+// that the linker could drop. The contracts register on the first use of
+// the SOAP registries rather than here: most runs never handle a message.
+__attribute__((constructor)) void LibraryEntry() {
+    soap::DeferRegistration(&RegistraServicos);
     RegistrarBancos();
     InicializaDeDadosParaJSON();
     try {
@@ -40,7 +47,10 @@ __attribute__((constructor)) void LibraryEntry() {
 __attribute__((destructor)) void LibraryExit() {
     FinalizaBiblioteca();
     FinalizaDeDadosParaJSON();
-    services::FinalizaServicos();
+    // Contracts that never registered have nothing to finalise; the
+    // registries are emptied either way.
+    if (soap::CancelDeferredRegistration()) soap::FreeRegistries();
+    else services::FinalizaServicos();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Demo rows (see DemoData.h). The company logos are drawn here with cairo
-// and stored as PNG files in ZEPRA_FIS.EMPRESA.LOGOTIPO.
+// Demo rows (see DemoData.h). The company logos are drawn with cairo (by
+// the backend of DemoLogo.h) and stored as PNG files in
+// ZEPRA_FIS.EMPRESA.LOGOTIPO.
 #include "server/DemoData.h"
-
-#include <cairo.h>
+#include "server/DemoLogo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,44 +12,24 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/rtl/Backend.h"
 
 namespace server {
 
 namespace {
 
 
-cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // A 240 x 80 logo: a rounded band in the company's colour with its initials.
 db::Blob Logotipo(const std::string& sigla, double r, double g, double b) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 240, 80);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    const double x = 4, y = 4, w = 232, h = 72, rad = 14;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - rad, y + rad, rad, -1.5708, 0);
-    cairo_arc(cr, x + w - rad, y + h - rad, rad, 0, 1.5708);
-    cairo_arc(cr, x + rad, y + h - rad, rad, 1.5708, 3.14159);
-    cairo_arc(cr, x + rad, y + rad, rad, 3.14159, 4.71239);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_fill(cr);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 44);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, sigla.c_str(), &ext);
-    cairo_move_to(cr, 120 - ext.width / 2 - ext.x_bearing, 40 - ext.height / 2 - ext.y_bearing);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_show_text(cr, sigla.c_str());
-    std::string png;
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendPng, &png);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw db::EDbError(0, "cannot draw the demo logo");
+    static const detail::TLogoBackend* const backend = [] {
+        std::string error;
+        void* table = rtl::OpenBackend(reinterpret_cast<const void*>(&Logotipo), "libzp_server_cairo.so",
+                                       "zp_server_cairo_backend", error);
+        if (table == nullptr) throw db::EDbError(0, error);
+        return static_cast<const detail::TLogoBackend*>(table);
+    }();
+    const std::string png = backend->LogoPng(sigla, r, g, b);
+    if (png.empty()) throw db::EDbError(0, "cannot draw the demo logo");
     return db::Blob(png.begin(), png.end());
 }
 

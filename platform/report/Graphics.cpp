@@ -1,9 +1,8 @@
-// Unit conversions, font-family mapping and picture decoding (PNG through
-// cairo, JPEG through libjpeg, uncompressed BMP by hand) for the report layer.
+// Unit conversions, font-family mapping and pictures for the report layer:
+// uncompressed BMP decoded here, PNG and JPEG by the drawing backend.
 #include "platform/report/Graphics.h"
 
-#include <cairo.h>
-#include <jpeglib.h>
+#include "platform/report/Backends.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -75,29 +74,6 @@ inline std::uint32_t Premultiply(unsigned a, unsigned r, unsigned g, unsigned b)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-struct PngReader {
-    const std::string* bytes;
-    size_t pos = 0;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = static_cast<PngReader*>(closure);
-    if (r->pos + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, r->bytes->data() + r->pos, length);
-    r->pos += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    std::longjmp(err->jump, 1);
-}
-
 std::uint32_t ReadLe(const std::string& b, size_t at, int size) {
     std::uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
@@ -111,7 +87,7 @@ TPicture::TPicture(int width, int height) {
         throw EReportError("Invalid picture size");
     width_ = width;
     height_ = height;
-    stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    stride_ = width * 4;  // ARGB32: four bytes a pixel, cairo's own stride for that format
     data_.assign(static_cast<size_t>(stride_) * height, 0);
 }
 
@@ -130,68 +106,6 @@ namespace {
 
 void PutPixel(TPicture& p, int x, int y, std::uint32_t premultiplied) {
     std::memcpy(p.Bits() + static_cast<size_t>(y) * p.Stride() + x * 4, &premultiplied, 4);
-}
-
-std::shared_ptr<TPicture> DecodePng(const std::string& bytes) {
-    PngReader reader{&bytes};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        throw EReportError("Invalid PNG picture");
-    }
-    cairo_surface_t* argb = s;
-    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
-        argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                                          cairo_image_surface_get_height(s));
-        cairo_t* cr = cairo_create(argb);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-    }
-    cairo_surface_flush(argb);
-    auto p = std::make_shared<TPicture>(cairo_image_surface_get_width(argb), cairo_image_surface_get_height(argb));
-    const int srcStride = cairo_image_surface_get_stride(argb);
-    const unsigned char* src = cairo_image_surface_get_data(argb);
-    for (int y = 0; y < p->Height(); ++y)
-        std::memcpy(p->Bits() + static_cast<size_t>(y) * p->Stride(), src + static_cast<size_t>(y) * srcStride,
-                    static_cast<size_t>(p->Width()) * 4);
-    cairo_surface_destroy(argb);
-    return p;
-}
-
-std::shared_ptr<TPicture> DecodeJpeg(const std::string& bytes) {
-    jpeg_decompress_struct info{};
-    JpegError err{};
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    std::shared_ptr<TPicture> p;
-    std::vector<unsigned char> row;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        throw EReportError("Invalid JPEG picture");
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || w > 30000 || h > 30000) {
-        jpeg_destroy_decompress(&info);
-        throw EReportError("Invalid JPEG picture");
-    }
-    p = std::make_shared<TPicture>(w, h);
-    row.resize(static_cast<size_t>(w) * 3);
-    while (info.output_scanline < info.output_height) {
-        const int y = static_cast<int>(info.output_scanline);
-        unsigned char* rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < w; ++x) PutPixel(*p, x, y, Premultiply(255, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]));
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return p;
 }
 
 // Uncompressed BMP: 1, 4, 8 bits with a palette, 24 and 32 bits.
@@ -241,17 +155,12 @@ std::shared_ptr<TPicture> DecodeBmp(const std::string& b) {
     return p;
 }
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 std::shared_ptr<TPicture> TPicture::FromBytes(const std::string& bytes) {
     const std::string kind = PictureFormat(bytes);
-    if (kind == "PNG") return DecodePng(bytes);
-    if (kind == "JPEG") return DecodeJpeg(bytes);
+    if (kind == "PNG") return detail::DrawBackend().DecodePng(bytes);
+    if (kind == "JPEG") return detail::DrawBackend().DecodeJpeg(bytes);
     if (kind == "BMP") return DecodeBmp(bytes);
     throw EReportError(kind.empty() ? "Unknown picture format" : "Unsupported picture format: " + kind);
 }
@@ -277,13 +186,7 @@ std::shared_ptr<TPicture> TPicture::FromPixels(int width, int height, const std:
 
 std::string TPicture::ToPng() const {
     if (width_ == 0) throw EReportError("Empty picture");
-    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()),
-                                                             CAIRO_FORMAT_ARGB32, width_, height_, stride_);
-    std::string out;
-    const cairo_status_t st = cairo_surface_write_to_png_stream(s, AppendBytes, &out);
-    cairo_surface_destroy(s);
-    if (st != CAIRO_STATUS_SUCCESS) throw EReportError("Cannot encode the picture as PNG");
-    return out;
+    return detail::DrawBackend().EncodePng(*this);
 }
 
 }  // namespace report

@@ -1,12 +1,9 @@
-// The spreadsheet writer over libxlsxwriter: cells are kept in memory and
-// written in one go to a temporary file that is then renamed.
+// The spreadsheet writer: cells are kept in memory and written in one go, by
+// the spreadsheet backend (xlsx/Workbook.cpp), to a temporary file that is
+// then renamed.
 #include "platform/report/Spreadsheet.h"
-#include "platform/report/Graphics.h"
+#include "platform/report/Backends.h"
 #include "platform/report/Render.h"
-
-#include <xlsxwriter.h>
-
-#include <cmath>
 
 namespace report {
 
@@ -63,46 +60,10 @@ TWorksheet& TWorkbook::Sheet(int index) {
 }
 
 void TWorkbook::SaveToFile(const std::string& fileName) const {
+    std::vector<const TWorksheet*> sheets;
+    for (const auto& sheet : sheets_) sheets.push_back(sheet.get());
     WriteFileAtomically(fileName, [&](const std::string& temp) {
-        lxw_workbook* wb = workbook_new(temp.c_str());
-        if (!wb) throw EReportError("Cannot create the spreadsheet " + fileName);
-        lxw_format* date = workbook_add_format(wb);
-        format_set_num_format(date, "dd/mm/yyyy");
-        lxw_format* dateTime = workbook_add_format(wb);
-        format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
-        std::string failure;
-        int n = 0;
-        for (const auto& sheet : sheets_) {
-            ++n;
-            const std::string name = sheet->Name.empty() ? "Planilha" + std::to_string(n) : sheet->Name;
-            if (workbook_validate_sheet_name(wb, name.c_str()) != LXW_NO_ERROR) {
-                failure = "Invalid sheet name: " + name;
-                break;
-            }
-            lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
-            for (const auto& [col, width] : sheet->ColumnWidths())
-                worksheet_set_column(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), width, nullptr);
-            for (const auto& [key, cell] : sheet->Cells()) {
-                const auto row = static_cast<lxw_row_t>(key.first);
-                const auto col = static_cast<lxw_col_t>(key.second);
-                lxw_error e = LXW_NO_ERROR;
-                switch (cell.Kind) {
-                case TCellKind::ckText: e = worksheet_write_string(ws, row, col, cell.Text.c_str(), nullptr); break;
-                case TCellKind::ckNumber:
-                case TCellKind::ckInteger: e = worksheet_write_number(ws, row, col, cell.Number, nullptr); break;
-                case TCellKind::ckDateTime: {
-                    const bool hasTime = std::abs(cell.Number - std::floor(cell.Number)) > 1e-9;
-                    e = worksheet_write_number(ws, row, col, cell.Number, hasTime ? dateTime : date);
-                    break;
-                }
-                }
-                if (e != LXW_NO_ERROR && failure.empty()) failure = lxw_strerror(e);
-            }
-        }
-        const lxw_error closed = workbook_close(wb);
-        if (!failure.empty()) throw EReportError("Cannot write the spreadsheet " + fileName + ": " + failure);
-        if (closed != LXW_NO_ERROR)
-            throw EReportError("Cannot write the spreadsheet " + fileName + ": " + lxw_strerror(closed));
+        detail::SpreadsheetBackend().Save(sheets, temp, fileName);
     });
 }
 

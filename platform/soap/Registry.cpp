@@ -367,15 +367,47 @@ std::mutex globalMutex;
 TInvokableClassRegistry* invRegistry = nullptr;
 TRemotableTypeRegistry* typeRegistry = nullptr;
 
+// The deferred registration: run by the first accessor call of any thread,
+// the others waiting on registrationMutex until it is done; the calls it
+// makes itself find `registering` set on their thread.
+std::atomic<void (*)()> deferredRegistration{nullptr};
+std::mutex registrationMutex;
+thread_local bool registering = false;
+
+void RunDeferredRegistration() {
+    if (registering || deferredRegistration.load(std::memory_order_acquire) == nullptr) return;
+    std::lock_guard lock(registrationMutex);
+    void (*registration)() = deferredRegistration.load(std::memory_order_acquire);
+    if (registration == nullptr) return;
+    registering = true;
+    struct Done {
+        ~Done() { registering = false; }
+    } done;
+    registration();
+    deferredRegistration.store(nullptr, std::memory_order_release);
+}
+
 }  // namespace
 
+void DeferRegistration(void (*registration)()) {
+    std::lock_guard lock(registrationMutex);
+    deferredRegistration.store(registration, std::memory_order_release);
+}
+
+bool CancelDeferredRegistration() {
+    std::lock_guard lock(registrationMutex);
+    return deferredRegistration.exchange(nullptr) != nullptr;
+}
+
 TInvokableClassRegistry& InvRegistry() {
+    RunDeferredRegistration();
     std::lock_guard lock(globalMutex);
     if (!invRegistry) invRegistry = new TInvokableClassRegistry();
     return *invRegistry;
 }
 
 TRemotableTypeRegistry& RemTypeRegistry() {
+    RunDeferredRegistration();
     std::lock_guard lock(globalMutex);
     if (!typeRegistry) typeRegistry = new TRemotableTypeRegistry();
     return *typeRegistry;
@@ -390,7 +422,10 @@ void FreeRegistries() {
     droppedCalls = 0;
 }
 
-std::uint64_t DroppedCalls() { return droppedCalls; }
+std::uint64_t DroppedCalls() {
+    RunDeferredRegistration();
+    return droppedCalls;
+}
 
 std::vector<ContractCounts> CountsByContract() {
     std::vector<ContractCounts> rows;

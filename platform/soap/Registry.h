@@ -145,6 +145,15 @@ private:
 TInvokableClassRegistry& InvRegistry();
 TRemotableTypeRegistry& RemTypeRegistry();
 
+// A registration that waits for the first use of the registries: the first
+// call of InvRegistry, RemTypeRegistry or DroppedCalls (from any thread)
+// runs it before it answers, so a library that registers many types pays for
+// them only when a message is handled. Replaces one deferred before.
+void DeferRegistration(void (*registration)());
+// Forgets the deferred registration (before the code it points to goes);
+// true when it had not run yet.
+bool CancelDeferredRegistration();
+
 // Frees both registries with everything in them (the next use creates them
 // afresh) and sets the dropped-call count back to 0.
 void FreeRegistries();

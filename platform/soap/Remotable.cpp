@@ -1,7 +1,6 @@
 // TRemotable, the XML Schema value classes and the held XML document.
 #include "platform/soap/Remotable.h"
-
-#include <libxml/parser.h>
+#include "platform/soap/XmlBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,12 +134,9 @@ void TXSDecimal::XSToNative(std::string_view text) {
 }
 
 IXMLDocument::IXMLDocument(std::string xml) : xml_(std::move(xml)) {
-    // No network, no entity expansion, no document type.
-    xmlDocPtr doc = xmlReadMemory(xml_.data(), static_cast<int>(xml_.size()), nullptr, "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr && xmlDocGetRootElement(doc) != nullptr && doc->intSubset == nullptr;
-    if (doc != nullptr) xmlFreeDoc(doc);
-    if (!ok) throw ESOAPError("The XML document is not well-formed");
+    // Checked by the XML backend: no network, no entity expansion, no
+    // document type.
+    if (!detail::XmlBackend().WellFormed(xml_)) throw ESOAPError("The XML document is not well-formed");
 }
 
 // ---- built-in types ----

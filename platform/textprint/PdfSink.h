@@ -1,7 +1,7 @@
 // The PDF sink of the text-page printer: each page as wide as its columns at
 // the default pitch and as tall as its lines at the line spacing, each text
 // in Liberation Mono at its own pitch (expanded at double width).
-// Rendered with cairo and pango here until the report layer takes it over.
+// Drawn with cairo and pango by the backend of PdfBackend.h.
 #pragma once
 
 #include <string>

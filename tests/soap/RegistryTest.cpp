@@ -1,7 +1,7 @@
 // The registries' rules: first entries both ways, re-registration, item
 // names through ancestors, method names without case, flag words that
-// combine, repeats that replace, dropped calls counted, and registration
-// from several threads.
+// combine, repeats that replace, dropped calls counted, registration from
+// several threads, and a registration deferred to the first use.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -143,6 +143,43 @@ TEST_F(Registries, RegistrationFromThreads) {
     EXPECT_EQ(counts[0].Classes, 64);
     EXPECT_EQ(counts[0].ItemNames, 64);
     EXPECT_EQ(DroppedCalls(), 0u);
+}
+
+// A deferred registration runs once, on the first use of the registries
+// from whichever thread comes first, before that use is answered; the
+// registries it reaches itself do not run it again; a cancelled one never
+// runs.
+int deferredRuns = 0;
+void RegisterLater() {
+    ++deferredRuns;
+    InvRegistry().RegisterInterface(Iface, "urn:alpha", "UTF-8");
+    RemTypeRegistry().RegisterXSClass(Complex, "urn:alpha", "Protocolos4");
+    InvRegistry().RegisterMethodInfo(Lost, "Gerar", "", "", 0);  // dropped: not registered
+}
+
+TEST_F(Registries, DeferredRegistrationRunsOnFirstUse) {
+    deferredRuns = 0;
+    DeferRegistration(&RegisterLater);
+    EXPECT_EQ(deferredRuns, 0);
+    std::vector<std::thread> threads;
+    std::vector<int> seen(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &seen] { seen[t] = RemTypeRegistry().IsRegistered(Complex) ? 1 : 0; });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(seen, std::vector<int>(4, 1));
+    EXPECT_EQ(deferredRuns, 1);
+    EXPECT_TRUE(InvRegistry().Interface(Iface).has_value());
+    EXPECT_EQ(DroppedCalls(), 1u);
+    EXPECT_FALSE(CancelDeferredRegistration());   // it ran
+    FreeRegistries();
+    EXPECT_FALSE(InvRegistry().Interface(Iface).has_value());
+    EXPECT_EQ(deferredRuns, 1);
+
+    DeferRegistration(&RegisterLater);
+    EXPECT_TRUE(CancelDeferredRegistration());
+    EXPECT_FALSE(InvRegistry().Interface(Iface).has_value());
+    EXPECT_EQ(DroppedCalls(), 0u);
+    EXPECT_EQ(deferredRuns, 1);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Inside the report layer only: the pango layout that both the measuring
+// Inside the drawing backend only: the pango layout that both the measuring
 // routines and the renderers build for a text, from one shared context with
 // fixed font options, so that measurement and drawing break lines alike.
 #pragma once
 
 #include "platform/report/Graphics.h"
+#include "platform/report/TextMetrics.h"
 
 #include <pango/pangocairo.h>
 
@@ -43,5 +44,9 @@ TLayoutRef SharedLayout(const std::string& text, const TextStyle& style);
 
 // Line breaks "\r\n" and "\r" as "\n".
 std::string NormalizeLineBreaks(const std::string& text);
+
+// What MeasureText and BreakLines of TextMetrics.h answer.
+TTextExtent LayoutExtent(const std::string& text, const TFont& font, double widthPt, bool wordWrap);
+std::vector<std::string> LayoutLines(const std::string& text, const TFont& font, double widthPt, bool wordWrap);
 
 }  // namespace report::detail
