@@ -99,6 +99,14 @@ Variant TCell::ToVariant() const {
     }
 }
 
+bool TCell::HasText() const {
+    switch (Type) {
+    case rtl::varEmpty: case rtl::varNull: case rtl::varDouble: case rtl::varDate: case rtl::varInteger:
+    case rtl::varSmallint: case rtl::varWord: case rtl::varInt64: case rtl::varCurrency: case rtl::varBoolean: return false;
+    default: return true;
+    }
+}
+
 bool TRowRef::IsNull(int slot) const {
     if (Values) return Values[slot].IsNull() || Values[slot].IsEmpty();
     return !Cells || Cells[slot].IsNull();
@@ -368,6 +376,8 @@ void TDataSet::ClearData() {
     modified_ = false;
     applyNew_ = applyOld_ = {};
     fetching_ = false;
+    passed_ = 0;
+    firstId_ = nextId_;
 }
 
 void TDataSet::Open() {
@@ -418,7 +428,7 @@ void TDataSet::Close() {
 
 int TDataSet::RecordCount() const {
     FetchAll();
-    return static_cast<int>(visible_.size());
+    return static_cast<int>(passed_ + visible_.size());
 }
 
 bool TDataSet::IsEmpty() const {
@@ -426,10 +436,84 @@ bool TDataSet::IsEmpty() const {
     return visible_.empty() && state_ != dsInsert;
 }
 
-bool TDataSet::CanModify() const { return Active() && (cachedUpdates_ || CanWriteDirectly()); }
+bool TDataSet::CanModify() const { return Active() && !uniDirectional_ && (cachedUpdates_ || CanWriteDirectly()); }
 
 void TDataSet::CheckCanModify() const {
+    CheckBiDirectional();
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+}
+
+void TDataSet::SetUniDirectional(bool value) {
+    if (value == uniDirectional_) return;
+    CheckInactive();
+    uniDirectional_ = value;
+}
+
+void TDataSet::CheckBiDirectional() const {
+    if (uniDirectional_) DatabaseError("Operation not allowed on a unidirectional dataset", this);
+}
+
+size_t TDataSet::ReadOn(size_t keepFrom, size_t count) {
+    constexpr size_t kAll = static_cast<size_t>(-1);
+    constexpr size_t kStep = 256;  // rows read between checks of the store
+    size_t gone = 0;
+    while (fetching_ && visible_.size() < count) {
+        if (uniDirectional_ && store_.Outgrown() && !visible_.empty()) {
+            const size_t n = std::min(keepFrom, visible_.size() - 1);
+            if (n > 0) {
+                ForgetRows(n);
+                gone += n;
+                if (keepFrom != kAll) keepFrom -= n;
+                if (count != kAll) count -= n;
+            }
+        }
+        const size_t before = visible_.size();
+        FetchRows(std::min(count, before + kStep));
+        if (visible_.size() == before) break;  // nothing read: a read of this dataset is under way
+    }
+    return gone;
+}
+
+void TDataSet::ForgetRows(size_t count) {
+    // The rows that stay are few (the current row and the one read after
+    // it): copied out, the store cleared down to its first chunk and block,
+    // and copied back with their ids (bookmarks) and any change.
+    struct TKept {
+        std::uint64_t Id;
+        TUpdateStatus Status;
+        std::unique_ptr<TChange> Change;
+        std::vector<TCell> Cells;
+        std::vector<std::string> Texts;
+    };
+    const size_t width = store_.Width();
+    std::vector<TKept> kept;
+    for (size_t i = count; i < visible_.size(); ++i) {
+        TRecord& r = *visible_[i];
+        TKept k{r.Id, r.Status, std::move(r.Change), {}, {}};
+        for (size_t c = 0; r.Cells && c < width; ++c) {
+            k.Cells.push_back(r.Cells[c]);
+            k.Texts.push_back(r.Cells[c].HasText() ? std::string(r.Cells[c].S, r.Cells[c].Length) : std::string());
+        }
+        kept.push_back(std::move(k));
+    }
+    rows_.clear();
+    visible_.clear();
+    store_.Clear(width);
+    for (TKept& k : kept) {
+        TRecord* r = store_.New();
+        r->Id = k.Id;
+        r->Status = k.Status;
+        r->Change = std::move(k.Change);
+        if (k.Cells.empty()) r->Cells = nullptr;
+        for (size_t c = 0; c < k.Cells.size(); ++c) {
+            r->Cells[c] = k.Cells[c];
+            if (k.Cells[c].HasText()) r->Cells[c].S = store_.Text(k.Texts[c].data(), k.Texts[c].size());
+        }
+        rows_.push_back(r);
+        visible_.push_back(r);
+    }
+    passed_ += count;
+    cur_ = std::max(cur_ - static_cast<int>(count), 0);
 }
 
 // -------------------------------------------------------------- fields
@@ -663,7 +747,7 @@ void TDataSet::CheckRequiredFields() {
 
 int TDataSet::RecNo() const {
     if (state_ == dsInsert) return insertAt_ + 1;
-    return cur_ + 1;
+    return cur_ < 0 ? 0 : static_cast<int>(passed_) + cur_ + 1;
 }
 
 void TDataSet::ScrollTo(int index) {
@@ -678,7 +762,13 @@ void TDataSet::ScrollTo(int index) {
 void TDataSet::SetRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo == cur_ + 1) return;
+    if (recNo < 1 || recNo == RecNo()) return;
+    if (uniDirectional_) {
+        // Forward only: as far as the rows go, like MoveBy.
+        if (recNo < RecNo()) CheckBiDirectional();
+        MoveBy(recNo - RecNo());
+        return;
+    }
     EnsureRows(static_cast<size_t>(recNo));
     if (recNo > static_cast<int>(visible_.size())) return;
     ScrollTo(recNo - 1);
@@ -687,6 +777,7 @@ void TDataSet::SetRecNo(int recNo) {
 void TDataSet::First() {
     CheckActive();
     CheckBrowseMode();
+    if (!AtFirstRow()) CheckBiDirectional();
     BeforeScroll(this);
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
@@ -699,7 +790,8 @@ void TDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     BeforeScroll(this);
-    FetchAll();
+    if (uniDirectional_) ReadOn(static_cast<size_t>(-1), static_cast<size_t>(-1));
+    else FetchAll();
     cur_ = static_cast<int>(visible_.size()) - 1;
     eof_ = true;
     bof_ = visible_.empty();
@@ -709,17 +801,25 @@ void TDataSet::Last() {
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
+    if (distance < 0) CheckBiDirectional();
     BeforeScroll(this);
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     // The row moved to and the one after it, to tell whether it is the last.
-    if (distance > 0) EnsureRows(static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1);
+    // A forward-only dataset forgets the rows before the one it leaves
+    // (before the target's predecessor on a longer move) as it reads on.
+    int from = cur_;
+    if (distance > 0) {
+        const size_t count = static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1;
+        if (uniDirectional_) from -= static_cast<int>(ReadOn(count - 2, count));
+        else EnsureRows(count);
+    }
     int n = static_cast<int>(visible_.size());
     bof_ = eof_ = false;
     if (n == 0) {
         bof_ = eof_ = true;
         return 0;
     }
-    int target = cur_ + distance;
+    int target = from + distance;
     if (target >= n) {
         target = n - 1;
         eof_ = true;
@@ -727,7 +827,7 @@ int TDataSet::MoveBy(int distance) {
         target = 0;
         bof_ = true;
     }
-    int moved = target - cur_;
+    int moved = target - from;
     cur_ = target;
     for (auto& f : fields_) f->modified_ = false;
     DataEvent(TDataEvent::Scroll);
@@ -926,6 +1026,7 @@ void TDataSet::ApplyRecord(TUpdateKind) {
 void TDataSet::Refresh() {
     CheckActive();
     CheckBrowseMode();
+    CheckBiDirectional();
     if (UpdatesPending()) DatabaseError("Cannot refresh a dataset with pending cached updates", this);
     BeforeRefresh(this);
     // The rows are read again whole; those still to come are read first so
@@ -1003,18 +1104,20 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
-    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return rtl::Null();
-    return visible_[static_cast<size_t>(recNo - 1)]->Current().Get(f->slot_);
+    const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
+    if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
+    if (row < 0 || row >= static_cast<int>(visible_.size())) return rtl::Null();
+    return visible_[static_cast<size_t>(row)]->Current().Get(f->slot_);
 }
 
 std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
-    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return {};
-    TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(recNo - 1)]->Current());
+    const int row = recNo - 1 - static_cast<int>(passed_);
+    if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
+    if (row < 0 || row >= static_cast<int>(visible_.size())) return {};
+    TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(row)]->Current());
     return f->DisplayText();
 }
 
@@ -1029,6 +1132,8 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckActive();
     CheckBrowseMode();
     int i = VisibleIndexOfId(bookmark.Id);
+    // A row of this open that is no longer kept was passed by a forward-only dataset.
+    if (i >= 0 ? i < cur_ : bookmark.Id >= firstId_ && bookmark.Id < nextId_) CheckBiDirectional();
     if (i < 0) DatabaseError("Record not found", this);
     ScrollTo(i);
 }
@@ -1098,6 +1203,8 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLo
 bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
     CheckActive();
     CheckBrowseMode();
+    // The search starts at the first row.
+    if (!AtFirstRow()) CheckBiDirectional();
     int i = FindRow(KeyFieldIndexes(keyFields), keyValues, options);
     if (i < 0) return false;
     ScrollTo(i);
@@ -1117,6 +1224,7 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
                                             const std::string& resultFields) {
     CheckActive();
     CheckBrowseMode();
+    if (!AtFirstRow()) CheckBiDirectional();
     std::vector<int> results = KeyFieldIndexes(resultFields);
     int i = FindRow(KeyFieldIndexes(keyFields), keyValues, 0);
     std::vector<Variant> out;
