@@ -1,6 +1,6 @@
-// TDataSet and TDataSource (see DataSet.h). Rows are kept in order in
-// rows_ (a row deleted in the cache stays there, marked, until the cache is
-// confirmed or cancelled); visible_ is the list navigation works on.
+// TDataSet and TDataSource (see DataSet.h). visible_ is the list navigation
+// works on; a row deleted in the cache stays in all_, marked, until the
+// cache is confirmed or cancelled (Rows(): every row in order).
 #include "platform/db/DataSet.h"
 
 #include <sys/mman.h>
@@ -358,7 +358,7 @@ const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
 TDataSet::TRecord* TDataSet::NewRecord() {
     if (store_.Width() != fields_.size()) {
         // The fields are those of the rows to come; rows kept so far keep their store.
-        if (!store_.Empty() && !rows_.empty()) DatabaseError("The fields changed while rows were kept", this);
+        if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
         store_.Clear(fields_.size());
     }
     TRecord* r = store_.New();
@@ -367,7 +367,8 @@ TDataSet::TRecord* TDataSet::NewRecord() {
 }
 
 void TDataSet::ClearData() {
-    rows_.clear();
+    all_.clear();
+    split_ = false;
     store_.Clear(0);
     visible_.clear();
     buffer_.clear();
@@ -389,7 +390,7 @@ void TDataSet::Open() {
         if (HasCalcFields() && OnCalcFields) {
             // Calculated rows are made as before: all rows read at the open.
             FetchAll();
-            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
         }
     } catch (...) {
         ClearData();
@@ -496,7 +497,7 @@ void TDataSet::ForgetRows(size_t count) {
         }
         kept.push_back(std::move(k));
     }
-    rows_.clear();
+    all_.clear();
     visible_.clear();
     store_.Clear(width);
     for (TKept& k : kept) {
@@ -509,7 +510,7 @@ void TDataSet::ForgetRows(size_t count) {
             r->Cells[c] = k.Cells[c];
             if (k.Cells[c].HasText()) r->Cells[c].S = store_.Text(k.Texts[c].data(), k.Texts[c].size());
         }
-        rows_.push_back(r);
+        if (split_) all_.push_back(r);
         visible_.push_back(r);
     }
     passed_ += count;
@@ -654,15 +655,19 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
 
 TCell* TDataSet::AppendRow() {
     TRecord* r = NewRecord();
-    rows_.push_back(r);
+    if (split_) all_.push_back(r);
     visible_.push_back(r);
     return r->Cells;
 }
 
 void TDataSet::DropLastRow() {
-    if (rows_.empty()) return;
-    if (!visible_.empty() && visible_.back() == rows_.back()) visible_.pop_back();
-    rows_.pop_back();
+    if (!split_) {
+        if (!visible_.empty()) visible_.pop_back();
+        return;
+    }
+    if (all_.empty()) return;
+    if (!visible_.empty() && visible_.back() == all_.back()) visible_.pop_back();
+    all_.pop_back();
 }
 
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
@@ -936,8 +941,8 @@ void TDataSet::Post() {
             r->Changed().ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
-        size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(storage), r);
+        size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : Rows().size();
+        Rows().insert(Rows().begin() + static_cast<std::ptrdiff_t>(storage), r);
         RebuildVisible();
         cur_ = at;
     } else {
@@ -980,14 +985,15 @@ void TDataSet::Delete() {
     TRecord* r = visible_[cur_];
     if (cachedUpdates_) {
         if (r->Status == usInserted) {
-            rows_.erase(rows_.begin() + StorageIndexOf(r));
+            Rows().erase(Rows().begin() + StorageIndexOf(r));
         } else {
             MarkChanged(*r);
+            Split();
             r->Status = usDeleted;
         }
     } else {
         WriteDirectly(ukDelete, r->Current(), r->Old());
-        rows_.erase(rows_.begin() + StorageIndexOf(r));
+        Rows().erase(Rows().begin() + StorageIndexOf(r));
     }
     if (wasEdit) {
         buffer_.clear();
@@ -1034,19 +1040,18 @@ void TDataSet::Refresh() {
     FetchAll();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     int oldCur = cur_;
-    auto old = std::move(rows_);
+    Unsplit();  // nothing is pending: no row is deleted
+    auto old = std::move(visible_);
     TRowStore oldStore = std::move(store_);
-    rows_.clear();
     visible_.clear();
     store_ = TRowStore();
     try {
         InternalOpen(false);
         if (HasCalcFields() && OnCalcFields)
-            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
     } catch (...) {
-        rows_ = std::move(old);
+        visible_ = std::move(old);
         store_ = std::move(oldStore);
-        RebuildVisible();
         throw;
     }
     // A row read again with the same values keeps its identity (and so its bookmarks).
@@ -1064,7 +1069,7 @@ void TDataSet::Refresh() {
     };
     std::unordered_multimap<std::string, std::uint64_t> ids;
     for (const TRecord* r : old) ids.emplace(keyOf(*r), static_cast<std::uint64_t>(r->Id));
-    for (TRecord* r : rows_) {
+    for (TRecord* r : Rows()) {
         auto it = ids.find(keyOf(*r));
         if (it != ids.end()) {
             r->Id = it->second;
@@ -1080,14 +1085,31 @@ void TDataSet::Refresh() {
 }
 
 void TDataSet::RebuildVisible() {
+    if (!split_) return;  // visible_ is every row
     visible_.clear();
-    for (TRecord* r : rows_)
+    for (TRecord* r : all_)
         if (r->Status != usDeleted) visible_.push_back(r);
 }
 
+void TDataSet::Split() {
+    if (split_) return;
+    all_ = visible_;
+    split_ = true;
+}
+
+void TDataSet::Unsplit() {
+    if (!split_) return;
+    for (const TRecord* r : all_)
+        if (r->Status == usDeleted) return;
+    all_.clear();
+    all_.shrink_to_fit();
+    split_ = false;
+}
+
 int TDataSet::StorageIndexOf(const TRecord* record) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i] == record) return static_cast<int>(i);
+    const TRowList& rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == record) return static_cast<int>(i);
     return -1;
 }
 
@@ -1281,7 +1303,7 @@ void TDataSet::SetCachedUpdates(bool value) {
 }
 
 bool TDataSet::UpdatesPending() const {
-    for (const TRecord* r : rows_)
+    for (const TRecord* r : Rows())
         if (r->Status != usUnmodified) return true;
     return false;
 }
@@ -1298,7 +1320,7 @@ void TDataSet::ApplyUpdates() {
     if (state_ == dsEdit || state_ == dsInsert) Post();
     FetchAll();
     std::vector<TRecord*> pending;
-    for (TRecord* r : rows_)
+    for (TRecord* r : Rows())
         if (r->Status != usUnmodified) pending.push_back(r);
     if (pending.empty()) return;
     std::stable_sort(pending.begin(), pending.end(),
@@ -1355,8 +1377,9 @@ void TDataSet::ApplyOne(TRecord& r) {
 
 void TDataSet::CommitUpdates() {
     if (!Active()) return;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows_.end());
-    for (TRecord* r : rows_) {
+    TRowList& rows = Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows.end());
+    for (TRecord* r : rows) {
         if (r->Change) {
             r->Change->Original.reset();
             r->Change->ChangeSeq = 0;
@@ -1364,14 +1387,16 @@ void TDataSet::CommitUpdates() {
         r->Status = usUnmodified;
     }
     RebuildVisible();
+    Unsplit();
 }
 
 void TDataSet::CancelUpdates() {
     if (!Active()) return;
     if (state_ == dsEdit || state_ == dsInsert) Cancel();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows_.end());
-    for (TRecord* r : rows_) {
+    TRowList& rows = Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows.end());
+    for (TRecord* r : rows) {
         if (r->Status != usUnmodified && r->Change) {
             if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
             else r->Change->Values.reset();  // back to the cells it was read with
@@ -1383,6 +1408,7 @@ void TDataSet::CancelUpdates() {
         r->Status = usUnmodified;
     }
     RebuildVisible();
+    Unsplit();
     int n = static_cast<int>(visible_.size());
     int i = VisibleIndexOfId(currentId);
     cur_ = i >= 0 ? i : (n == 0 ? -1 : std::clamp(cur_, 0, n - 1));
@@ -1396,7 +1422,7 @@ void TDataSet::RevertRecord() {
     if (cur_ < 0) return;
     TRecord* r = visible_[cur_];
     if (r->Status == usInserted) {
-        rows_.erase(rows_.begin() + StorageIndexOf(r));
+        Rows().erase(Rows().begin() + StorageIndexOf(r));
         RebuildVisible();
         int n = static_cast<int>(visible_.size());
         if (cur_ >= n) cur_ = n - 1;

@@ -424,8 +424,17 @@ private:
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     TRowStore store_;
-    TRowList rows_;                                // in order, cached deletes included
-    TRowList visible_;                             // rows_ without the deleted ones
+    // The rows in order are visible_ while no row is deleted in the cache;
+    // a cached delete splits them: all_ then holds every row in order, the
+    // deleted ones included, and visible_ the others (until the cache is
+    // confirmed or cancelled).
+    TRowList visible_;
+    TRowList all_;
+    bool split_ = false;
+    TRowList& Rows() { return split_ ? all_ : visible_; }
+    const TRowList& Rows() const { return split_ ? all_ : visible_; }
+    void Split();
+    void Unsplit();
     int cur_ = -1;                                 // index in visible_
     bool bof_ = true, eof_ = true;
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
