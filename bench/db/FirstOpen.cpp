@@ -2,6 +2,7 @@
 // and alternate with its limit:
 //   db_first_open make FILE              a file with MATERIAL_100K and MATERIAL_1M
 //   db_first_open tquery|sqlite FILE N   open + fetch every row of the N-row table
+//   db_first_open forward FILE N         the same through a forward-only TQuery
 //   db_first_open first-tquery|first-sqlite FILE N   open to the first row only
 // Prints "<nanoseconds> <peak resident KB>" of the measured part.
 #include <sqlite3.h>
@@ -41,7 +42,7 @@ void Make(const std::string& file) {
     }
 }
 
-double Query(const std::string& file, long rows, bool firstOnly) {
+double Query(const std::string& file, long rows, bool firstOnly, bool forwardOnly) {
     ui::TComponent owner{nullptr};
     auto conn = OpenFile(file);
     auto* database = ui::Create<db::TDatabase>(&owner);
@@ -50,6 +51,7 @@ double Query(const std::string& file, long rows, bool firstOnly) {
     auto* q = ui::Create<db::TQuery>(&owner);
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText(Select(rows));
+    q->SetUniDirectional(forwardOnly);
     q->Open();
     double sum = 0;
     db::TField* codigo = q->Fields(0);
@@ -93,7 +95,7 @@ double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: db_first_open make|tquery|sqlite|first-tquery|first-sqlite FILE [ROWS]\n");
+        std::fprintf(stderr, "usage: db_first_open make|tquery|forward|sqlite|first-tquery|first-sqlite FILE [ROWS]\n");
         return 2;
     }
     const std::string mode = argv[1], file = argv[2];
@@ -103,12 +105,13 @@ int main(int argc, char** argv) {
     }
     const long rows = argc > 3 ? std::atol(argv[3]) : 100000;
     const bool first = mode.rfind("first-", 0) == 0;
-    const bool query = mode.find("tquery") != std::string::npos;
+    const bool forward = mode == "forward";
+    const bool query = forward || mode.find("tquery") != std::string::npos;
     double sum = 0;
     double ns = 0;
     if (query) {
         const auto t0 = std::chrono::steady_clock::now();
-        sum = Query(file, rows, first);
+        sum = Query(file, rows, first, forward);
         ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     } else {
         // The translation is the engine's work, not the limit's: made before the clock starts.

@@ -1,6 +1,6 @@
-// TDataSet and TDataSource (see DataSet.h). Rows are kept in order in
-// rows_ (a row deleted in the cache stays there, marked, until the cache is
-// confirmed or cancelled); visible_ is the list navigation works on.
+// TDataSet and TDataSource (see DataSet.h). visible_ is the list navigation
+// works on; a row deleted in the cache stays in all_, marked, until the
+// cache is confirmed or cancelled (Rows(): every row in order).
 #include "platform/db/DataSet.h"
 
 #include <sys/mman.h>
@@ -96,6 +96,14 @@ Variant TCell::ToVariant() const {
     case rtl::varCurrency: return Variant(rtl::Currency::FromRaw(I));
     case rtl::varBoolean: return Variant(I != 0);
     default: return Variant(std::string(S, Length));
+    }
+}
+
+bool TCell::HasText() const {
+    switch (Type) {
+    case rtl::varEmpty: case rtl::varNull: case rtl::varDouble: case rtl::varDate: case rtl::varInteger:
+    case rtl::varSmallint: case rtl::varWord: case rtl::varInt64: case rtl::varCurrency: case rtl::varBoolean: return false;
+    default: return true;
     }
 }
 
@@ -350,7 +358,7 @@ const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
 TDataSet::TRecord* TDataSet::NewRecord() {
     if (store_.Width() != fields_.size()) {
         // The fields are those of the rows to come; rows kept so far keep their store.
-        if (!store_.Empty() && !rows_.empty()) DatabaseError("The fields changed while rows were kept", this);
+        if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
         store_.Clear(fields_.size());
     }
     TRecord* r = store_.New();
@@ -359,7 +367,8 @@ TDataSet::TRecord* TDataSet::NewRecord() {
 }
 
 void TDataSet::ClearData() {
-    rows_.clear();
+    all_.clear();
+    split_ = false;
     store_.Clear(0);
     visible_.clear();
     buffer_.clear();
@@ -368,6 +377,8 @@ void TDataSet::ClearData() {
     modified_ = false;
     applyNew_ = applyOld_ = {};
     fetching_ = false;
+    passed_ = 0;
+    firstId_ = nextId_;
 }
 
 void TDataSet::Open() {
@@ -379,7 +390,7 @@ void TDataSet::Open() {
         if (HasCalcFields() && OnCalcFields) {
             // Calculated rows are made as before: all rows read at the open.
             FetchAll();
-            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
         }
     } catch (...) {
         ClearData();
@@ -418,7 +429,7 @@ void TDataSet::Close() {
 
 int TDataSet::RecordCount() const {
     FetchAll();
-    return static_cast<int>(visible_.size());
+    return static_cast<int>(passed_ + visible_.size());
 }
 
 bool TDataSet::IsEmpty() const {
@@ -426,10 +437,84 @@ bool TDataSet::IsEmpty() const {
     return visible_.empty() && state_ != dsInsert;
 }
 
-bool TDataSet::CanModify() const { return Active() && (cachedUpdates_ || CanWriteDirectly()); }
+bool TDataSet::CanModify() const { return Active() && !uniDirectional_ && (cachedUpdates_ || CanWriteDirectly()); }
 
 void TDataSet::CheckCanModify() const {
+    CheckBiDirectional();
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+}
+
+void TDataSet::SetUniDirectional(bool value) {
+    if (value == uniDirectional_) return;
+    CheckInactive();
+    uniDirectional_ = value;
+}
+
+void TDataSet::CheckBiDirectional() const {
+    if (uniDirectional_) DatabaseError("Operation not allowed on a unidirectional dataset", this);
+}
+
+size_t TDataSet::ReadOn(size_t keepFrom, size_t count) {
+    constexpr size_t kAll = static_cast<size_t>(-1);
+    constexpr size_t kStep = 256;  // rows read between checks of the store
+    size_t gone = 0;
+    while (fetching_ && visible_.size() < count) {
+        if (uniDirectional_ && store_.Outgrown() && !visible_.empty()) {
+            const size_t n = std::min(keepFrom, visible_.size() - 1);
+            if (n > 0) {
+                ForgetRows(n);
+                gone += n;
+                if (keepFrom != kAll) keepFrom -= n;
+                if (count != kAll) count -= n;
+            }
+        }
+        const size_t before = visible_.size();
+        FetchRows(std::min(count, before + kStep));
+        if (visible_.size() == before) break;  // nothing read: a read of this dataset is under way
+    }
+    return gone;
+}
+
+void TDataSet::ForgetRows(size_t count) {
+    // The rows that stay are few (the current row and the one read after
+    // it): copied out, the store cleared down to its first chunk and block,
+    // and copied back with their ids (bookmarks) and any change.
+    struct TKept {
+        std::uint64_t Id;
+        TUpdateStatus Status;
+        std::unique_ptr<TChange> Change;
+        std::vector<TCell> Cells;
+        std::vector<std::string> Texts;
+    };
+    const size_t width = store_.Width();
+    std::vector<TKept> kept;
+    for (size_t i = count; i < visible_.size(); ++i) {
+        TRecord& r = *visible_[i];
+        TKept k{r.Id, r.Status, std::move(r.Change), {}, {}};
+        for (size_t c = 0; r.Cells && c < width; ++c) {
+            k.Cells.push_back(r.Cells[c]);
+            k.Texts.push_back(r.Cells[c].HasText() ? std::string(r.Cells[c].S, r.Cells[c].Length) : std::string());
+        }
+        kept.push_back(std::move(k));
+    }
+    all_.clear();
+    visible_.clear();
+    store_.Clear(width);
+    for (TKept& k : kept) {
+        TRecord* r = store_.New();
+        r->Id = k.Id;
+        r->Status = k.Status;
+        r->Change = std::move(k.Change);
+        if (k.Cells.empty()) r->Cells = nullptr;
+        for (size_t c = 0; c < k.Cells.size(); ++c) {
+            r->Cells[c] = k.Cells[c];
+            if (k.Cells[c].HasText()) r->Cells[c].S = store_.Text(k.Texts[c].data(), k.Texts[c].size());
+        }
+        if (split_) all_.push_back(r);
+        visible_.push_back(r);
+    }
+    passed_ += count;
+    cur_ = std::max(cur_ - static_cast<int>(count), 0);
 }
 
 // -------------------------------------------------------------- fields
@@ -570,15 +655,19 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
 
 TCell* TDataSet::AppendRow() {
     TRecord* r = NewRecord();
-    rows_.push_back(r);
+    if (split_) all_.push_back(r);
     visible_.push_back(r);
     return r->Cells;
 }
 
 void TDataSet::DropLastRow() {
-    if (rows_.empty()) return;
-    if (!visible_.empty() && visible_.back() == rows_.back()) visible_.pop_back();
-    rows_.pop_back();
+    if (!split_) {
+        if (!visible_.empty()) visible_.pop_back();
+        return;
+    }
+    if (all_.empty()) return;
+    if (!visible_.empty() && visible_.back() == all_.back()) visible_.pop_back();
+    all_.pop_back();
 }
 
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
@@ -663,7 +752,7 @@ void TDataSet::CheckRequiredFields() {
 
 int TDataSet::RecNo() const {
     if (state_ == dsInsert) return insertAt_ + 1;
-    return cur_ + 1;
+    return cur_ < 0 ? 0 : static_cast<int>(passed_) + cur_ + 1;
 }
 
 void TDataSet::ScrollTo(int index) {
@@ -678,7 +767,13 @@ void TDataSet::ScrollTo(int index) {
 void TDataSet::SetRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo == cur_ + 1) return;
+    if (recNo < 1 || recNo == RecNo()) return;
+    if (uniDirectional_) {
+        // Forward only: as far as the rows go, like MoveBy.
+        if (recNo < RecNo()) CheckBiDirectional();
+        MoveBy(recNo - RecNo());
+        return;
+    }
     EnsureRows(static_cast<size_t>(recNo));
     if (recNo > static_cast<int>(visible_.size())) return;
     ScrollTo(recNo - 1);
@@ -687,6 +782,7 @@ void TDataSet::SetRecNo(int recNo) {
 void TDataSet::First() {
     CheckActive();
     CheckBrowseMode();
+    if (!AtFirstRow()) CheckBiDirectional();
     BeforeScroll(this);
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
@@ -699,7 +795,8 @@ void TDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     BeforeScroll(this);
-    FetchAll();
+    if (uniDirectional_) ReadOn(static_cast<size_t>(-1), static_cast<size_t>(-1));
+    else FetchAll();
     cur_ = static_cast<int>(visible_.size()) - 1;
     eof_ = true;
     bof_ = visible_.empty();
@@ -709,17 +806,25 @@ void TDataSet::Last() {
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
+    if (distance < 0) CheckBiDirectional();
     BeforeScroll(this);
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     // The row moved to and the one after it, to tell whether it is the last.
-    if (distance > 0) EnsureRows(static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1);
+    // A forward-only dataset forgets the rows before the one it leaves
+    // (before the target's predecessor on a longer move) as it reads on.
+    int from = cur_;
+    if (distance > 0) {
+        const size_t count = static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1;
+        if (uniDirectional_) from -= static_cast<int>(ReadOn(count - 2, count));
+        else EnsureRows(count);
+    }
     int n = static_cast<int>(visible_.size());
     bof_ = eof_ = false;
     if (n == 0) {
         bof_ = eof_ = true;
         return 0;
     }
-    int target = cur_ + distance;
+    int target = from + distance;
     if (target >= n) {
         target = n - 1;
         eof_ = true;
@@ -727,7 +832,7 @@ int TDataSet::MoveBy(int distance) {
         target = 0;
         bof_ = true;
     }
-    int moved = target - cur_;
+    int moved = target - from;
     cur_ = target;
     for (auto& f : fields_) f->modified_ = false;
     DataEvent(TDataEvent::Scroll);
@@ -836,8 +941,8 @@ void TDataSet::Post() {
             r->Changed().ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
-        size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : rows_.size();
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(storage), r);
+        size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : Rows().size();
+        Rows().insert(Rows().begin() + static_cast<std::ptrdiff_t>(storage), r);
         RebuildVisible();
         cur_ = at;
     } else {
@@ -880,14 +985,15 @@ void TDataSet::Delete() {
     TRecord* r = visible_[cur_];
     if (cachedUpdates_) {
         if (r->Status == usInserted) {
-            rows_.erase(rows_.begin() + StorageIndexOf(r));
+            Rows().erase(Rows().begin() + StorageIndexOf(r));
         } else {
             MarkChanged(*r);
+            Split();
             r->Status = usDeleted;
         }
     } else {
         WriteDirectly(ukDelete, r->Current(), r->Old());
-        rows_.erase(rows_.begin() + StorageIndexOf(r));
+        Rows().erase(Rows().begin() + StorageIndexOf(r));
     }
     if (wasEdit) {
         buffer_.clear();
@@ -926,6 +1032,7 @@ void TDataSet::ApplyRecord(TUpdateKind) {
 void TDataSet::Refresh() {
     CheckActive();
     CheckBrowseMode();
+    CheckBiDirectional();
     if (UpdatesPending()) DatabaseError("Cannot refresh a dataset with pending cached updates", this);
     BeforeRefresh(this);
     // The rows are read again whole; those still to come are read first so
@@ -933,19 +1040,18 @@ void TDataSet::Refresh() {
     FetchAll();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
     int oldCur = cur_;
-    auto old = std::move(rows_);
+    Unsplit();  // nothing is pending: no row is deleted
+    auto old = std::move(visible_);
     TRowStore oldStore = std::move(store_);
-    rows_.clear();
     visible_.clear();
     store_ = TRowStore();
     try {
         InternalOpen(false);
         if (HasCalcFields() && OnCalcFields)
-            for (TRecord* r : rows_) CalculateFields(Materialize(*r).data());
+            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
     } catch (...) {
-        rows_ = std::move(old);
+        visible_ = std::move(old);
         store_ = std::move(oldStore);
-        RebuildVisible();
         throw;
     }
     // A row read again with the same values keeps its identity (and so its bookmarks).
@@ -963,7 +1069,7 @@ void TDataSet::Refresh() {
     };
     std::unordered_multimap<std::string, std::uint64_t> ids;
     for (const TRecord* r : old) ids.emplace(keyOf(*r), static_cast<std::uint64_t>(r->Id));
-    for (TRecord* r : rows_) {
+    for (TRecord* r : Rows()) {
         auto it = ids.find(keyOf(*r));
         if (it != ids.end()) {
             r->Id = it->second;
@@ -979,14 +1085,31 @@ void TDataSet::Refresh() {
 }
 
 void TDataSet::RebuildVisible() {
+    if (!split_) return;  // visible_ is every row
     visible_.clear();
-    for (TRecord* r : rows_)
+    for (TRecord* r : all_)
         if (r->Status != usDeleted) visible_.push_back(r);
 }
 
+void TDataSet::Split() {
+    if (split_) return;
+    all_ = visible_;
+    split_ = true;
+}
+
+void TDataSet::Unsplit() {
+    if (!split_) return;
+    for (const TRecord* r : all_)
+        if (r->Status == usDeleted) return;
+    all_.clear();
+    all_.shrink_to_fit();
+    split_ = false;
+}
+
 int TDataSet::StorageIndexOf(const TRecord* record) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i] == record) return static_cast<int>(i);
+    const TRowList& rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == record) return static_cast<int>(i);
     return -1;
 }
 
@@ -1003,18 +1126,20 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
-    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return rtl::Null();
-    return visible_[static_cast<size_t>(recNo - 1)]->Current().Get(f->slot_);
+    const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
+    if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
+    if (row < 0 || row >= static_cast<int>(visible_.size())) return rtl::Null();
+    return visible_[static_cast<size_t>(row)]->Current().Get(f->slot_);
 }
 
 std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo >= 1) EnsureRows(static_cast<size_t>(recNo));
-    if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return {};
-    TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(recNo - 1)]->Current());
+    const int row = recNo - 1 - static_cast<int>(passed_);
+    if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
+    if (row < 0 || row >= static_cast<int>(visible_.size())) return {};
+    TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(row)]->Current());
     return f->DisplayText();
 }
 
@@ -1029,6 +1154,8 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckActive();
     CheckBrowseMode();
     int i = VisibleIndexOfId(bookmark.Id);
+    // A row of this open that is no longer kept was passed by a forward-only dataset.
+    if (i >= 0 ? i < cur_ : bookmark.Id >= firstId_ && bookmark.Id < nextId_) CheckBiDirectional();
     if (i < 0) DatabaseError("Record not found", this);
     ScrollTo(i);
 }
@@ -1098,6 +1225,8 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLo
 bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& keyValues, TLocateOptions options) {
     CheckActive();
     CheckBrowseMode();
+    // The search starts at the first row.
+    if (!AtFirstRow()) CheckBiDirectional();
     int i = FindRow(KeyFieldIndexes(keyFields), keyValues, options);
     if (i < 0) return false;
     ScrollTo(i);
@@ -1117,6 +1246,7 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
                                             const std::string& resultFields) {
     CheckActive();
     CheckBrowseMode();
+    if (!AtFirstRow()) CheckBiDirectional();
     std::vector<int> results = KeyFieldIndexes(resultFields);
     int i = FindRow(KeyFieldIndexes(keyFields), keyValues, 0);
     std::vector<Variant> out;
@@ -1173,7 +1303,7 @@ void TDataSet::SetCachedUpdates(bool value) {
 }
 
 bool TDataSet::UpdatesPending() const {
-    for (const TRecord* r : rows_)
+    for (const TRecord* r : Rows())
         if (r->Status != usUnmodified) return true;
     return false;
 }
@@ -1190,7 +1320,7 @@ void TDataSet::ApplyUpdates() {
     if (state_ == dsEdit || state_ == dsInsert) Post();
     FetchAll();
     std::vector<TRecord*> pending;
-    for (TRecord* r : rows_)
+    for (TRecord* r : Rows())
         if (r->Status != usUnmodified) pending.push_back(r);
     if (pending.empty()) return;
     std::stable_sort(pending.begin(), pending.end(),
@@ -1247,8 +1377,9 @@ void TDataSet::ApplyOne(TRecord& r) {
 
 void TDataSet::CommitUpdates() {
     if (!Active()) return;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows_.end());
-    for (TRecord* r : rows_) {
+    TRowList& rows = Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows.end());
+    for (TRecord* r : rows) {
         if (r->Change) {
             r->Change->Original.reset();
             r->Change->ChangeSeq = 0;
@@ -1256,14 +1387,16 @@ void TDataSet::CommitUpdates() {
         r->Status = usUnmodified;
     }
     RebuildVisible();
+    Unsplit();
 }
 
 void TDataSet::CancelUpdates() {
     if (!Active()) return;
     if (state_ == dsEdit || state_ == dsInsert) Cancel();
     std::uint64_t currentId = cur_ >= 0 ? visible_[cur_]->Id : 0;
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows_.end());
-    for (TRecord* r : rows_) {
+    TRowList& rows = Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows.end());
+    for (TRecord* r : rows) {
         if (r->Status != usUnmodified && r->Change) {
             if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
             else r->Change->Values.reset();  // back to the cells it was read with
@@ -1275,6 +1408,7 @@ void TDataSet::CancelUpdates() {
         r->Status = usUnmodified;
     }
     RebuildVisible();
+    Unsplit();
     int n = static_cast<int>(visible_.size());
     int i = VisibleIndexOfId(currentId);
     cur_ = i >= 0 ? i : (n == 0 ? -1 : std::clamp(cur_, 0, n - 1));
@@ -1288,7 +1422,7 @@ void TDataSet::RevertRecord() {
     if (cur_ < 0) return;
     TRecord* r = visible_[cur_];
     if (r->Status == usInserted) {
-        rows_.erase(rows_.begin() + StorageIndexOf(r));
+        Rows().erase(Rows().begin() + StorageIndexOf(r));
         RebuildVisible();
         int n = static_cast<int>(visible_.size());
         if (cur_ >= n) cur_ = n - 1;

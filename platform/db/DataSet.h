@@ -64,6 +64,8 @@ struct TCell {
     };
     TCell() : I(0) {}
     bool IsNull() const { return Type == rtl::varEmpty || Type == rtl::varNull; }
+    // A text or blob: S points into the text store.
+    bool HasText() const;
     rtl::Variant ToVariant() const;
 };
 
@@ -201,11 +203,18 @@ public:
     // For a value another writer stored meanwhile. Returns the old value.
     rtl::Variant SetStoredValue(const std::string& fieldName, const rtl::Variant& value);
 
-    // Accepted settings.
     bool AutoCalcFields() const { return autoCalcFields_; }
     void SetAutoCalcFields(bool value) { autoCalcFields_ = value; }
+    // A forward-only reader (set while closed): it keeps only the current
+    // row (and the one read after it), forgetting the rows it passed as it
+    // reads on, so reading a result of any size takes the same memory.
+    // Going back (Prior, First past the first row, a bookmark or RecNo of a
+    // passed row, Locate/Lookup past the first row, Refresh) and editing
+    // raise "Operation not allowed on a unidirectional dataset".
+    // RecordCount and Locate read on and keep the rows they read (they
+    // count and search from there on as a cached dataset does).
     bool UniDirectional() const { return uniDirectional_; }
-    void SetUniDirectional(bool value) { uniDirectional_ = value; }
+    void SetUniDirectional(bool value);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
@@ -325,6 +334,10 @@ private:
         // first record chunk and block stay with the store, so a small
         // result read again takes nothing from the pool (nor its mutex).
         void Clear(size_t width) noexcept;
+        // Holds more than its first record chunk and first block.
+        bool Outgrown() const {
+            return records_.size() + recordRegions_.size() > 1 || blocks_.size() + blockRegions_.size() > 1 || !large_.empty();
+        }
         TRecord* New();
         const char* Text(const char* data, size_t size);
 
@@ -384,6 +397,16 @@ private:
     int StorageIndexOf(const TRecord* record) const;
     int VisibleIndexOfId(std::uint64_t id) const;
     void ScrollTo(int index);
+    // Forward-only reading: raises unless the dataset may go back.
+    void CheckBiDirectional() const;
+    // Whether a forward-only dataset still stands at its first row.
+    bool AtFirstRow() const { return passed_ == 0 && cur_ <= 0; }
+    // Reads until count rows are visible or the result ends; a forward-only
+    // dataset forgets the rows before keepFrom as its store outgrows its
+    // first chunk or block (the last row read always stays). Returns the
+    // rows forgotten: visible indexes shift down by that many.
+    size_t ReadOn(size_t keepFrom, size_t count);
+    void ForgetRows(size_t count);
     void ClearData();
     void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
@@ -401,8 +424,17 @@ private:
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     TRowStore store_;
-    TRowList rows_;                                // in order, cached deletes included
-    TRowList visible_;                             // rows_ without the deleted ones
+    // The rows in order are visible_ while no row is deleted in the cache;
+    // a cached delete splits them: all_ then holds every row in order, the
+    // deleted ones included, and visible_ the others (until the cache is
+    // confirmed or cancelled).
+    TRowList visible_;
+    TRowList all_;
+    bool split_ = false;
+    TRowList& Rows() { return split_ ? all_ : visible_; }
+    const TRowList& Rows() const { return split_ ? all_ : visible_; }
+    void Split();
+    void Unsplit();
     int cur_ = -1;                                 // index in visible_
     bool bof_ = true, eof_ = true;
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
@@ -414,6 +446,8 @@ private:
     bool autoCalcFields_ = true;
     bool uniDirectional_ = false;
     bool fetching_ = false;  // rows remain to be read (FetchRows)
+    size_t passed_ = 0;      // rows a forward-only dataset forgot before visible_
+    std::uint64_t firstId_ = 1;  // the id of the open's first row
     // Row being applied or written directly, a peeked row, a row being calculated.
     TRowRef applyNew_;
     TRowRef applyOld_;

@@ -337,4 +337,143 @@ TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
     EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 4);
 }
 
+// Whether the call raised the error of a forward-only dataset.
+bool RefusedAsForwardOnly(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const rtl::EDatabaseError& e) {
+        return e.Message.find("Operation not allowed on a unidirectional dataset") != std::string::npos;
+    }
+    return false;
+}
+
+// A query that shows how many rows it holds.
+class TCountingQuery : public TQuery {
+public:
+    using TQuery::TQuery;
+    int RowsHeld() const { return StoredRowCount(); }
+};
+
+TEST_F(FetchTest, AForwardOnlyQueryHoldsOnlyTheRowsAroundTheCurrentOne) {
+    // 20,000 rows; every 700th has a text too long for the store's blocks.
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 20960) "
+                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, "
+                           "CASE WHEN i % 700 = 0 THEN 'longa ' || i || substr(hex(zeroblob(10000)), 1, 20000) "
+                           "ELSE 'linha ' || i END FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto text = [](int key) {
+        return key >= 1001 && key % 700 == 0 ? "longa " + std::to_string(key) + std::string(20000, '0')
+                                             : "linha " + std::to_string(key);
+    };
+    auto key = [](int recNo) { return recNo <= kRows ? recNo : recNo - kRows + 1000; };
+    auto* q = ui::Create<TCountingQuery>(owner_.get());
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("SELECT CHAVE, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY CHAVE");
+    q->SetUniDirectional(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        q->Open();
+        int recNo = 0, mostHeld = 0;
+        TBookmark mark;
+        for (; !q->Eof(); q->Next()) {
+            ++recNo;
+            ASSERT_EQ(q->RecNo(), recNo);
+            ASSERT_EQ(q->FieldByName("CHAVE")->AsInteger(), key(recNo));
+            ASSERT_EQ(q->FieldByName("NUMERO")->AsInteger(), key(recNo) * 10);
+            ASSERT_EQ(q->FieldByName("CARACTER")->AsString(), text(key(recNo)));
+            mostHeld = std::max(mostHeld, q->RowsHeld());
+            if (recNo == 5000) mark = q->GetBookmark();
+            if (recNo == 5001) q->GotoBookmark(q->GetBookmark());  // the current row's own bookmark
+        }
+        EXPECT_EQ(recNo, kRows + 19960);
+        EXPECT_LE(mostHeld, 300);  // about one chunk of records, not the result
+        EXPECT_EQ(conn_->OpenFetches(), 0u);
+        EXPECT_FALSE(q->BookmarkValid(mark));
+        EXPECT_TRUE(RefusedAsForwardOnly([&] { q->GotoBookmark(mark); }));
+        EXPECT_TRUE(q->ValueAt(5000, "CHAVE").IsNull());
+        q->Close();
+    }
+
+    // Moving forward by more than a row, by RecNo and to the last row forgets as it goes.
+    q->Open();
+    EXPECT_EQ(q->MoveBy(3000), 3000);
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), key(3001));
+    q->SetRecNo(12345);
+    EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), text(key(12345)));
+    EXPECT_EQ(q->RecNo(), 12345);
+    q->Last();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->RecNo(), kRows + 19960);
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 20960);
+    EXPECT_LE(q->RowsHeld(), 300);
+    q->Close();
+
+    // Counting reads on and keeps the rows, so the reader goes on where it stood.
+    q->Open();
+    q->MoveBy(999);
+    EXPECT_EQ(q->RecordCount(), kRows + 19960);
+    EXPECT_EQ(q->RecNo(), 1000);
+    q->Next();
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), key(1001));
+}
+
+TEST_F(FetchTest, AForwardOnlyQueryRefusesToGoBackOrToEdit) {
+    auto make = [&](bool live) {
+        TQuery* q = Query();
+        q->SetRequestLive(live);
+        q->SetUniDirectional(true);
+        q->Open();
+        return q;
+    };
+    // What stays allowed at the first row.
+    TQuery* q = make(true);
+    q->First();
+    EXPECT_TRUE(q->Locate("CHAVE", 3));
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_FALSE(q->CanModify());
+    EXPECT_THROW(q->SetUniDirectional(false), rtl::EDatabaseError);
+    q->Close();
+    q->SetUniDirectional(false);
+    q->Open();
+    EXPECT_TRUE(q->CanModify());
+    q->Close();
+
+    const std::vector<std::pair<const char*, std::function<void(TQuery&, TBookmark)>>> refused = {
+        {"Prior", [](TQuery& d, TBookmark) { d.Prior(); }},
+        {"MoveBy back", [](TQuery& d, TBookmark) { d.MoveBy(-1); }},
+        {"First", [](TQuery& d, TBookmark) { d.First(); }},
+        {"RecNo back", [](TQuery& d, TBookmark) { d.SetRecNo(2); }},
+        {"bookmark of a passed row", [](TQuery& d, TBookmark b) { d.GotoBookmark(b); }},
+        {"Locate", [](TQuery& d, TBookmark) { d.Locate("CHAVE", 20); }},
+        {"Lookup", [](TQuery& d, TBookmark) { d.Lookup("CHAVE", 20, "NUMERO"); }},
+        {"Refresh", [](TQuery& d, TBookmark) { d.Refresh(); }},
+        {"Edit", [](TQuery& d, TBookmark) { d.Edit(); }},
+        {"Insert", [](TQuery& d, TBookmark) { d.Insert(); }},
+        {"Append", [](TQuery& d, TBookmark) { d.Append(); }},
+        {"Delete", [](TQuery& d, TBookmark) { d.Delete(); }},
+        {"Last, then Prior", [](TQuery& d, TBookmark) { d.Last(); d.Prior(); }},
+    };
+    for (const auto& [name, call] : refused) {
+        SCOPED_TRACE(name);
+        TQuery* d = make(true);
+        d->Next();
+        TBookmark second = d->GetBookmark();
+        d->MoveBy(3);
+        const int at = d->RecNo();
+        EXPECT_TRUE(RefusedAsForwardOnly([&] { call(*d, second); }));
+        // Nothing moved or changed: the reader goes on from where it stood.
+        EXPECT_EQ(d->State(), dsBrowse);
+        if (std::string(name) != "Last, then Prior") {
+            EXPECT_EQ(d->RecNo(), at);
+            d->Next();
+            EXPECT_EQ(d->FieldByName("CHAVE")->AsInteger(), at + 1);
+        }
+        d->Close();
+    }
+    TQuery* after = Query();
+    after->Open();
+    EXPECT_EQ(Numbers(*after), Expected());
+}
+
 }  // namespace
