@@ -69,7 +69,7 @@ void Select::operator delete(void* p, std::size_t size) { FreeBlocks<Select>::Gi
 std::string Ident::Upper() const { return Quoted ? Name : UpperAscii(Name); }
 
 bool Ident::Is(const char* upperWord) const {
-    return !Quoted && UpperAscii(Name) == upperWord;
+    return !Quoted && UpperIs(upperWord);
 }
 
 ExprPtr Expr::Make(ExprKind k, int pos) {
