@@ -123,7 +123,7 @@ const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physic
 std::string EngineCatalog::ColumnType(const std::string& physical, const std::string& column) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Columns& c = ColumnsOf(physical);
-    auto it = c.Types.find(ora::UpperAscii(column));
+    auto it = c.Types.find(std::string_view(column));
     return it == c.Types.end() ? std::string() : it->second;
 }
 

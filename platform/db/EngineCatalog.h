@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/translator/Catalog.h"
@@ -34,9 +35,23 @@ public:
     static std::string ObjectNameOf(const std::string& physical);
 
 private:
+    // Orders names as their ASCII upper-case forms would be ordered, so a
+    // name is looked up as written, without an upper-case copy.
+    struct FoldLess {
+        using is_transparent = void;
+        static char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+        bool operator()(std::string_view a, std::string_view b) const {
+            const size_t n = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < n; ++i) {
+                const unsigned char x = static_cast<unsigned char>(Up(a[i])), y = static_cast<unsigned char>(Up(b[i]));
+                if (x != y) return x < y;
+            }
+            return a.size() < b.size();
+        }
+    };
     struct Columns {
         std::vector<std::string> Names;
-        std::map<std::string, std::string> Types;  // upper name -> declared type
+        std::map<std::string, std::string, FoldLess> Types;  // upper name -> declared type
     };
     void Load() const;
     const Columns& ColumnsOf(const std::string& physical) const;

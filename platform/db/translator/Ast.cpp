@@ -69,11 +69,13 @@ void Select::operator delete(void* p, std::size_t size) { FreeBlocks<Select>::Gi
 std::string Ident::Upper() const { return Quoted ? Name : UpperAscii(Name); }
 
 bool Ident::Is(const char* upperWord) const {
-    return !Quoted && UpperAscii(Name) == upperWord;
+    return !Quoted && UpperIs(upperWord);
 }
 
 ExprPtr Expr::Make(ExprKind k, int pos) {
-    auto e = std::make_unique<Expr>();
+    // Default-initialised: every member has its initialiser, and the node is
+    // not zeroed first as make_unique's value-initialisation would.
+    ExprPtr e(new Expr);
     e->Kind = k;
     e->Pos = pos;
     return e;
@@ -183,7 +185,7 @@ SelectPtr CloneSelect(const Select& s) {
 }  // namespace
 
 ExprPtr Expr::Clone() const {
-    auto e = std::make_unique<Expr>();
+    ExprPtr e(new Expr);
     e->Kind = Kind;
     e->Lit = Lit;
     e->Text = Text;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db::ora {
@@ -23,6 +24,17 @@ struct Ident {
 
     std::string Upper() const;        // the name Oracle stores (unquoted -> upper case)
     bool Is(const char* upperWord) const;
+    // Whether Upper() would equal upper, copying nothing.
+    bool UpperIs(std::string_view upper) const {
+        if (Name.size() != upper.size()) return false;
+        if (Quoted) return std::string_view(Name) == upper;
+        for (size_t i = 0; i < upper.size(); ++i) {
+            char c = Name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != upper[i]) return false;
+        }
+        return true;
+    }
 };
 
 enum class ExprKind {

@@ -51,8 +51,8 @@ const std::map<std::string, std::string>& FixedResultTypes() {
 const TableRef* FindTable(const SelectCore& core, const std::string& qualifier) {
     for (const auto& f : core.From) {
         auto match = [&](const TableRef& t) {
-            if (t.HasAlias) return t.Alias.Upper() == qualifier;
-            return !t.Name.empty() && t.Name.back().Upper() == qualifier;
+            if (t.HasAlias) return t.Alias.UpperIs(qualifier);
+            return !t.Name.empty() && t.Name.back().UpperIs(qualifier);
         };
         if (match(f.Table)) return &f.Table;
         for (const auto& j : f.Joins)

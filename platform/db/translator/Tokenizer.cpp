@@ -40,8 +40,14 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
     out.reserve(sql.size() / 4 + 8);
     const int n = static_cast<int>(sql.size());
     int i = 0;
-    auto push = [&](TokenKind k, std::string text, int start) {
-        out.push_back(Token{k, std::move(text), start, i});
+    // Each token is built in place in the vector: its text is copied once,
+    // straight from the statement (or from the folded literal).
+    auto push = [&](TokenKind k, std::string_view text, int start) {
+        Token& t = out.emplace_back();
+        t.Kind = k;
+        t.Text.assign(text.data(), text.size());
+        t.Pos = start;
+        t.EndPos = i;
     };
     while (i < n) {
         const char c = sql[i];
@@ -62,39 +68,46 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
             continue;
         }
         if (c == '\'') {
-            std::string text;
+            // The value is the text up to the closing quote; only a literal
+            // holding '' is folded into a copy of its own.
             ++i;
+            const int from = i;
+            std::string folded;
+            bool fold = false;
             for (;;) {
-                if (i >= n) throw ETranslateError("unterminated string literal", start);
-                if (sql[i] == '\'') {
-                    if (i + 1 < n && sql[i + 1] == '\'') {
-                        text += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+                size_t q = sql.find('\'', i);
+                if (q == std::string_view::npos) throw ETranslateError("unterminated string literal", start);
+                if (q + 1 < sql.size() && sql[q + 1] == '\'') {
+                    if (!fold) folded.assign(sql.data() + from, q - from);
+                    else folded.append(sql.data() + i, q - i);
+                    folded += '\'';
+                    fold = true;
+                    i = static_cast<int>(q) + 2;
+                    continue;
                 }
-                text += sql[i++];
+                if (fold) folded.append(sql.data() + i, q - i);
+                const std::string_view value = fold ? std::string_view(folded) : sql.substr(from, q - from);
+                i = static_cast<int>(q) + 1;
+                push(TokenKind::String, value, start);
+                break;
             }
-            push(TokenKind::String, std::move(text), start);
             continue;
         }
         if (c == '"') {
             size_t close = sql.find('"', i + 1);
             if (close == std::string_view::npos)
                 throw ETranslateError("unterminated quoted identifier", start);
-            std::string text(sql.substr(i + 1, close - i - 1));
+            const std::string_view text = sql.substr(i + 1, close - i - 1);
             if (text.empty()) throw ETranslateError("empty quoted identifier", start);
             i = static_cast<int>(close) + 1;
-            push(TokenKind::QuotedIdent, std::move(text), start);
+            push(TokenKind::QuotedIdent, text, start);
             continue;
         }
         if (c == ':' && i + 1 < n && (IsIdentStart(static_cast<unsigned char>(sql[i + 1])) || IsDigit(sql[i + 1]))) {
             ++i;
             int s = i;
             while (i < n && IsIdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-            push(TokenKind::Bind, std::string(sql.substr(s, i - s)), start);
+            push(TokenKind::Bind, sql.substr(s, i - s), start);
             continue;
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(sql[i + 1]))) {
@@ -111,12 +124,12 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
                     while (i < n && IsDigit(sql[i])) ++i;
                 }
             }
-            push(TokenKind::Number, std::string(sql.substr(start, i - start)), start);
+            push(TokenKind::Number, sql.substr(start, i - start), start);
             continue;
         }
         if (IsIdentStart(static_cast<unsigned char>(c))) {
             while (i < n && IsIdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-            push(TokenKind::Identifier, std::string(sql.substr(start, i - start)), start);
+            push(TokenKind::Identifier, sql.substr(start, i - start), start);
             continue;
         }
         // The outer-join marker, with or without blanks inside: ( + )
@@ -138,7 +151,7 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
         for (const char* t : two) {
             if (i + 1 < n && sql[i] == t[0] && sql[i + 1] == t[1]) {
                 i += 2;
-                push(TokenKind::Symbol, t, start);
+                push(TokenKind::Symbol, std::string_view(t, 2), start);
                 matched = true;
                 break;
             }
@@ -147,12 +160,13 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
         static const std::string_view one = "(),;.+-*/=<>%@";
         if (one.find(c) != std::string_view::npos) {
             ++i;
-            push(TokenKind::Symbol, std::string(1, c), start);
+            push(TokenKind::Symbol, sql.substr(start, 1), start);
             continue;
         }
         throw ETranslateError(std::string("unexpected character '") + c + "'", start);
     }
-    out.push_back(Token{TokenKind::End, "", n, n});
+    i = n;
+    push(TokenKind::End, {}, n);
 }
 
 }  // namespace db::ora
