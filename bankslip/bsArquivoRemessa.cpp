@@ -616,6 +616,17 @@ std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
     return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
 }
 
+std::string_view TLinhaRetorno::Campo(int APosicao, int AComprimento) const
+{
+    if (ascii_) {
+        const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+        if (inicio >= texto_->size() || AComprimento <= 0) return {};
+        return std::string_view(*texto_).substr(inicio, static_cast<std::size_t>(AComprimento));
+    }
+    campo_ = Texto(APosicao, AComprimento);
+    return campo_;
+}
+
 std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
 {
     return Trim(Texto(APosicao, AComprimento));

@@ -215,6 +215,9 @@ public:
 
     // The characters as they stand.
     std::string Texto(int APosicao, int AComprimento) const;
+    // The same characters viewed, valid while the line lives and until the
+    // next field is read: assigned to a text, they reuse its room.
+    std::string_view Campo(int APosicao, int AComprimento) const;
     // The characters without surrounding blanks.
     std::string Aparado(int APosicao, int AComprimento) const;
     // The characters (blanks around them allowed) as a whole number.

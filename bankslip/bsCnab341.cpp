@@ -189,19 +189,19 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         TbsCedente& cedente = trabalho.Cedente;
         TbsContaBancaria& conta = cedente.ContaBancaria;
         ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Texto(2, 2));
-        ler(cedente.NumeroCPFCGC) = linha.Texto(4, 14);
-        ler(conta.CodigoAgencia) = linha.Texto(18, 4);
-        ler(conta.NumeroConta) = linha.Texto(24, 5);
-        ler(conta.DigitoConta) = linha.Texto(29, 1);
-        ler(trabalho.SeuNumero) = linha.Texto(38, 25);
-        ler(trabalho.NossoNumero) = linha.Texto(63, 8);
-        ler(trabalho.Carteira) = linha.Texto(83, 3);
+        ler(cedente.NumeroCPFCGC) = linha.Campo(4, 14);
+        ler(conta.CodigoAgencia) = linha.Campo(18, 4);
+        ler(conta.NumeroConta) = linha.Campo(24, 5);
+        ler(conta.DigitoConta) = linha.Campo(29, 1);
+        ler(trabalho.SeuNumero) = linha.Campo(38, 25);
+        ler(trabalho.NossoNumero) = linha.Campo(63, 8);
+        ler(trabalho.Carteira) = linha.Campo(83, 3);
         ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(109, 2));
         ler(trabalho.EspecieDocumento) =
             linha.Aparado(174, 2).empty() ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
         LerValoresRetorno400(linha, trabalho, lidas);
         ler(trabalho.DataCredito) = linha.DataDDMMAA(296);
-        ler(trabalho.Sacado.Nome) = linha.Texto(325, 30);
+        ler(trabalho.Sacado.Nome) = linha.Campo(325, 30);
 
         ler(conta.Banco.Codigo) = codigoBanco;
         ler(cedente.CodigoCedente) = conta.NumeroConta;

@@ -615,6 +615,7 @@ public:
         return ContemEmPalavras(de, ate);
     }
     bool Vazia() const;
+    bool operator==(const TbsPropriedadesLidas&) const = default;
 
     // Copies the recorded properties of ADe into APara (titles alike).
     void Copiar(const TbsTitulo& ADe, TbsTitulo& APara) const;

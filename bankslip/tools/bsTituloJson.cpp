@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 using nlohmann::json;
 using rtl::Exception;
@@ -221,6 +222,54 @@ void EscreverObjeto(std::string& out, const T& obj, const TbsTitulo& titulo, con
     out += '}';
 }
 
+// The walk of one record, done once: the text between values (separators,
+// names, the braces of nested objects) and, for each recorded property, its
+// place in the title and its writer. Titles with the same record are then
+// written by visiting only their recorded properties.
+struct TPlanoJson {
+    struct TPasso {
+        std::string antes;
+        std::size_t lugar;
+        void (*escrever)(std::string&, const void*);
+    };
+    std::vector<TPasso> passos;
+    std::string fim;
+};
+
+template <class V>
+void EscreverEm(std::string& out, const void* valor)
+{
+    EscreverValor(out, *static_cast<const V*>(valor));
+}
+
+// The same text as EscreverObjeto with a record, gathered into APlano.
+template <class T>
+void PlanejarObjeto(TPlanoJson& plano, std::string& pendente, const T& obj, const TbsTitulo& titulo,
+                    const TbsPropriedadesLidas& lidas)
+{
+    pendente += '{';
+    bool primeiro = true;
+    T::Publicadas([&](const char* nome, auto membro) {
+        const auto& valor = obj.*membro;
+        using V = std::remove_cvref_t<decltype(valor)>;
+        if (!lidas.Contem(titulo, &valor, sizeof(V))) return;
+        if (!primeiro) pendente += ',';
+        primeiro = false;
+        pendente += '"';
+        pendente += nome;
+        pendente += "\":";
+        if constexpr (TemPropriedadesPublicadas<V>) {
+            PlanejarObjeto(plano, pendente, valor, titulo, lidas);
+        } else {
+            const auto lugar = static_cast<std::size_t>(reinterpret_cast<const char*>(&valor) -
+                                                        reinterpret_cast<const char*>(&titulo));
+            plano.passos.push_back({std::move(pendente), lugar, &EscreverEm<V>});
+            pendente.clear();
+        }
+    });
+    pendente += '}';
+}
+
 }  // namespace
 
 void LerTituloArquivoJson(const std::string& ANomeArquivo, TbsTitulo& ATitulo)
@@ -272,5 +321,20 @@ void EscreverTituloJson(std::ostream& AOut, const TbsTitulo& ATitulo, const TbsP
 
 void EscreverTituloJson(std::string& ATexto, const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas)
 {
-    EscreverObjeto(ATexto, ATitulo, ATitulo, &ALidas);
+    // A file's titles share one record (or a few): the plan of the last one is kept.
+    thread_local TbsPropriedadesLidas lidas;
+    thread_local TPlanoJson plano;
+    thread_local bool feito = false;
+    if (!feito || !(lidas == ALidas)) {
+        plano = TPlanoJson();
+        PlanejarObjeto(plano, plano.fim, ATitulo, ATitulo, ALidas);
+        lidas = ALidas;
+        feito = true;
+    }
+    const char* base = reinterpret_cast<const char*>(&ATitulo);
+    for (const TPlanoJson::TPasso& passo : plano.passos) {
+        ATexto += passo.antes;
+        passo.escrever(ATexto, base + passo.lugar);
+    }
+    ATexto += plano.fim;
 }
