@@ -665,15 +665,17 @@ std::string Visivel(std::string_view campo)
 // character (a NUL of a damaged file) is no digit.
 bool SoDigitos(std::string_view texto, long long& valor)
 {
-    const std::size_t inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string_view::npos) return false;
-    const std::string_view t = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-    if (t.size() > 18) return false;
-    valor = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') return false;
-        valor = valor * 10 + (c - '0');
+    std::size_t de = 0, ate = texto.size();
+    while (de < ate && texto[de] == ' ') ++de;
+    while (ate > de && texto[ate - 1] == ' ') --ate;
+    if (de == ate || ate - de > 18) return false;
+    long long numero = 0;
+    for (; de < ate; ++de) {
+        const unsigned digito = static_cast<unsigned char>(texto[de]) - unsigned('0');
+        if (digito > 9) return false;
+        numero = numero * 10 + digito;
     }
+    valor = numero;
     return true;
 }
 
