@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -109,12 +110,12 @@ bool TCell::HasText() const {
 
 bool TRowRef::IsNull(int slot) const {
     if (Values) return Values[slot].IsNull() || Values[slot].IsEmpty();
-    return !Cells || Cells[slot].IsNull();
+    return !Cells || Cells.IsNull(static_cast<size_t>(slot));
 }
 
 Variant TRowRef::Get(int slot) const {
     if (Values) return Values[slot].IsEmpty() ? rtl::Null() : Values[slot];
-    return Cells ? Cells[slot].ToVariant() : rtl::Null();
+    return Cells ? Cells[static_cast<size_t>(slot)].ToVariant() : rtl::Null();
 }
 
 TRowRef TDataSet::TRecord::Old() const {
@@ -276,8 +277,12 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     }
 }
 
-void* TDataSet::TRowStore::Allocate(size_t size) {
-    size = (size + 7) & ~size_t(7);
+void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
+    // Cells are 8-aligned; texts take the bytes they need.
+    if (aligned) {
+        size = (size + 7) & ~size_t(7);
+        blockUsed_ = std::min((blockUsed_ + 7) & ~size_t(7), blockSize_);
+    }
     if (size > kBlock / 4) {
         large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();
@@ -342,15 +347,20 @@ TDataSet::TRecord* TDataSet::TRowStore::New() {
     ++used_;
     ++count_;
     if (width_ > 0) {
-        void* p = Allocate(width_ * sizeof(TCell));
-        r->Cells = static_cast<TCell*>(p);
-        for (size_t i = 0; i < width_; ++i) new (r->Cells + i) TCell();
+        r->Cells = TCellRow::Make(Allocate(TCellRow::Bytes(width_)), width_);
     }
     return r;
 }
 
 const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
-    char* at = static_cast<char*>(Allocate(size));
+    if (TCellRow::LongText(size)) {
+        char* at = static_cast<char*>(Allocate(size + 8));
+        const std::uint64_t length = size;
+        std::memcpy(at, &length, 8);
+        std::copy(data, data + size, at + 8);
+        return at + 8;
+    }
+    char* at = static_cast<char*>(Allocate(size, false));
     std::copy(data, data + size, at);
     return at;
 }
@@ -492,8 +502,9 @@ void TDataSet::ForgetRows(size_t count) {
         TRecord& r = *visible_[i];
         TKept k{r.Id, r.Status, std::move(r.Change), {}, {}};
         for (size_t c = 0; r.Cells && c < width; ++c) {
-            k.Cells.push_back(r.Cells[c]);
-            k.Texts.push_back(r.Cells[c].HasText() ? std::string(r.Cells[c].S, r.Cells[c].Length) : std::string());
+            const TCell cell = r.Cells[c];
+            k.Cells.push_back(cell);
+            k.Texts.push_back(cell.HasText() ? std::string(cell.S, cell.Length) : std::string());
         }
         kept.push_back(std::move(k));
     }
@@ -507,8 +518,8 @@ void TDataSet::ForgetRows(size_t count) {
         r->Change = std::move(k.Change);
         if (k.Cells.empty()) r->Cells = nullptr;
         for (size_t c = 0; c < k.Cells.size(); ++c) {
-            r->Cells[c] = k.Cells[c];
-            if (k.Cells[c].HasText()) r->Cells[c].S = store_.Text(k.Texts[c].data(), k.Texts[c].size());
+            if (k.Cells[c].HasText()) SetCellText(k.Cells[c], k.Texts[c].data(), k.Texts[c].size());
+            r->Cells.Set(c, k.Cells[c]);
         }
         if (split_) all_.push_back(r);
         visible_.push_back(r);
@@ -653,7 +664,7 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     return map;
 }
 
-TCell* TDataSet::AppendRow() {
+TCellRow TDataSet::AppendRow() {
     TRecord* r = NewRecord();
     if (split_) all_.push_back(r);
     visible_.push_back(r);

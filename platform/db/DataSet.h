@@ -7,7 +7,9 @@
 // its links (ui::TDataSourceBase::NotifyLinks).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,10 +71,104 @@ struct TCell {
     rtl::Variant ToVariant() const;
 };
 
+// The values of a row as read, 8 bytes each, with a byte per value for its
+// type kept just before them (the type of value i at byte -1-i): a row of n
+// values takes 8n bytes plus n rounded up to 8. A text is its pointer into
+// the text store with its length in the top 16 bits; a text of 64 KB or more
+// keeps its length in the 8 bytes before its first byte instead.
+class TCellRow {
+public:
+    TCellRow() = default;
+    TCellRow(std::nullptr_t) {}
+    // The bytes a row of width values takes (8-aligned memory).
+    static size_t Bytes(size_t width) { return ((width + 7) & ~size_t(7)) + width * 8; }
+    // A row of width null values in memory of Bytes(width) bytes.
+    static TCellRow Make(void* memory, size_t width) {
+        std::uint8_t* at = static_cast<std::uint8_t*>(memory);
+        const size_t types = (width + 7) & ~size_t(7);
+        for (size_t i = 0; i < types; ++i) at[i] = kNull;
+        return TCellRow(reinterpret_cast<std::uint64_t*>(at + types));
+    }
+    explicit operator bool() const { return v_ != nullptr; }
+    bool IsNull(size_t slot) const { return Code(slot) == kNull; }
+    TCell operator[](size_t slot) const;
+    // Keeps cell; a text's bytes are already in the text store (TDataSet::SetCellText).
+    void Set(size_t slot, const TCell& cell);
+    // A text of this length keeps it in 8 bytes before its first byte.
+    static bool LongText(size_t length) { return length >= kShortText; }
+
+private:
+    enum : std::uint8_t { kNull, kDouble, kDate, kInteger, kSmallint, kWord, kInt64, kCurrency, kBoolean, kText, kLongText };
+    static constexpr size_t kShortText = 0xFFFF;
+    explicit TCellRow(std::uint64_t* values) : v_(values) {}
+    std::uint8_t& Code(size_t slot) const { return reinterpret_cast<std::uint8_t*>(v_)[-1 - static_cast<std::ptrdiff_t>(slot)]; }
+    std::uint64_t* v_ = nullptr;
+};
+
+inline TCell TCellRow::operator[](size_t slot) const {
+    TCell c;
+    const std::uint64_t v = v_[slot];
+    switch (Code(slot)) {
+    case kNull: return c;
+    case kDouble: c.Type = rtl::varDouble; break;
+    case kDate: c.Type = rtl::varDate; break;
+    case kInteger: c.Type = rtl::varInteger; break;
+    case kSmallint: c.Type = rtl::varSmallint; break;
+    case kWord: c.Type = rtl::varWord; break;
+    case kInt64: c.Type = rtl::varInt64; break;
+    case kCurrency: c.Type = rtl::varCurrency; break;
+    case kBoolean: c.Type = rtl::varBoolean; break;
+    case kText:
+        c.Type = rtl::varUString;
+        c.Length = static_cast<std::uint32_t>(v >> 48);
+        c.S = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(v & ((std::uint64_t(1) << 48) - 1)));
+        return c;
+    default: {
+        c.Type = rtl::varUString;
+        c.S = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(v));
+        std::uint64_t length;
+        std::memcpy(&length, c.S - 8, 8);
+        c.Length = static_cast<std::uint32_t>(length);
+        return c;
+    }
+    }
+    c.I = static_cast<std::int64_t>(v);  // the bits of a double or an integer alike
+    return c;
+}
+
+inline void TCellRow::Set(size_t slot, const TCell& cell) {
+    std::uint8_t code;
+    std::uint64_t v = static_cast<std::uint64_t>(cell.I);
+    switch (cell.Type) {
+    case rtl::varEmpty: case rtl::varNull: code = kNull; v = 0; break;
+    case rtl::varDouble: code = kDouble; break;
+    case rtl::varDate: code = kDate; break;
+    case rtl::varInteger: code = kInteger; break;
+    case rtl::varSmallint: code = kSmallint; break;
+    case rtl::varWord: code = kWord; break;
+    case rtl::varInt64: code = kInt64; break;
+    case rtl::varCurrency: code = kCurrency; break;
+    case rtl::varBoolean: code = kBoolean; break;
+    default: {
+        const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cell.S));
+        if (LongText(cell.Length)) {
+            code = kLongText;
+            v = p;
+        } else {
+            if (p >> 48) throw rtl::EDatabaseError("A text lies outside the addresses a row can keep");
+            code = kText;
+            v = p | static_cast<std::uint64_t>(cell.Length) << 48;
+        }
+    }
+    }
+    Code(slot) = code;
+    v_[slot] = v;
+}
+
 // The values of one row: Variants (the edit buffer, a changed row) or cells (a row as read).
 struct TRowRef {
     const rtl::Variant* Values = nullptr;
-    const TCell* Cells = nullptr;
+    TCellRow Cells;
     explicit operator bool() const { return Values || Cells; }
     bool IsNull(int slot) const;
     rtl::Variant Get(int slot) const;  // Null for a null value
@@ -258,9 +354,10 @@ protected:
     // For InternalOpen: a new row at the end, one null cell per field
     // (FieldCount cells, valid while the rows are kept), and the text store
     // a text or blob cell points into.
-    TCell* AppendRow();
+    TCellRow AppendRow();
     // Takes back the row AppendRow gave last (one that failed to read).
     void DropLastRow();
+    // Copies the text into the text store and sets cell to it (Set then keeps it in a row).
     void SetCellText(TCell& cell, const char* data, size_t size);
     // The row being applied or written directly, and its old values (empty
     // outside a write; no old values for an insert).
@@ -297,7 +394,7 @@ private:
     };
     // A row: 24 bytes beside its cells, however many rows are read.
     struct TRecord {
-        TCell* Cells = nullptr;          // the values as read (none for an inserted row)
+        TCellRow Cells;                   // the values as read (none for an inserted row)
         std::unique_ptr<TChange> Change;  // none while the row is as read
         std::uint64_t Id : 56 = 0;
         TUpdateStatus Status : 8 = usUnmodified;
@@ -339,6 +436,7 @@ private:
             return records_.size() + recordRegions_.size() > 1 || blocks_.size() + blockRegions_.size() > 1 || !large_.empty();
         }
         TRecord* New();
+        // A copy of the text (unaligned; a long one after 8 bytes of its length).
         const char* Text(const char* data, size_t size);
 
     private:
@@ -350,7 +448,7 @@ private:
         static constexpr size_t kSmall = 16;  // small chunks and blocks before regions
         static constexpr size_t kRegion = 2 * 1024 * 1024;
         static constexpr size_t kRegionRecords = kRegion / sizeof(TRecord);
-        void* Allocate(size_t size);
+        void* Allocate(size_t size, bool aligned = true);
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;                 // records handed out

@@ -405,7 +405,7 @@ void TSQLDataSet::ReadRows(size_t count) {
             ReleaseFetch();
             return;
         }
-        TCell* cells = AppendRow();
+        TCellRow cells = AppendRow();
         try {
             for (int i = 0; i < n; ++i) {
                 int slot = fetchMap_[static_cast<size_t>(i)];
@@ -413,7 +413,9 @@ void TSQLDataSet::ReadRows(size_t count) {
                 sqlite3_value* v = sqlite3_column_value(raw, i);
                 int type = sqlite3_value_type(v);
                 if (type == SQLITE_NULL) continue;
-                ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cells[slot]);
+                TCell cell;
+                ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cell);
+                cells.Set(static_cast<size_t>(slot), cell);
             }
         } catch (...) {
             DropLastRow();

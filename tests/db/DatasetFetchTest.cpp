@@ -418,6 +418,43 @@ TEST_F(FetchTest, AForwardOnlyQueryHoldsOnlyTheRowsAroundTheCurrentOne) {
     EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), key(1001));
 }
 
+TEST_F(FetchTest, TextsOfEveryLengthReadBackWholeBesideNumbersAndNulls) {
+    // A row keeps a text's length beside its pointer up to 64 KB and before its bytes from there on.
+    const std::vector<int> lengths = {0, 1, 65534, 65535, 65536, 200000};
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN");
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                               ("INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (" + std::to_string(i + 1) +
+                                ", " + (i % 2 ? std::string("NULL") : std::to_string(i * 10)) + ", substr(hex(zeroblob(" +
+                                std::to_string(lengths[i] / 2 + 1) + ")), 1, " + std::to_string(lengths[i]) + "))")
+                                   .c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    for (bool forward : {false, true}) {
+        TQuery* q = Query();
+        q->SetUniDirectional(forward);
+        q->Open();
+        size_t row = 0;
+        for (; !q->Eof(); q->Next(), ++row) {
+            ASSERT_LT(row, lengths.size());
+            SCOPED_TRACE(lengths[row]);
+            EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), static_cast<int>(row + 1));
+            EXPECT_EQ(q->FieldByName("NUMERO")->IsNull(), row % 2 == 1);
+            if (row % 2 == 0) EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), static_cast<int>(row * 10));
+            const std::string expected(static_cast<size_t>(lengths[row]), '0');
+            EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), expected);
+            EXPECT_EQ(q->FieldByName("CARACTER")->Value().AsString(), expected);
+        }
+        EXPECT_EQ(row, lengths.size());
+        if (!forward) {
+            q->SetRecNo(5);
+            EXPECT_EQ(q->FieldByName("CARACTER")->AsString().size(), 65536u);
+        }
+        q->Close();
+    }
+}
+
 TEST_F(FetchTest, AForwardOnlyQueryRefusesToGoBackOrToEdit) {
     auto make = [&](bool live) {
         TQuery* q = Query();
