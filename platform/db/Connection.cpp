@@ -157,6 +157,22 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
     }
 }
 
+// Settings of the SQLite library for this process, made once before its first
+// connection opens (SQLite takes them only while it is not yet initialised;
+// where something else initialised it first, they are simply not taken).
+// Each page cache starts without a block of pages made in advance: that
+// block is written through at once, every page of it, which in a fresh
+// process costs a page fault per 4 KB for each file opened (the main file,
+// the side file, every temporary table) before the first row is read.
+// Pages are then allocated one by one as a cache grows.
+void ConfigureLibrary() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 // Runs a statement the caller owns to completion; SQLite's result code.
 int StepToEnd(sqlite3_stmt* st) {
     int rc;
@@ -212,6 +228,7 @@ void Connection::OpenFiles() {
         sideUri_ = mainUri_ + "-side";
     }
     options_.SidePath = sideUri_;
+    ConfigureLibrary();
     int rc = sqlite3_open_v2(mainUri_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -232,46 +249,51 @@ void Connection::Configure(sqlite3* db, bool primary) {
     // Double-quoted text is a name, never a string; a bad name is an error.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options_.BusyTimeoutMs);
     // The main file must read as a database before the side file beside it
-    // is created: a file that is not one fails here and leaves nothing.
-    ExecRaw(db, "SELECT count(*) FROM main.sqlite_master");
+    // is created: a file that is not one fails here and leaves nothing. The
+    // same read tells whether DUAL is there.
+    const bool dual = HasTable(db, "main", "DUAL");
     std::string quoted = "'";
     for (char ch : sideUri_) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
     ExecRaw(db, "ATTACH DATABASE " + quoted + "' AS " + ora::SideSchema());
+    // The connection's settings in one pass. Files are WAL (a file that is
+    // WAL already stays as it is); Oracle's LIKE tells upper from lower case.
+    std::string settings;
     if (!memory_) {
-        ExecRaw(db, "PRAGMA main.journal_mode = WAL");
-        ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".journal_mode = WAL");
-        ExecRaw(db, "PRAGMA main.synchronous = NORMAL");
-        ExecRaw(db, std::string("PRAGMA ") + ora::SideSchema() + ".synchronous = NORMAL");
+        const std::string side = ora::SideSchema();
+        settings = "PRAGMA main.journal_mode = WAL; PRAGMA " + side + ".journal_mode = WAL; "
+                   "PRAGMA main.synchronous = NORMAL; PRAGMA " + side + ".synchronous = NORMAL; ";
     }
-    ExecRaw(db, "PRAGMA foreign_keys = ON");
-    // Oracle's LIKE tells upper from lower case.
-    ExecRaw(db, "PRAGMA case_sensitive_like = ON");
+    settings += "PRAGMA case_sensitive_like = ON";
+    ExecRaw(db, settings);
     RegisterOracleFunctions(db, this);
     if (primary) {
         // A database that has them already is only read: another session may
         // hold a write transaction while this one opens (the autocommit session).
-        auto exists = [db](const std::string& schema, const char* table) {
-            sqlite3_stmt* st = nullptr;
-            std::string sql = "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
-            bool found = false;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
-                found = sqlite3_step(st) == SQLITE_ROW;
-            }
-            sqlite3_finalize(st);
-            return found;
-        };
-        if (!exists("main", "DUAL")) {
+        if (!dual) {
             ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
             ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
         }
-        if (!exists(ora::SideSchema(), "ZP_SEQUENCES"))
+        if (!HasTable(db, ora::SideSchema(), "ZP_SEQUENCES"))
             ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
                             ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
     }
+}
+
+bool Connection::HasTable(sqlite3* db, const std::string& schema, const char* table) {
+    const std::string sql = "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db, rc);
+    return rc == SQLITE_ROW;
 }
 
 Connection::~Connection() {

@@ -162,6 +162,8 @@ private:
     explicit Connection(const ConnectOptions& options);
     void OpenFiles();
     void Configure(sqlite3* db, bool primary);
+    // Whether schema.table is a table; raises what reading the schema raises.
+    bool HasTable(sqlite3* db, const std::string& schema, const char* table);
     void SyncFunctions();
     void RegisterFunctionsOn(sqlite3* db);
 

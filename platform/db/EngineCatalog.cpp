@@ -46,9 +46,11 @@ void EngineCatalog::Load() const {
         std::string bare = p == std::string::npos ? up : up.substr(p + 2);
         byName_[(kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + bare].push_back(key);
     };
+    // Tables, views and indexes: every entry but triggers (an IN list here
+    // would make SQLite build a temporary table for it).
     for (int side = 0; side < 2; ++side) {
         std::string sql = std::string("SELECT type, name FROM ") + (side ? ora::SideSchema() : "main") +
-                          ".sqlite_master WHERE type IN ('table', 'view', 'index') AND name NOT LIKE 'sqlite_%'";
+                          ".sqlite_master WHERE type <> 'trigger' AND name NOT LIKE 'sqlite_%'";
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
