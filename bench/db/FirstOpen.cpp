@@ -4,9 +4,17 @@
 //   db_first_open tquery|sqlite FILE N   open + fetch every row of the N-row table
 //   db_first_open forward FILE N         the same through a forward-only TQuery
 //   db_first_open first-tquery|first-sqlite FILE N   open to the first row only
+//   db_first_open first-sqlite-warm FILE N   the limit after an engine connection in its own process
 // Prints "<nanoseconds> <peak resident KB>" of the measured part.
+// The limit's statement is the engine's translation, made in a child process
+// so that the limit opens its file as the first thing its process does with
+// SQLite, as the subject does (the -warm mode translates in its own process
+// first, which initialises SQLite and touches its code and memory before the
+// clock starts).
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -72,6 +80,41 @@ std::string Translated(long rows) {
     return conn->Translate(Select(rows));
 }
 
+// The translation from a child process.
+std::string TranslatedApart(long rows) {
+    int fd[2];
+    if (pipe(fd) != 0) {
+        std::perror("pipe");
+        std::exit(2);
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        std::exit(2);
+    }
+    if (pid == 0) {
+        close(fd[0]);
+        const std::string sql = Translated(rows);
+        for (size_t at = 0; at < sql.size();) {
+            const ssize_t n = write(fd[1], sql.data() + at, sql.size() - at);
+            if (n <= 0) _exit(2);
+            at += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string sql;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) sql.append(buf, static_cast<size_t>(n));
+    close(fd[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || sql.empty()) {
+        std::fprintf(stderr, "the translation failed\n");
+        std::exit(2);
+    }
+    return sql;
+}
+
 double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
@@ -95,7 +138,7 @@ double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: db_first_open make|tquery|forward|sqlite|first-tquery|first-sqlite FILE [ROWS]\n");
+        std::fprintf(stderr, "usage: db_first_open make|tquery|forward|sqlite|first-tquery|first-sqlite|first-sqlite-warm FILE [ROWS]\n");
         return 2;
     }
     const std::string mode = argv[1], file = argv[2];
@@ -115,7 +158,7 @@ int main(int argc, char** argv) {
         ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     } else {
         // The translation is the engine's work, not the limit's: made before the clock starts.
-        const std::string sql = Translated(rows);
+        const std::string sql = mode == "first-sqlite-warm" ? Translated(rows) : TranslatedApart(rows);
         const auto t0 = std::chrono::steady_clock::now();
         sum = Sqlite(file, sql, first);
         ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
