@@ -470,7 +470,8 @@ void TSQLDataSet::CompleteFetch() noexcept {
 void TSQLDataSet::ReleaseFetch() noexcept {
     if (fetch_) {
         if (conn_) conn_->RemoveFetch(this);
-        fetch_.reset();
+        // Its object serves the next open of the same text.
+        kept_.Keep(std::move(fetch_));
     }
     if (!fetchError_) SetFetching(false);
 }

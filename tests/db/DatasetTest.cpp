@@ -219,6 +219,17 @@ TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
     q->SQL().SetText(sql);
     EXPECT_EQ(read(2), 0);
 
+    // A bind the parameters no longer give is null, as in a fresh prepare.
+    TQuery* unchecked = Query("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C", "Q_Unchecked");
+    unchecked->SetParamCheck(false);
+    unchecked->Params().CreateParam(ftInteger, "C")->SetAsInteger(10);
+    unchecked->Open();
+    EXPECT_EQ(unchecked->Fields(0)->AsString(), "Picanha");
+    unchecked->Close();
+    unchecked->Params().Clear();
+    unchecked->Open();
+    EXPECT_TRUE(unchecked->IsEmpty());
+
     auto registry = conn_->Options().Functions;
     ASSERT_TRUE(registry);
     registry->RegisterFunction("ZEPRA.PERMISSAO_EMPRESA", [](Session&, const std::vector<Value>&) { return Value(7); }, 1, 1);
