@@ -608,12 +608,9 @@ bool TDataSet::HasCalcFields() const {
 
 bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
     if (!fieldsReusable_ || !fields_.empty() || retired_.size() != columns.size()) return false;
+    // Their sizes and origins are still the columns' (a field set by hand is
+    // not reusable), and their slots those of the last open.
     fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
-    for (size_t c = 0; c < columns.size(); ++c) {
-        fields_[c]->size_ = columns[c].Size;
-        if (fields_[c]->origin_ != columns[c].Origin) fields_[c]->origin_ = columns[c].Origin;
-        fields_[c]->slot_ = static_cast<int>(c);
-    }
     return true;
 }
 

@@ -324,7 +324,10 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     // last open (no allocation when the result is as wide as then).
     std::vector<int>& map = fetchMap_;
     std::vector<bool> undecided;  // columns typed by their rows (none on a reused result)
-    if (defineFields && st->Columns() == lastColumns_ && ReuseFields(lastDefs_)) {
+    const bool reused = defineFields && st->Columns() == lastColumns_ && ReuseFields(lastDefs_);
+    if (reused && fetchListsReusable_) {
+        // The same result and fields as at the last open: so are its map and readers.
+    } else if (reused) {
         // The same result as at the last open: its fields serve again.
         map.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
@@ -355,10 +358,14 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
             map[static_cast<size_t>(i)] = f ? f->Index() : -1;
         }
     }
-    fetchReaders_.assign(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
-    for (int i = 0; i < n; ++i)
-        if (map[static_cast<size_t>(i)] >= 0)
-            fetchReaders_[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+    if (!(reused && fetchListsReusable_)) {
+        fetchReaders_.assign(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
+        for (int i = 0; i < n; ++i)
+            if (map[static_cast<size_t>(i)] >= 0)
+                fetchReaders_[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+    }
+    // A refresh maps by name (two columns of one name read into one field).
+    fetchListsReusable_ = reused;
     bool anyUndecided = false;
     for (size_t i = 0; i < undecided.size() && defineFields; ++i) anyUndecided = anyUndecided || (undecided[i] && map[i] >= 0);
     fetch_ = std::move(st);
