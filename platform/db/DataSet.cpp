@@ -400,7 +400,7 @@ void TDataSet::Open() {
     try {
         ClearData();
         InternalOpen(true);
-        if (HasCalcFields() && OnCalcFields) {
+        if (OnCalcFields && HasCalcFields()) {
             // Calculated rows are made as before: all rows read at the open.
             FetchAll();
             for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
@@ -1279,7 +1279,7 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
 
 // ------------------------------------------------------------ controls
 
-void TDataSet::DataEvent(TDataEvent event, const std::string& fieldName) {
+void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
     if (disableCount_ > 0) {
         pendingEvent_ = true;
         return;
