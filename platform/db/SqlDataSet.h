@@ -171,11 +171,11 @@ private:
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
+    bool fetchListsReusable_ = false;  // fetchMap_ and fetchReaders_ (below) are those of a reused result's fields
     // The statement of a fetch on demand, its columns' fields and readers.
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;
     std::vector<int> fetchReaders_;
-    bool fetchListsReusable_ = false;  // fetchMap_ and fetchReaders_ are those of a reused result's fields
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
 };
