@@ -341,8 +341,11 @@ protected:
     virtual void EndApply(bool succeeded) { (void)succeeded; }
     // Tells the data sources (held back while controls are disabled);
     // nothing to do for a dataset no source shows.
-    void DataEvent(ui::TDataEvent event, const std::string& fieldName = {}) {
+    void DataEvent(ui::TDataEvent event, const std::string& fieldName) {
         if (!sources_.empty() || disableCount_ > 0) NotifySources(event, fieldName);
+    }
+    void DataEvent(ui::TDataEvent event) {
+        if (!sources_.empty() || disableCount_ > 0) NotifySources(event, {});
     }
 
     // For InternalOpen: the fields of these columns (persistent fields bind
