@@ -1001,12 +1001,13 @@ int Statement::ParamIndex(const std::string& name) const {
         }
         return true;
     };
-    for (size_t i = 0; i < Visible().size(); ++i)
-        if (same(t_->Params[Visible()[i]])) return static_cast<int>(i);
+    const std::vector<int>& visible = t_->Visible;
+    for (size_t i = 0; i < visible.size(); ++i)
+        if (same(t_->Params[visible[i]])) return static_cast<int>(i);
     return -1;
 }
 
-void Statement::SetParam(int i, Value v) { params_.at(Visible().at(i)) = std::move(v); }
+void Statement::SetParam(int i, Value v) { params_.at(t_->Visible.at(i)) = std::move(v); }
 
 void Statement::SetParam(const std::string& name, Value v) {
     int i = ParamIndex(name);
