@@ -690,12 +690,29 @@ std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
             return nullptr;
         }
     }
-    std::unique_ptr<Statement> st(new Statement(shared_from_this(), memo.t_));
+    std::unique_ptr<Statement> st;
+    if (memo.spare_) {
+        // The statement of the last run, as a fresh one (its values null).
+        st = std::move(memo.spare_);
+        st->conn_ = shared_from_this();
+    } else {
+        st.reset(new Statement(shared_from_this(), memo.t_));
+    }
     st->stmt_ = raw;
-    st->columns_ = Columns(p, raw);
+    if (!p.Columns) st->columns_ = Columns(p, raw);
+    else if (st->columns_ != p.Columns) st->columns_ = p.Columns;
     st->pool_ = &p;
     st->poolGeneration_ = poolGeneration_;
     return st;
+}
+
+void PreparedText::Keep(std::unique_ptr<Statement> st) noexcept {
+    if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || !st->stmt_) return;
+    st->GiveBack();
+    st->conn_.reset();
+    st->ClearParams();
+    st->rowsAffected_ = 0;
+    spare_ = std::move(st);
 }
 
 long long Connection::Execute(const std::string& sql, const std::vector<std::pair<std::string, Value>>& params) {
@@ -967,13 +984,22 @@ Statement::~Statement() {
         params_.clear();
         spare.push_back(std::move(params_));
     }
+    GiveBack();
+}
+
+void Statement::GiveBack() noexcept {
     if (!stmt_) return;
+    sqlite3_stmt* st = stmt_;
+    stmt_ = nullptr;
     if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
-        sqlite3_reset(stmt_);
-        pool_->Idle.push_back(stmt_);
+        // Reset already when its rows ended (or it never ran).
+        if (open_ || haveRow_ || pendingRow_) sqlite3_reset(st);
+        open_ = haveRow_ = pendingRow_ = false;
+        pool_->Idle.push_back(st);
         return;
     }
-    conn_->Return(conn_->db_, t_, stmt_);
+    open_ = haveRow_ = pendingRow_ = false;
+    conn_->Return(conn_->db_, t_, st);
 }
 
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
@@ -997,12 +1023,13 @@ int Statement::ParamIndex(const std::string& name) const {
         }
         return true;
     };
-    for (size_t i = 0; i < Visible().size(); ++i)
-        if (same(t_->Params[Visible()[i]])) return static_cast<int>(i);
+    const std::vector<int>& visible = t_->Visible;
+    for (size_t i = 0; i < visible.size(); ++i)
+        if (same(t_->Params[visible[i]])) return static_cast<int>(i);
     return -1;
 }
 
-void Statement::SetParam(int i, Value v) { params_.at(Visible().at(i)) = std::move(v); }
+void Statement::SetParam(int i, Value v) { params_.at(t_->Visible.at(i)) = std::move(v); }
 
 void Statement::SetParam(const std::string& name, Value v) {
     int i = ParamIndex(name);

@@ -277,9 +277,13 @@ public:
 
 private:
     friend class Connection;
+    friend class PreparedText;
     Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const ora::Translation> t);
     const std::vector<int>& Visible() const;
     void Bind();
+    // Hands the SQLite statement back to its pool (reset; finalized when
+    // the pool keeps no more).
+    void GiveBack() noexcept;
 
     std::shared_ptr<Connection> conn_;
     std::shared_ptr<const ora::Translation> t_;
@@ -296,11 +300,16 @@ private:
 
 // What a dataset keeps of the query it last prepared, so that opening it
 // again skips the text (join, hash, lookup): the translation and its
-// statement pool. It holds its connection weakly: a closed dataset does not
-// keep a connection alive.
+// statement pool, and the Statement object of its last run. It holds its
+// connection weakly: a closed dataset does not keep a connection alive, and
+// the kept Statement holds neither its connection nor a SQLite statement
+// (that one went back to the pool, reset, so no read stays open).
 class PreparedText {
 public:
     void Clear() { *this = PreparedText(); }
+    // Keeps a statement this memo prepared, done with, for the next
+    // PrepareAgain; any other statement is simply freed.
+    void Keep(std::unique_ptr<Statement> statement) noexcept;
 
 private:
     friend class Connection;
@@ -309,6 +318,7 @@ private:
     std::shared_ptr<const ora::Translation> t_;
     Connection::Pool* pool_ = nullptr;
     unsigned generation_ = 0;
+    std::unique_ptr<Statement> spare_;
 };
 
 }  // namespace db

@@ -379,7 +379,10 @@ TDataSet::TRecord* TDataSet::NewRecord() {
 void TDataSet::ClearData() {
     all_.clear();
     split_ = false;
-    store_.Clear(0);
+    // A store that handed out no record since it was last cleared (a
+    // closed dataset opening again) holds nothing to give back. It keeps
+    // its width: the next rows of the same fields take it as it is.
+    if (!store_.Empty()) store_.Clear(store_.Width());
     visible_.clear();
     buffer_.clear();
     cur_ = -1;
@@ -397,7 +400,7 @@ void TDataSet::Open() {
     try {
         ClearData();
         InternalOpen(true);
-        if (HasCalcFields() && OnCalcFields) {
+        if (OnCalcFields && HasCalcFields()) {
             // Calculated rows are made as before: all rows read at the open.
             FetchAll();
             for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
@@ -425,13 +428,20 @@ void TDataSet::Close() {
     InternalClose();
     // Dynamic fields go; they come back (the same objects) when the next
     // open has a column of the same name and type.
-    std::vector<std::unique_ptr<TField>> keep;
-    for (auto& f : fields_) {
-        if (f->persistent_) keep.push_back(std::move(f));
-        else retired_.push_back(std::move(f));
+    bool persistent = false;
+    for (const auto& f : fields_) persistent = persistent || f->persistent_;
+    if (!persistent && retired_.empty()) {
+        // Every field retires: the two lists change places (no allocation).
+        fields_.swap(retired_);
+    } else {
+        std::vector<std::unique_ptr<TField>> keep;
+        for (auto& f : fields_) {
+            if (f->persistent_) keep.push_back(std::move(f));
+            else retired_.push_back(std::move(f));
+        }
+        fields_ = std::move(keep);
+        Renumber();
     }
-    fields_ = std::move(keep);
-    Renumber();
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterClose(this);
@@ -598,13 +608,9 @@ bool TDataSet::HasCalcFields() const {
 
 bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
     if (!fieldsReusable_ || !fields_.empty() || retired_.size() != columns.size()) return false;
-    fields_ = std::move(retired_);
-    retired_.clear();
-    for (size_t c = 0; c < columns.size(); ++c) {
-        fields_[c]->size_ = columns[c].Size;
-        if (fields_[c]->origin_ != columns[c].Origin) fields_[c]->origin_ = columns[c].Origin;
-    }
-    Renumber();
+    // Their sizes and origins are still the columns' (a field set by hand is
+    // not reusable), and their slots those of the last open.
+    fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
     return true;
 }
 
@@ -1273,7 +1279,7 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
 
 // ------------------------------------------------------------ controls
 
-void TDataSet::DataEvent(TDataEvent event, const std::string& fieldName) {
+void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
     if (disableCount_ > 0) {
         pendingEvent_ = true;
         return;

@@ -339,8 +339,14 @@ protected:
     // Around an ApplyUpdates and around a direct write.
     virtual void BeginApply() {}
     virtual void EndApply(bool succeeded) { (void)succeeded; }
-    // Tells the data sources (held back while controls are disabled).
-    void DataEvent(ui::TDataEvent event, const std::string& fieldName = {});
+    // Tells the data sources (held back while controls are disabled);
+    // nothing to do for a dataset no source shows.
+    void DataEvent(ui::TDataEvent event, const std::string& fieldName) {
+        if (!sources_.empty() || disableCount_ > 0) NotifySources(event, fieldName);
+    }
+    void DataEvent(ui::TDataEvent event) {
+        if (!sources_.empty() || disableCount_ > 0) NotifySources(event, {});
+    }
 
     // For InternalOpen: the fields of these columns (persistent fields bind
     // by name, dynamic ones are made or reused); returns, per column, the
@@ -515,6 +521,7 @@ private:
     void DoInsert(bool append);
     void AddSource(TDataSource* source);
     void RemoveSource(TDataSource* source);
+    void NotifySources(ui::TDataEvent event, const std::string& fieldName);
 
     TDataSetState state_ = dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;

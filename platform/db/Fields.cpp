@@ -130,6 +130,18 @@ int TField::DisplayWidth() const {
     return 10;
 }
 
+// The size and origin are what the result gave a dynamic field: one set by
+// hand is given again at the next open, so its fields are defined afresh.
+void TField::SetSize(int value) {
+    size_ = value;
+    if (dataSet_) dataSet_->fieldsReusable_ = false;
+}
+
+void TField::SetOrigin(const std::string& value) {
+    origin_ = value;
+    if (dataSet_) dataSet_->fieldsReusable_ = false;
+}
+
 void TField::PropertyChanged(bool layout) {
     if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
 }

@@ -71,10 +71,10 @@ public:
     int DisplayWidth() const;
     void SetDisplayWidth(int value) { displayWidth_ = value; PropertyChanged(true); }
     int Size() const override { return size_; }
-    void SetSize(int value) { size_ = value; }
+    void SetSize(int value);
     // The table and column the value came from ("ZEPRA_VEN.PRODUTO.DESCRICAO").
     const std::string& Origin() const { return origin_; }
-    void SetOrigin(const std::string& value) { origin_ = value; }
+    void SetOrigin(const std::string& value);
     bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool value) { readOnly_ = value; }
     bool Required() const { return required_; }

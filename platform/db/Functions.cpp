@@ -52,8 +52,6 @@ std::vector<FunctionRegistry::Entry> FunctionRegistry::Entries() const {
     return r;
 }
 
-unsigned FunctionRegistry::Version() const { return version_.load(); }
-
 std::shared_ptr<FunctionRegistry> FunctionRegistry::Default() {
     static std::shared_ptr<FunctionRegistry> registry = std::make_shared<FunctionRegistry>();
     return registry;

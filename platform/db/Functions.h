@@ -57,7 +57,7 @@ public:
     std::optional<Entry> Find(const std::string& dottedUpper) const;
     std::vector<Entry> Entries() const;
     // Changes whenever a routine is added, so connections know to register it.
-    unsigned Version() const;
+    unsigned Version() const { return version_.load(); }
 
     // The registry connections use unless told otherwise.
     static std::shared_ptr<FunctionRegistry> Default();

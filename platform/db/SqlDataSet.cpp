@@ -320,14 +320,21 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     st->Execute();
     prepared_ = true;
     const int n = st->ColumnCount();
-    std::vector<int> map;
-    std::vector<bool> undecided(static_cast<size_t>(n), false);
-    if (defineFields && st->Columns() == lastColumns_ && ReuseFields(lastDefs_)) {
+    // The column->field map and the readers are rebuilt in the lists of the
+    // last open (no allocation when the result is as wide as then).
+    std::vector<int>& map = fetchMap_;
+    std::vector<bool> undecided;  // columns typed by their rows (none on a reused result)
+    const bool reused = defineFields && st->Columns() == lastColumns_ && ReuseFields(lastDefs_);
+    if (reused && fetchListsReusable_) {
+        // The same result and fields as at the last open: so are its map and readers.
+    } else if (reused) {
         // The same result as at the last open: its fields serve again.
-        for (int i = 0; i < n; ++i) map.push_back(i);
+        map.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
     } else if (defineFields) {
         std::vector<TColumnDef> defs;
         bool anyUndecided = false;
+        undecided.assign(static_cast<size_t>(n), false);
         for (int i = 0; i < n; ++i) {
             const ColumnInfo& c = st->Column(i);
             TColumnDef d;
@@ -345,20 +352,22 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
         lastDefs_ = anyUndecided ? std::vector<TColumnDef>() : std::move(defs);
     } else {
         // A refresh reads into the fields of the open; columns go by name.
+        map.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const TField* f = FindField(st->Column(i).Name);
-            map.push_back(f ? f->Index() : -1);
+            map[static_cast<size_t>(i)] = f ? f->Index() : -1;
         }
     }
-    std::vector<int> readers(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
-    for (int i = 0; i < n; ++i)
-        if (map[static_cast<size_t>(i)] >= 0)
-            readers[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+    if (!(reused && fetchListsReusable_)) {
+        fetchReaders_.assign(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
+        for (int i = 0; i < n; ++i)
+            if (map[static_cast<size_t>(i)] >= 0)
+                fetchReaders_[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+    }
+    // A refresh maps by name (two columns of one name read into one field).
+    fetchListsReusable_ = reused;
     bool anyUndecided = false;
-    for (int i = 0; i < n && defineFields; ++i)
-        anyUndecided = anyUndecided || (undecided[static_cast<size_t>(i)] && map[static_cast<size_t>(i)] >= 0);
-    fetchMap_ = std::move(map);
-    fetchReaders_ = std::move(readers);
+    for (size_t i = 0; i < undecided.size() && defineFields; ++i) anyUndecided = anyUndecided || (undecided[i] && map[i] >= 0);
     fetch_ = std::move(st);
     SetFetching(true);
     // A refresh and a result with columns typed by their rows read every row
@@ -375,7 +384,7 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     inFetch_ = false;
     if (fetch_) conn_->AddFetch(this);
     // Columns without a declared type take the type of their values.
-    for (int i = 0; i < n && defineFields; ++i) {
+    for (int i = 0; i < n && anyUndecided; ++i) {
         if (!undecided[static_cast<size_t>(i)] || fetchMap_[static_cast<size_t>(i)] < 0) continue;
         TField* f = Fields(fetchMap_[static_cast<size_t>(i)]);
         if (f->DataType() != ftUnknown) continue;
@@ -468,7 +477,8 @@ void TSQLDataSet::CompleteFetch() noexcept {
 void TSQLDataSet::ReleaseFetch() noexcept {
     if (fetch_) {
         if (conn_) conn_->RemoveFetch(this);
-        fetch_.reset();
+        // Its object serves the next open of the same text.
+        kept_.Keep(std::move(fetch_));
     }
     if (!fetchError_) SetFetching(false);
 }

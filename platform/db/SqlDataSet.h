@@ -171,6 +171,7 @@ private:
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
+    bool fetchListsReusable_ = false;  // fetchMap_ and fetchReaders_ (below) are those of a reused result's fields
     // The statement of a fetch on demand, its columns' fields and readers.
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;

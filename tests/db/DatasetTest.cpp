@@ -161,6 +161,20 @@ TEST_F(DatasetTest, ReopeningKeepsTheFieldsUntilTheResultChanges) {
     EXPECT_EQ(nome->AsString(), "Costela");
     EXPECT_EQ(nome->Index(), 1);
 
+    // A size or origin set by hand: the next open gives the column's again.
+    const int size = nome->Size();
+    const std::string origin = nome->Origin();
+    EXPECT_EQ(origin, "ZEPRA_MAT.MATERIAL.NOME");
+    for (int i = 0; i < 2; ++i) {
+        if (i == 0) nome->SetSize(size + 5);
+        else nome->SetOrigin("OUTRA.TABELA.NOME");
+        q->Close();
+        q->Open();
+        EXPECT_EQ(q->FieldByName("NOME"), nome);
+        EXPECT_EQ(nome->Size(), size);
+        EXPECT_EQ(nome->Origin(), origin);
+    }
+
     // A type setting between opens.
     q->Close();
     q->SetFieldType("CODIGO_MATERIAL", ftInteger);
@@ -218,6 +232,17 @@ TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
     q->Close();
     q->SQL().SetText(sql);
     EXPECT_EQ(read(2), 0);
+
+    // A bind the parameters no longer give is null, as in a fresh prepare.
+    TQuery* unchecked = Query("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C", "Q_Unchecked");
+    unchecked->SetParamCheck(false);
+    unchecked->Params().CreateParam(ftInteger, "C")->SetAsInteger(10);
+    unchecked->Open();
+    EXPECT_EQ(unchecked->Fields(0)->AsString(), "Picanha");
+    unchecked->Close();
+    unchecked->Params().Clear();
+    unchecked->Open();
+    EXPECT_TRUE(unchecked->IsEmpty());
 
     auto registry = conn_->Options().Functions;
     ASSERT_TRUE(registry);
