@@ -105,6 +105,7 @@ ExprPtr Expr::MakeCall(std::string name, std::vector<ExprPtr> args) {
 ExprPtr Expr::MakeBinary(std::string op, ExprPtr l, ExprPtr r) {
     auto e = Make(ExprKind::Binary, l ? l->Pos : 0);
     e->Text = std::move(op);
+    e->Args.reserve(2);
     e->Args.push_back(std::move(l));
     e->Args.push_back(std::move(r));
     return e;

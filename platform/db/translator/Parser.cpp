@@ -321,6 +321,7 @@ void Parser::ParseCore(SelectCore& core) {
     ExpectWord("SELECT");
     if (AcceptWord("DISTINCT") || AcceptWord("UNIQUE")) core.Distinct = true;
     else AcceptWord("ALL");
+    core.Items.reserve(4);
     do {
         SelectItem item;
         int start = Peek().Pos;
@@ -420,6 +421,7 @@ void Parser::ParseFrom(SelectCore& core) {
 
 std::vector<ExprPtr> Parser::ParseExprList() {
     std::vector<ExprPtr> list;
+    list.reserve(4);
     do list.push_back(ParseExpr());
     while (AcceptSym(","));
     return list;
@@ -489,6 +491,7 @@ ExprPtr Parser::ParseComparison() {
         if (AcceptWord("LIKE")) {
             auto e = Expr::Make(ExprKind::Like, l->Pos);
             e->Negated = neg;
+            e->Args.reserve(2);
             e->Args.push_back(std::move(l));
             e->Args.push_back(ParseAdditive());
             if (AcceptWord("ESCAPE")) e->Args.push_back(ParseAdditive());
@@ -498,6 +501,7 @@ ExprPtr Parser::ParseComparison() {
         if (AcceptWord("BETWEEN")) {
             auto e = Expr::Make(ExprKind::Between, l->Pos);
             e->Negated = neg;
+            e->Args.reserve(3);
             e->Args.push_back(std::move(l));
             e->Args.push_back(ParseAdditive());
             ExpectWord("AND");

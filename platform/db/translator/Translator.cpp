@@ -360,8 +360,8 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     BindMap binds;
     StatementTranslator tr(catalog_, binds);
     tr.Translate(*st, *t);
-    t->Params = binds.Names;
-    t->ParamSpelling = binds.Spelling;
+    t->Params = std::move(binds.Names);
+    t->ParamSpelling = std::move(binds.Spelling);
     for (size_t i = 0; i < t->Params.size(); ++i)
         if (t->Params[i].find('%') == std::string::npos) t->Visible.push_back(static_cast<int>(i));
     t->Text = sql;

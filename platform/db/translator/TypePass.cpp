@@ -135,17 +135,18 @@ protected:
     }
 
     void LeaveCore(SelectCore& c) override {
-        std::vector<Expr*> row;
+        std::set<std::string> seen;
         for (auto& it : c.Items)
-            if (it.Value) row.push_back(it.Value.get());
-        OneValuePerRow(row);
+            if (it.Value) OneValuePerRow(*it.Value, seen);
     }
 
     void OnStatement(Statement& st) override {
-        std::vector<Expr*> row;
-        for (auto& v : st.Values) row.push_back(v.get());
-        if (st.Kind == StmtKind::Update) row = SetsInEvaluationOrder(st);
-        OneValuePerRow(row);
+        std::set<std::string> seen;
+        if (st.Kind == StmtKind::Update) {
+            for (Expr* v : SetsInEvaluationOrder(st)) OneValuePerRow(*v, seen);
+        } else {
+            for (auto& v : st.Values) OneValuePerRow(*v, seen);
+        }
         Writes(st);
     }
 
@@ -405,14 +406,14 @@ private:
 
     // Oracle increments a sequence once per row however often NEXTVAL of
     // it appears there: the later ones read the value the first drew.
-    static void OneValuePerRow(const std::vector<Expr*>& row) {
-        std::set<std::string> seen;
-        for (Expr* root : row)
-            VisitShallow(*root, [&](Expr& x) {
-                if (x.Kind != ExprKind::Function || x.Parts.size() != 1 || x.Args.size() != 1) return;
-                if (x.Parts[0].Name != "ORA_NEXTVAL") return;
-                if (!seen.insert(x.Args[0]->Text).second) x.Parts[0].Name = "ORA_CURRVAL";
-            });
+    // root is one value of the row; seen holds the sequences drawn by the
+    // values before it.
+    static void OneValuePerRow(Expr& root, std::set<std::string>& seen) {
+        VisitShallow(root, [&](Expr& x) {
+            if (x.Kind != ExprKind::Function || x.Parts.size() != 1 || x.Args.size() != 1) return;
+            if (x.Parts[0].Name != "ORA_NEXTVAL") return;
+            if (!seen.insert(x.Args[0]->Text).second) x.Parts[0].Name = "ORA_CURRVAL";
+        });
     }
 
     // The values of UPDATE ... SET in the order SQLite computes them for a
