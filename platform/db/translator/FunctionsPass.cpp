@@ -2,6 +2,7 @@
 // engine's ORA_* functions or to SQLite's own where they agree, and CAST to
 // Oracle types. Also the type inference that TO_CHAR, TRUNC and ROUND need
 // to tell a date from a number, and that the result columns report.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -427,19 +428,37 @@ void FunctionsPass(Statement& st, const Catalog& cat) {
     w.WalkStatement(st);
 }
 
-std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat) {
-    std::map<std::string, std::string> out;
+std::vector<std::pair<std::string, std::string>> ResultTypes(Select& s, const Catalog& cat) {
+    std::vector<std::pair<std::string, std::string>> out;
     if (s.Cores.empty()) return out;
     SelectCore& core = s.Cores[0];
+    out.reserve(core.Items.size());
+    const std::vector<SelectCore*> scope{&core};
     for (auto& it : core.Items) {
         if (!it.Value || !it.HasAlias) continue;
-        std::string t = InferType(*it.Value, {&core}, cat);
+        std::string t = InferType(*it.Value, scope, cat);
         // A text literal is CHAR of its length, as on Oracle: the width a
         // client gives the field of a column such as '  ' CONECTOR.
         if (it.Value->Kind == ExprKind::Literal && it.Value->Lit == LiteralType::String && !it.Value->Text.empty())
             t = "CHAR(" + std::to_string(rtl::Length(it.Value->Text)) + ")";
-        if (!t.empty()) out[it.Alias.Upper()] = t;
+        if (!t.empty()) out.emplace_back(it.Alias.Upper(), std::move(t));
     }
+    // By name, the last column of a name standing for it (a stable sort;
+    // a short list is sorted in place, without the buffer stable_sort takes).
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (out.size() <= 16) {
+        for (size_t k = 1; k < out.size(); ++k)
+            for (size_t m = k; m > 0 && less(out[m], out[m - 1]); --m) std::swap(out[m], out[m - 1]);
+    } else {
+        std::stable_sort(out.begin(), out.end(), less);
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (k + 1 < out.size() && out[k + 1].first == out[k].first) continue;
+        if (kept != k) out[kept] = std::move(out[k]);
+        ++kept;
+    }
+    out.resize(kept);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/translator/Ast.h"
@@ -56,7 +57,8 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
 bool IsDateType(const std::string& type);
 bool IsNumberType(const std::string& type);
 
-// Inferred types of the result columns of a query, by column name.
-std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat);
+// Inferred types of the result columns of a query, sorted by column name
+// (one entry a name: a later column of the same name replaces the earlier).
+std::vector<std::pair<std::string, std::string>> ResultTypes(Select& s, const Catalog& cat);
 
 }  // namespace db::ora

@@ -25,7 +25,7 @@ private:
     const Catalog& cat_;
     BindMap& binds_;
 
-    void RunPasses(Statement& st, std::map<std::string, std::string>* types) {
+    void RunPasses(Statement& st, std::vector<std::pair<std::string, std::string>>* types) {
         NameColumnsPass(st);
         NamesPass(st, cat_);
         OuterJoinPass(st, cat_);
