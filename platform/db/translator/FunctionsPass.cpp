@@ -118,7 +118,7 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
         return {};
     }
     case ExprKind::Function: {
-        std::string n = UpperAscii(e.LastName());
+        std::string n = e.Parts.empty() ? std::string() : UpperAscii(e.Parts.back().Name);
         // A width written as a literal is the width of the result.
         auto literalWidth = [&](size_t i) -> std::string {
             if (i < e.Args.size() && e.Args[i]->Kind == ExprKind::Literal && e.Args[i]->Lit == LiteralType::Number)
