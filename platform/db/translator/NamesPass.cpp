@@ -96,11 +96,12 @@ protected:
             return;
         }
         if (t.Name.size() != 2) throw EDbError(942, "table or view does not exist (" + Dotted(t.Name) + ")");
-        std::string schema = t.Name[0].Upper(), name = t.Name[1].Upper();
-        if (auto obj = cat_.FindObject(schema, name)) {
+        // A qualified name is looked up in upper case, quoted or not.
+        if (auto obj = cat_.FindObject(t.Name[0].Name, t.Name[1].Name)) {
             t.Physical = obj->Physical;
             t.ObjectName = obj->ObjectName;
         } else {
+            std::string schema = t.Name[0].Upper(), name = t.Name[1].Upper();
             t.Physical = PhysicalName(schema, name);
             t.ObjectName = schema + "." + name;
         }
