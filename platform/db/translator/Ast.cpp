@@ -111,7 +111,7 @@ ExprPtr Expr::MakeBinary(std::string op, ExprPtr l, ExprPtr r) {
     return e;
 }
 
-ExprPtr Expr::MakeColumn(std::vector<Ident> parts) {
+ExprPtr Expr::MakeColumn(NameParts parts) {
     auto e = Make(ExprKind::Column);
     e->Parts = std::move(parts);
     return e;

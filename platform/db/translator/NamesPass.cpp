@@ -123,7 +123,8 @@ private:
     std::set<std::string> ctes_;
     bool side_ = false;
 
-    static std::string Dotted(const std::vector<Ident>& parts) {
+    template <class Parts>
+    static std::string Dotted(const Parts& parts) {
         std::string r;
         for (const auto& p : parts) r += (r.empty() ? "" : ".") + p.Upper();
         return r;

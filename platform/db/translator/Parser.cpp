@@ -688,7 +688,6 @@ ExprPtr Parser::ParseNameExpr() {
         return e;
     }
     auto e = Expr::Make(ExprKind::Column, first.Pos);
-    e->Parts.reserve(2);  // most names have a qualifier
     e->Parts.push_back(TakeIdent());
     while (Sym(".")) {
         if (Sym("*", 1)) {
