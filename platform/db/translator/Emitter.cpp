@@ -473,12 +473,48 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
     }
 }
 
+namespace {
+
+// The thread's buffer a statement is written into, then copied out at its
+// size: its room is kept from statement to statement, and the text kept
+// with a translation holds no spare room. Busy while one is being written.
+struct TextBuffer {
+    std::string Text;
+    bool Busy = false;
+};
+
+TextBuffer& Buffer() {
+    thread_local TextBuffer buffer;
+    return buffer;
+}
+
+// Runs write(out) into the thread's buffer (a string of its own when the
+// buffer is busy) and returns the text.
+template <class Write>
+std::string Written(Write&& write) {
+    TextBuffer& b = Buffer();
+    if (b.Busy) {
+        std::string out;
+        write(out);
+        return out;
+    }
+    struct Release {
+        TextBuffer& B;
+        ~Release() {
+            B.Busy = false;
+            if (B.Text.capacity() > 65536) std::string().swap(B.Text);  // a huge statement is not kept
+        }
+    } release{b};
+    b.Busy = true;
+    b.Text.clear();
+    write(b.Text);
+    return std::string(b.Text);
+}
+
+}  // namespace
+
 std::string Emitter::Query(const Select& s) {
-    std::string out;
-    // Room for a usual statement, so that the text is not moved as it grows.
-    out.reserve(256);
-    WriteQuery(s, out);
-    return out;
+    return Written([&](std::string& out) { WriteQuery(s, out); });
 }
 
 void Emitter::WriteQuery(const Select& s, std::string& out) {
@@ -534,8 +570,10 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
 }
 
 std::string Emitter::Dml(const Statement& st) {
-    std::string out;
-    out.reserve(256);
+    return Written([&](std::string& out) { WriteDml(st, out); });
+}
+
+void Emitter::WriteDml(const Statement& st, std::string& out) {
     auto returning = [&]() {
         if (st.Returning.empty()) return;
         out += " RETURNING ";
@@ -567,7 +605,7 @@ std::string Emitter::Dml(const Statement& st) {
             out += ')';
         }
         returning();
-        return out;
+        return;
     case StmtKind::Update:
         target("UPDATE ");
         out += " SET ";
@@ -589,7 +627,7 @@ std::string Emitter::Dml(const Statement& st) {
             Write(*st.Where, out);
         }
         returning();
-        return out;
+        return;
     case StmtKind::Delete:
         target("DELETE FROM ");
         if (st.Where) {
@@ -597,7 +635,7 @@ std::string Emitter::Dml(const Statement& st) {
             Write(*st.Where, out);
         }
         returning();
-        return out;
+        return;
     default:
         throw ETranslateError("internal: not a DML statement");
     }

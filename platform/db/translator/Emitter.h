@@ -39,6 +39,7 @@ private:
     void Write(const Expr& e, std::string& out);
     void WriteQuery(const Select& s, std::string& out);
     void WriteTableName(const TableRef& t, std::string& out);
+    void WriteDml(const Statement& st, std::string& out);
     void Core(const SelectCore& c, std::string& out);
     void Table(const TableRef& t, std::string& out);
     void Order(const std::vector<OrderItem>& items, std::string& out);

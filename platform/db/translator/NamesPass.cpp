@@ -164,7 +164,8 @@ private:
         auto up = [&](size_t i) { return parts[i].Upper(); };
         if (parts.size() == 1) {
             if (parts[0].Quoted) return;
-            std::string n = up(0);
+            const std::string name = up(0);
+            const std::string_view n(name);  // compared by length first
             if (n == "USER") e = Call("ORA_USER", {}, pos);
             else if (n == "SYSDATE" || n == "CURRENT_DATE" || n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP")
                 e = Call("ORA_SYSDATE", {}, pos);
@@ -173,11 +174,11 @@ private:
         }
         if (parts.size() == 2) {
             std::string a = up(0), b = up(1);
-            if (!parts[1].Quoted && (b == "NEXTVAL" || b == "CURRVAL")) {
+            if (parts[1].Is("NEXTVAL") || parts[1].Is("CURRVAL")) {
                 e = Sequence("", a, b, pos);
                 return;
             }
-            if (!parts[1].Quoted && b == "ROWID") {
+            if (parts[1].Is("ROWID")) {
                 e = Expr::MakeRaw(Emitter::Identifier(parts[0]) + ".rowid");
                 return;
             }

@@ -763,13 +763,13 @@ ExprPtr Parser::ParsePrimary() {
     case TokenKind::QuotedIdent:
         return ParseNameExpr();
     case TokenKind::Symbol: {
-        if (t.Text == "*") {
+        if (t.IsSymbol("*")) {
             ++p_;
             auto e = Expr::Make(ExprKind::Star, t.Pos);
             e->EndPos = t.EndPos;
             return e;
         }
-        if (t.Text == "(") {
+        if (t.IsSymbol("(")) {
             ++p_;
             if (Word("SELECT") || Word("WITH")) {
                 auto e = Expr::Make(ExprKind::SubQuery, t.Pos);

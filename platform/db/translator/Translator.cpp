@@ -365,8 +365,6 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     for (size_t i = 0; i < t->Params.size(); ++i)
         if (t->Params[i].find('%') == std::string::npos) t->Visible.push_back(static_cast<int>(i));
     t->Text = sql;
-    // Kept as long as the translation: no room left from writing it.
-    t->Sql.shrink_to_fit();
     return t;
 }
 

@@ -33,6 +33,8 @@ bool IsNumberType(const std::string& t) {
     static constexpr std::string_view kNumbers[] = {"NUMBER",  "INTEGER",  "INT",  "FLOAT", "DECIMAL",
                                                     "NUMERIC", "SMALLINT", "REAL", "DOUBLE"};
     const std::string_view type(t);
+    // Most types are told by their first letter.
+    if (type.empty() || std::string_view("NIFDSR").find(type[0]) == std::string_view::npos) return false;
     for (std::string_view p : kNumbers)
         if (type.starts_with(p)) return true;
     return false;
@@ -240,7 +242,8 @@ private:
     // --------------------------------------------------------------- typing
 
     void Function(ExprPtr& e) {
-        const std::string n = e->LastName();
+        const std::string name = e->LastName();
+        const std::string_view n(name);  // compared by length first
         if (n == "ORA_CONCAT") {
             for (auto& a : e->Args)
                 if (a->Type == TypeClass::Date) ToText(a);
@@ -281,7 +284,7 @@ private:
     }
 
     void Binary(Expr& e) {
-        const std::string& op = e.Text;
+        const std::string_view op(e.Text);
         ExprPtr& l = e.Args[0];
         ExprPtr& r = e.Args[1];
         if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=" || op == "IS") {
