@@ -402,6 +402,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
     const Translation& t = *p.Keep;
     auto cols = std::make_shared<std::vector<ColumnInfo>>();
     int n = sqlite3_column_count(st);
+    cols->reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
         c.Name = sqlite3_column_name(st, i);

@@ -12,10 +12,14 @@ EngineCatalog::EngineCatalog(Connection& conn) : conn_(conn) {
     for (const auto& s : conn.Options().Schemas) schemas_.insert(ora::UpperAscii(s));
 }
 
-std::string EngineCatalog::ObjectNameOf(const std::string& physical) {
+std::string EngineCatalog::ObjectNameOf(std::string physical) {
+    // Changed in place: the name given is the name returned.
     size_t p = physical.find("__");
-    if (p == std::string::npos || p == 0) return physical;
-    return physical.substr(0, p) + "." + physical.substr(p + 2);
+    if (p != std::string::npos && p != 0) {
+        physical[p] = '.';
+        physical.erase(p + 1, 1);
+    }
+    return physical;
 }
 
 bool EngineCatalog::IsSchema(const std::string& upperName) const { return schemas_.count(upperName) > 0; }

@@ -32,7 +32,7 @@ public:
     void Invalidate();
 
     // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
-    static std::string ObjectNameOf(const std::string& physical);
+    static std::string ObjectNameOf(std::string physical);
 
 private:
     // Orders names as their ASCII upper-case forms would be ordered, so a

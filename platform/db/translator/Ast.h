@@ -338,6 +338,12 @@ struct Statement {
     double SeqStart = 1, SeqIncrement = 1;
     bool SeqHasStart = false;
     std::vector<std::unique_ptr<BlockStmt>> Body;  // PL/SQL block
+    // Whether the text may hold (+), ROWNUM, START WITH / CONNECT BY: the
+    // parser clears them for a statement whose text has none, and the
+    // passes of those constructs are not run.
+    bool MayHaveOuterMarks = true;
+    bool MayHaveRownum = true;
+    bool MayHaveHierarchy = true;
 };
 
 // One statement of a PL/SQL block.

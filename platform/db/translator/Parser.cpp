@@ -1306,6 +1306,16 @@ std::unique_ptr<Statement> Parser::ParseStatement() {
     AcceptSym(";");
     AcceptSym("/");
     if (!AtEnd()) Fail("unexpected text after the statement");
+    // The words the outer-join, ROWNUM and hierarchy passes look for.
+    bool outer = false, rownum = false, hierarchy = false;
+    for (const Token& t : toks_) {
+        if (t.IsSymbol("(+)")) outer = true;
+        else if (t.IsWord("ROWNUM")) rownum = true;
+        else if (t.IsWord("CONNECT") || t.IsWord("START")) hierarchy = true;
+    }
+    st->MayHaveOuterMarks = outer;
+    st->MayHaveRownum = rownum;
+    st->MayHaveHierarchy = hierarchy;
     return st;
 }
 

@@ -28,13 +28,13 @@ private:
     void RunPasses(Statement& st, std::vector<std::pair<std::string, std::string>>* types) {
         NameColumnsPass(st);
         NamesPass(st, cat_);
-        OuterJoinPass(st, cat_);
-        RownumPass(st);
+        if (st.MayHaveOuterMarks) OuterJoinPass(st, cat_);
+        if (st.MayHaveRownum) RownumPass(st);
         FunctionsPass(st, cat_);
         ValuesPass(st);
         TypePass(st, cat_);
         if (types && st.Query) *types = ResultTypes(*st.Query, cat_);
-        HierarchyPass(st, cat_, binds_);
+        if (st.MayHaveHierarchy) HierarchyPass(st, cat_, binds_);
     }
 
     // "SELECT e1, e2 ..." over no table, for block conditions and arguments.
