@@ -337,9 +337,14 @@ bool Translator::IsSetRole(const std::string& sql) {
             }
         }
     };
-    auto word = [&](const char* w) {
-        size_t n = std::char_traits<char>::length(w);
-        if (i + n > sql.size() || UpperAscii(sql.substr(i, n)) != w) return false;
+    auto word = [&](std::string_view w) {
+        const size_t n = w.size();
+        if (i + n > sql.size()) return false;
+        for (size_t k = 0; k < n; ++k) {  // compared in upper case, copying nothing
+            char c = sql[i + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != w[k]) return false;
+        }
         if (i + n < sql.size() && static_cast<unsigned char>(sql[i + n]) > ' ') return false;
         i += n;
         return true;
