@@ -44,24 +44,27 @@ std::string ExpressionHeading(const std::string& text) {
     return r;
 }
 
+// The column names of a query block's items, from the items as written.
+void NameItems(SelectCore& c) {
+    for (auto& it : c.Items) {
+        if (!it.Value || it.Value->Kind == ExprKind::Star) continue;
+        std::string name;
+        if (it.HasAlias) name = it.Alias.Upper();
+        else if (it.Value->Kind == ExprKind::Column) name = it.Value->LastName();
+        else name = ExpressionHeading(it.SourceText);
+        it.Alias = Ident{name, true};
+        it.HasAlias = true;
+    }
+}
+
 class NameColumns : public Walker {
 protected:
-    void LeaveCore(SelectCore& c) override {
-        for (auto& it : c.Items) {
-            if (!it.Value || it.Value->Kind == ExprKind::Star) continue;
-            std::string name;
-            if (it.HasAlias) name = it.Alias.Upper();
-            else if (it.Value->Kind == ExprKind::Column) name = it.Value->LastName();
-            else name = ExpressionHeading(it.SourceText);
-            it.Alias = Ident{name, true};
-            it.HasAlias = true;
-        }
-    }
+    void LeaveCore(SelectCore& c) override { NameItems(c); }
 };
 
 class Names : public Walker {
 public:
-    explicit Names(const Catalog& cat) : cat_(cat) {}
+    Names(const Catalog& cat, bool nameColumns) : cat_(cat), nameColumns_(nameColumns) {}
 
     void CollectCteNames(const Select& s) {
         for (const auto& w : s.With) {
@@ -72,6 +75,10 @@ public:
 
 protected:
     void EnterSelect(Select& s) override { CollectCteNames(s); }
+    // Before the block's items are walked, so they are named as written.
+    void EnterCore(SelectCore& c) override {
+        if (nameColumns_) NameItems(c);
+    }
 
     void OnTable(TableRef& t) override {
         if (t.Sub || t.Name.empty() || !t.Physical.empty()) return;
@@ -120,6 +127,7 @@ protected:
 
 private:
     const Catalog& cat_;
+    const bool nameColumns_;
     std::set<std::string> ctes_;
     bool side_ = false;
 
@@ -232,8 +240,8 @@ void NameColumnsPass(Statement& st) {
     w.WalkStatement(st);
 }
 
-void NamesPass(Statement& st, const Catalog& cat) {
-    Names w(cat);
+void NamesPass(Statement& st, const Catalog& cat, bool nameColumns) {
+    Names w(cat, nameColumns);
     w.WalkStatement(st);
 }
 

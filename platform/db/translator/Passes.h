@@ -23,8 +23,9 @@ void NameColumnsPass(Statement& st);
 
 // Schema-qualified tables, views, sequences and server functions; DUAL,
 // USER, SYSDATE, ROWID. Tables without an alias get their own name as alias
-// so that "TABLE.COLUMN" keeps working.
-void NamesPass(Statement& st, const Catalog& cat);
+// so that "TABLE.COLUMN" keeps working. With nameColumns it also does the
+// column naming pass's work, in the same walk.
+void NamesPass(Statement& st, const Catalog& cat, bool nameColumns = false);
 
 // The (+) marker: optional tables become LEFT JOINs with their marked
 // predicates as the join condition.

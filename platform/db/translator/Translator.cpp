@@ -26,8 +26,7 @@ private:
     BindMap& binds_;
 
     void RunPasses(Statement& st, std::vector<std::pair<std::string, std::string>>* types) {
-        NameColumnsPass(st);
-        NamesPass(st, cat_);
+        NamesPass(st, cat_, /*nameColumns=*/true);  // and NameColumnsPass's work
         if (st.MayHaveOuterMarks) OuterJoinPass(st, cat_);
         if (st.MayHaveRownum) RownumPass(st);
         FunctionsPass(st, cat_);
