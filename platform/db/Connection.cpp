@@ -424,6 +424,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
     const Translation& t = *p.Keep;
     auto cols = std::make_shared<std::vector<ColumnInfo>>();
     int n = sqlite3_column_count(st);
+    cols->reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         ColumnInfo c;
         c.Name = sqlite3_column_name(st, i);
@@ -431,8 +432,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
         if (decl) {
             c.DeclType = ora::UpperAscii(decl);
         } else {
-            auto it = t.ColumnTypes.find(c.Name);
-            if (it != t.ColumnTypes.end()) c.DeclType = it->second;
+            if (const std::string* type = t.ColumnType(c.Name)) c.DeclType = *type;
         }
         ParseType(c);
         const char* table = sqlite3_column_table_name(st, i);
@@ -441,7 +441,9 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
         if (origin) c.Origin = origin;
         cols->push_back(std::move(c));
     }
-    p.Columns = cols;
+    // Kept for the statements to come only when the text's statements are
+    // (a text prepared once holds no memory for a second time).
+    if (p.Keeps()) p.Columns = cols;
     return cols;
 }
 
@@ -461,7 +463,7 @@ void Connection::InvalidateCaches() {
     catalog_->Invalidate();
 }
 
-size_t Connection::CachedTranslations() const { return translator_->CacheSize(); }
+size_t Connection::CachedTranslations() const { return byText_.size(); }
 
 rtl::TDateTime Connection::SysDate() const {
     rtl::TDateTime now = options_.Clock ? options_.Clock() : rtl::Now();
@@ -599,15 +601,17 @@ void Connection::DropSequence(const std::string& name) {
 Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     auto it = byText_.find(sql);
     if (it != byText_.end()) return it->second;
+    // Translated afresh: the connection keeps its translations here, by
+    // text, once (a second cache in the translator would hold them twice).
     std::shared_ptr<const ora::Translation> t;
     try {
-        t = translator_->Translate(sql);
+        t = translator_->TranslateUncached(sql);
     } catch (const EDbError& e) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
         if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
         catalog_->Invalidate();
-        t = translator_->Translate(sql);
+        t = translator_->TranslateUncached(sql);
     }
     if (t->StmtKind == Translation::Kind::SetRole) {
         // Its text, which holds a password, is never kept.

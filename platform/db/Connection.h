@@ -200,6 +200,7 @@ private:
     std::unordered_map<const ora::Translation*, Pool> helperPools_;
     // Translations and their pools by statement text, for Prepare's one
     // lookup; cleared with the pools (poolGeneration_ counts the clears).
+    // The connection's only cache of translations (CachedTranslations).
     struct TextEntry {
         std::shared_ptr<const ora::Translation> T;
         Pool* P = nullptr;

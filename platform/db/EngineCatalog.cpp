@@ -12,10 +12,14 @@ EngineCatalog::EngineCatalog(Connection& conn) : conn_(conn) {
     for (const auto& s : conn.Options().Schemas) schemas_.insert(ora::UpperAscii(s));
 }
 
-std::string EngineCatalog::ObjectNameOf(const std::string& physical) {
+std::string EngineCatalog::ObjectNameOf(std::string physical) {
+    // Changed in place: the name given is the name returned.
     size_t p = physical.find("__");
-    if (p == std::string::npos || p == 0) return physical;
-    return physical.substr(0, p) + "." + physical.substr(p + 2);
+    if (p != std::string::npos && p != 0) {
+        physical[p] = '.';
+        physical.erase(p + 1, 1);
+    }
+    return physical;
 }
 
 bool EngineCatalog::IsSchema(const std::string& upperName) const { return schemas_.count(upperName) > 0; }
@@ -77,20 +81,40 @@ void EngineCatalog::Load() const {
     loaded_ = true;
 }
 
-std::optional<ora::ObjectInfo> EngineCatalog::FindObject(const std::string& schema, const std::string& name) const {
+const ora::ObjectInfo* EngineCatalog::FindObject(std::string_view schema, std::string_view name) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Load();
-    auto lookup = [&](const std::string& prefix) -> std::optional<ora::ObjectInfo> {
-        if (!schema.empty()) {
-            auto it = objects_.find(prefix + ora::PhysicalName(schema, name));
-            if (it != objects_.end()) return it->second;
-            return std::nullopt;
+    // The key, [prefix][SCHEMA__]name, is put together in a buffer of the
+    // stack when it is short; a qualified name is upper-cased as
+    // PhysicalName does, an unqualified one is looked up as given.
+    auto lookup = [&](std::string_view prefix) -> const ora::ObjectInfo* {
+        char small[160];
+        std::string large;
+        const size_t size = prefix.size() + (schema.empty() ? 0 : schema.size() + 2) + name.size();
+        char* key = small;
+        if (size > sizeof small) {
+            large.resize(size);
+            key = large.data();
         }
-        auto exact = objects_.find(prefix + name);
-        if (exact != objects_.end()) return exact->second;
-        auto it = byName_.find(prefix + name);
-        if (it != byName_.end() && it->second.size() == 1) return objects_.at(it->second[0]);
-        return std::nullopt;
+        char* p = key;
+        auto put = [&](std::string_view part, bool upper) {
+            for (char c : part) *p++ = upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        };
+        put(prefix, false);
+        if (!schema.empty()) {
+            put(schema, true);
+            put("__", false);
+            put(name, true);
+            auto it = objects_.find(std::string_view(key, size));
+            return it != objects_.end() ? &it->second : nullptr;
+        }
+        put(name, false);
+        const std::string_view k(key, size);
+        auto exact = objects_.find(k);
+        if (exact != objects_.end()) return &exact->second;
+        auto it = byName_.find(k);
+        if (it != byName_.end() && it->second.size() == 1) return &objects_.at(it->second[0]);
+        return nullptr;
     };
     if (auto r = lookup("")) return r;
     return lookup("SEQ:");

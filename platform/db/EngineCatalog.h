@@ -22,7 +22,7 @@ public:
     explicit EngineCatalog(Connection& conn);
 
     bool IsSchema(const std::string& upperName) const override;
-    std::optional<ora::ObjectInfo> FindObject(const std::string& schema, const std::string& name) const override;
+    const ora::ObjectInfo* FindObject(std::string_view schema, std::string_view name) const override;
     std::string ColumnType(const std::string& physical, const std::string& column) const override;
     std::vector<std::string> ColumnNames(const std::string& physical) const override;
     std::vector<std::string> ResultColumns(const std::string& sqliteQuery) const override;
@@ -32,7 +32,7 @@ public:
     void Invalidate();
 
     // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
-    static std::string ObjectNameOf(const std::string& physical);
+    static std::string ObjectNameOf(std::string physical);
 
 private:
     // Orders names as their ASCII upper-case forms would be ordered, so a
@@ -60,8 +60,9 @@ private:
     std::set<std::string> schemas_;
     mutable std::recursive_mutex mutex_;
     mutable bool loaded_ = false;
-    mutable std::map<std::string, ora::ObjectInfo> objects_;            // by upper physical name (no prefix)
-    mutable std::map<std::string, std::vector<std::string>> byName_;   // object name without schema -> physical keys
+    // Both are looked up by views (std::less<>), with no key string built.
+    mutable std::map<std::string, ora::ObjectInfo, std::less<>> objects_;           // by upper physical name (no prefix)
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys
     mutable std::map<std::string, Columns> columns_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Errors.h"
+#include "platform/db/translator/Ast.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "tests/db/Fixture.h"
 
@@ -71,6 +72,41 @@ TEST(TokenizerTest, NamesAreCaseInsensitive) {
     EXPECT_EQ(dbtest::Rows(*c, "select Nome from Zepra_Mat.Material where CODIGO_material = 10"),
               std::vector<std::string>{"Picanha"});
     EXPECT_EQ(dbtest::Header(*c, "select m.nome, m.Codigo_Material from ZEPRA_mat.MATERIAL m"), "NOME|CODIGO_MATERIAL");
+}
+
+// The parts of a name live inside the node up to two and on the heap past
+// that: order and values survive each crossing, copies and moves.
+TEST(NamePartsTest, KeepTheirOrderInsideAndOutsideTheirInlineRoom) {
+    using db::ora::Ident;
+    using db::ora::NameParts;
+    auto dotted = [](const NameParts& p) {
+        std::string r;
+        for (const Ident& i : p) r += (r.empty() ? "" : ".") + i.Name;
+        return r;
+    };
+    for (int n = 0; n <= 4; ++n) {
+        NameParts p;
+        std::string want;
+        for (int k = 0; k < n; ++k) {
+            p.push_back(Ident{"P" + std::to_string(k), false});
+            want += (k ? "." : "") + std::string("P") + std::to_string(k);
+        }
+        ASSERT_EQ(p.size(), static_cast<size_t>(n));
+        EXPECT_EQ(dotted(p), want);
+        NameParts copy = p;
+        p.insert(p.begin(), Ident{"Q", true});
+        EXPECT_EQ(dotted(p), want.empty() ? "Q" : "Q." + want);
+        EXPECT_TRUE(p.front().Quoted);
+        p.erase(p.begin());
+        EXPECT_EQ(dotted(p), want);
+        NameParts moved = std::move(p);
+        EXPECT_EQ(dotted(moved), want);
+        EXPECT_TRUE(p.empty());
+        EXPECT_EQ(dotted(copy), want);
+        if (n > 0) EXPECT_EQ(moved.back().Name, "P" + std::to_string(n - 1));
+        moved = {Ident{"ONLY", false}};
+        EXPECT_EQ(dotted(moved), "ONLY");
+    }
 }
 
 }  // namespace

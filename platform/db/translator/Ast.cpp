@@ -10,35 +10,42 @@ namespace db::ora {
 namespace {
 
 // Free blocks of one node size, per thread, kept up to a bound. Blocks
-// freed after the thread's list is gone go back to the heap.
+// freed after the thread's list is gone go back to the heap. The list's
+// state is trivially destructible (one thread-local lookup a block, no
+// guard); a separate object, made with the first block kept, frees the
+// blocks at the thread's exit and marks the list gone.
 template <class Node>
 struct FreeBlocks {
     static constexpr size_t kMaxKept = 4096;
-    void* Head = nullptr;
-    size_t Count = 0;
-    ~FreeBlocks() {
-        while (Head) {
-            void* next = *static_cast<void**>(Head);
-            ::operator delete(Head);
-            Head = next;
+    struct State {
+        void* Head = nullptr;
+        size_t Count = 0;
+        bool Gone = false;
+        bool Armed = false;
+    };
+    struct Reaper {
+        ~Reaper() {
+            State& s = Mine();
+            while (s.Head) {
+                void* next = *static_cast<void**>(s.Head);
+                ::operator delete(s.Head);
+                s.Head = next;
+            }
+            s.Count = 0;
+            s.Gone = true;
         }
-        Gone() = true;
-    }
-    static bool& Gone() {
-        thread_local bool gone = false;
-        return gone;
-    }
-    static FreeBlocks& Mine() {
-        thread_local FreeBlocks blocks;
-        return blocks;
+    };
+    static State& Mine() {
+        thread_local State state;
+        return state;
     }
     static void* Take(size_t size) {
-        if (size == sizeof(Node) && !Gone()) {
-            FreeBlocks& f = Mine();
-            if (f.Head) {
-                void* p = f.Head;
-                f.Head = *static_cast<void**>(p);
-                --f.Count;
+        if (size == sizeof(Node)) {
+            State& s = Mine();
+            if (s.Head && !s.Gone) {
+                void* p = s.Head;
+                s.Head = *static_cast<void**>(p);
+                --s.Count;
                 return p;
             }
         }
@@ -46,12 +53,17 @@ struct FreeBlocks {
     }
     static void Give(void* p, size_t size) {
         if (!p) return;
-        if (size == sizeof(Node) && !Gone()) {
-            FreeBlocks& f = Mine();
-            if (f.Count < kMaxKept) {
-                *static_cast<void**>(p) = f.Head;
-                f.Head = p;
-                ++f.Count;
+        if (size == sizeof(Node)) {
+            State& s = Mine();
+            if (!s.Gone && s.Count < kMaxKept) {
+                if (!s.Armed) {
+                    s.Armed = true;
+                    thread_local Reaper reaper;
+                    (void)reaper;
+                }
+                *static_cast<void**>(p) = s.Head;
+                s.Head = p;
+                ++s.Count;
                 return;
             }
         }
@@ -105,12 +117,13 @@ ExprPtr Expr::MakeCall(std::string name, std::vector<ExprPtr> args) {
 ExprPtr Expr::MakeBinary(std::string op, ExprPtr l, ExprPtr r) {
     auto e = Make(ExprKind::Binary, l ? l->Pos : 0);
     e->Text = std::move(op);
+    e->Args.reserve(2);
     e->Args.push_back(std::move(l));
     e->Args.push_back(std::move(r));
     return e;
 }
 
-ExprPtr Expr::MakeColumn(std::vector<Ident> parts) {
+ExprPtr Expr::MakeColumn(NameParts parts) {
     auto e = Make(ExprKind::Column);
     e->Parts = std::move(parts);
     return e;

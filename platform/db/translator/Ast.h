@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,113 @@ struct Ident {
         return true;
     }
 };
+
+// A short list kept inside its owner, on the heap only past N items: the
+// parts of a name (most have one or two) cost no allocation of their own.
+template <class T, size_t N>
+class InlineList {
+public:
+    InlineList() = default;
+    InlineList(std::initializer_list<T> items) {
+        for (const T& x : items) push_back(x);
+    }
+    InlineList(const InlineList& o) {
+        for (const T& x : o) push_back(x);
+    }
+    InlineList(InlineList&& o) noexcept { Take(o); }
+    InlineList& operator=(const InlineList& o) {
+        if (this != &o) {
+            clear();
+            for (const T& x : o) push_back(x);
+        }
+        return *this;
+    }
+    InlineList& operator=(InlineList&& o) noexcept {
+        if (this != &o) {
+            clear();
+            Take(o);
+        }
+        return *this;
+    }
+    InlineList& operator=(std::initializer_list<T> items) {
+        clear();
+        for (const T& x : items) push_back(x);
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[size_ - 1]; }
+    const T& back() const { return data()[size_ - 1]; }
+
+    void push_back(const T& x) { Slot() = x; }
+    void push_back(T&& x) { Slot() = std::move(x); }
+    // Removes the item at pos (pos < end()).
+    T* erase(T* pos) {
+        const size_t i = static_cast<size_t>(pos - data());
+        if (heap_.empty()) {
+            for (size_t k = i; k + 1 < size_; ++k) inline_[k] = std::move(inline_[k + 1]);
+            inline_[size_ - 1] = T();
+        } else {
+            heap_.erase(heap_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        --size_;
+        return data() + i;
+    }
+    // Inserts x before pos.
+    T* insert(T* pos, T x) {
+        const size_t i = static_cast<size_t>(pos - data());
+        Slot();
+        T* d = data();
+        for (size_t k = size_ - 1; k > i; --k) d[k] = std::move(d[k - 1]);
+        d[i] = std::move(x);
+        return d + i;
+    }
+    void clear() {
+        for (size_t k = 0; k < N; ++k) inline_[k] = T();
+        heap_.clear();
+        size_ = 0;
+    }
+
+private:
+    T inline_[N];
+    std::vector<T> heap_;  // all the items once there are more than N
+    size_t size_ = 0;
+
+    T* data() { return heap_.empty() ? inline_ : heap_.data(); }
+    const T* data() const { return heap_.empty() ? inline_ : heap_.data(); }
+    // The new last item, to be assigned.
+    T& Slot() {
+        if (heap_.empty() && size_ < N) return inline_[size_++];
+        if (heap_.empty()) {
+            heap_.reserve(N * 2);
+            for (size_t k = 0; k < N; ++k) heap_.push_back(std::move(inline_[k]));
+            for (size_t k = 0; k < N; ++k) inline_[k] = T();
+        }
+        heap_.emplace_back();
+        ++size_;
+        return heap_.back();
+    }
+    void Take(InlineList& o) {
+        for (size_t k = 0; k < N; ++k) inline_[k] = std::move(o.inline_[k]);
+        heap_ = std::move(o.heap_);
+        size_ = o.size_;
+        o.heap_.clear();
+        o.size_ = 0;
+        for (size_t k = 0; k < N; ++k) o.inline_[k] = T();
+    }
+};
+
+// The parts of a column, star qualifier or function name: A, T.A, S.T.A.
+using NameParts = InlineList<Ident, 2>;
 
 enum class ExprKind {
     Literal,   // number, string or NULL
@@ -80,7 +188,7 @@ struct Expr {
     ExprKind Kind = ExprKind::Literal;
     LiteralType Lit = LiteralType::Null;
     std::string Text;          // literal text/value, bind name, operator, cast type, raw text
-    std::vector<Ident> Parts;  // column, star qualifier, function name
+    NameParts Parts;           // column, star qualifier, function name
     std::vector<ExprPtr> Args;
     SelectPtr Sub;
     std::unique_ptr<OverClause> Over;
@@ -107,7 +215,7 @@ struct Expr {
     static ExprPtr MakeRaw(std::string text);
     static ExprPtr MakeCall(std::string name, std::vector<ExprPtr> args);
     static ExprPtr MakeBinary(std::string op, ExprPtr l, ExprPtr r);
-    static ExprPtr MakeColumn(std::vector<Ident> parts);
+    static ExprPtr MakeColumn(NameParts parts);
     ExprPtr Clone() const;
     // Upper-cased last part of a column or function name.
     std::string LastName() const;
@@ -230,6 +338,12 @@ struct Statement {
     double SeqStart = 1, SeqIncrement = 1;
     bool SeqHasStart = false;
     std::vector<std::unique_ptr<BlockStmt>> Body;  // PL/SQL block
+    // Whether the text may hold (+), ROWNUM, START WITH / CONNECT BY: the
+    // parser clears them for a statement whose text has none, and the
+    // passes of those constructs are not run.
+    bool MayHaveOuterMarks = true;
+    bool MayHaveRownum = true;
+    bool MayHaveHierarchy = true;
 };
 
 // One statement of a PL/SQL block.

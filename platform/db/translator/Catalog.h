@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db::ora {
@@ -30,7 +31,9 @@ public:
     virtual ~Catalog() = default;
     virtual bool IsSchema(const std::string& upperName) const = 0;
     // schema may be empty: an unqualified name (found in one schema only).
-    virtual std::optional<ObjectInfo> FindObject(const std::string& schema, const std::string& name) const = 0;
+    // The entry is the catalog's own, valid until the catalog is read again
+    // (DDL): take what is needed from it at once.
+    virtual const ObjectInfo* FindObject(std::string_view schema, std::string_view name) const = 0;
     // Declared type of a column of a physical table or view, upper case; empty when unknown.
     virtual std::string ColumnType(const std::string& physical, const std::string& column) const = 0;
     virtual std::vector<std::string> ColumnNames(const std::string& physical) const = 0;

@@ -15,55 +15,95 @@
 namespace db::ora {
 
 int BindMap::IndexOf(const std::string& name) {
-    std::string up = UpperAscii(name);
-    for (size_t i = 0; i < Names.size(); ++i)
-        if (Names[i] == up) return static_cast<int>(i);
-    Names.push_back(up);
+    // Names are kept in upper case; the one asked for is compared folded.
+    for (size_t i = 0; i < Names.size(); ++i) {
+        const std::string& n = Names[i];
+        if (n.size() != name.size()) continue;
+        size_t k = 0;
+        for (; k < n.size(); ++k) {
+            char c = name[k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != n[k]) break;
+        }
+        if (k == n.size()) return static_cast<int>(i);
+    }
+    Names.push_back(UpperAscii(name));
     Spelling.push_back(name);
     return static_cast<int>(Names.size()) - 1;
 }
 
-std::string Emitter::QuoteName(const std::string& name) {
-    std::string r = "\"";
-    for (char c : name) {
-        if (c == '"') r += '"';
-        r += c;
+namespace {
+
+// Text between two quote characters, a quote inside written twice.
+void AppendEnclosed(char quote, std::string_view text, std::string& out) {
+    out += quote;
+    for (char c : text) {
+        if (c == quote) out += quote;
+        out += c;
     }
-    return r + "\"";
+    out += quote;
+}
+
+}  // namespace
+
+void Emitter::AppendQuoted(std::string_view name, std::string& out) { AppendEnclosed('"', name, out); }
+
+std::string Emitter::QuoteName(const std::string& name) {
+    std::string r;
+    AppendQuoted(name, r);
+    return r;
+}
+
+void Emitter::AppendIdentifier(const Ident& id, std::string& out) {
+    if (id.Quoted) {
+        AppendQuoted(id.Name, out);
+        return;
+    }
+    // The upper-case name is written in place; a name that is not a plain
+    // word, or is one of SQLite's keywords, is quoted instead.
+    const size_t at = out.size();
+    bool simple = !id.Name.empty() && !(id.Name[0] >= '0' && id.Name[0] <= '9');
+    for (char c : id.Name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) simple = false;
+        out += c;
+    }
+    if (simple && sqlite3_keyword_check(out.data() + at, static_cast<int>(out.size() - at)) == 0) return;
+    const std::string up = out.substr(at);
+    out.resize(at);
+    AppendQuoted(up, out);
 }
 
 std::string Emitter::Identifier(const Ident& id) {
-    if (id.Quoted) return QuoteName(id.Name);
-    std::string up = UpperAscii(id.Name);
-    bool simple = !up.empty() && !(up[0] >= '0' && up[0] <= '9');
-    for (char c : up)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) simple = false;
-    if (simple && sqlite3_keyword_check(up.data(), static_cast<int>(up.size())) == 0) return up;
-    return QuoteName(up);
+    std::string r;
+    AppendIdentifier(id, r);
+    return r;
 }
 
+void Emitter::AppendLiteral(std::string_view value, std::string& out) { AppendEnclosed('\'', value, out); }
+
 std::string Emitter::StringLiteral(const std::string& value) {
-    std::string r = "'";
-    for (char c : value) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
+    std::string r;
+    AppendLiteral(value, r);
+    return r;
 }
 
 void Emitter::List(const std::vector<ExprPtr>& items, std::string& out) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
-        out += Expression(*items[i]);
+        Write(*items[i], out);
     }
 }
 
 void Emitter::Order(const std::vector<OrderItem>& items, std::string& out) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
-        out += Expression(*items[i].Value);
+        Write(*items[i].Value, out);
         if (items[i].Desc) out += " DESC";
-        if (!items[i].Nulls.empty()) out += " NULLS " + items[i].Nulls;
+        if (!items[i].Nulls.empty()) {
+            out += " NULLS ";
+            out += items[i].Nulls;
+        }
     }
 }
 
@@ -107,37 +147,59 @@ bool Associative(const std::string& op) {
     return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
 }
 
+// Leaves of a chain of one associative operator, left to right, kept
+// per thread so that a statement's chains reuse one vector.
+std::vector<const Expr*>& ChainStack() {
+    thread_local std::vector<const Expr*> stack;
+    return stack;
+}
+
 }  // namespace
 
-std::string Emitter::Operand(const Expr& e, int minLevel) {
+void Emitter::Operand(const Expr& e, int minLevel, std::string& out) {
     const Expr& x = Unwrapped(e);
-    std::string s = Expression(x);
-    return LevelOf(x) < minLevel ? "(" + s + ")" : s;
+    const bool wrap = LevelOf(x) < minLevel;
+    if (wrap) out += '(';
+    Write(x, out);
+    if (wrap) out += ')';
 }
 
 std::string Emitter::Expression(const Expr& e) {
     std::string out;
+    Write(e, out);
+    return out;
+}
+
+void Emitter::Write(const Expr& e, std::string& out) {
     switch (e.Kind) {
     case ExprKind::Literal:
-        if (e.Lit == LiteralType::Null) return "NULL";
-        if (e.Lit == LiteralType::Number) return e.Text;
-        return StringLiteral(e.Text);
+        if (e.Lit == LiteralType::Null) out += "NULL";
+        else if (e.Lit == LiteralType::Number) out += e.Text;
+        else AppendLiteral(e.Text, out);
+        return;
     case ExprKind::Bind:
-        return "?" + std::to_string(binds_.IndexOf(e.Text) + 1);
+        out += '?';
+        out += std::to_string(binds_.IndexOf(e.Text) + 1);
+        return;
     case ExprKind::Column:
         if (e.OuterMark) throw ETranslateError("the (+) marker is not allowed here", e.Pos);
         for (size_t i = 0; i < e.Parts.size(); ++i) {
             if (i) out += '.';
-            out += Identifier(e.Parts[i]);
+            AppendIdentifier(e.Parts[i], out);
         }
-        return out;
+        return;
     case ExprKind::Star:
-        for (const auto& p : e.Parts) out += Identifier(p) + ".";
-        return out + "*";
+        for (const auto& p : e.Parts) {
+            AppendIdentifier(p, out);
+            out += '.';
+        }
+        out += '*';
+        return;
     case ExprKind::Function: {
         for (size_t i = 0; i < e.Parts.size(); ++i) {
             if (i) out += '.';
-            out += e.Parts[i].Quoted ? QuoteName(e.Parts[i].Name) : e.Parts[i].Name;
+            if (e.Parts[i].Quoted) AppendQuoted(e.Parts[i].Name, out);
+            else out += e.Parts[i].Name;
         }
         out += '(';
         if (e.Distinct) out += "DISTINCT ";
@@ -164,124 +226,215 @@ std::string Emitter::Expression(const Expr& e) {
             }
             out += ')';
         }
-        return out;
+        return;
     }
     case ExprKind::Unary:
         if (e.Text == "PRIOR") throw ETranslateError("PRIOR outside CONNECT BY", e.Pos);
-        return e.Text + " " + Operand(*e.Args[0], e.Text == "NOT" ? kNot : kSign);
+        out += e.Text;
+        out += ' ';
+        Operand(*e.Args[0], e.Text == "NOT" ? kNot : kSign, out);
+        return;
     case ExprKind::Binary: {
         const int level = BinaryLevel(e.Text);
-        const bool assoc = Associative(e.Text);
-        if (assoc) {
+        if (Associative(e.Text)) {
             // A chain of one associative operator (a balanced tree from the
-            // parser) is written flat, each operand appended once.
-            std::vector<const Expr*> leaves, stack{&e};
-            while (!stack.empty()) {
+            // parser) is written flat, each operand appended once, left to
+            // right. The walk's stack is shared by nested chains: each chain
+            // uses the part above where it found the stack.
+            std::vector<const Expr*>& stack = ChainStack();
+            const size_t base = stack.size();
+            struct Restore {  // also when a part fails
+                std::vector<const Expr*>& Stack;
+                size_t Size;
+                ~Restore() { Stack.resize(Size); }
+            } restore{stack, base};
+            stack.push_back(&e);
+            bool first = true;
+            while (stack.size() > base) {
                 const Expr* x = &Unwrapped(*stack.back());
                 stack.pop_back();
                 if (x->Kind == ExprKind::Binary && x->Text == e.Text) {
                     stack.push_back(x->Args[1].get());
                     stack.push_back(x->Args[0].get());
-                } else {
-                    leaves.push_back(x);
+                    continue;
                 }
+                if (!first) {
+                    out += ' ';
+                    out += e.Text;
+                    out += ' ';
+                }
+                Operand(*x, first ? level : level + 1, out);
+                first = false;
             }
-            const std::string sep = " " + e.Text + " ";
-            for (size_t i = 0; i < leaves.size(); ++i) {
-                if (i) out += sep;
-                out += Operand(*leaves[i], i == 0 ? level : level + 1);
-            }
-            return out;
+            return;
         }
         // Comparisons take operands that bind more tightly than any comparison.
         const int left = level == kCompare ? kCompare + 1 : level;
-        return Operand(*e.Args[0], left) + " " + e.Text + " " + Operand(*e.Args[1], level + 1);
+        Operand(*e.Args[0], left, out);
+        out += ' ';
+        out += e.Text;
+        out += ' ';
+        Operand(*e.Args[1], level + 1, out);
+        return;
     }
     case ExprKind::Between:
-        return Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT" : "") + " BETWEEN " + Operand(*e.Args[1], kAdd) +
-               " AND " + Operand(*e.Args[2], kAdd);
+        Operand(*e.Args[0], kAdd, out);
+        out += e.Negated ? " NOT BETWEEN " : " BETWEEN ";
+        Operand(*e.Args[1], kAdd, out);
+        out += " AND ";
+        Operand(*e.Args[2], kAdd, out);
+        return;
     case ExprKind::In:
-        out = Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT IN (" : " IN (");
+        Operand(*e.Args[0], kAdd, out);
+        out += e.Negated ? " NOT IN (" : " IN (";
         if (e.Sub) {
-            out += Query(*e.Sub);
+            WriteQuery(*e.Sub, out);
         } else {
             for (size_t i = 1; i < e.Args.size(); ++i) {
                 if (i > 1) out += ", ";
-                out += Expression(*e.Args[i]);
+                Write(*e.Args[i], out);
             }
         }
-        return out + ")";
+        out += ')';
+        return;
     case ExprKind::Like:
-        out = Operand(*e.Args[0], kAdd) + (e.Negated ? " NOT LIKE " : " LIKE ") + Operand(*e.Args[1], kAdd);
-        if (e.Args.size() > 2) out += " ESCAPE " + Operand(*e.Args[2], kAdd);
-        return out;
+        Operand(*e.Args[0], kAdd, out);
+        out += e.Negated ? " NOT LIKE " : " LIKE ";
+        Operand(*e.Args[1], kAdd, out);
+        if (e.Args.size() > 2) {
+            out += " ESCAPE ";
+            Operand(*e.Args[2], kAdd, out);
+        }
+        return;
     case ExprKind::IsNull:
-        return Operand(*e.Args[0], kAdd) + (e.Negated ? " IS NOT NULL" : " IS NULL");
+        Operand(*e.Args[0], kAdd, out);
+        out += e.Negated ? " IS NOT NULL" : " IS NULL";
+        return;
     case ExprKind::Exists:
-        return std::string(e.Negated ? "NOT EXISTS (" : "EXISTS (") + Query(*e.Sub) + ")";
+        out += e.Negated ? "NOT EXISTS (" : "EXISTS (";
+        WriteQuery(*e.Sub, out);
+        out += ')';
+        return;
     case ExprKind::Case: {
-        out = "CASE";
+        out += "CASE";
         size_t i = 0;
-        if (e.HasOperand) out += " " + Expression(*e.Args[i++]);
+        if (e.HasOperand) {
+            out += ' ';
+            Write(*e.Args[i++], out);
+        }
         size_t whenEnd = e.Args.size() - (e.HasElse ? 1 : 0);
-        for (; i + 1 < e.Args.size() && i < whenEnd; i += 2)
-            out += " WHEN " + Expression(*e.Args[i]) + " THEN " + Expression(*e.Args[i + 1]);
-        if (e.HasElse) out += " ELSE " + Expression(*e.Args.back());
-        return out + " END";
+        for (; i + 1 < e.Args.size() && i < whenEnd; i += 2) {
+            out += " WHEN ";
+            Write(*e.Args[i], out);
+            out += " THEN ";
+            Write(*e.Args[i + 1], out);
+        }
+        if (e.HasElse) {
+            out += " ELSE ";
+            Write(*e.Args.back(), out);
+        }
+        out += " END";
+        return;
     }
     case ExprKind::SubQuery:
-        return "(" + Query(*e.Sub) + ")";
+        out += '(';
+        WriteQuery(*e.Sub, out);
+        out += ')';
+        return;
     case ExprKind::Cast:
-        return "CAST(" + Expression(*e.Args[0]) + " AS " + e.Text + ")";
+        out += "CAST(";
+        Write(*e.Args[0], out);
+        out += " AS ";
+        out += e.Text;
+        out += ')';
+        return;
     case ExprKind::List:
-        if (e.Args.size() == 1) return Expression(*e.Args[0]);
-        out = "(";
+        if (e.Args.size() == 1) {
+            Write(*e.Args[0], out);
+            return;
+        }
+        out += '(';
         List(e.Args, out);
-        return out + ")";
+        out += ')';
+        return;
     case ExprKind::Raw: {
         size_t arg = 0;
         for (char c : e.Text) {
             if (c == '\x01') {
                 if (arg >= e.Args.size()) throw ETranslateError("internal: raw expression without argument");
-                out += Operand(*e.Args[arg++], kPrimary);
+                Operand(*e.Args[arg++], kPrimary, out);
             } else {
                 out += c;
             }
         }
-        return out;
+        return;
     }
     }
-    return out;
+}
+
+void Emitter::WriteTableName(const TableRef& t, std::string& out) {
+    if (!t.Physical.empty()) {
+        out += t.Physical;
+        return;
+    }
+    for (size_t i = 0; i < t.Name.size(); ++i) {
+        if (i) out += '.';
+        AppendIdentifier(t.Name[i], out);
+    }
 }
 
 std::string Emitter::TableName(const TableRef& t) {
-    if (!t.Physical.empty()) return t.Physical;
     std::string out;
-    for (size_t i = 0; i < t.Name.size(); ++i) {
-        if (i) out += '.';
-        out += Identifier(t.Name[i]);
-    }
+    WriteTableName(t, out);
     return out;
 }
 
 void Emitter::Table(const TableRef& t, std::string& out) {
-    if (t.Sub) out += "(" + Query(*t.Sub) + ")";
-    else out += TableName(t);
-    if (t.HasAlias) out += " AS " + Identifier(t.Alias);
+    if (t.Sub) {
+        out += '(';
+        WriteQuery(*t.Sub, out);
+        out += ')';
+    } else {
+        WriteTableName(t, out);
+    }
+    if (t.HasAlias) {
+        out += " AS ";
+        AppendIdentifier(t.Alias, out);
+    }
 }
+
+namespace {
+
+// ", "-separated identifiers.
+void IdentList(const std::vector<Ident>& ids, std::string& out, void (*append)(const Ident&, std::string&)) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+        if (k) out += ", ";
+        append(ids[k], out);
+    }
+}
+
+}  // namespace
 
 void Emitter::Core(const SelectCore& c, std::string& out) {
     if (c.Nested) {
-        out += "SELECT * FROM (" + Query(*c.Nested) + ")";
-        if (c.Limit) out += " LIMIT " + Expression(*c.Limit);
+        out += "SELECT * FROM (";
+        WriteQuery(*c.Nested, out);
+        out += ')';
+        if (c.Limit) {
+            out += " LIMIT ";
+            Write(*c.Limit, out);
+        }
         return;
     }
     out += "SELECT ";
     if (c.Distinct) out += "DISTINCT ";
     for (size_t i = 0; i < c.Items.size(); ++i) {
         if (i) out += ", ";
-        out += Expression(*c.Items[i].Value);
-        if (c.Items[i].HasAlias) out += " AS " + Identifier(c.Items[i].Alias);
+        Write(*c.Items[i].Value, out);
+        if (c.Items[i].HasAlias) {
+            out += " AS ";
+            AppendIdentifier(c.Items[i].Alias, out);
+        }
     }
     if (!c.From.empty()) {
         out += " FROM ";
@@ -289,115 +442,200 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
             if (i) out += ", ";
             Table(c.From[i].Table, out);
             for (const auto& j : c.From[i].Joins) {
-                out += " " + j.Type + " ";
+                out += ' ';
+                out += j.Type;
+                out += ' ';
                 Table(j.Table, out);
-                if (j.On) out += " ON " + Expression(*j.On);
+                if (j.On) {
+                    out += " ON ";
+                    Write(*j.On, out);
+                }
                 if (!j.Using.empty()) {
                     out += " USING (";
-                    for (size_t k = 0; k < j.Using.size(); ++k) out += (k ? ", " : "") + Identifier(j.Using[k]);
-                    out += ")";
+                    IdentList(j.Using, out, AppendIdentifier);
+                    out += ')';
                 }
             }
         }
     }
     if (c.StartWith || c.ConnectBy) throw ETranslateError("internal: CONNECT BY left untranslated");
-    if (c.Where) out += " WHERE " + Expression(*c.Where);
+    if (c.Where) {
+        out += " WHERE ";
+        Write(*c.Where, out);
+    }
     if (!c.GroupBy.empty()) {
         out += " GROUP BY ";
         List(c.GroupBy, out);
     }
-    if (c.Having) out += " HAVING " + Expression(*c.Having);
+    if (c.Having) {
+        out += " HAVING ";
+        Write(*c.Having, out);
+    }
 }
 
+namespace {
+
+// The thread's buffer a statement is written into, then copied out at its
+// size: its room is kept from statement to statement, and the text kept
+// with a translation holds no spare room. Busy while one is being written.
+struct TextBuffer {
+    std::string Text;
+    bool Busy = false;
+};
+
+TextBuffer& Buffer() {
+    thread_local TextBuffer buffer;
+    return buffer;
+}
+
+// Runs write(out) into the thread's buffer (a string of its own when the
+// buffer is busy) and returns the text.
+template <class Write>
+std::string Written(Write&& write) {
+    TextBuffer& b = Buffer();
+    if (b.Busy) {
+        std::string out;
+        write(out);
+        return out;
+    }
+    struct Release {
+        TextBuffer& B;
+        ~Release() {
+            B.Busy = false;
+            if (B.Text.capacity() > 65536) std::string().swap(B.Text);  // a huge statement is not kept
+        }
+    } release{b};
+    b.Busy = true;
+    b.Text.clear();
+    write(b.Text);
+    return std::string(b.Text);
+}
+
+}  // namespace
+
 std::string Emitter::Query(const Select& s) {
-    std::string out;
+    return Written([&](std::string& out) { WriteQuery(s, out); });
+}
+
+void Emitter::WriteQuery(const Select& s, std::string& out) {
     if (!s.With.empty()) {
         out += s.Recursive ? "WITH RECURSIVE " : "WITH ";
         for (size_t i = 0; i < s.With.size(); ++i) {
             if (i) out += ", ";
-            out += Identifier(s.With[i].Name);
+            AppendIdentifier(s.With[i].Name, out);
             if (!s.With[i].Columns.empty()) {
-                out += "(";
-                for (size_t k = 0; k < s.With[i].Columns.size(); ++k)
-                    out += (k ? ", " : "") + Identifier(s.With[i].Columns[k]);
-                out += ")";
+                out += '(';
+                IdentList(s.With[i].Columns, out, AppendIdentifier);
+                out += ')';
             }
-            out += " AS (" + Query(*s.With[i].Query) + ")";
+            out += " AS (";
+            WriteQuery(*s.With[i].Query, out);
+            out += ')';
         }
-        out += " ";
+        out += ' ';
     }
     const bool compound = s.Cores.size() > 1;
     for (size_t i = 0; i < s.Cores.size(); ++i) {
-        if (i) out += " " + s.SetOps[i - 1] + " ";
+        if (i) {
+            out += ' ';
+            out += s.SetOps[i - 1];
+            out += ' ';
+        }
         const SelectCore& c = s.Cores[i];
         if (c.Limit && (compound || !s.OrderBy.empty()) && !c.Nested) {
             // A row limit taken before the set operation or the sort. OFFSET 0
             // keeps SQLite's query flattener from merging the sort into the
             // limited query (which would sort first and limit after).
-            std::string inner;
-            Core(c, inner);
-            out += "SELECT * FROM (" + inner + " LIMIT " + Expression(*c.Limit) + " OFFSET 0)";
+            out += "SELECT * FROM (";
+            Core(c, out);
+            out += " LIMIT ";
+            Write(*c.Limit, out);
+            out += " OFFSET 0)";
         } else {
             Core(c, out);
-            if (c.Limit && !c.Nested) out += " LIMIT " + Expression(*c.Limit);
+            if (c.Limit && !c.Nested) {
+                out += " LIMIT ";
+                Write(*c.Limit, out);
+            }
         }
     }
     if (!s.OrderBy.empty()) {
         out += " ORDER BY ";
         Order(s.OrderBy, out);
     }
-    if (s.Limit) out += " LIMIT " + Expression(*s.Limit);
-    return out;
+    if (s.Limit) {
+        out += " LIMIT ";
+        Write(*s.Limit, out);
+    }
 }
 
 std::string Emitter::Dml(const Statement& st) {
-    std::string out;
+    return Written([&](std::string& out) { WriteDml(st, out); });
+}
+
+void Emitter::WriteDml(const Statement& st, std::string& out) {
     auto returning = [&]() {
         if (st.Returning.empty()) return;
         out += " RETURNING ";
         List(st.Returning, out);
     };
     const TableRef& t = st.Target;
-    std::string alias = t.HasAlias ? " AS " + Identifier(t.Alias) : "";
+    auto target = [&](const char* verb) {
+        out += verb;
+        WriteTableName(t, out);
+        if (t.HasAlias) {
+            out += " AS ";
+            AppendIdentifier(t.Alias, out);
+        }
+    };
     switch (st.Kind) {
     case StmtKind::Insert:
-        out = "INSERT INTO " + TableName(t) + alias;
+        target("INSERT INTO ");
         if (!st.Columns.empty()) {
             out += " (";
-            for (size_t i = 0; i < st.Columns.size(); ++i) out += (i ? ", " : "") + Identifier(st.Columns[i]);
-            out += ")";
+            IdentList(st.Columns, out, AppendIdentifier);
+            out += ')';
         }
         if (st.Query) {
-            out += " " + Query(*st.Query);
+            out += ' ';
+            WriteQuery(*st.Query, out);
         } else {
             out += " VALUES (";
             List(st.Values, out);
-            out += ")";
+            out += ')';
         }
         returning();
-        return out;
+        return;
     case StmtKind::Update:
-        out = "UPDATE " + TableName(t) + alias + " SET ";
+        target("UPDATE ");
+        out += " SET ";
         for (size_t i = 0; i < st.Sets.size(); ++i) {
             if (i) out += ", ";
             const auto& a = st.Sets[i];
             if (a.Columns.size() == 1) {
-                out += Identifier(a.Columns[0]);
+                AppendIdentifier(a.Columns[0], out);
             } else {
-                out += "(";
-                for (size_t k = 0; k < a.Columns.size(); ++k) out += (k ? ", " : "") + Identifier(a.Columns[k]);
-                out += ")";
+                out += '(';
+                IdentList(a.Columns, out, AppendIdentifier);
+                out += ')';
             }
-            out += " = " + Expression(*a.Value);
+            out += " = ";
+            Write(*a.Value, out);
         }
-        if (st.Where) out += " WHERE " + Expression(*st.Where);
+        if (st.Where) {
+            out += " WHERE ";
+            Write(*st.Where, out);
+        }
         returning();
-        return out;
+        return;
     case StmtKind::Delete:
-        out = "DELETE FROM " + TableName(t) + alias;
-        if (st.Where) out += " WHERE " + Expression(*st.Where);
+        target("DELETE FROM ");
+        if (st.Where) {
+            out += " WHERE ";
+            Write(*st.Where, out);
+        }
         returning();
-        return out;
+        return;
     default:
         throw ETranslateError("internal: not a DML statement");
     }

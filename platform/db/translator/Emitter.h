@@ -1,9 +1,11 @@
 // Last stage of the translator: writes SQLite text from a rewritten syntax
 // tree. Bind variables become numbered parameters (?1, ?2 ...) in the order
-// of their first use, one number per name (names compare without case).
+// they first appear in the text written, one number per name (names compare
+// without case).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/translator/Ast.h"
@@ -32,12 +34,21 @@ public:
 
 private:
     BindMap& binds_;
+    // Each part is appended to out, so a statement is written into one
+    // string; binds are numbered in the order they appear in the text.
+    void Write(const Expr& e, std::string& out);
+    void WriteQuery(const Select& s, std::string& out);
+    void WriteTableName(const TableRef& t, std::string& out);
+    void WriteDml(const Statement& st, std::string& out);
     void Core(const SelectCore& c, std::string& out);
     void Table(const TableRef& t, std::string& out);
     void Order(const std::vector<OrderItem>& items, std::string& out);
     void List(const std::vector<ExprPtr>& items, std::string& out);
     // e as the operand of an operator of SQLite binding strength minLevel.
-    std::string Operand(const Expr& e, int minLevel);
+    void Operand(const Expr& e, int minLevel, std::string& out);
+    static void AppendIdentifier(const Ident& id, std::string& out);
+    static void AppendQuoted(std::string_view name, std::string& out);
+    static void AppendLiteral(std::string_view value, std::string& out);
 };
 
 }  // namespace db::ora

@@ -2,6 +2,7 @@
 // engine's ORA_* functions or to SQLite's own where they agree, and CAST to
 // Oracle types. Also the type inference that TO_CHAR, TRUNC and ROUND need
 // to tell a date from a number, and that the result columns report.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ using db::IsNumberModel;
 
 bool IsDateType(const std::string& type) {
     const std::string_view t(type);
+    if (t.empty() || (t[0] != 'D' && t[0] != 'T')) return false;
     return t.starts_with("DATE") || t.starts_with("TIMESTAMP");
 }
 
@@ -117,7 +119,8 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
         return {};
     }
     case ExprKind::Function: {
-        std::string n = UpperAscii(e.LastName());
+        const std::string name = e.Parts.empty() ? std::string() : UpperAscii(e.Parts.back().Name);
+        const std::string_view n(name);  // compared by length first
         // A width written as a literal is the width of the result.
         auto literalWidth = [&](size_t i) -> std::string {
             if (i < e.Args.size() && e.Args[i]->Kind == ExprKind::Literal && e.Args[i]->Lit == LiteralType::Number)
@@ -125,7 +128,7 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
             return "VARCHAR2";
         };
         if (n == "ORA_CAST_TEXT" || n == "ORA_LPAD" || n == "ORA_RPAD") return literalWidth(1);
-        auto fixed = FixedResultTypes().find(n);
+        auto fixed = FixedResultTypes().find(name);
         if (fixed != FixedResultTypes().end()) return fixed->second;
         if (n == "IFNULL" || n == "COALESCE" || n == "MAX" || n == "MIN" || n == "ORA_TRUNC" ||
             n == "ORA_ROUND" || n == "NULLIF" || n == "ORA_GREATEST" || n == "ORA_LEAST" || n == "NVL" ||
@@ -148,7 +151,7 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
         return {};
     }
     case ExprKind::Binary: {
-        const std::string& op = e.Text;
+        const std::string_view op(e.Text);
         if (op == "+" || op == "-") {
             std::string l = InferType(*e.Args[0], scope, cat), r = InferType(*e.Args[1], scope, cat);
             if (IsDateType(l) && IsDateType(r)) return op == "-" ? "NUMBER" : "DATE";
@@ -260,6 +263,7 @@ private:
 
     void Rewrite(const std::string& name, ExprPtr& ep) {
         Expr& e = *ep;
+        const std::string_view n(name);  // compared by length first
         static const std::map<std::string, std::pair<const char*, std::pair<int, int>>> simple = {
             {"SUBSTR", {"ORA_SUBSTR", {2, 3}}},       {"SUBSTRB", {"ORA_SUBSTR", {2, 3}}},
             {"INSTR", {"ORA_INSTR", {2, 4}}},         {"LPAD", {"ORA_LPAD", {2, 3}}},
@@ -281,25 +285,25 @@ private:
             {"TRIM", {"ORA_TRIM", {3, 3}}}};
         auto s = simple.find(name);
         if (s != simple.end()) {
-            if (name == "TRIM" && e.Text != "TRIM-FROM") Arity(e, 3, 0);
+            if (n == "TRIM" && e.Text != "TRIM-FROM") Arity(e, 3, 0);
             Arity(e, s->second.second.first, s->second.second.second);
             Rename(e, s->second.first);
             return;
         }
-        static const char* const passThrough[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "COALESCE",
-                                                  "ROW_NUMBER", "RANK", "DENSE_RANK", "LAG", "LEAD",
-                                                  "FIRST_VALUE", "LAST_VALUE", "NTILE"};
-        for (const char* p : passThrough)
-            if (name == p) {
-                if (name == "COALESCE" && e.Args.size() == 1) {
+        static constexpr std::string_view passThrough[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "COALESCE",
+                                                           "ROW_NUMBER", "RANK", "DENSE_RANK", "LAG", "LEAD",
+                                                           "FIRST_VALUE", "LAST_VALUE", "NTILE"};
+        for (std::string_view p : passThrough)
+            if (n == p) {
+                if (n == "COALESCE" && e.Args.size() == 1) {
                     ExprPtr only = std::move(e.Args[0]);
                     ep = std::move(only);
                     return;
                 }
-                if ((name == "MIN" || name == "MAX") && e.Args.size() > 1) Rename(e, name == "MIN" ? "ORA_LEAST" : "ORA_GREATEST");
+                if ((n == "MIN" || n == "MAX") && e.Args.size() > 1) Rename(e, n == "MIN" ? "ORA_LEAST" : "ORA_GREATEST");
                 return;
             }
-        if (name == "NVL2") {
+        if (n == "NVL2") {
             Arity(e, 3, 3);
             auto c = Expr::Make(ExprKind::Case, e.Pos);
             auto test = Expr::Make(ExprKind::IsNull);
@@ -312,7 +316,7 @@ private:
             ep = std::move(c);
             return;
         }
-        if (name == "DECODE") {
+        if (n == "DECODE") {
             if (e.Args.size() < 3) throw EDbError(938, "not enough arguments for function (DECODE)");
             auto c = Expr::Make(ExprKind::Case, e.Pos);
             size_t pairs = (e.Args.size() - 1) / 2;
@@ -361,7 +365,7 @@ private:
             ep = std::move(c);
             return;
         }
-        if (name == "TO_CHAR") {
+        if (n == "TO_CHAR") {
             Arity(e, 1, 3);
             std::string kind = "?";
             if (e.Args.size() >= 2 && IsStringLiteral(*e.Args[1])) {
@@ -377,18 +381,18 @@ private:
             Rename(e, "ORA_TO_CHAR");
             return;
         }
-        if (name == "TRUNC" || name == "ROUND") {
+        if (n == "TRUNC" || n == "ROUND") {
             Arity(e, 1, 2);
             bool date = IsDateType(TypeOf(*e.Args[0])) || (e.Args.size() == 2 && IsStringLiteral(*e.Args[1]));
             if (date) {
                 if (e.Args.size() == 1) e.Args.push_back(Expr::MakeLiteral(LiteralType::String, "DD"));
-                Rename(e, name == "TRUNC" ? "ORA_TRUNC_DATE" : "ORA_ROUND_DATE");
+                Rename(e, n == "TRUNC" ? "ORA_TRUNC_DATE" : "ORA_ROUND_DATE");
             } else {
-                Rename(e, name == "TRUNC" ? "ORA_TRUNC" : "ORA_ROUND");
+                Rename(e, n == "TRUNC" ? "ORA_TRUNC" : "ORA_ROUND");
             }
             return;
         }
-        if (name == "WM_CONCAT") {
+        if (n == "WM_CONCAT") {
             Arity(e, 1, 1);
             auto text = Expr::MakeCall("ORA_TEXT", {});
             text->Args.push_back(std::move(e.Args[0]));
@@ -397,7 +401,7 @@ private:
             Rename(e, "GROUP_CONCAT");
             return;
         }
-        if (name == "DATE-LITERAL") {
+        if (n == "DATE-LITERAL") {
             const std::string& t = e.Args[0]->Text;
             int y = 0, m = 0, d = 0;
             if (std::sscanf(t.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
@@ -427,19 +431,37 @@ void FunctionsPass(Statement& st, const Catalog& cat) {
     w.WalkStatement(st);
 }
 
-std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat) {
-    std::map<std::string, std::string> out;
+std::vector<std::pair<std::string, std::string>> ResultTypes(Select& s, const Catalog& cat) {
+    std::vector<std::pair<std::string, std::string>> out;
     if (s.Cores.empty()) return out;
     SelectCore& core = s.Cores[0];
+    out.reserve(core.Items.size());
+    const std::vector<SelectCore*> scope{&core};
     for (auto& it : core.Items) {
         if (!it.Value || !it.HasAlias) continue;
-        std::string t = InferType(*it.Value, {&core}, cat);
+        std::string t = InferType(*it.Value, scope, cat);
         // A text literal is CHAR of its length, as on Oracle: the width a
         // client gives the field of a column such as '  ' CONECTOR.
         if (it.Value->Kind == ExprKind::Literal && it.Value->Lit == LiteralType::String && !it.Value->Text.empty())
             t = "CHAR(" + std::to_string(rtl::Length(it.Value->Text)) + ")";
-        if (!t.empty()) out[it.Alias.Upper()] = t;
+        if (!t.empty()) out.emplace_back(it.Alias.Upper(), std::move(t));
     }
+    // By name, the last column of a name standing for it (a stable sort;
+    // a short list is sorted in place, without the buffer stable_sort takes).
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (out.size() <= 16) {
+        for (size_t k = 1; k < out.size(); ++k)
+            for (size_t m = k; m > 0 && less(out[m], out[m - 1]); --m) std::swap(out[m], out[m - 1]);
+    } else {
+        std::stable_sort(out.begin(), out.end(), less);
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (k + 1 < out.size() && out[k + 1].first == out[k].first) continue;
+        if (kept != k) out[kept] = std::move(out[k]);
+        ++kept;
+    }
+    out.resize(kept);
     return out;
 }
 

@@ -44,24 +44,27 @@ std::string ExpressionHeading(const std::string& text) {
     return r;
 }
 
+// The column names of a query block's items, from the items as written.
+void NameItems(SelectCore& c) {
+    for (auto& it : c.Items) {
+        if (!it.Value || it.Value->Kind == ExprKind::Star) continue;
+        std::string name;
+        if (it.HasAlias) name = it.Alias.Upper();
+        else if (it.Value->Kind == ExprKind::Column) name = it.Value->LastName();
+        else name = ExpressionHeading(it.SourceText);
+        it.Alias = Ident{name, true};
+        it.HasAlias = true;
+    }
+}
+
 class NameColumns : public Walker {
 protected:
-    void LeaveCore(SelectCore& c) override {
-        for (auto& it : c.Items) {
-            if (!it.Value || it.Value->Kind == ExprKind::Star) continue;
-            std::string name;
-            if (it.HasAlias) name = it.Alias.Upper();
-            else if (it.Value->Kind == ExprKind::Column) name = it.Value->LastName();
-            else name = ExpressionHeading(it.SourceText);
-            it.Alias = Ident{name, true};
-            it.HasAlias = true;
-        }
-    }
+    void LeaveCore(SelectCore& c) override { NameItems(c); }
 };
 
 class Names : public Walker {
 public:
-    explicit Names(const Catalog& cat) : cat_(cat) {}
+    Names(const Catalog& cat, bool nameColumns) : cat_(cat), nameColumns_(nameColumns) {}
 
     void CollectCteNames(const Select& s) {
         for (const auto& w : s.With) {
@@ -72,6 +75,10 @@ public:
 
 protected:
     void EnterSelect(Select& s) override { CollectCteNames(s); }
+    // Before the block's items are walked, so they are named as written.
+    void EnterCore(SelectCore& c) override {
+        if (nameColumns_) NameItems(c);
+    }
 
     void OnTable(TableRef& t) override {
         if (t.Sub || t.Name.empty() || !t.Physical.empty()) return;
@@ -96,11 +103,12 @@ protected:
             return;
         }
         if (t.Name.size() != 2) throw EDbError(942, "table or view does not exist (" + Dotted(t.Name) + ")");
-        std::string schema = t.Name[0].Upper(), name = t.Name[1].Upper();
-        if (auto obj = cat_.FindObject(schema, name)) {
+        // A qualified name is looked up in upper case, quoted or not.
+        if (auto obj = cat_.FindObject(t.Name[0].Name, t.Name[1].Name)) {
             t.Physical = obj->Physical;
             t.ObjectName = obj->ObjectName;
         } else {
+            std::string schema = t.Name[0].Upper(), name = t.Name[1].Upper();
             t.Physical = PhysicalName(schema, name);
             t.ObjectName = schema + "." + name;
         }
@@ -119,10 +127,12 @@ protected:
 
 private:
     const Catalog& cat_;
+    const bool nameColumns_;
     std::set<std::string> ctes_;
     bool side_ = false;
 
-    static std::string Dotted(const std::vector<Ident>& parts) {
+    template <class Parts>
+    static std::string Dotted(const Parts& parts) {
         std::string r;
         for (const auto& p : parts) r += (r.empty() ? "" : ".") + p.Upper();
         return r;
@@ -162,7 +172,8 @@ private:
         auto up = [&](size_t i) { return parts[i].Upper(); };
         if (parts.size() == 1) {
             if (parts[0].Quoted) return;
-            std::string n = up(0);
+            const std::string name = up(0);
+            const std::string_view n(name);  // compared by length first
             if (n == "USER") e = Call("ORA_USER", {}, pos);
             else if (n == "SYSDATE" || n == "CURRENT_DATE" || n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP")
                 e = Call("ORA_SYSDATE", {}, pos);
@@ -171,11 +182,11 @@ private:
         }
         if (parts.size() == 2) {
             std::string a = up(0), b = up(1);
-            if (!parts[1].Quoted && (b == "NEXTVAL" || b == "CURRVAL")) {
+            if (parts[1].Is("NEXTVAL") || parts[1].Is("CURRVAL")) {
                 e = Sequence("", a, b, pos);
                 return;
             }
-            if (!parts[1].Quoted && b == "ROWID") {
+            if (parts[1].Is("ROWID")) {
                 e = Expr::MakeRaw(Emitter::Identifier(parts[0]) + ".rowid");
                 return;
             }
@@ -229,8 +240,8 @@ void NameColumnsPass(Statement& st) {
     w.WalkStatement(st);
 }
 
-void NamesPass(Statement& st, const Catalog& cat) {
-    Names w(cat);
+void NamesPass(Statement& st, const Catalog& cat, bool nameColumns) {
+    Names w(cat, nameColumns);
     w.WalkStatement(st);
 }
 

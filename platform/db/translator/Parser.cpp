@@ -119,7 +119,9 @@ private:
         Parser& p_;
     };
 
-    const Token& Peek(size_t ahead = 0) const {
+    // The position never passes the End token that closes the list.
+    const Token& Peek() const { return toks_[p_]; }
+    const Token& Peek(size_t ahead) const {
         size_t i = p_ + ahead;
         return i < toks_.size() ? toks_[i] : toks_.back();
     }
@@ -127,8 +129,10 @@ private:
     bool AtEnd() const { return Peek().Kind == TokenKind::End; }
     // Words and symbols are passed as views: the literals' lengths are known
     // when compiled, and most tests fail on the kind or the length.
-    bool Word(std::string_view w, size_t ahead = 0) const { return Peek(ahead).IsWord(w); }
-    bool Sym(std::string_view s, size_t ahead = 0) const { return Peek(ahead).IsSymbol(s); }
+    bool Word(std::string_view w) const { return Peek().IsWord(w); }
+    bool Word(std::string_view w, size_t ahead) const { return Peek(ahead).IsWord(w); }
+    bool Sym(std::string_view s) const { return Peek().IsSymbol(s); }
+    bool Sym(std::string_view s, size_t ahead) const { return Peek(ahead).IsSymbol(s); }
     bool AcceptWord(std::string_view w) {
         if (!Word(w)) return false;
         ++p_;
@@ -151,7 +155,7 @@ private:
         if (!AcceptSym(s)) Fail(std::string("expected \"").append(s) + "\"");
     }
     bool IsNameToken(size_t ahead = 0) const {
-        const Token& t = Peek(ahead);
+        const Token& t = ahead ? Peek(ahead) : Peek();
         return t.Kind == TokenKind::Identifier || t.Kind == TokenKind::QuotedIdent;
     }
     bool IsReserved(const Token& t) const {
@@ -321,6 +325,7 @@ void Parser::ParseCore(SelectCore& core) {
     ExpectWord("SELECT");
     if (AcceptWord("DISTINCT") || AcceptWord("UNIQUE")) core.Distinct = true;
     else AcceptWord("ALL");
+    core.Items.reserve(4);
     do {
         SelectItem item;
         int start = Peek().Pos;
@@ -420,6 +425,7 @@ void Parser::ParseFrom(SelectCore& core) {
 
 std::vector<ExprPtr> Parser::ParseExprList() {
     std::vector<ExprPtr> list;
+    list.reserve(4);
     do list.push_back(ParseExpr());
     while (AcceptSym(","));
     return list;
@@ -458,21 +464,19 @@ ExprPtr Parser::ParseNot() {
 ExprPtr Parser::ParseComparison() {
     ExprPtr l = ParseAdditive();
     for (;;) {
-        static const char* const ops[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
-        bool done = true;
-        for (const char* op : ops) {
-            if (Peek().Kind != TokenKind::Symbol) break;
-            if (Sym(op)) {
+        if (Peek().Kind == TokenKind::Symbol) {
+            static constexpr std::string_view ops[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
+            const std::string_view text = Peek().Text;
+            if (std::find(std::begin(ops), std::end(ops), text) != std::end(ops)) {
                 ++p_;
-                std::string o = op;
-                if (o == "!=" || o == "^=") o = "<>";
+                std::string o(text == "!=" || text == "^=" ? std::string_view("<>") : text);
                 if (Word("ANY") || Word("SOME") || Word("ALL")) Fail("comparison with ANY/ALL is not supported");
-                l = Expr::MakeBinary(o, std::move(l), ParseAdditive());
-                done = false;
-                break;
+                l = Expr::MakeBinary(std::move(o), std::move(l), ParseAdditive());
+                continue;
             }
+            // Any other symbol ends the comparison.
+            break;
         }
-        if (!done) continue;
         if (Word("IS")) {
             ++p_;
             bool neg = AcceptWord("NOT");
@@ -489,6 +493,7 @@ ExprPtr Parser::ParseComparison() {
         if (AcceptWord("LIKE")) {
             auto e = Expr::Make(ExprKind::Like, l->Pos);
             e->Negated = neg;
+            e->Args.reserve(2);
             e->Args.push_back(std::move(l));
             e->Args.push_back(ParseAdditive());
             if (AcceptWord("ESCAPE")) e->Args.push_back(ParseAdditive());
@@ -498,6 +503,7 @@ ExprPtr Parser::ParseComparison() {
         if (AcceptWord("BETWEEN")) {
             auto e = Expr::Make(ExprKind::Between, l->Pos);
             e->Negated = neg;
+            e->Args.reserve(3);
             e->Args.push_back(std::move(l));
             e->Args.push_back(ParseAdditive());
             ExpectWord("AND");
@@ -757,13 +763,13 @@ ExprPtr Parser::ParsePrimary() {
     case TokenKind::QuotedIdent:
         return ParseNameExpr();
     case TokenKind::Symbol: {
-        if (t.Text == "*") {
+        if (t.IsSymbol("*")) {
             ++p_;
             auto e = Expr::Make(ExprKind::Star, t.Pos);
             e->EndPos = t.EndPos;
             return e;
         }
-        if (t.Text == "(") {
+        if (t.IsSymbol("(")) {
             ++p_;
             if (Word("SELECT") || Word("WITH")) {
                 auto e = Expr::Make(ExprKind::SubQuery, t.Pos);
@@ -1300,6 +1306,16 @@ std::unique_ptr<Statement> Parser::ParseStatement() {
     AcceptSym(";");
     AcceptSym("/");
     if (!AtEnd()) Fail("unexpected text after the statement");
+    // The words the outer-join, ROWNUM and hierarchy passes look for.
+    bool outer = false, rownum = false, hierarchy = false;
+    for (const Token& t : toks_) {
+        if (t.IsSymbol("(+)")) outer = true;
+        else if (t.IsWord("ROWNUM")) rownum = true;
+        else if (t.IsWord("CONNECT") || t.IsWord("START")) hierarchy = true;
+    }
+    st->MayHaveOuterMarks = outer;
+    st->MayHaveRownum = rownum;
+    st->MayHaveHierarchy = hierarchy;
     return st;
 }
 

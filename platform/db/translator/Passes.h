@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/translator/Ast.h"
@@ -22,8 +23,9 @@ void NameColumnsPass(Statement& st);
 
 // Schema-qualified tables, views, sequences and server functions; DUAL,
 // USER, SYSDATE, ROWID. Tables without an alias get their own name as alias
-// so that "TABLE.COLUMN" keeps working.
-void NamesPass(Statement& st, const Catalog& cat);
+// so that "TABLE.COLUMN" keeps working. With nameColumns it also does the
+// column naming pass's work, in the same walk.
+void NamesPass(Statement& st, const Catalog& cat, bool nameColumns = false);
 
 // The (+) marker: optional tables become LEFT JOINs with their marked
 // predicates as the join condition.
@@ -56,7 +58,8 @@ std::string InferType(const Expr& e, const std::vector<SelectCore*>& scope, cons
 bool IsDateType(const std::string& type);
 bool IsNumberType(const std::string& type);
 
-// Inferred types of the result columns of a query, by column name.
-std::map<std::string, std::string> ResultTypes(Select& s, const Catalog& cat);
+// Inferred types of the result columns of a query, sorted by column name
+// (one entry a name: a later column of the same name replaces the earlier).
+std::vector<std::pair<std::string, std::string>> ResultTypes(Select& s, const Catalog& cat);
 
 }  // namespace db::ora

@@ -25,16 +25,15 @@ private:
     const Catalog& cat_;
     BindMap& binds_;
 
-    void RunPasses(Statement& st, std::map<std::string, std::string>* types) {
-        NameColumnsPass(st);
-        NamesPass(st, cat_);
-        OuterJoinPass(st, cat_);
-        RownumPass(st);
+    void RunPasses(Statement& st, std::vector<std::pair<std::string, std::string>>* types) {
+        NamesPass(st, cat_, /*nameColumns=*/true);  // and NameColumnsPass's work
+        if (st.MayHaveOuterMarks) OuterJoinPass(st, cat_);
+        if (st.MayHaveRownum) RownumPass(st);
         FunctionsPass(st, cat_);
         ValuesPass(st);
         TypePass(st, cat_);
         if (types && st.Query) *types = ResultTypes(*st.Query, cat_);
-        HierarchyPass(st, cat_, binds_);
+        if (st.MayHaveHierarchy) HierarchyPass(st, cat_, binds_);
     }
 
     // "SELECT e1, e2 ..." over no table, for block conditions and arguments.
@@ -337,9 +336,14 @@ bool Translator::IsSetRole(const std::string& sql) {
             }
         }
     };
-    auto word = [&](const char* w) {
-        size_t n = std::char_traits<char>::length(w);
-        if (i + n > sql.size() || UpperAscii(sql.substr(i, n)) != w) return false;
+    auto word = [&](std::string_view w) {
+        const size_t n = w.size();
+        if (i + n > sql.size()) return false;
+        for (size_t k = 0; k < n; ++k) {  // compared in upper case, copying nothing
+            char c = sql[i + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != w[k]) return false;
+        }
         if (i + n < sql.size() && static_cast<unsigned char>(sql[i + n]) > ' ') return false;
         i += n;
         return true;
@@ -360,8 +364,8 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     BindMap binds;
     StatementTranslator tr(catalog_, binds);
     tr.Translate(*st, *t);
-    t->Params = binds.Names;
-    t->ParamSpelling = binds.Spelling;
+    t->Params = std::move(binds.Names);
+    t->ParamSpelling = std::move(binds.Spelling);
     for (size_t i = 0; i < t->Params.size(); ++i)
         if (t->Params[i].find('%') == std::string::npos) t->Visible.push_back(static_cast<int>(i));
     t->Text = sql;

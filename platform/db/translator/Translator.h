@@ -6,12 +6,14 @@
 // holds a password, is never kept), so typing costs once per text.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/translator/Catalog.h"
@@ -30,12 +32,20 @@ struct Translation {
     std::vector<int> Visible;                 // the caller's binds (not SQL%FOUND and the like)
     std::string Text;                         // the statement as sent (empty for SET ROLE)
     std::vector<int> OutParams;               // RETURNING ... INTO binds, in order
-    std::map<std::string, std::string> ColumnTypes;  // inferred Oracle types of result columns
+    // Inferred Oracle types of result columns, sorted by column name (one entry a name).
+    std::vector<std::pair<std::string, std::string>> ColumnTypes;
     std::string Target;                       // object written, locked, created or dropped
     bool TargetsSide = false;                 // DML on an object of the side file
     long long NoOpRows = 0;                   // rows a NoOp reports as affected
     double SeqStart = 1, SeqIncrement = 1;    // CreateSequence
     std::vector<BlockNode> Block;             // PL/SQL block
+
+    // The inferred type of a result column, nullptr when none was inferred.
+    const std::string* ColumnType(std::string_view name) const {
+        auto it = std::lower_bound(ColumnTypes.begin(), ColumnTypes.end(), name,
+                                   [](const auto& c, std::string_view n) { return std::string_view(c.first) < n; });
+        return it != ColumnTypes.end() && it->first == name ? &it->second : nullptr;
+    }
 };
 
 // One statement of a translated PL/SQL block.

@@ -33,6 +33,8 @@ bool IsNumberType(const std::string& t) {
     static constexpr std::string_view kNumbers[] = {"NUMBER",  "INTEGER",  "INT",  "FLOAT", "DECIMAL",
                                                     "NUMERIC", "SMALLINT", "REAL", "DOUBLE"};
     const std::string_view type(t);
+    // Most types are told by their first letter.
+    if (type.empty() || std::string_view("NIFDSR").find(type[0]) == std::string_view::npos) return false;
     for (std::string_view p : kNumbers)
         if (type.starts_with(p)) return true;
     return false;
@@ -135,17 +137,18 @@ protected:
     }
 
     void LeaveCore(SelectCore& c) override {
-        std::vector<Expr*> row;
+        std::set<std::string> seen;
         for (auto& it : c.Items)
-            if (it.Value) row.push_back(it.Value.get());
-        OneValuePerRow(row);
+            if (it.Value) OneValuePerRow(*it.Value, seen);
     }
 
     void OnStatement(Statement& st) override {
-        std::vector<Expr*> row;
-        for (auto& v : st.Values) row.push_back(v.get());
-        if (st.Kind == StmtKind::Update) row = SetsInEvaluationOrder(st);
-        OneValuePerRow(row);
+        std::set<std::string> seen;
+        if (st.Kind == StmtKind::Update) {
+            for (Expr* v : SetsInEvaluationOrder(st)) OneValuePerRow(*v, seen);
+        } else {
+            for (auto& v : st.Values) OneValuePerRow(*v, seen);
+        }
         Writes(st);
     }
 
@@ -239,7 +242,8 @@ private:
     // --------------------------------------------------------------- typing
 
     void Function(ExprPtr& e) {
-        const std::string n = e->LastName();
+        const std::string name = e->LastName();
+        const std::string_view n(name);  // compared by length first
         if (n == "ORA_CONCAT") {
             for (auto& a : e->Args)
                 if (a->Type == TypeClass::Date) ToText(a);
@@ -280,7 +284,7 @@ private:
     }
 
     void Binary(Expr& e) {
-        const std::string& op = e.Text;
+        const std::string_view op(e.Text);
         ExprPtr& l = e.Args[0];
         ExprPtr& r = e.Args[1];
         if (op == "=" || op == "<>" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=" || op == "IS") {
@@ -405,14 +409,14 @@ private:
 
     // Oracle increments a sequence once per row however often NEXTVAL of
     // it appears there: the later ones read the value the first drew.
-    static void OneValuePerRow(const std::vector<Expr*>& row) {
-        std::set<std::string> seen;
-        for (Expr* root : row)
-            VisitShallow(*root, [&](Expr& x) {
-                if (x.Kind != ExprKind::Function || x.Parts.size() != 1 || x.Args.size() != 1) return;
-                if (x.Parts[0].Name != "ORA_NEXTVAL") return;
-                if (!seen.insert(x.Args[0]->Text).second) x.Parts[0].Name = "ORA_CURRVAL";
-            });
+    // root is one value of the row; seen holds the sequences drawn by the
+    // values before it.
+    static void OneValuePerRow(Expr& root, std::set<std::string>& seen) {
+        VisitShallow(root, [&](Expr& x) {
+            if (x.Kind != ExprKind::Function || x.Parts.size() != 1 || x.Args.size() != 1) return;
+            if (x.Parts[0].Name != "ORA_NEXTVAL") return;
+            if (!seen.insert(x.Args[0]->Text).second) x.Parts[0].Name = "ORA_CURRVAL";
+        });
     }
 
     // The values of UPDATE ... SET in the order SQLite computes them for a

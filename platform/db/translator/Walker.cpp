@@ -3,6 +3,32 @@
 
 namespace db::ora {
 
+namespace {
+
+// Spare scope vectors of the thread (a pass walks a statement with an
+// empty one and leaves it empty).
+std::vector<std::vector<SelectCore*>>& SpareScopes() {
+    thread_local std::vector<std::vector<SelectCore*>> spare;
+    return spare;
+}
+
+}  // namespace
+
+Walker::Walker() {
+    auto& spare = SpareScopes();
+    if (!spare.empty()) {
+        cores_ = std::move(spare.back());
+        spare.pop_back();
+    }
+}
+
+Walker::~Walker() {
+    auto& spare = SpareScopes();
+    if (spare.size() >= 8 || cores_.capacity() == 0 || cores_.capacity() > 1024) return;
+    cores_.clear();
+    spare.push_back(std::move(cores_));
+}
+
 void Walker::WalkExpr(ExprPtr& e) {
     if (!e) return;
     for (auto& a : e->Args) WalkExpr(a);

@@ -12,7 +12,10 @@ namespace db::ora {
 
 class Walker {
 public:
-    virtual ~Walker() = default;
+    Walker();
+    virtual ~Walker();
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
 
     void WalkStatement(Statement& st);
     void WalkSelect(Select& s);
@@ -29,7 +32,8 @@ protected:
     virtual void OnExpr(ExprPtr&) {}
     virtual void OnStatement(Statement&) {}
 
-    // Query blocks being visited, innermost last.
+    // Query blocks being visited, innermost last. Its memory is the
+    // thread's, reused by the walkers of one statement after another.
     std::vector<SelectCore*> cores_;
 };
 
