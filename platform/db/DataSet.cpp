@@ -122,29 +122,23 @@ TRowRef TDataSet::TRecord::Old() const {
     if (Status == usInserted) return {};
     if (Original()) return TRowRef{Original()->data(), nullptr};
     // Changed in the cache without a copy: the values before the change are the cells.
-    if (Status != usUnmodified) return TRowRef{nullptr, Cells};
+    if (Status != usUnmodified) return TRowRef{nullptr, Cells()};
     return Current();
 }
 
 namespace {
 
-// Chunks that stores gave back, for the next stores (up to a limit).
+// Blocks that stores gave back, for the next stores (up to a limit).
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::unique_ptr<std::byte[]>> Blocks;
-    std::vector<void*> Records;  // TRecord chunks, reset to new records
-    static constexpr size_t kMaxBlocks = 512;   // 32 MB of cells and texts
-    static constexpr size_t kMaxRecords = 256;  // 3 MB of records
+    static constexpr size_t kMaxBlocks = 512;  // 32 MB of rows and texts
 };
 
 TChunkPool& Pool() {
     static TChunkPool* pool = new TChunkPool();  // lives as long as the process
     return *pool;
 }
-
-}  // namespace
-
-namespace {
 
 // A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
 void* AllocateRegion(size_t size) {
@@ -179,96 +173,59 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     Release();
     width_ = other.width_;
     count_ = other.count_;
-    chunk_ = other.chunk_;
-    used_ = other.used_;
-    chunkSize_ = other.chunkSize_;
+    shape_ = other.shape_;
     block_ = other.block_;
     blockUsed_ = other.blockUsed_;
     blockSize_ = other.blockSize_;
-    records_ = std::move(other.records_);
-    recordRegions_ = std::move(other.recordRegions_);
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
-    other.records_.clear();
-    other.recordRegions_.clear();
+    changes_ = std::move(other.changes_);
     other.blocks_.clear();
     other.blockRegions_.clear();
     other.large_.clear();
+    other.changes_.clear();
     other.count_ = 0;
-    other.chunk_ = nullptr;
-    other.used_ = other.chunkSize_ = 0;
+    other.shape_ = nullptr;
     other.block_ = nullptr;
     other.blockUsed_ = other.blockSize_ = 0;
     return *this;
 }
 
 void TDataSet::TRowStore::Release() noexcept {
-    // Records of a region are made as handed out: the used ones are destroyed.
-    for (size_t c = 0; c < recordRegions_.size(); ++c) {
-        TRecord* region = recordRegions_[c];
-        const size_t used = c + 1 == recordRegions_.size() ? used_ : kRegionRecords;
-        for (size_t i = 0; i < used; ++i) region[i].~TRecord();
-        std::free(region);
-    }
+    // Records are trivially destroyed: their changes go with the store.
+    static_assert(std::is_trivially_destructible_v<TRecord>, "records are never destroyed one by one");
     for (void* region : blockRegions_) std::free(region);
-    const bool lastIsSmall = recordRegions_.empty();
-    recordRegions_.clear();
     blockRegions_.clear();
     large_.clear();
-    if (!records_.empty() || !blocks_.empty()) {
+    changes_.clear();
+    if (!blocks_.empty()) {
         TChunkPool& pool = Pool();
         try {
             std::lock_guard<std::mutex> lock(pool.Mutex);
-            for (size_t c = 0; c < records_.size(); ++c) {
-                auto& chunk = records_[c];
-                if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
-                // Records past the last one handed out are still new.
-                const size_t used = lastIsSmall && c + 1 == records_.size() ? used_ : kChunk;
-                for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
-                pool.Records.push_back(chunk.get());
-                chunk.release();
-            }
             for (auto& block : blocks_) {
                 if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
                 pool.Blocks.push_back(std::move(block));
             }
         } catch (...) {
-            // Without room in the pool the chunks are simply freed below.
+            // Without room in the pool the blocks are simply freed below.
         }
-        records_.clear();
         blocks_.clear();
     }
     count_ = 0;
-    chunk_ = nullptr;
-    used_ = chunkSize_ = 0;
+    shape_ = nullptr;
     block_ = nullptr;
     blockUsed_ = blockSize_ = 0;
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
-    std::unique_ptr<TRecord[]> firstChunk;
     std::unique_ptr<std::byte[]> firstBlock;
-    if (!records_.empty()) {
-        const size_t used = records_.size() == 1 && recordRegions_.empty() ? used_ : kChunk;
-        for (size_t i = 0; i < used; ++i) records_[0][i] = TRecord();
-        firstChunk = std::move(records_.front());
-        records_.erase(records_.begin());
-        // The chunk is reset: the release below must not reset the next one by the count of this one.
-        if (records_.empty() && recordRegions_.empty()) used_ = 0;
-    }
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
         blocks_.erase(blocks_.begin());
     }
     Release();
     width_ = width;
-    if (firstChunk) {
-        chunk_ = firstChunk.get();
-        chunkSize_ = kChunk;
-        used_ = 0;
-        records_.push_back(std::move(firstChunk));
-    }
     if (firstBlock) {
         block_ = firstBlock.get();
         blockSize_ = kBlock;
@@ -278,7 +235,7 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
 }
 
 void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
-    // Cells are 8-aligned; texts take the bytes they need.
+    // Records and cells are 8-aligned; texts take the bytes they need.
     if (aligned) {
         size = (size + 7) & ~size_t(7);
         blockUsed_ = std::min((blockUsed_ + 7) & ~size_t(7), blockSize_);
@@ -316,40 +273,57 @@ void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
     return at;
 }
 
-TDataSet::TRecord* TDataSet::TRowStore::New() {
-    static_assert(sizeof(TRecord) == 24 || sizeof(void*) != 8, "a row's record stays compact");
-    if (used_ == chunkSize_) {
-        if (records_.size() >= kSmall) {
-            recordRegions_.reserve(recordRegions_.size() + 1);
-            chunk_ = static_cast<TRecord*>(AllocateRegion(kRegion));
-            recordRegions_.push_back(chunk_);
-            chunkSize_ = kRegionRecords;
-        } else {
-            TRecord* chunk = nullptr;
-            {
-                TChunkPool& pool = Pool();
-                std::lock_guard<std::mutex> lock(pool.Mutex);
-                if (!pool.Records.empty()) {
-                    chunk = static_cast<TRecord*>(pool.Records.back());
-                    pool.Records.pop_back();
-                }
-            }
-            records_.reserve(records_.size() + 1);
-            if (!chunk) chunk = new TRecord[kChunk];
-            records_.emplace_back(chunk);
-            chunk_ = chunk;
-            chunkSize_ = kChunk;
-        }
-        used_ = 0;
-    }
-    TRecord* r = chunk_ + used_;
-    if (chunkSize_ == kRegionRecords) new (r) TRecord();
-    ++used_;
+TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
+    static_assert(sizeof(TRecord) == 16 || sizeof(void*) != 8, "a row's record stays compact");
+    auto* r = new (Allocate(sizeof(TRecord))) TRecord();
     ++count_;
-    if (width_ > 0) {
-        r->Cells = TCellRow::Make(Allocate(TCellRow::Bytes(width_)), width_);
-    }
     return r;
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
+    const size_t n = width_;
+    const size_t types = (n + 7) & ~size_t(7);
+    if (!shape_) {
+        // The columns' types, learnt from the rows: a column's type is the
+        // first type other than null a row shows in it.
+        shape_ = static_cast<std::uint8_t*>(Allocate(types)) + types;
+        std::memset(shape_ - types, TCellRow::kUnknown, types);
+    }
+    bool shared = true;
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+        std::uint8_t& column = shape_[-1 - static_cast<std::ptrdiff_t>(i)];
+        // No row shares a type still unknown, so a column may learn it from any row.
+        if (column == TCellRow::kUnknown && code != TCellRow::kNull) column = code;
+        shared = shared && column == code;
+    }
+    std::byte* at = static_cast<std::byte*>(Allocate((shared ? 0 : types) + sizeof(TRecord) + n * 8));
+    if (!shared) at += types;
+    auto* r = new (at) TRecord();
+    r->HasCells = true;
+    r->OwnTypes = !shared;
+    r->Aux = shared ? shape_ : nullptr;
+    auto* values = reinterpret_cast<std::uint64_t*>(r + 1);
+    std::uint8_t* own = reinterpret_cast<std::uint8_t*>(r);
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+        values[i] = TCellRow::Bits(cells[i], code);
+        if (!shared) own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
+    }
+    ++count_;
+    return r;
+}
+
+TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
+    if (r.HasChange) return *r.Change();
+    changes_.reserve(changes_.size() + 1);
+    auto change = std::make_unique<TChange>();
+    if (r.HasCells && !r.OwnTypes) change->Types = static_cast<const std::uint8_t*>(r.Aux);
+    TChange* c = change.get();
+    changes_.push_back(std::move(change));
+    r.Aux = c;
+    r.HasChange = true;
+    return *c;
 }
 
 const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
@@ -365,13 +339,16 @@ const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
     return at;
 }
 
-TDataSet::TRecord* TDataSet::NewRecord() {
-    if (store_.Width() != fields_.size()) {
-        // The fields are those of the rows to come; rows kept so far keep their store.
-        if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
-        store_.Clear(fields_.size());
-    }
-    TRecord* r = store_.New();
+void TDataSet::FitStore() {
+    if (store_.Width() == fields_.size()) return;
+    // The fields are those of the rows to come; rows kept so far keep their store.
+    if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
+    store_.Clear(fields_.size());
+}
+
+TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
+    FitStore();
+    TRecord* r = cells ? store_.New(cells) : store_.NewEmpty();
     r->Id = nextId_++;
     return r;
 }
@@ -492,7 +469,8 @@ void TDataSet::ForgetRows(size_t count) {
     struct TKept {
         std::uint64_t Id;
         TUpdateStatus Status;
-        std::unique_ptr<TChange> Change;
+        bool HasChange;
+        TChange Change;
         std::vector<TCell> Cells;
         std::vector<std::string> Texts;
     };
@@ -500,9 +478,15 @@ void TDataSet::ForgetRows(size_t count) {
     std::vector<TKept> kept;
     for (size_t i = count; i < visible_.size(); ++i) {
         TRecord& r = *visible_[i];
-        TKept k{r.Id, r.Status, std::move(r.Change), {}, {}};
-        for (size_t c = 0; r.Cells && c < width; ++c) {
-            const TCell cell = r.Cells[c];
+        TKept k{r.Id, r.Status, r.HasChange, {}, {}, {}};
+        if (TChange* c = r.Change()) {
+            k.Change.Values = std::move(c->Values);
+            k.Change.Original = std::move(c->Original);
+            k.Change.ChangeSeq = c->ChangeSeq;
+        }
+        const TCellRow cells = r.Cells();
+        for (size_t c = 0; cells && c < width; ++c) {
+            const TCell cell = cells[c];
             k.Cells.push_back(cell);
             k.Texts.push_back(cell.HasText() ? std::string(cell.S, cell.Length) : std::string());
         }
@@ -512,14 +496,16 @@ void TDataSet::ForgetRows(size_t count) {
     visible_.clear();
     store_.Clear(width);
     for (TKept& k : kept) {
-        TRecord* r = store_.New();
+        for (size_t c = 0; c < k.Cells.size(); ++c)
+            if (k.Cells[c].HasText()) SetCellText(k.Cells[c], k.Texts[c].data(), k.Texts[c].size());
+        TRecord* r = k.Cells.empty() ? store_.NewEmpty() : store_.New(k.Cells.data());
         r->Id = k.Id;
         r->Status = k.Status;
-        r->Change = std::move(k.Change);
-        if (k.Cells.empty()) r->Cells = nullptr;
-        for (size_t c = 0; c < k.Cells.size(); ++c) {
-            if (k.Cells[c].HasText()) SetCellText(k.Cells[c], k.Texts[c].data(), k.Texts[c].size());
-            r->Cells.Set(c, k.Cells[c]);
+        if (k.HasChange) {
+            TChange& c = store_.Change(*r);
+            c.Values = std::move(k.Change.Values);
+            c.Original = std::move(k.Change.Original);
+            c.ChangeSeq = k.Change.ChangeSeq;
         }
         if (split_) all_.push_back(r);
         visible_.push_back(r);
@@ -664,24 +650,14 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     return map;
 }
 
-TCellRow TDataSet::AppendRow() {
-    TRecord* r = NewRecord();
+void TDataSet::AppendRow(const TCell* cells) {
+    TRecord* r = NewRecord(cells);
     if (split_) all_.push_back(r);
     visible_.push_back(r);
-    return r->Cells;
-}
-
-void TDataSet::DropLastRow() {
-    if (!split_) {
-        if (!visible_.empty()) visible_.pop_back();
-        return;
-    }
-    if (all_.empty()) return;
-    if (!visible_.empty() && visible_.back() == all_.back()) visible_.pop_back();
-    all_.pop_back();
 }
 
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
+    FitStore();
     cell.Type = rtl::varUString;
     cell.Length = static_cast<std::uint32_t>(size);
     cell.S = store_.Text(data, size);
@@ -696,7 +672,7 @@ std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
 }
 
 std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
-    if (!r.Values()) r.Changed().Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
+    if (!r.Values()) Changed(r).Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
     return *r.Values();
 }
 
@@ -929,9 +905,9 @@ void TDataSet::EndEdit() {
 
 void TDataSet::MarkChanged(TRecord& r) {
     // The values before the first change: a copy of them, or the cells the row was read with.
-    if (r.Status == usUnmodified && r.Values()) r.Changed().Original = std::make_unique<std::vector<Variant>>(*r.Values());
+    if (r.Status == usUnmodified && r.Values()) Changed(r).Original = std::make_unique<std::vector<Variant>>(*r.Values());
     if (r.Status == usUnmodified) r.Status = usModified;
-    if (r.ChangeSeq() == 0) r.Changed().ChangeSeq = nextSeq_++;
+    if (r.ChangeSeq() == 0) Changed(r).ChangeSeq = nextSeq_++;
 }
 
 void TDataSet::Post() {
@@ -945,11 +921,10 @@ void TDataSet::Post() {
     if (state_ == dsInsert) {
         if (!cachedUpdates_) WriteDirectly(ukInsert, TRowRef{buffer_.data(), nullptr}, {});
         TRecord* r = NewRecord();
-        r->Cells = nullptr;
-        r->Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        Changed(*r).Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
-            r->Changed().ChangeSeq = nextSeq_++;
+            Changed(*r).ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
         size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : Rows().size();
@@ -963,7 +938,7 @@ void TDataSet::Post() {
         } else {
             WriteDirectly(ukModify, TRowRef{buffer_.data(), nullptr}, r.Current());
         }
-        r.Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        Changed(r).Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
     }
     EndEdit();
     bof_ = eof_ = false;
@@ -1391,9 +1366,9 @@ void TDataSet::CommitUpdates() {
     TRowList& rows = Rows();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows.end());
     for (TRecord* r : rows) {
-        if (r->Change) {
-            r->Change->Original.reset();
-            r->Change->ChangeSeq = 0;
+        if (TChange* c = r->Change()) {
+            c->Original.reset();
+            c->ChangeSeq = 0;
         }
         r->Status = usUnmodified;
     }
@@ -1408,13 +1383,14 @@ void TDataSet::CancelUpdates() {
     TRowList& rows = Rows();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows.end());
     for (TRecord* r : rows) {
-        if (r->Status != usUnmodified && r->Change) {
-            if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
-            else r->Change->Values.reset();  // back to the cells it was read with
+        TChange* c = r->Change();
+        if (r->Status != usUnmodified && c) {
+            if (c->Original) c->Values = std::move(c->Original);
+            else c->Values.reset();  // back to the cells it was read with
         }
-        if (r->Change) {
-            r->Change->Original.reset();
-            r->Change->ChangeSeq = 0;
+        if (TChange* c = r->Change()) {
+            c->Original.reset();
+            c->ChangeSeq = 0;
         }
         r->Status = usUnmodified;
     }
@@ -1439,7 +1415,7 @@ void TDataSet::RevertRecord() {
         if (cur_ >= n) cur_ = n - 1;
         bof_ = eof_ = n == 0;
     } else if (r->Status == usModified) {
-        TChange& c = r->Changed();
+        TChange& c = Changed(*r);
         if (c.Original) c.Values = std::move(c.Original);
         else c.Values.reset();
         c.Original.reset();
@@ -1458,7 +1434,7 @@ Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& va
     if (r->Status == usInserted) DatabaseError("No stored row to set '" + fieldName + "' on", this);
     // A changed row without a copy of its old values has them in its cells.
     if (r->Status != usUnmodified && !r->Original())
-        r->Changed().Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
+        Changed(*r).Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells()}));
     Variant anterior = r->Old().Get(static_cast<int>(slot));
     Materialize(*r)[slot] = value;
     if (r->Original()) (*r->Original())[slot] = value;

@@ -400,27 +400,27 @@ void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
     const int n = static_cast<int>(fetchMap_.size());
+    // A row is read into cells first and kept whole: one that fails to read leaves no row.
+    std::vector<TCell>& cells = rowCells_;
+    cells.assign(static_cast<size_t>(FieldCount()), TCell());
     while (static_cast<size_t>(StoredRowCount()) < count) {
         if (!st.Next()) {
             ReleaseFetch();
             return;
         }
-        TCellRow cells = AppendRow();
-        try {
-            for (int i = 0; i < n; ++i) {
-                int slot = fetchMap_[static_cast<size_t>(i)];
-                if (slot < 0) continue;
-                sqlite3_value* v = sqlite3_column_value(raw, i);
-                int type = sqlite3_value_type(v);
-                if (type == SQLITE_NULL) continue;
-                TCell cell;
-                ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cell);
-                cells.Set(static_cast<size_t>(slot), cell);
+        for (int i = 0; i < n; ++i) {
+            const int slot = fetchMap_[static_cast<size_t>(i)];
+            if (slot < 0) continue;
+            TCell& cell = cells[static_cast<size_t>(slot)];
+            sqlite3_value* v = sqlite3_column_value(raw, i);
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL) {
+                cell.Type = rtl::varEmpty;
+                continue;
             }
-        } catch (...) {
-            DropLastRow();
-            throw;
+            ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cell);
         }
+        AppendRow(cells.data());
     }
 }
 
