@@ -128,11 +128,16 @@ TRowRef TDataSet::TRecord::Old() const {
 
 namespace {
 
-// Blocks that stores gave back, for the next stores (up to a limit).
+// Blocks and regions that stores gave back, for the next stores (up to a
+// limit), so that a result read again in the process takes memory whose
+// pages are already there. Kept regions are marked free to the kernel,
+// which takes their pages back only when it runs short of memory.
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::unique_ptr<std::byte[]>> Blocks;
-    static constexpr size_t kMaxBlocks = 512;  // 32 MB of rows and texts
+    std::vector<void*> Regions;
+    static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
+    static constexpr size_t kMaxRegions = 32;   // 64 MB
 };
 
 TChunkPool& Pool() {
@@ -154,19 +159,6 @@ void* AllocateRegion(size_t size) {
 
 }  // namespace
 
-template <class T>
-T* TDataSet::TRowListAllocator<T>::allocate(size_t n) {
-    if (n * sizeof(T) >= 4 * 1024 * 1024) return static_cast<T*>(AllocateRegion(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-}
-
-template <class T>
-void TDataSet::TRowListAllocator<T>::deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) >= 4 * 1024 * 1024) std::free(p);
-    else std::allocator<T>().deallocate(p, n);
-}
-
-template struct TDataSet::TRowListAllocator<TDataSet::TRecord*>;
 
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
@@ -195,21 +187,29 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
 void TDataSet::TRowStore::Release() noexcept {
     // Records are trivially destroyed: their changes go with the store.
     static_assert(std::is_trivially_destructible_v<TRecord>, "records are never destroyed one by one");
-    for (void* region : blockRegions_) std::free(region);
-    blockRegions_.clear();
     large_.clear();
     changes_.clear();
-    if (!blocks_.empty()) {
+    if (!blocks_.empty() || !blockRegions_.empty()) {
         TChunkPool& pool = Pool();
+        size_t kept = 0;
         try {
             std::lock_guard<std::mutex> lock(pool.Mutex);
             for (auto& block : blocks_) {
                 if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
                 pool.Blocks.push_back(std::move(block));
             }
+            pool.Regions.reserve(TChunkPool::kMaxRegions);
+            for (; kept < blockRegions_.size() && pool.Regions.size() < TChunkPool::kMaxRegions; ++kept) {
+#ifdef MADV_FREE
+                madvise(blockRegions_[kept], kRegion, MADV_FREE);
+#endif
+                pool.Regions.push_back(blockRegions_[kept]);
+            }
         } catch (...) {
             // Without room in the pool the blocks are simply freed below.
         }
+        for (size_t i = kept; i < blockRegions_.size(); ++i) std::free(blockRegions_[i]);
+        blockRegions_.clear();
         blocks_.clear();
     }
     count_ = 0;
@@ -247,7 +247,16 @@ void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
     if (blockUsed_ + size > blockSize_) {
         if (blocks_.size() >= kSmall) {
             blockRegions_.reserve(blockRegions_.size() + 1);
-            block_ = static_cast<std::byte*>(AllocateRegion(kRegion));
+            std::byte* region = nullptr;
+            {
+                TChunkPool& pool = Pool();
+                std::lock_guard<std::mutex> lock(pool.Mutex);
+                if (!pool.Regions.empty()) {
+                    region = static_cast<std::byte*>(pool.Regions.back());
+                    pool.Regions.pop_back();
+                }
+            }
+            block_ = region ? region : static_cast<std::byte*>(AllocateRegion(kRegion));
             blockRegions_.push_back(block_);
             blockSize_ = kRegion;
         } else {
@@ -344,6 +353,88 @@ void TDataSet::FitStore() {
     // The fields are those of the rows to come; rows kept so far keep their store.
     if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
     store_.Clear(fields_.size());
+}
+
+// ------------------------------------------------------------- row lists
+
+namespace {
+
+// Lists of this size or more live in their own mappings.
+constexpr size_t kMappedList = 1024 * 1024;
+
+}  // namespace
+
+TDataSet::TRowList& TDataSet::TRowList::operator=(const TRowList& other) {
+    if (this == &other) return *this;
+    n_ = 0;
+    if (cap_ < other.n_) Grow(other.n_);
+    if (other.n_) std::memcpy(p_, other.p_, other.n_ * sizeof(TRecord*));
+    n_ = other.n_;
+    return *this;
+}
+
+TDataSet::TRowList& TDataSet::TRowList::operator=(TRowList&& other) noexcept {
+    if (this == &other) return *this;
+    Free();
+    p_ = other.p_;
+    n_ = other.n_;
+    cap_ = other.cap_;
+    other.p_ = nullptr;
+    other.n_ = other.cap_ = 0;
+    return *this;
+}
+
+void TDataSet::TRowList::Grow(size_t least) {
+    size_t cap = std::max<size_t>(cap_ ? cap_ * 2 : 64, least);
+    const size_t bytes = cap * sizeof(TRecord*);
+    void* p;
+    if (bytes < kMappedList) {
+        p = std::realloc(p_, bytes);
+        if (!p) throw std::bad_alloc();
+    } else {
+        const size_t page = 2 * 1024 * 1024;
+        const size_t mapped = (bytes + page - 1) & ~(page - 1);
+        cap = mapped / sizeof(TRecord*);
+        const size_t old = cap_ * sizeof(TRecord*);
+        if (old >= kMappedList) {
+            // The pages written so far move to the larger mapping.
+            p = mremap(p_, old, mapped, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+        } else {
+            p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+            std::free(p_);
+        }
+#ifdef MADV_HUGEPAGE
+        madvise(p, mapped, MADV_HUGEPAGE);
+#endif
+    }
+    p_ = static_cast<TRecord**>(p);
+    cap_ = cap;
+}
+
+void TDataSet::TRowList::Free() noexcept {
+    if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
+    else std::free(p_);
+    p_ = nullptr;
+    n_ = cap_ = 0;
+}
+
+TDataSet::TRowList::iterator TDataSet::TRowList::insert(const_iterator at, TRecord* r) {
+    const size_t i = static_cast<size_t>(at - p_);
+    if (n_ == cap_) Grow(n_ + 1);
+    std::memmove(p_ + i + 1, p_ + i, (n_ - i) * sizeof(TRecord*));
+    p_[i] = r;
+    ++n_;
+    return p_ + i;
+}
+
+TDataSet::TRowList::iterator TDataSet::TRowList::erase(const_iterator first, const_iterator last) {
+    const size_t i = static_cast<size_t>(first - p_), j = static_cast<size_t>(last - p_);
+    std::memmove(p_ + i, p_ + j, (n_ - j) * sizeof(TRecord*));
+    n_ -= j - i;
+    return p_ + i;
 }
 
 TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {

@@ -464,18 +464,54 @@ private:
         std::vector<std::unique_ptr<std::byte[]>> large_;
         std::vector<std::unique_ptr<TChange>> changes_;
     };
-    // Arrays of the row lists: large ones in huge-page regions too.
-    template <class T>
-    struct TRowListAllocator {
-        using value_type = T;
-        TRowListAllocator() = default;
-        template <class U>
-        TRowListAllocator(const TRowListAllocator<U>&) {}
-        T* allocate(size_t n);
-        void deallocate(T* p, size_t n) noexcept;
-        friend bool operator==(const TRowListAllocator&, const TRowListAllocator&) { return true; }
+    // A row list: an array of record pointers that grows by doubling; a
+    // large one lives in its own mapping, which grows by moving its pages
+    // (mremap) instead of copying them, so reading n rows touches the
+    // memory of the final list once.
+    class TRowList {
+    public:
+        using value_type = TRecord*;
+        using iterator = TRecord**;
+        using const_iterator = TRecord* const*;
+        TRowList() = default;
+        TRowList(const TRowList& other) { *this = other; }
+        TRowList& operator=(const TRowList& other);
+        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_) {
+            other.p_ = nullptr;
+            other.n_ = other.cap_ = 0;
+        }
+        TRowList& operator=(TRowList&& other) noexcept;
+        ~TRowList() { Free(); }
+        size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        TRecord*& operator[](size_t i) { return p_[i]; }
+        TRecord* operator[](size_t i) const { return p_[i]; }
+        TRecord*& back() { return p_[n_ - 1]; }
+        TRecord* back() const { return p_[n_ - 1]; }
+        iterator begin() { return p_; }
+        iterator end() { return p_ + n_; }
+        const_iterator begin() const { return p_; }
+        const_iterator end() const { return p_ + n_; }
+        void push_back(TRecord* r) {
+            if (n_ == cap_) Grow(n_ + 1);
+            p_[n_++] = r;
+        }
+        void pop_back() { --n_; }
+        // Keeps the memory, as a vector does, for the rows of the next open.
+        void clear() { n_ = 0; }
+        void shrink_to_fit() {
+            if (n_ == 0) Free();
+        }
+        iterator insert(const_iterator at, TRecord* r);
+        iterator erase(const_iterator at) { return erase(at, at + 1); }
+        iterator erase(const_iterator first, const_iterator last);
+
+    private:
+        void Grow(size_t least);
+        void Free() noexcept;
+        TRecord** p_ = nullptr;
+        size_t n_ = 0, cap_ = 0;
     };
-    using TRowList = std::vector<TRecord*, TRowListAllocator<TRecord*>>;
 
     void AdoptField(std::unique_ptr<TField> field);
     void Renumber();
