@@ -298,26 +298,41 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
         shape_ = static_cast<std::uint8_t*>(Allocate(types)) + types;
         std::memset(shape_ - types, TCellRow::kUnknown, types);
     }
-    bool shared = true;
-    for (size_t i = 0; i < n; ++i) {
+    // Most rows share their columns' types: written so at once, and moved
+    // to memory with room for their own types at the first value that differs.
+    const size_t bytes = sizeof(TRecord) + n * 8;
+    std::byte* at = static_cast<std::byte*>(Allocate(bytes));
+    auto* values = reinterpret_cast<std::uint64_t*>(at + sizeof(TRecord));
+    size_t i = 0;
+    for (; i < n; ++i) {
         const std::uint8_t code = TCellRow::CodeOf(cells[i]);
         std::uint8_t& column = shape_[-1 - static_cast<std::ptrdiff_t>(i)];
-        // No row shares a type still unknown, so a column may learn it from any row.
-        if (column == TCellRow::kUnknown && code != TCellRow::kNull) column = code;
-        shared = shared && column == code;
+        if (column != code) {
+            // No row shares a type still unknown, so a column may learn it from any row.
+            if (column != TCellRow::kUnknown || code == TCellRow::kNull) break;
+            column = code;
+        }
+        values[i] = TCellRow::Bits(cells[i], code);
     }
-    std::byte* at = static_cast<std::byte*>(Allocate((shared ? 0 : types) + sizeof(TRecord) + n * 8));
-    if (!shared) at += types;
+    if (i == n) {
+        auto* r = new (at) TRecord();
+        r->HasCells = true;
+        r->Aux = shape_;
+        ++count_;
+        return r;
+    }
+    // The memory just taken is the last of its block (texts came before it): given back.
+    if (at + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(at - block_);
+    at = static_cast<std::byte*>(Allocate(types + bytes)) + types;
     auto* r = new (at) TRecord();
     r->HasCells = true;
-    r->OwnTypes = !shared;
-    r->Aux = shared ? shape_ : nullptr;
-    auto* values = reinterpret_cast<std::uint64_t*>(r + 1);
+    r->OwnTypes = true;
+    values = reinterpret_cast<std::uint64_t*>(r + 1);
     std::uint8_t* own = reinterpret_cast<std::uint8_t*>(r);
-    for (size_t i = 0; i < n; ++i) {
+    for (i = 0; i < n; ++i) {
         const std::uint8_t code = TCellRow::CodeOf(cells[i]);
         values[i] = TCellRow::Bits(cells[i], code);
-        if (!shared) own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
+        own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
     }
     ++count_;
     return r;
@@ -344,7 +359,16 @@ const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
         return at + 8;
     }
     char* at = static_cast<char*>(Allocate(size, false));
-    std::copy(data, data + size, at);
+    if (size >= 8 && size <= 16) {
+        // Most texts are short: two overlapping words instead of a call.
+        std::uint64_t head, tail;
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + size - 8, 8);
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + size - 8, &tail, 8);
+    } else {
+        std::copy(data, data + size, at);
+    }
     return at;
 }
 

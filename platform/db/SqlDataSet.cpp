@@ -433,12 +433,26 @@ void TSQLDataSet::FetchRows(size_t count) {
         std::rethrow_exception(e);
     }
     if (!fetch_ || inFetch_) return;
+    // Rows are read a few at a time beyond those asked for (a forward-only
+    // dataset reads only those: it holds as few as it can). A row of those
+    // that fails to read is raised by the call that reaches it, as when the
+    // session completes the fetch.
+    constexpr size_t kAhead = 32;
+    const size_t stored = static_cast<size_t>(StoredRowCount());
+    const size_t upTo = UniDirectional() || count >= static_cast<size_t>(-1) - kAhead ? count : std::max(count, stored + kAhead);
     inFetch_ = true;
     try {
-        ReadRows(count);
+        ReadRows(upTo);
     } catch (...) {
-        // The rows read so far stay; the result ends before the row that failed.
         inFetch_ = false;
+        if (static_cast<size_t>(StoredRowCount()) >= count) {
+            // Kept for the call that needs the rows after the last one read.
+            fetchError_ = std::current_exception();
+            if (conn_) conn_->RemoveFetch(this);
+            fetch_.reset();
+            return;
+        }
+        // The rows read so far stay; the result ends before the row that failed.
         ReleaseFetch();
         throw;
     }
