@@ -168,6 +168,7 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     shape_ = other.shape_;
     block_ = other.block_;
     blockUsed_ = other.blockUsed_;
+    blockTop_ = other.blockTop_;
     blockSize_ = other.blockSize_;
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
@@ -180,7 +181,7 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     other.count_ = 0;
     other.shape_ = nullptr;
     other.block_ = nullptr;
-    other.blockUsed_ = other.blockSize_ = 0;
+    other.blockUsed_ = other.blockTop_ = other.blockSize_ = 0;
     return *this;
 }
 
@@ -215,7 +216,7 @@ void TDataSet::TRowStore::Release() noexcept {
     count_ = 0;
     shape_ = nullptr;
     block_ = nullptr;
-    blockUsed_ = blockSize_ = 0;
+    blockUsed_ = blockTop_ = blockSize_ = 0;
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
@@ -228,23 +229,21 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     width_ = width;
     if (firstBlock) {
         block_ = firstBlock.get();
-        blockSize_ = kBlock;
+        blockSize_ = blockTop_ = kBlock;
         blockUsed_ = 0;
         blocks_.push_back(std::move(firstBlock));
     }
 }
 
 void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
-    // Records and cells are 8-aligned; texts take the bytes they need.
-    if (aligned) {
-        size = (size + 7) & ~size_t(7);
-        blockUsed_ = std::min((blockUsed_ + 7) & ~size_t(7), blockSize_);
-    }
+    // Records and cells are 8-aligned and taken from the start of a block;
+    // texts take the bytes they need from its end, so nothing pads them.
+    if (aligned) size = (size + 7) & ~size_t(7);
     if (size > kBlock / 4) {
         large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();
     }
-    if (blockUsed_ + size > blockSize_) {
+    if (size > blockTop_ - blockUsed_) {
         if (blocks_.size() >= kSmall) {
             blockRegions_.reserve(blockRegions_.size() + 1);
             std::byte* region = nullptr;
@@ -276,6 +275,11 @@ void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
             blockSize_ = kBlock;
         }
         blockUsed_ = 0;
+        blockTop_ = blockSize_;
+    }
+    if (!aligned) {
+        blockTop_ -= size;
+        return block_ + blockTop_;
     }
     void* at = block_ + blockUsed_;
     blockUsed_ += size;
@@ -462,7 +466,7 @@ TDataSet::TRowList::iterator TDataSet::TRowList::erase(const_iterator first, con
 }
 
 TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
-    FitStore();
+    if (store_.Width() != fields_.size()) FitStore();
     TRecord* r = cells ? store_.New(cells) : store_.NewEmpty();
     r->Id = nextId_++;
     return r;
@@ -772,7 +776,7 @@ void TDataSet::AppendRow(const TCell* cells) {
 }
 
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
-    FitStore();
+    if (store_.Width() != fields_.size()) FitStore();
     cell.Type = rtl::varUString;
     cell.Length = static_cast<std::uint32_t>(size);
     cell.S = store_.Text(data, size);
@@ -789,15 +793,6 @@ std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
 std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
     if (!r.Values()) Changed(r).Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
     return *r.Values();
-}
-
-TRowRef TDataSet::ActiveRow() const {
-    if (applyNew_) return applyNew_;
-    if (peek_) return peek_;
-    if (calc_) return TRowRef{calc_, nullptr};
-    if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
-    if (state_ == dsBrowse && cur_ >= 0 && cur_ < static_cast<int>(visible_.size())) return visible_[cur_]->Current();
-    return {};
 }
 
 TRowRef TDataSet::OldRowOfActive() const {

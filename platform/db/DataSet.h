@@ -458,7 +458,7 @@ private:
         size_t count_ = 0;                 // records handed out
         std::uint8_t* shape_ = nullptr;    // end of the columns' types (kUnknown until a row shows one)
         std::byte* block_ = nullptr;       // the block records, cells and texts come from now
-        size_t blockUsed_ = 0, blockSize_ = 0;
+        size_t blockUsed_ = 0, blockTop_ = 0, blockSize_ = 0;  // taken from the start, from the end (texts), its size
         std::vector<std::unique_ptr<std::byte[]>> blocks_;
         std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
@@ -597,6 +597,16 @@ private:
     int disableCount_ = 0;
     bool pendingEvent_ = false;
 };
+
+// Inline: fields read the current row through it for every value.
+inline TRowRef TDataSet::ActiveRow() const {
+    if (applyNew_) return applyNew_;
+    if (peek_) return peek_;
+    if (calc_) return TRowRef{calc_, nullptr};
+    if (state_ == dsBrowse && cur_ >= 0 && static_cast<size_t>(cur_) < visible_.size()) return visible_[static_cast<size_t>(cur_)]->Current();
+    if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
+    return {};
+}
 
 // Links a dataset to data-aware controls (and a detail query to its master).
 class TDataSource : public ui::TComponent, public ui::TDataSourceBase {

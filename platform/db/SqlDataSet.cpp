@@ -418,7 +418,17 @@ void TSQLDataSet::ReadRows(size_t count) {
                 cell.Type = rtl::varEmpty;
                 continue;
             }
-            ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cell);
+            const auto reader = static_cast<TReader>(fetchReaders_[static_cast<size_t>(i)]);
+            // The common cases inline: a number read as a number, a text as a text.
+            if (reader == TReader::Float && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                cell.Type = rtl::varDouble;
+                cell.D = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
+            } else if (reader == TReader::Text && type == SQLITE_TEXT) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                SetCellText(cell, t, static_cast<size_t>(sqlite3_value_bytes(v)));
+            } else {
+                ReadCell(v, type, static_cast<int>(reader), cell);
+            }
         }
         AppendRow(cells.data());
     }
