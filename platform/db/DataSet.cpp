@@ -235,10 +235,8 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     }
 }
 
-void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
-    // Records and cells are 8-aligned and taken from the start of a block;
-    // texts take the bytes they need from its end, so nothing pads them.
-    if (aligned) size = (size + 7) & ~size_t(7);
+void* TDataSet::TRowStore::AllocateSlow(size_t size, bool aligned) {
+    // A large text or row has memory of its own; else a new block.
     if (size > kBlock / 4) {
         large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         return large_.back().get();

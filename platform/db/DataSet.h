@@ -452,7 +452,18 @@ private:
         static constexpr size_t kBlock = 64 * 1024;
         static constexpr size_t kSmall = 16;  // small blocks before regions
         static constexpr size_t kRegion = 2 * 1024 * 1024;
-        void* Allocate(size_t size, bool aligned = true);
+        void* Allocate(size_t size, bool aligned = true) {
+            // Records and cells are 8-aligned and taken from the start of a
+            // block; texts take the bytes they need from its end, so nothing
+            // pads them.
+            if (aligned) size = (size + 7) & ~size_t(7);
+            if (size > blockTop_ - blockUsed_ || size > kBlock / 4) return AllocateSlow(size, aligned);
+            if (!aligned) return block_ + (blockTop_ -= size);
+            void* at = block_ + blockUsed_;
+            blockUsed_ += size;
+            return at;
+        }
+        void* AllocateSlow(size_t size, bool aligned);
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;                 // records handed out
