@@ -134,7 +134,7 @@ namespace {
 // which takes their pages back only when it runs short of memory.
 struct TChunkPool {
     std::mutex Mutex;
-    std::vector<std::unique_ptr<std::byte[]>> Blocks;
+    std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
@@ -159,45 +159,47 @@ void* AllocateRegion(size_t size) {
 
 }  // namespace
 
-
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
     Release();
     width_ = other.width_;
     count_ = other.count_;
-    shape_ = other.shape_;
+    home_ = std::move(other.home_);
     block_ = other.block_;
     blockUsed_ = other.blockUsed_;
     blockTop_ = other.blockTop_;
-    blockSize_ = other.blockSize_;
+    regionNext_ = other.regionNext_;
+    regionEnd_ = other.regionEnd_;
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
-    changes_ = std::move(other.changes_);
     other.blocks_.clear();
     other.blockRegions_.clear();
     other.large_.clear();
-    other.changes_.clear();
     other.count_ = 0;
-    other.shape_ = nullptr;
     other.block_ = nullptr;
-    other.blockUsed_ = other.blockTop_ = other.blockSize_ = 0;
+    other.blockUsed_ = other.blockTop_ = 0;
+    other.regionNext_ = other.regionEnd_ = nullptr;
     return *this;
 }
 
 void TDataSet::TRowStore::Release() noexcept {
-    // Records are trivially destroyed: their changes go with the store.
+    // Records are trivially destroyed: their changes and types go with the home.
     static_assert(std::is_trivially_destructible_v<TRecord>, "records are never destroyed one by one");
     large_.clear();
-    changes_.clear();
+    if (home_) {
+        home_->Changes.clear();
+        home_->Shape.clear();
+    }
     if (!blocks_.empty() || !blockRegions_.empty()) {
         TChunkPool& pool = Pool();
         size_t kept = 0;
         try {
             std::lock_guard<std::mutex> lock(pool.Mutex);
+            pool.Blocks.reserve(TChunkPool::kMaxBlocks);
             for (auto& block : blocks_) {
                 if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
-                pool.Blocks.push_back(std::move(block));
+                pool.Blocks.push_back(block.release());
             }
             pool.Regions.reserve(TChunkPool::kMaxRegions);
             for (; kept < blockRegions_.size() && pool.Regions.size() < TChunkPool::kMaxRegions; ++kept) {
@@ -214,13 +216,13 @@ void TDataSet::TRowStore::Release() noexcept {
         blocks_.clear();
     }
     count_ = 0;
-    shape_ = nullptr;
     block_ = nullptr;
-    blockUsed_ = blockTop_ = blockSize_ = 0;
+    blockUsed_ = blockTop_ = 0;
+    regionNext_ = regionEnd_ = nullptr;
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
-    std::unique_ptr<std::byte[]> firstBlock;
+    TBlock firstBlock;
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
         blocks_.erase(blocks_.begin());
@@ -229,64 +231,68 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     width_ = width;
     if (firstBlock) {
         block_ = firstBlock.get();
-        blockSize_ = blockTop_ = kBlock;
-        blockUsed_ = 0;
+        *reinterpret_cast<THome**>(block_) = home_.get();
+        blockUsed_ = kHeader;
+        blockTop_ = kBlock;
         blocks_.push_back(std::move(firstBlock));
     }
 }
 
-void* TDataSet::TRowStore::AllocateSlow(size_t size, bool aligned) {
-    // A large text or row has memory of its own; else a new block.
-    if (size > kBlock / 4) {
-        large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
-        return large_.back().get();
-    }
-    if (size > blockTop_ - blockUsed_) {
-        if (blocks_.size() >= kSmall) {
-            blockRegions_.reserve(blockRegions_.size() + 1);
-            std::byte* region = nullptr;
-            {
-                TChunkPool& pool = Pool();
-                std::lock_guard<std::mutex> lock(pool.Mutex);
-                if (!pool.Regions.empty()) {
-                    region = static_cast<std::byte*>(pool.Regions.back());
-                    pool.Regions.pop_back();
-                }
+void* TDataSet::TRowStore::AllocateLarge(size_t size) {
+    large_.reserve(large_.size() + 1);
+    large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+    return large_.back().get();
+}
+
+void TDataSet::TRowStore::NextBlock(size_t size) {
+    if (size > kBlock - kHeader) throw rtl::EDatabaseError("A row has too many values to keep");
+    if (!home_) home_ = std::make_unique<THome>();
+    std::byte* next = nullptr;
+    if (regionNext_ && regionNext_ < regionEnd_) {
+        next = regionNext_;
+    } else if (blocks_.size() >= kSmall) {
+        blockRegions_.reserve(blockRegions_.size() + 1);
+        std::byte* region = nullptr;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Regions.empty()) {
+                region = static_cast<std::byte*>(pool.Regions.back());
+                pool.Regions.pop_back();
             }
-            block_ = region ? region : static_cast<std::byte*>(AllocateRegion(kRegion));
-            blockRegions_.push_back(block_);
-            blockSize_ = kRegion;
-        } else {
-            std::unique_ptr<std::byte[]> block;
-            {
-                TChunkPool& pool = Pool();
-                std::lock_guard<std::mutex> lock(pool.Mutex);
-                if (!pool.Blocks.empty()) {
-                    block = std::move(pool.Blocks.back());
-                    pool.Blocks.pop_back();
-                }
-            }
-            if (!block) block.reset(new std::byte[kBlock]);
-            blocks_.reserve(blocks_.size() + 1);
-            block_ = block.get();
-            blocks_.push_back(std::move(block));
-            blockSize_ = kBlock;
         }
-        blockUsed_ = 0;
-        blockTop_ = blockSize_;
+        if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
+        blockRegions_.push_back(region);
+        next = region;
+        regionEnd_ = region + kRegion;
+    } else {
+        TBlock block;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Blocks.empty()) {
+                block.reset(pool.Blocks.back());
+                pool.Blocks.pop_back();
+            }
+        }
+        if (!block) {
+            block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
+            if (!block) throw std::bad_alloc();
+        }
+        blocks_.reserve(blocks_.size() + 1);
+        next = block.get();
+        blocks_.push_back(std::move(block));
     }
-    if (!aligned) {
-        blockTop_ -= size;
-        return block_ + blockTop_;
-    }
-    void* at = block_ + blockUsed_;
-    blockUsed_ += size;
-    return at;
+    regionNext_ = regionEnd_ && next >= regionEnd_ - kRegion && next < regionEnd_ ? next + kBlock : nullptr;
+    block_ = next;
+    *reinterpret_cast<THome**>(block_) = home_.get();
+    blockUsed_ = kHeader;
+    blockTop_ = kBlock;
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
-    static_assert(sizeof(TRecord) == 16 || sizeof(void*) != 8, "a row's record stays compact");
-    auto* r = new (Allocate(sizeof(TRecord))) TRecord();
+    static_assert(sizeof(TRecord) == 8, "a row's record stays compact");
+    auto* r = new (AllocateRecord(sizeof(TRecord))) TRecord();
     ++count_;
     return r;
 }
@@ -294,21 +300,20 @@ TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
 TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     const size_t n = width_;
     const size_t types = (n + 7) & ~size_t(7);
-    if (!shape_) {
-        // The columns' types, learnt from the rows: a column's type is the
-        // first type other than null a row shows in it.
-        shape_ = static_cast<std::uint8_t*>(Allocate(types)) + types;
-        std::memset(shape_ - types, TCellRow::kUnknown, types);
-    }
+    if (!home_) home_ = std::make_unique<THome>();
+    // The columns' types, learnt from the rows: a column's type is the
+    // first type other than null a row shows in it.
+    if (home_->Shape.size() != n) home_->Shape.assign(n, TCellRow::kUnknown);
+    std::uint8_t* shape = home_->Shape.data() + n;
     // Most rows share their columns' types: written so at once, and moved
     // to memory with room for their own types at the first value that differs.
     const size_t bytes = sizeof(TRecord) + n * 8;
-    std::byte* at = static_cast<std::byte*>(Allocate(bytes));
+    std::byte* at = static_cast<std::byte*>(AllocateRecord(bytes));
     auto* values = reinterpret_cast<std::uint64_t*>(at + sizeof(TRecord));
     size_t i = 0;
     for (; i < n; ++i) {
         const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-        std::uint8_t& column = shape_[-1 - static_cast<std::ptrdiff_t>(i)];
+        std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
         if (column != code) {
             // No row shares a type still unknown, so a column may learn it from any row.
             if (column != TCellRow::kUnknown || code == TCellRow::kNull) break;
@@ -319,13 +324,12 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     if (i == n) {
         auto* r = new (at) TRecord();
         r->HasCells = true;
-        r->Aux = shape_;
         ++count_;
         return r;
     }
-    // The memory just taken is the last of its block (texts came before it): given back.
+    // The memory just taken is the last of its block (texts come from its end): given back.
     if (at + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(at - block_);
-    at = static_cast<std::byte*>(Allocate(types + bytes)) + types;
+    at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
     auto* r = new (at) TRecord();
     r->HasCells = true;
     r->OwnTypes = true;
@@ -342,25 +346,22 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
 
 TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
     if (r.HasChange) return *r.Change();
-    changes_.reserve(changes_.size() + 1);
     auto change = std::make_unique<TChange>();
-    if (r.HasCells && !r.OwnTypes) change->Types = static_cast<const std::uint8_t*>(r.Aux);
     TChange* c = change.get();
-    changes_.push_back(std::move(change));
-    r.Aux = c;
+    const_cast<THome&>(r.Home()).Changes.emplace(&r, std::move(change));
     r.HasChange = true;
     return *c;
 }
 
 const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
     if (TCellRow::LongText(size)) {
-        char* at = static_cast<char*>(Allocate(size + 8));
+        char* at = static_cast<char*>(AllocateLarge(size + 8));
         const std::uint64_t length = size;
         std::memcpy(at, &length, 8);
         std::copy(data, data + size, at + 8);
         return at + 8;
     }
-    char* at = static_cast<char*>(Allocate(size, false));
+    char* at = static_cast<char*>(AllocateText(size));
     if (size >= 8 && size <= 16) {
         // Most texts are short: two overlapping words instead of a call.
         std::uint64_t head, tail;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Fields.h"
@@ -383,29 +384,39 @@ private:
         std::unique_ptr<std::vector<rtl::Variant>> Values;    // the values since the row changed
         std::unique_ptr<std::vector<rtl::Variant>> Original;  // before the first cached change, when not the cells
         std::uint64_t ChangeSeq = 0;
-        const std::uint8_t* Types = nullptr;  // the columns' types the cells use, when the row shares them
     };
-    // A row: 16 bytes with its cells right after it (its own types, when it
+    struct TRecord;
+    // What the rows of a store share: their columns' types (the type of
+    // column i at byte -1-i before Types; kUnknown until a row shows one)
+    // and the changes of changed rows. Every block of the store starts with
+    // a pointer to it, so a record finds it from its own address.
+    struct THome {
+        std::vector<std::uint8_t> Shape;
+        const std::uint8_t* Types() const { return Shape.data() + Shape.size(); }
+        std::unordered_map<const TRecord*, std::unique_ptr<TChange>> Changes;
+    };
+    // Blocks are this size and aligned to it.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    // A row: 8 bytes with its cells right after it (its own types, when it
     // keeps them, right before it), however many rows are read. Records live
-    // in the row store and are never destroyed one by one.
+    // in the row store's blocks and are never destroyed one by one.
     struct TRecord {
-        // The row's change (HasChange), or the columns' types its cells use (neither: its own types).
-        void* Aux = nullptr;
         std::uint64_t Id : 56 = 0;
         TUpdateStatus Status : 5 = usUnmodified;
         bool HasCells : 1 = false;  // false for an inserted row
-        bool OwnTypes : 1 = false;
+        bool OwnTypes : 1 = false;  // else its cells have the columns' types
         bool HasChange : 1 = false;
-        TChange* Change() const { return HasChange ? static_cast<TChange*>(Aux) : nullptr; }
+        const THome& Home() const {
+            return **reinterpret_cast<THome* const*>(reinterpret_cast<std::uintptr_t>(this) & ~(kBlockBytes - 1));
+        }
+        TChange* Change() const { return HasChange ? Home().Changes.find(this)->second.get() : nullptr; }
         std::vector<rtl::Variant>* Values() const { return HasChange ? Change()->Values.get() : nullptr; }
         std::vector<rtl::Variant>* Original() const { return HasChange ? Change()->Original.get() : nullptr; }
         std::uint64_t ChangeSeq() const { return HasChange ? Change()->ChangeSeq : 0; }
         // The values as read (none for an inserted row).
         TCellRow Cells() const {
             if (!HasCells) return {};
-            const std::uint8_t* types = OwnTypes    ? reinterpret_cast<const std::uint8_t*>(this)
-                                        : HasChange ? Change()->Types
-                                                    : static_cast<const std::uint8_t*>(Aux);
+            const std::uint8_t* types = OwnTypes ? reinterpret_cast<const std::uint8_t*>(this) : Home().Types();
             return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
         TRowRef Current() const {
@@ -445,35 +456,48 @@ private:
         const char* Text(const char* data, size_t size);
 
     private:
-        // The first blocks are small and go to the pool; a large result
-        // continues in regions of 2 MB backed by huge pages where the
-        // system has them (a page fault per 2 MB instead of per 4 KB).
+        // The first blocks are single and go to the pool; a large result
+        // continues in regions of 2 MB (blocks side by side) backed by huge
+        // pages where the system has them (a page fault per 2 MB instead of
+        // per 4 KB). Every block starts with its pointer to the home.
         static constexpr size_t kChunk = 256;
-        static constexpr size_t kBlock = 64 * 1024;
-        static constexpr size_t kSmall = 16;  // small blocks before regions
+        static constexpr size_t kBlock = kBlockBytes;
+        static constexpr size_t kHeader = sizeof(void*);
+        static constexpr size_t kSmall = 16;  // single blocks before regions
         static constexpr size_t kRegion = 2 * 1024 * 1024;
-        void* Allocate(size_t size, bool aligned = true) {
-            // Records and cells are 8-aligned and taken from the start of a
-            // block; texts take the bytes they need from its end, so nothing
-            // pads them.
-            if (aligned) size = (size + 7) & ~size_t(7);
-            if (size > blockTop_ - blockUsed_ || size > kBlock / 4) return AllocateSlow(size, aligned);
-            if (!aligned) return block_ + (blockTop_ -= size);
+        struct TFree {
+            void operator()(std::byte* p) const noexcept { std::free(p); }
+        };
+        using TBlock = std::unique_ptr<std::byte[], TFree>;
+        // Records and cells are 8-aligned and taken from the start of a
+        // block; texts take the bytes they need from its end, so nothing
+        // pads them. A text of more than a quarter block has memory of its own.
+        void* AllocateRecord(size_t size) {
+            size = (size + 7) & ~size_t(7);
+            if (size > blockTop_ - blockUsed_) NextBlock(size);
             void* at = block_ + blockUsed_;
             blockUsed_ += size;
             return at;
         }
-        void* AllocateSlow(size_t size, bool aligned);
+        void* AllocateText(size_t size) {
+            if (size > kBlock / 4) return AllocateLarge(size);
+            if (size > blockTop_ - blockUsed_) NextBlock(size);
+            return block_ + (blockTop_ -= size);
+        }
+        void* AllocateLarge(size_t size);
+        // Moves on to a block with room for size bytes.
+        void NextBlock(size_t size);
         void Release() noexcept;
         size_t width_ = 0;
-        size_t count_ = 0;                 // records handed out
-        std::uint8_t* shape_ = nullptr;    // end of the columns' types (kUnknown until a row shows one)
-        std::byte* block_ = nullptr;       // the block records, cells and texts come from now
-        size_t blockUsed_ = 0, blockTop_ = 0, blockSize_ = 0;  // taken from the start, from the end (texts), its size
-        std::vector<std::unique_ptr<std::byte[]>> blocks_;
+        size_t count_ = 0;            // records handed out
+        std::unique_ptr<THome> home_;  // stays put when the store moves
+        std::byte* block_ = nullptr;  // the block records, cells and texts come from now
+        size_t blockUsed_ = 0, blockTop_ = 0;  // taken from its start, from its end (texts)
+        std::byte* regionNext_ = nullptr;      // the next block of the region in use, and its end
+        std::byte* regionEnd_ = nullptr;
+        std::vector<TBlock> blocks_;
         std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
-        std::vector<std::unique_ptr<TChange>> changes_;
     };
     // A row list: an array of record pointers that grows by doubling; a
     // large one lives in its own mapping, which grows by moving its pages
