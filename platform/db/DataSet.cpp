@@ -122,29 +122,28 @@ TRowRef TDataSet::TRecord::Old() const {
     if (Status == usInserted) return {};
     if (Original()) return TRowRef{Original()->data(), nullptr};
     // Changed in the cache without a copy: the values before the change are the cells.
-    if (Status != usUnmodified) return TRowRef{nullptr, Cells};
+    if (Status != usUnmodified) return TRowRef{nullptr, Cells()};
     return Current();
 }
 
 namespace {
 
-// Chunks that stores gave back, for the next stores (up to a limit).
+// Blocks and regions that stores gave back, for the next stores (up to a
+// limit), so that a result read again in the process takes memory whose
+// pages are already there. Kept regions are marked free to the kernel,
+// which takes their pages back only when it runs short of memory.
 struct TChunkPool {
     std::mutex Mutex;
-    std::vector<std::unique_ptr<std::byte[]>> Blocks;
-    std::vector<void*> Records;  // TRecord chunks, reset to new records
-    static constexpr size_t kMaxBlocks = 512;   // 32 MB of cells and texts
-    static constexpr size_t kMaxRecords = 256;  // 3 MB of records
+    std::vector<std::byte*> Blocks;  // single blocks (std::free)
+    std::vector<void*> Regions;
+    static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
+    static constexpr size_t kMaxRegions = 32;   // 64 MB
 };
 
 TChunkPool& Pool() {
     static TChunkPool* pool = new TChunkPool();  // lives as long as the process
     return *pool;
 }
-
-}  // namespace
-
-namespace {
 
 // A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
 void* AllocateRegion(size_t size) {
@@ -160,218 +159,314 @@ void* AllocateRegion(size_t size) {
 
 }  // namespace
 
-template <class T>
-T* TDataSet::TRowListAllocator<T>::allocate(size_t n) {
-    if (n * sizeof(T) >= 4 * 1024 * 1024) return static_cast<T*>(AllocateRegion(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-}
-
-template <class T>
-void TDataSet::TRowListAllocator<T>::deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) >= 4 * 1024 * 1024) std::free(p);
-    else std::allocator<T>().deallocate(p, n);
-}
-
-template struct TDataSet::TRowListAllocator<TDataSet::TRecord*>;
-
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
     Release();
     width_ = other.width_;
     count_ = other.count_;
-    chunk_ = other.chunk_;
-    used_ = other.used_;
-    chunkSize_ = other.chunkSize_;
+    home_ = std::move(other.home_);
     block_ = other.block_;
     blockUsed_ = other.blockUsed_;
-    blockSize_ = other.blockSize_;
-    records_ = std::move(other.records_);
-    recordRegions_ = std::move(other.recordRegions_);
+    blockTop_ = other.blockTop_;
+    regionNext_ = other.regionNext_;
+    regionEnd_ = other.regionEnd_;
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
-    other.records_.clear();
-    other.recordRegions_.clear();
     other.blocks_.clear();
     other.blockRegions_.clear();
     other.large_.clear();
     other.count_ = 0;
-    other.chunk_ = nullptr;
-    other.used_ = other.chunkSize_ = 0;
     other.block_ = nullptr;
-    other.blockUsed_ = other.blockSize_ = 0;
+    other.blockUsed_ = other.blockTop_ = 0;
+    other.regionNext_ = other.regionEnd_ = nullptr;
     return *this;
 }
 
 void TDataSet::TRowStore::Release() noexcept {
-    // Records of a region are made as handed out: the used ones are destroyed.
-    for (size_t c = 0; c < recordRegions_.size(); ++c) {
-        TRecord* region = recordRegions_[c];
-        const size_t used = c + 1 == recordRegions_.size() ? used_ : kRegionRecords;
-        for (size_t i = 0; i < used; ++i) region[i].~TRecord();
-        std::free(region);
-    }
-    for (void* region : blockRegions_) std::free(region);
-    const bool lastIsSmall = recordRegions_.empty();
-    recordRegions_.clear();
-    blockRegions_.clear();
+    // Records are trivially destroyed: their changes and types go with the home.
+    static_assert(std::is_trivially_destructible_v<TRecord>, "records are never destroyed one by one");
     large_.clear();
-    if (!records_.empty() || !blocks_.empty()) {
+    if (home_) {
+        home_->Changes.clear();
+        home_->Shape.clear();
+    }
+    if (!blocks_.empty() || !blockRegions_.empty()) {
         TChunkPool& pool = Pool();
+        size_t kept = 0;
         try {
             std::lock_guard<std::mutex> lock(pool.Mutex);
-            for (size_t c = 0; c < records_.size(); ++c) {
-                auto& chunk = records_[c];
-                if (pool.Records.size() >= TChunkPool::kMaxRecords) break;
-                // Records past the last one handed out are still new.
-                const size_t used = lastIsSmall && c + 1 == records_.size() ? used_ : kChunk;
-                for (size_t i = 0; i < used; ++i) chunk[i] = TRecord();
-                pool.Records.push_back(chunk.get());
-                chunk.release();
-            }
+            pool.Blocks.reserve(TChunkPool::kMaxBlocks);
             for (auto& block : blocks_) {
                 if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
-                pool.Blocks.push_back(std::move(block));
+                pool.Blocks.push_back(block.release());
+            }
+            pool.Regions.reserve(TChunkPool::kMaxRegions);
+            for (; kept < blockRegions_.size() && pool.Regions.size() < TChunkPool::kMaxRegions; ++kept) {
+#ifdef MADV_FREE
+                madvise(blockRegions_[kept], kRegion, MADV_FREE);
+#endif
+                pool.Regions.push_back(blockRegions_[kept]);
             }
         } catch (...) {
-            // Without room in the pool the chunks are simply freed below.
+            // Without room in the pool the blocks are simply freed below.
         }
-        records_.clear();
+        for (size_t i = kept; i < blockRegions_.size(); ++i) std::free(blockRegions_[i]);
+        blockRegions_.clear();
         blocks_.clear();
     }
     count_ = 0;
-    chunk_ = nullptr;
-    used_ = chunkSize_ = 0;
     block_ = nullptr;
-    blockUsed_ = blockSize_ = 0;
+    blockUsed_ = blockTop_ = 0;
+    regionNext_ = regionEnd_ = nullptr;
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
-    std::unique_ptr<TRecord[]> firstChunk;
-    std::unique_ptr<std::byte[]> firstBlock;
-    if (!records_.empty()) {
-        const size_t used = records_.size() == 1 && recordRegions_.empty() ? used_ : kChunk;
-        for (size_t i = 0; i < used; ++i) records_[0][i] = TRecord();
-        firstChunk = std::move(records_.front());
-        records_.erase(records_.begin());
-        // The chunk is reset: the release below must not reset the next one by the count of this one.
-        if (records_.empty() && recordRegions_.empty()) used_ = 0;
-    }
+    TBlock firstBlock;
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
         blocks_.erase(blocks_.begin());
     }
     Release();
     width_ = width;
-    if (firstChunk) {
-        chunk_ = firstChunk.get();
-        chunkSize_ = kChunk;
-        used_ = 0;
-        records_.push_back(std::move(firstChunk));
-    }
     if (firstBlock) {
         block_ = firstBlock.get();
-        blockSize_ = kBlock;
-        blockUsed_ = 0;
+        *reinterpret_cast<THome**>(block_) = home_.get();
+        blockUsed_ = kHeader;
+        blockTop_ = kBlock;
         blocks_.push_back(std::move(firstBlock));
     }
 }
 
-void* TDataSet::TRowStore::Allocate(size_t size, bool aligned) {
-    // Cells are 8-aligned; texts take the bytes they need.
-    if (aligned) {
-        size = (size + 7) & ~size_t(7);
-        blockUsed_ = std::min((blockUsed_ + 7) & ~size_t(7), blockSize_);
-    }
-    if (size > kBlock / 4) {
-        large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
-        return large_.back().get();
-    }
-    if (blockUsed_ + size > blockSize_) {
-        if (blocks_.size() >= kSmall) {
-            blockRegions_.reserve(blockRegions_.size() + 1);
-            block_ = static_cast<std::byte*>(AllocateRegion(kRegion));
-            blockRegions_.push_back(block_);
-            blockSize_ = kRegion;
-        } else {
-            std::unique_ptr<std::byte[]> block;
-            {
-                TChunkPool& pool = Pool();
-                std::lock_guard<std::mutex> lock(pool.Mutex);
-                if (!pool.Blocks.empty()) {
-                    block = std::move(pool.Blocks.back());
-                    pool.Blocks.pop_back();
-                }
-            }
-            if (!block) block.reset(new std::byte[kBlock]);
-            blocks_.reserve(blocks_.size() + 1);
-            block_ = block.get();
-            blocks_.push_back(std::move(block));
-            blockSize_ = kBlock;
-        }
-        blockUsed_ = 0;
-    }
-    void* at = block_ + blockUsed_;
-    blockUsed_ += size;
-    return at;
+void* TDataSet::TRowStore::AllocateLarge(size_t size) {
+    large_.reserve(large_.size() + 1);
+    large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+    return large_.back().get();
 }
 
-TDataSet::TRecord* TDataSet::TRowStore::New() {
-    static_assert(sizeof(TRecord) == 24 || sizeof(void*) != 8, "a row's record stays compact");
-    if (used_ == chunkSize_) {
-        if (records_.size() >= kSmall) {
-            recordRegions_.reserve(recordRegions_.size() + 1);
-            chunk_ = static_cast<TRecord*>(AllocateRegion(kRegion));
-            recordRegions_.push_back(chunk_);
-            chunkSize_ = kRegionRecords;
-        } else {
-            TRecord* chunk = nullptr;
-            {
-                TChunkPool& pool = Pool();
-                std::lock_guard<std::mutex> lock(pool.Mutex);
-                if (!pool.Records.empty()) {
-                    chunk = static_cast<TRecord*>(pool.Records.back());
-                    pool.Records.pop_back();
-                }
+void TDataSet::TRowStore::NextBlock(size_t size) {
+    if (size > kBlock - kHeader) throw rtl::EDatabaseError("A row has too many values to keep");
+    if (!home_) home_ = std::make_unique<THome>();
+    std::byte* next = nullptr;
+    if (regionNext_ && regionNext_ < regionEnd_) {
+        next = regionNext_;
+    } else if (blocks_.size() >= kSmall) {
+        blockRegions_.reserve(blockRegions_.size() + 1);
+        std::byte* region = nullptr;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Regions.empty()) {
+                region = static_cast<std::byte*>(pool.Regions.back());
+                pool.Regions.pop_back();
             }
-            records_.reserve(records_.size() + 1);
-            if (!chunk) chunk = new TRecord[kChunk];
-            records_.emplace_back(chunk);
-            chunk_ = chunk;
-            chunkSize_ = kChunk;
         }
-        used_ = 0;
+        if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
+        blockRegions_.push_back(region);
+        next = region;
+        regionEnd_ = region + kRegion;
+    } else {
+        TBlock block;
+        {
+            TChunkPool& pool = Pool();
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            if (!pool.Blocks.empty()) {
+                block.reset(pool.Blocks.back());
+                pool.Blocks.pop_back();
+            }
+        }
+        if (!block) {
+            block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
+            if (!block) throw std::bad_alloc();
+        }
+        blocks_.reserve(blocks_.size() + 1);
+        next = block.get();
+        blocks_.push_back(std::move(block));
     }
-    TRecord* r = chunk_ + used_;
-    if (chunkSize_ == kRegionRecords) new (r) TRecord();
-    ++used_;
+    regionNext_ = regionEnd_ && next >= regionEnd_ - kRegion && next < regionEnd_ ? next + kBlock : nullptr;
+    block_ = next;
+    *reinterpret_cast<THome**>(block_) = home_.get();
+    blockUsed_ = kHeader;
+    blockTop_ = kBlock;
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
+    static_assert(sizeof(TRecord) == 8, "a row's record stays compact");
+    auto* r = new (AllocateRecord(sizeof(TRecord))) TRecord();
     ++count_;
-    if (width_ > 0) {
-        r->Cells = TCellRow::Make(Allocate(TCellRow::Bytes(width_)), width_);
-    }
     return r;
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
+    const size_t n = width_;
+    const size_t types = (n + 7) & ~size_t(7);
+    if (!home_) home_ = std::make_unique<THome>();
+    // The columns' types, learnt from the rows: a column's type is the
+    // first type other than null a row shows in it.
+    if (home_->Shape.size() != n) home_->Shape.assign(n, TCellRow::kUnknown);
+    std::uint8_t* shape = home_->Shape.data() + n;
+    // Most rows share their columns' types: written so at once, and moved
+    // to memory with room for their own types at the first value that differs.
+    const size_t bytes = sizeof(TRecord) + n * 8;
+    std::byte* at = static_cast<std::byte*>(AllocateRecord(bytes));
+    auto* values = reinterpret_cast<std::uint64_t*>(at + sizeof(TRecord));
+    size_t i = 0;
+    for (; i < n; ++i) {
+        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+        std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
+        if (column != code) {
+            // No row shares a type still unknown, so a column may learn it from any row.
+            if (column != TCellRow::kUnknown || code == TCellRow::kNull) break;
+            column = code;
+        }
+        values[i] = TCellRow::Bits(cells[i], code);
+    }
+    if (i == n) {
+        auto* r = new (at) TRecord();
+        r->HasCells = true;
+        ++count_;
+        return r;
+    }
+    // The memory just taken is the last of its block (texts come from its end): given back.
+    if (at + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(at - block_);
+    at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
+    auto* r = new (at) TRecord();
+    r->HasCells = true;
+    r->OwnTypes = true;
+    values = reinterpret_cast<std::uint64_t*>(r + 1);
+    std::uint8_t* own = reinterpret_cast<std::uint8_t*>(r);
+    for (i = 0; i < n; ++i) {
+        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+        values[i] = TCellRow::Bits(cells[i], code);
+        own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
+    }
+    ++count_;
+    return r;
+}
+
+TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
+    if (r.HasChange) return *r.Change();
+    auto change = std::make_unique<TChange>();
+    TChange* c = change.get();
+    const_cast<THome&>(r.Home()).Changes.emplace(&r, std::move(change));
+    r.HasChange = true;
+    return *c;
 }
 
 const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
     if (TCellRow::LongText(size)) {
-        char* at = static_cast<char*>(Allocate(size + 8));
+        char* at = static_cast<char*>(AllocateLarge(size + 8));
         const std::uint64_t length = size;
         std::memcpy(at, &length, 8);
         std::copy(data, data + size, at + 8);
         return at + 8;
     }
-    char* at = static_cast<char*>(Allocate(size, false));
-    std::copy(data, data + size, at);
+    char* at = static_cast<char*>(AllocateText(size));
+    if (size >= 8 && size <= 16) {
+        // Most texts are short: two overlapping words instead of a call.
+        std::uint64_t head, tail;
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + size - 8, 8);
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + size - 8, &tail, 8);
+    } else {
+        std::copy(data, data + size, at);
+    }
     return at;
 }
 
-TDataSet::TRecord* TDataSet::NewRecord() {
-    if (store_.Width() != fields_.size()) {
-        // The fields are those of the rows to come; rows kept so far keep their store.
-        if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
-        store_.Clear(fields_.size());
+void TDataSet::FitStore() {
+    if (store_.Width() == fields_.size()) return;
+    // The fields are those of the rows to come; rows kept so far keep their store.
+    if (!store_.Empty() && !Rows().empty()) DatabaseError("The fields changed while rows were kept", this);
+    store_.Clear(fields_.size());
+}
+
+// ------------------------------------------------------------- row lists
+
+namespace {
+
+// Lists of this size or more live in their own mappings.
+constexpr size_t kMappedList = 1024 * 1024;
+
+}  // namespace
+
+TDataSet::TRowList& TDataSet::TRowList::operator=(const TRowList& other) {
+    if (this == &other) return *this;
+    n_ = 0;
+    if (cap_ < other.n_) Grow(other.n_);
+    if (other.n_) std::memcpy(p_, other.p_, other.n_ * sizeof(TRecord*));
+    n_ = other.n_;
+    return *this;
+}
+
+TDataSet::TRowList& TDataSet::TRowList::operator=(TRowList&& other) noexcept {
+    if (this == &other) return *this;
+    Free();
+    p_ = other.p_;
+    n_ = other.n_;
+    cap_ = other.cap_;
+    other.p_ = nullptr;
+    other.n_ = other.cap_ = 0;
+    return *this;
+}
+
+void TDataSet::TRowList::Grow(size_t least) {
+    size_t cap = std::max<size_t>(cap_ ? cap_ * 2 : 64, least);
+    const size_t bytes = cap * sizeof(TRecord*);
+    void* p;
+    if (bytes < kMappedList) {
+        p = std::realloc(p_, bytes);
+        if (!p) throw std::bad_alloc();
+    } else {
+        const size_t page = 2 * 1024 * 1024;
+        const size_t mapped = (bytes + page - 1) & ~(page - 1);
+        cap = mapped / sizeof(TRecord*);
+        const size_t old = cap_ * sizeof(TRecord*);
+        if (old >= kMappedList) {
+            // The pages written so far move to the larger mapping.
+            p = mremap(p_, old, mapped, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+        } else {
+            p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+            std::free(p_);
+        }
+#ifdef MADV_HUGEPAGE
+        madvise(p, mapped, MADV_HUGEPAGE);
+#endif
     }
-    TRecord* r = store_.New();
+    p_ = static_cast<TRecord**>(p);
+    cap_ = cap;
+}
+
+void TDataSet::TRowList::Free() noexcept {
+    if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
+    else std::free(p_);
+    p_ = nullptr;
+    n_ = cap_ = 0;
+}
+
+TDataSet::TRowList::iterator TDataSet::TRowList::insert(const_iterator at, TRecord* r) {
+    const size_t i = static_cast<size_t>(at - p_);
+    if (n_ == cap_) Grow(n_ + 1);
+    std::memmove(p_ + i + 1, p_ + i, (n_ - i) * sizeof(TRecord*));
+    p_[i] = r;
+    ++n_;
+    return p_ + i;
+}
+
+TDataSet::TRowList::iterator TDataSet::TRowList::erase(const_iterator first, const_iterator last) {
+    const size_t i = static_cast<size_t>(first - p_), j = static_cast<size_t>(last - p_);
+    std::memmove(p_ + i, p_ + j, (n_ - j) * sizeof(TRecord*));
+    n_ -= j - i;
+    return p_ + i;
+}
+
+TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
+    if (store_.Width() != fields_.size()) FitStore();
+    TRecord* r = cells ? store_.New(cells) : store_.NewEmpty();
     r->Id = nextId_++;
     return r;
 }
@@ -502,7 +597,8 @@ void TDataSet::ForgetRows(size_t count) {
     struct TKept {
         std::uint64_t Id;
         TUpdateStatus Status;
-        std::unique_ptr<TChange> Change;
+        bool HasChange;
+        TChange Change;
         std::vector<TCell> Cells;
         std::vector<std::string> Texts;
     };
@@ -510,9 +606,15 @@ void TDataSet::ForgetRows(size_t count) {
     std::vector<TKept> kept;
     for (size_t i = count; i < visible_.size(); ++i) {
         TRecord& r = *visible_[i];
-        TKept k{r.Id, r.Status, std::move(r.Change), {}, {}};
-        for (size_t c = 0; r.Cells && c < width; ++c) {
-            const TCell cell = r.Cells[c];
+        TKept k{r.Id, r.Status, r.HasChange, {}, {}, {}};
+        if (TChange* c = r.Change()) {
+            k.Change.Values = std::move(c->Values);
+            k.Change.Original = std::move(c->Original);
+            k.Change.ChangeSeq = c->ChangeSeq;
+        }
+        const TCellRow cells = r.Cells();
+        for (size_t c = 0; cells && c < width; ++c) {
+            const TCell cell = cells[c];
             k.Cells.push_back(cell);
             k.Texts.push_back(cell.HasText() ? std::string(cell.S, cell.Length) : std::string());
         }
@@ -522,14 +624,16 @@ void TDataSet::ForgetRows(size_t count) {
     visible_.clear();
     store_.Clear(width);
     for (TKept& k : kept) {
-        TRecord* r = store_.New();
+        for (size_t c = 0; c < k.Cells.size(); ++c)
+            if (k.Cells[c].HasText()) SetCellText(k.Cells[c], k.Texts[c].data(), k.Texts[c].size());
+        TRecord* r = k.Cells.empty() ? store_.NewEmpty() : store_.New(k.Cells.data());
         r->Id = k.Id;
         r->Status = k.Status;
-        r->Change = std::move(k.Change);
-        if (k.Cells.empty()) r->Cells = nullptr;
-        for (size_t c = 0; c < k.Cells.size(); ++c) {
-            if (k.Cells[c].HasText()) SetCellText(k.Cells[c], k.Texts[c].data(), k.Texts[c].size());
-            r->Cells.Set(c, k.Cells[c]);
+        if (k.HasChange) {
+            TChange& c = store_.Change(*r);
+            c.Values = std::move(k.Change.Values);
+            c.Original = std::move(k.Change.Original);
+            c.ChangeSeq = k.Change.ChangeSeq;
         }
         if (split_) all_.push_back(r);
         visible_.push_back(r);
@@ -670,24 +774,14 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     return map;
 }
 
-TCellRow TDataSet::AppendRow() {
-    TRecord* r = NewRecord();
+void TDataSet::AppendRow(const TCell* cells) {
+    TRecord* r = NewRecord(cells);
     if (split_) all_.push_back(r);
     visible_.push_back(r);
-    return r->Cells;
-}
-
-void TDataSet::DropLastRow() {
-    if (!split_) {
-        if (!visible_.empty()) visible_.pop_back();
-        return;
-    }
-    if (all_.empty()) return;
-    if (!visible_.empty() && visible_.back() == all_.back()) visible_.pop_back();
-    all_.pop_back();
 }
 
 void TDataSet::SetCellText(TCell& cell, const char* data, size_t size) {
+    if (store_.Width() != fields_.size()) FitStore();
     cell.Type = rtl::varUString;
     cell.Length = static_cast<std::uint32_t>(size);
     cell.S = store_.Text(data, size);
@@ -702,17 +796,8 @@ std::vector<Variant> TDataSet::ValuesOf(TRowRef row) const {
 }
 
 std::vector<Variant>& TDataSet::Materialize(TRecord& r) {
-    if (!r.Values()) r.Changed().Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
+    if (!r.Values()) Changed(r).Values = std::make_unique<std::vector<Variant>>(ValuesOf(r.Current()));
     return *r.Values();
-}
-
-TRowRef TDataSet::ActiveRow() const {
-    if (applyNew_) return applyNew_;
-    if (peek_) return peek_;
-    if (calc_) return TRowRef{calc_, nullptr};
-    if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
-    if (state_ == dsBrowse && cur_ >= 0 && cur_ < static_cast<int>(visible_.size())) return visible_[cur_]->Current();
-    return {};
 }
 
 TRowRef TDataSet::OldRowOfActive() const {
@@ -935,9 +1020,9 @@ void TDataSet::EndEdit() {
 
 void TDataSet::MarkChanged(TRecord& r) {
     // The values before the first change: a copy of them, or the cells the row was read with.
-    if (r.Status == usUnmodified && r.Values()) r.Changed().Original = std::make_unique<std::vector<Variant>>(*r.Values());
+    if (r.Status == usUnmodified && r.Values()) Changed(r).Original = std::make_unique<std::vector<Variant>>(*r.Values());
     if (r.Status == usUnmodified) r.Status = usModified;
-    if (r.ChangeSeq() == 0) r.Changed().ChangeSeq = nextSeq_++;
+    if (r.ChangeSeq() == 0) Changed(r).ChangeSeq = nextSeq_++;
 }
 
 void TDataSet::Post() {
@@ -951,11 +1036,10 @@ void TDataSet::Post() {
     if (state_ == dsInsert) {
         if (!cachedUpdates_) WriteDirectly(ukInsert, TRowRef{buffer_.data(), nullptr}, {});
         TRecord* r = NewRecord();
-        r->Cells = nullptr;
-        r->Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        Changed(*r).Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
-            r->Changed().ChangeSeq = nextSeq_++;
+            Changed(*r).ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
         size_t storage = at < static_cast<int>(visible_.size()) ? static_cast<size_t>(StorageIndexOf(visible_[at])) : Rows().size();
@@ -969,7 +1053,7 @@ void TDataSet::Post() {
         } else {
             WriteDirectly(ukModify, TRowRef{buffer_.data(), nullptr}, r.Current());
         }
-        r.Changed().Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
+        Changed(r).Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
     }
     EndEdit();
     bof_ = eof_ = false;
@@ -1397,9 +1481,9 @@ void TDataSet::CommitUpdates() {
     TRowList& rows = Rows();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usDeleted; }), rows.end());
     for (TRecord* r : rows) {
-        if (r->Change) {
-            r->Change->Original.reset();
-            r->Change->ChangeSeq = 0;
+        if (TChange* c = r->Change()) {
+            c->Original.reset();
+            c->ChangeSeq = 0;
         }
         r->Status = usUnmodified;
     }
@@ -1414,13 +1498,14 @@ void TDataSet::CancelUpdates() {
     TRowList& rows = Rows();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TRecord* r) { return r->Status == usInserted; }), rows.end());
     for (TRecord* r : rows) {
-        if (r->Status != usUnmodified && r->Change) {
-            if (r->Change->Original) r->Change->Values = std::move(r->Change->Original);
-            else r->Change->Values.reset();  // back to the cells it was read with
+        TChange* c = r->Change();
+        if (r->Status != usUnmodified && c) {
+            if (c->Original) c->Values = std::move(c->Original);
+            else c->Values.reset();  // back to the cells it was read with
         }
-        if (r->Change) {
-            r->Change->Original.reset();
-            r->Change->ChangeSeq = 0;
+        if (TChange* c = r->Change()) {
+            c->Original.reset();
+            c->ChangeSeq = 0;
         }
         r->Status = usUnmodified;
     }
@@ -1445,7 +1530,7 @@ void TDataSet::RevertRecord() {
         if (cur_ >= n) cur_ = n - 1;
         bof_ = eof_ = n == 0;
     } else if (r->Status == usModified) {
-        TChange& c = r->Changed();
+        TChange& c = Changed(*r);
         if (c.Original) c.Values = std::move(c.Original);
         else c.Values.reset();
         c.Original.reset();
@@ -1464,7 +1549,7 @@ Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& va
     if (r->Status == usInserted) DatabaseError("No stored row to set '" + fieldName + "' on", this);
     // A changed row without a copy of its old values has them in its cells.
     if (r->Status != usUnmodified && !r->Original())
-        r->Changed().Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells}));
+        Changed(*r).Original = std::make_unique<std::vector<Variant>>(ValuesOf(TRowRef{nullptr, r->Cells()}));
     Variant anterior = r->Old().Get(static_cast<int>(slot));
     Materialize(*r)[slot] = value;
     if (r->Original()) (*r->Original())[slot] = value;

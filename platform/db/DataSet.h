@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Fields.h"
@@ -71,45 +72,39 @@ struct TCell {
     rtl::Variant ToVariant() const;
 };
 
-// The values of a row as read, 8 bytes each, with a byte per value for its
-// type kept just before them (the type of value i at byte -1-i): a row of n
-// values takes 8n bytes plus n rounded up to 8. A text is its pointer into
-// the text store with its length in the top 16 bits; a text of 64 KB or more
-// keeps its length in the 8 bytes before its first byte instead.
+// The values of a row as read, 8 bytes each, and a byte per value for its
+// type (the type of value i at byte -1-i before the types' end). A row whose
+// values have the types of its columns shares its columns' types; another
+// (a null, a date kept as text, a long text) keeps its own. A text is its
+// pointer into the text store with its length in the top 16 bits; a text of
+// 64 KB or more keeps its length in the 8 bytes before its first byte instead.
 class TCellRow {
 public:
+    enum : std::uint8_t { kNull, kDouble, kDate, kInteger, kSmallint, kWord, kInt64, kCurrency, kBoolean, kText, kLongText, kUnknown = 0xFF };
     TCellRow() = default;
     TCellRow(std::nullptr_t) {}
-    // The bytes a row of width values takes (8-aligned memory).
-    static size_t Bytes(size_t width) { return ((width + 7) & ~size_t(7)) + width * 8; }
-    // A row of width null values in memory of Bytes(width) bytes.
-    static TCellRow Make(void* memory, size_t width) {
-        std::uint8_t* at = static_cast<std::uint8_t*>(memory);
-        const size_t types = (width + 7) & ~size_t(7);
-        for (size_t i = 0; i < types; ++i) at[i] = kNull;
-        return TCellRow(reinterpret_cast<std::uint64_t*>(at + types));
-    }
+    TCellRow(const std::uint64_t* values, const std::uint8_t* typesEnd) : v_(values), t_(typesEnd) {}
     explicit operator bool() const { return v_ != nullptr; }
     bool IsNull(size_t slot) const { return Code(slot) == kNull; }
     TCell operator[](size_t slot) const;
-    // Keeps cell; a text's bytes are already in the text store (TDataSet::SetCellText).
-    void Set(size_t slot, const TCell& cell);
     // A text of this length keeps it in 8 bytes before its first byte.
     static bool LongText(size_t length) { return length >= kShortText; }
+    // The type byte of a cell, and its 8 bytes (a text's bytes are already
+    // in the text store: TDataSet::SetCellText).
+    static std::uint8_t CodeOf(const TCell& cell);
+    static std::uint64_t Bits(const TCell& cell, std::uint8_t code);
 
 private:
-    enum : std::uint8_t { kNull, kDouble, kDate, kInteger, kSmallint, kWord, kInt64, kCurrency, kBoolean, kText, kLongText };
     static constexpr size_t kShortText = 0xFFFF;
-    explicit TCellRow(std::uint64_t* values) : v_(values) {}
-    std::uint8_t& Code(size_t slot) const { return reinterpret_cast<std::uint8_t*>(v_)[-1 - static_cast<std::ptrdiff_t>(slot)]; }
-    std::uint64_t* v_ = nullptr;
+    std::uint8_t Code(size_t slot) const { return t_[-1 - static_cast<std::ptrdiff_t>(slot)]; }
+    const std::uint64_t* v_ = nullptr;
+    const std::uint8_t* t_ = nullptr;
 };
 
 inline TCell TCellRow::operator[](size_t slot) const {
     TCell c;
     const std::uint64_t v = v_[slot];
     switch (Code(slot)) {
-    case kNull: return c;
     case kDouble: c.Type = rtl::varDouble; break;
     case kDate: c.Type = rtl::varDate; break;
     case kInteger: c.Type = rtl::varInteger; break;
@@ -123,7 +118,7 @@ inline TCell TCellRow::operator[](size_t slot) const {
         c.Length = static_cast<std::uint32_t>(v >> 48);
         c.S = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(v & ((std::uint64_t(1) << 48) - 1)));
         return c;
-    default: {
+    case kLongText: {
         c.Type = rtl::varUString;
         c.S = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(v));
         std::uint64_t length;
@@ -131,38 +126,38 @@ inline TCell TCellRow::operator[](size_t slot) const {
         c.Length = static_cast<std::uint32_t>(length);
         return c;
     }
+    default: return c;  // null
     }
     c.I = static_cast<std::int64_t>(v);  // the bits of a double or an integer alike
     return c;
 }
 
-inline void TCellRow::Set(size_t slot, const TCell& cell) {
-    std::uint8_t code;
-    std::uint64_t v = static_cast<std::uint64_t>(cell.I);
+inline std::uint8_t TCellRow::CodeOf(const TCell& cell) {
     switch (cell.Type) {
-    case rtl::varEmpty: case rtl::varNull: code = kNull; v = 0; break;
-    case rtl::varDouble: code = kDouble; break;
-    case rtl::varDate: code = kDate; break;
-    case rtl::varInteger: code = kInteger; break;
-    case rtl::varSmallint: code = kSmallint; break;
-    case rtl::varWord: code = kWord; break;
-    case rtl::varInt64: code = kInt64; break;
-    case rtl::varCurrency: code = kCurrency; break;
-    case rtl::varBoolean: code = kBoolean; break;
-    default: {
+    case rtl::varEmpty: case rtl::varNull: return kNull;
+    case rtl::varDouble: return kDouble;
+    case rtl::varDate: return kDate;
+    case rtl::varInteger: return kInteger;
+    case rtl::varSmallint: return kSmallint;
+    case rtl::varWord: return kWord;
+    case rtl::varInt64: return kInt64;
+    case rtl::varCurrency: return kCurrency;
+    case rtl::varBoolean: return kBoolean;
+    default: return LongText(cell.Length) ? kLongText : kText;
+    }
+}
+
+inline std::uint64_t TCellRow::Bits(const TCell& cell, std::uint8_t code) {
+    switch (code) {
+    case kNull: return 0;
+    case kText: {
         const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cell.S));
-        if (LongText(cell.Length)) {
-            code = kLongText;
-            v = p;
-        } else {
-            if (p >> 48) throw rtl::EDatabaseError("A text lies outside the addresses a row can keep");
-            code = kText;
-            v = p | static_cast<std::uint64_t>(cell.Length) << 48;
-        }
+        if (p >> 48) throw rtl::EDatabaseError("A text lies outside the addresses a row can keep");
+        return p | static_cast<std::uint64_t>(cell.Length) << 48;
     }
+    case kLongText: return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cell.S));
+    default: return static_cast<std::uint64_t>(cell.I);
     }
-    Code(slot) = code;
-    v_[slot] = v;
 }
 
 // The values of one row: Variants (the edit buffer, a changed row) or cells (a row as read).
@@ -357,12 +352,10 @@ protected:
     // DefineFields made them, column i on field i. False when DefineFields
     // must run: persistent fields, a type setting or a field replaced since.
     bool ReuseFields(const std::vector<TColumnDef>& columns);
-    // For InternalOpen: a new row at the end, one null cell per field
-    // (FieldCount cells, valid while the rows are kept), and the text store
-    // a text or blob cell points into.
-    TCellRow AppendRow();
-    // Takes back the row AppendRow gave last (one that failed to read).
-    void DropLastRow();
+    // For InternalOpen: a new row at the end with these values, one cell
+    // per field (FieldCount cells; a text's bytes already in the text store
+    // through SetCellText).
+    void AppendRow(const TCell* cells);
     // Copies the text into the text store and sets cell to it (Set then keeps it in a row).
     void SetCellText(TCell& cell, const char* data, size_t size);
     // The row being applied or written directly, and its old values (empty
@@ -398,28 +391,49 @@ private:
         std::unique_ptr<std::vector<rtl::Variant>> Original;  // before the first cached change, when not the cells
         std::uint64_t ChangeSeq = 0;
     };
-    // A row: 24 bytes beside its cells, however many rows are read.
+    struct TRecord;
+    // What the rows of a store share: their columns' types (the type of
+    // column i at byte -1-i before Types; kUnknown until a row shows one)
+    // and the changes of changed rows. Every block of the store starts with
+    // a pointer to it, so a record finds it from its own address.
+    struct THome {
+        std::vector<std::uint8_t> Shape;
+        const std::uint8_t* Types() const { return Shape.data() + Shape.size(); }
+        std::unordered_map<const TRecord*, std::unique_ptr<TChange>> Changes;
+    };
+    // Blocks are this size and aligned to it.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    // A row: 8 bytes with its cells right after it (its own types, when it
+    // keeps them, right before it), however many rows are read. Records live
+    // in the row store's blocks and are never destroyed one by one.
     struct TRecord {
-        TCellRow Cells;                   // the values as read (none for an inserted row)
-        std::unique_ptr<TChange> Change;  // none while the row is as read
         std::uint64_t Id : 56 = 0;
-        TUpdateStatus Status : 8 = usUnmodified;
-        std::vector<rtl::Variant>* Values() const { return Change ? Change->Values.get() : nullptr; }
-        std::vector<rtl::Variant>* Original() const { return Change ? Change->Original.get() : nullptr; }
-        std::uint64_t ChangeSeq() const { return Change ? Change->ChangeSeq : 0; }
-        TChange& Changed() {
-            if (!Change) Change = std::make_unique<TChange>();
-            return *Change;
+        TUpdateStatus Status : 5 = usUnmodified;
+        bool HasCells : 1 = false;  // false for an inserted row
+        bool OwnTypes : 1 = false;  // else its cells have the columns' types
+        bool HasChange : 1 = false;
+        const THome& Home() const {
+            return **reinterpret_cast<THome* const*>(reinterpret_cast<std::uintptr_t>(this) & ~(kBlockBytes - 1));
+        }
+        TChange* Change() const { return HasChange ? Home().Changes.find(this)->second.get() : nullptr; }
+        std::vector<rtl::Variant>* Values() const { return HasChange ? Change()->Values.get() : nullptr; }
+        std::vector<rtl::Variant>* Original() const { return HasChange ? Change()->Original.get() : nullptr; }
+        std::uint64_t ChangeSeq() const { return HasChange ? Change()->ChangeSeq : 0; }
+        // The values as read (none for an inserted row).
+        TCellRow Cells() const {
+            if (!HasCells) return {};
+            const std::uint8_t* types = OwnTypes ? reinterpret_cast<const std::uint8_t*>(this) : Home().Types();
+            return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
         TRowRef Current() const {
             std::vector<rtl::Variant>* v = Values();
-            return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells};
+            return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells()};
         }
         TRowRef Old() const;
     };
-    // Rows, their cells and texts in chunks: reading many rows costs no
+    // Rows, their cells and texts in blocks: reading many rows costs no
     // allocation per row. Everything lives until the store is cleared or
-    // goes (close, refresh); its chunks then go to a pool that the next
+    // goes (close, refresh); its blocks then go to a pool that the next
     // stores take from, so that reopening a large query does not fault
     // fresh pages. Blocks are not zeroed: every byte handed out is written.
     class TRowStore {
@@ -434,52 +448,111 @@ private:
         // No record handed out.
         bool Empty() const { return count_ == 0; }
         // Gives every record back and takes rows of this width next. The
-        // first record chunk and block stay with the store, so a small
-        // result read again takes nothing from the pool (nor its mutex).
+        // first block stays with the store, so a small result read again
+        // takes nothing from the pool (nor its mutex).
         void Clear(size_t width) noexcept;
-        // Holds more than its first record chunk and first block.
-        bool Outgrown() const {
-            return records_.size() + recordRegions_.size() > 1 || blocks_.size() + blockRegions_.size() > 1 || !large_.empty();
-        }
-        TRecord* New();
+        // Holds more than a first chunk of records or its first block.
+        bool Outgrown() const { return count_ > kChunk || blocks_.size() + blockRegions_.size() > 1 || !large_.empty(); }
+        // A row read with these values (Width() cells), and a row without cells.
+        TRecord* New(const TCell* cells);
+        TRecord* NewEmpty();
+        // The record's change, made when it has none.
+        TChange& Change(TRecord& record);
         // A copy of the text (unaligned; a long one after 8 bytes of its length).
         const char* Text(const char* data, size_t size);
 
     private:
-        // The first chunks and blocks are small and go to the pool; a large
-        // result continues in regions of 2 MB backed by huge pages where the
-        // system has them (a page fault per 2 MB instead of per 4 KB).
+        // The first blocks are single and go to the pool; a large result
+        // continues in regions of 2 MB (blocks side by side) backed by huge
+        // pages where the system has them (a page fault per 2 MB instead of
+        // per 4 KB). Every block starts with its pointer to the home.
         static constexpr size_t kChunk = 256;
-        static constexpr size_t kBlock = 64 * 1024;
-        static constexpr size_t kSmall = 16;  // small chunks and blocks before regions
+        static constexpr size_t kBlock = kBlockBytes;
+        static constexpr size_t kHeader = sizeof(void*);
+        static constexpr size_t kSmall = 16;  // single blocks before regions
         static constexpr size_t kRegion = 2 * 1024 * 1024;
-        static constexpr size_t kRegionRecords = kRegion / sizeof(TRecord);
-        void* Allocate(size_t size, bool aligned = true);
+        struct TFree {
+            void operator()(std::byte* p) const noexcept { std::free(p); }
+        };
+        using TBlock = std::unique_ptr<std::byte[], TFree>;
+        // Records and cells are 8-aligned and taken from the start of a
+        // block; texts take the bytes they need from its end, so nothing
+        // pads them. A text of more than a quarter block has memory of its own.
+        void* AllocateRecord(size_t size) {
+            size = (size + 7) & ~size_t(7);
+            if (size > blockTop_ - blockUsed_) NextBlock(size);
+            void* at = block_ + blockUsed_;
+            blockUsed_ += size;
+            return at;
+        }
+        void* AllocateText(size_t size) {
+            if (size > kBlock / 4) return AllocateLarge(size);
+            if (size > blockTop_ - blockUsed_) NextBlock(size);
+            return block_ + (blockTop_ -= size);
+        }
+        void* AllocateLarge(size_t size);
+        // Moves on to a block with room for size bytes.
+        void NextBlock(size_t size);
         void Release() noexcept;
         size_t width_ = 0;
-        size_t count_ = 0;                 // records handed out
-        TRecord* chunk_ = nullptr;         // the chunk records come from now
-        size_t used_ = 0, chunkSize_ = 0;  // records of it handed out, its size
-        std::byte* block_ = nullptr;       // the block cells and texts come from now
-        size_t blockUsed_ = 0, blockSize_ = 0;
-        std::vector<std::unique_ptr<TRecord[]>> records_;  // small chunks, records made at once
-        std::vector<TRecord*> recordRegions_;              // records made as handed out
-        std::vector<std::unique_ptr<std::byte[]>> blocks_;
+        size_t count_ = 0;            // records handed out
+        std::unique_ptr<THome> home_;  // stays put when the store moves
+        std::byte* block_ = nullptr;  // the block records, cells and texts come from now
+        size_t blockUsed_ = 0, blockTop_ = 0;  // taken from its start, from its end (texts)
+        std::byte* regionNext_ = nullptr;      // the next block of the region in use, and its end
+        std::byte* regionEnd_ = nullptr;
+        std::vector<TBlock> blocks_;
         std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
     };
-    // Arrays of the row lists: large ones in huge-page regions too.
-    template <class T>
-    struct TRowListAllocator {
-        using value_type = T;
-        TRowListAllocator() = default;
-        template <class U>
-        TRowListAllocator(const TRowListAllocator<U>&) {}
-        T* allocate(size_t n);
-        void deallocate(T* p, size_t n) noexcept;
-        friend bool operator==(const TRowListAllocator&, const TRowListAllocator&) { return true; }
+    // A row list: an array of record pointers that grows by doubling; a
+    // large one lives in its own mapping, which grows by moving its pages
+    // (mremap) instead of copying them, so reading n rows touches the
+    // memory of the final list once.
+    class TRowList {
+    public:
+        using value_type = TRecord*;
+        using iterator = TRecord**;
+        using const_iterator = TRecord* const*;
+        TRowList() = default;
+        TRowList(const TRowList& other) { *this = other; }
+        TRowList& operator=(const TRowList& other);
+        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_) {
+            other.p_ = nullptr;
+            other.n_ = other.cap_ = 0;
+        }
+        TRowList& operator=(TRowList&& other) noexcept;
+        ~TRowList() { Free(); }
+        size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        TRecord*& operator[](size_t i) { return p_[i]; }
+        TRecord* operator[](size_t i) const { return p_[i]; }
+        TRecord*& back() { return p_[n_ - 1]; }
+        TRecord* back() const { return p_[n_ - 1]; }
+        iterator begin() { return p_; }
+        iterator end() { return p_ + n_; }
+        const_iterator begin() const { return p_; }
+        const_iterator end() const { return p_ + n_; }
+        void push_back(TRecord* r) {
+            if (n_ == cap_) Grow(n_ + 1);
+            p_[n_++] = r;
+        }
+        void pop_back() { --n_; }
+        // Keeps the memory, as a vector does, for the rows of the next open.
+        void clear() { n_ = 0; }
+        void shrink_to_fit() {
+            if (n_ == 0) Free();
+        }
+        iterator insert(const_iterator at, TRecord* r);
+        iterator erase(const_iterator at) { return erase(at, at + 1); }
+        iterator erase(const_iterator first, const_iterator last);
+
+    private:
+        void Grow(size_t least);
+        void Free() noexcept;
+        TRecord** p_ = nullptr;
+        size_t n_ = 0, cap_ = 0;
     };
-    using TRowList = std::vector<TRecord*, TRowListAllocator<TRecord*>>;
 
     void AdoptField(std::unique_ptr<TField> field);
     void Renumber();
@@ -495,7 +568,11 @@ private:
     void CheckCanModify() const;
     void CheckRequiredFields();
     void CalculateFields(rtl::Variant* values);
-    TRecord* NewRecord();
+    // A row with these values (FieldCount cells), or without cells (an inserted row).
+    TRecord* NewRecord(const TCell* cells = nullptr);
+    // Makes the store take rows of the fields' width.
+    void FitStore();
+    TChange& Changed(TRecord& record) { return store_.Change(record); }
     bool HasCalcFields() const;
     void RebuildVisible();
     int StorageIndexOf(const TRecord* record) const;
@@ -562,6 +639,16 @@ private:
     int disableCount_ = 0;
     bool pendingEvent_ = false;
 };
+
+// Inline: fields read the current row through it for every value.
+inline TRowRef TDataSet::ActiveRow() const {
+    if (applyNew_) return applyNew_;
+    if (peek_) return peek_;
+    if (calc_) return TRowRef{calc_, nullptr};
+    if (state_ == dsBrowse && cur_ >= 0 && static_cast<size_t>(cur_) < visible_.size()) return visible_[static_cast<size_t>(cur_)]->Current();
+    if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
+    return {};
+}
 
 // Links a dataset to data-aware controls (and a detail query to its master).
 class TDataSource : public ui::TComponent, public ui::TDataSourceBase {

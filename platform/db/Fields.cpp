@@ -146,7 +146,8 @@ void TField::PropertyChanged(bool layout) {
     if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
 }
 
-TRowRef TField::Row() const { return dataSet_ && slot_ >= 0 ? dataSet_->ActiveRow() : TRowRef{}; }
+// Inline: every value read goes through it (used in this file only).
+inline TRowRef TField::Row() const { return dataSet_ && slot_ >= 0 ? dataSet_->ActiveRow() : TRowRef{}; }
 
 bool TField::IsNull() const {
     TRowRef r = Row();

@@ -409,27 +409,37 @@ void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
     const int n = static_cast<int>(fetchMap_.size());
+    // A row is read into cells first and kept whole: one that fails to read leaves no row.
+    std::vector<TCell>& cells = rowCells_;
+    cells.assign(static_cast<size_t>(FieldCount()), TCell());
     while (static_cast<size_t>(StoredRowCount()) < count) {
         if (!st.Next()) {
             ReleaseFetch();
             return;
         }
-        TCellRow cells = AppendRow();
-        try {
-            for (int i = 0; i < n; ++i) {
-                int slot = fetchMap_[static_cast<size_t>(i)];
-                if (slot < 0) continue;
-                sqlite3_value* v = sqlite3_column_value(raw, i);
-                int type = sqlite3_value_type(v);
-                if (type == SQLITE_NULL) continue;
-                TCell cell;
-                ReadCell(v, type, fetchReaders_[static_cast<size_t>(i)], cell);
-                cells.Set(static_cast<size_t>(slot), cell);
+        for (int i = 0; i < n; ++i) {
+            const int slot = fetchMap_[static_cast<size_t>(i)];
+            if (slot < 0) continue;
+            TCell& cell = cells[static_cast<size_t>(slot)];
+            sqlite3_value* v = sqlite3_column_value(raw, i);
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL) {
+                cell.Type = rtl::varEmpty;
+                continue;
             }
-        } catch (...) {
-            DropLastRow();
-            throw;
+            const auto reader = static_cast<TReader>(fetchReaders_[static_cast<size_t>(i)]);
+            // The common cases inline: a number read as a number, a text as a text.
+            if (reader == TReader::Float && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                cell.Type = rtl::varDouble;
+                cell.D = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
+            } else if (reader == TReader::Text && type == SQLITE_TEXT) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                SetCellText(cell, t, static_cast<size_t>(sqlite3_value_bytes(v)));
+            } else {
+                ReadCell(v, type, static_cast<int>(reader), cell);
+            }
         }
+        AppendRow(cells.data());
     }
 }
 
@@ -442,12 +452,26 @@ void TSQLDataSet::FetchRows(size_t count) {
         std::rethrow_exception(e);
     }
     if (!fetch_ || inFetch_) return;
+    // Rows are read a few at a time beyond those asked for (a forward-only
+    // dataset reads only those: it holds as few as it can). A row of those
+    // that fails to read is raised by the call that reaches it, as when the
+    // session completes the fetch.
+    constexpr size_t kAhead = 32;
+    const size_t stored = static_cast<size_t>(StoredRowCount());
+    const size_t upTo = UniDirectional() || count >= static_cast<size_t>(-1) - kAhead ? count : std::max(count, stored + kAhead);
     inFetch_ = true;
     try {
-        ReadRows(count);
+        ReadRows(upTo);
     } catch (...) {
-        // The rows read so far stay; the result ends before the row that failed.
         inFetch_ = false;
+        if (static_cast<size_t>(StoredRowCount()) >= count) {
+            // Kept for the call that needs the rows after the last one read.
+            fetchError_ = std::current_exception();
+            if (conn_) conn_->RemoveFetch(this);
+            fetch_.reset();
+            return;
+        }
+        // The rows read so far stay; the result ends before the row that failed.
         ReleaseFetch();
         throw;
     }

@@ -176,6 +176,7 @@ private:
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;
     std::vector<int> fetchReaders_;
+    std::vector<TCell> rowCells_;  // the row being read
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
 };

@@ -455,6 +455,84 @@ TEST_F(FetchTest, TextsOfEveryLengthReadBackWholeBesideNumbersAndNulls) {
     }
 }
 
+TEST_F(FetchTest, RowsOfNullsDatesKeptAsTextAndLateTypedColumnsReadBackAndEdit) {
+    // Rows whose values have their columns' types share them, others keep
+    // their own (a null, a date kept as text); NUMERO and DATA are null in
+    // the first rows, so their types come from later rows. 700 rows: a
+    // forward-only reader forgets rows and copies the ones it keeps back.
+    constexpr int kMany = 700;
+    auto numero = [](int i) { return i <= 3 || i % 7 == 0 ? 0 : i * 10; };                      // 0: null
+    auto day = [](int i) { return i <= 2 || i % 5 == 0 ? 0 : i % 11 == 0 ? -1 : 1 + i % 28; };  // 0: null, -1: text
+    conn_->StartTransaction();
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN");
+    for (int i = 1; i <= kMany; ++i) {
+        std::vector<std::pair<std::string, Value>> params = {{"C", i}, {"T", "linha " + std::to_string(i)}};
+        if (numero(i)) params.push_back({"N", numero(i)});
+        if (day(i) > 0) params.push_back({"D", "2024-01-" + std::string(day(i) < 10 ? "0" : "") + std::to_string(day(i))});
+        conn_->Execute("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO, DATA, CARACTER) VALUES (:C, " +
+                           std::string(numero(i) ? ":N" : "NULL") + ", " + (day(i) > 0 ? "TO_DATE(:D, 'YYYY-MM-DD')" : "NULL") + ", :T)",
+                       params);
+    }
+    conn_->Commit();
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           "UPDATE ZEPRA__CLAUSULA_IN SET DATA = 'not a date ' || CHAVE WHERE CHAVE > 2 AND CHAVE % 5 <> 0 AND CHAVE % 11 = 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto check = [&](TQuery& q, int i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(q.FieldByName("CHAVE")->AsInteger(), i);
+        EXPECT_EQ(q.FieldByName("NUMERO")->IsNull(), numero(i) == 0);
+        EXPECT_EQ(q.FieldByName("NUMERO")->AsInteger(), numero(i));
+        TField* data = q.FieldByName("DATA");
+        EXPECT_EQ(data->IsNull(), day(i) == 0);
+        if (day(i) > 0) {
+            EXPECT_EQ(data->AsDateTime(), rtl::EncodeDate(2024, 1, day(i)));
+        } else if (day(i) < 0) {
+            EXPECT_EQ(data->Value().AsString(), "not a date " + std::to_string(i));
+        }
+        EXPECT_EQ(q.FieldByName("CARACTER")->AsString(), "linha " + std::to_string(i));
+    };
+    const std::string sql = "SELECT CHAVE, NUMERO, DATA, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY CHAVE";
+    for (bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "forward-only" : "cached");
+        TQuery* q = Query(sql);
+        q->SetUniDirectional(forward);
+        q->SetCachedUpdates(!forward);
+        q->Open();
+        int i = 1;
+        for (; !q->Eof(); q->Next(), ++i) check(*q, i);
+        EXPECT_EQ(i, kMany + 1);
+        if (forward) continue;
+        // Edits in the cache of a row with its own types (1: nulls), one sharing them (4) and a date kept as text (11).
+        q->SetRecNo(1);
+        q->Edit();
+        q->FieldByName("NUMERO")->SetAsInteger(5);
+        q->Post();
+        q->SetRecNo(4);
+        q->Edit();
+        q->FieldByName("DATA")->Clear();
+        q->Post();
+        q->SetRecNo(11);
+        q->Edit();
+        q->FieldByName("CARACTER")->SetAsString("mudada");
+        q->Post();
+        q->SetRecNo(1);
+        EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), 5);
+        EXPECT_EQ(q->FieldByName("NUMERO")->OldValue().IsNull(), true);
+        q->SetRecNo(4);
+        EXPECT_TRUE(q->FieldByName("DATA")->IsNull());
+        EXPECT_EQ(q->FieldByName("DATA")->OldValue().AsDateTime(), rtl::EncodeDate(2024, 1, 5));
+        q->SetRecNo(11);
+        EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "mudada");
+        EXPECT_EQ(q->FieldByName("DATA")->Value().AsString(), "not a date 11");
+        q->CancelUpdates();
+        for (int row : {1, 4, 11, kMany}) {
+            q->SetRecNo(row);
+            check(*q, row);
+        }
+    }
+}
+
 TEST_F(FetchTest, AForwardOnlyQueryRefusesToGoBackOrToEdit) {
     auto make = [&](bool live) {
         TQuery* q = Query();
