@@ -906,6 +906,21 @@ void TDataSet::Last() {
     AfterScroll(this);
 }
 
+void TDataSet::Next() {
+    // Browsing onto a row already read with nothing to tell (no scroll
+    // handlers, no source showing the dataset, no events held back): what
+    // MoveBy(1) does there, without its checks. The row after the current
+    // one is read, so no row is fetched and Eof stays false.
+    if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
+        sources_.empty() && disableCount_ == 0 && !BeforeScroll && !AfterScroll) {
+        ++cur_;
+        bof_ = false;
+        for (auto& f : fields_) f->modified_ = false;
+        return;
+    }
+    MoveBy(1);
+}
+
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     if (distance < 0) CheckBiDirectional();

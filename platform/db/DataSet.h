@@ -87,6 +87,21 @@ public:
     explicit operator bool() const { return v_ != nullptr; }
     bool IsNull(size_t slot) const { return Code(slot) == kNull; }
     TCell operator[](size_t slot) const;
+    // A double or date value, or a short text, read straight from the row;
+    // false when the value is of another type.
+    bool Double(size_t slot, double& out) const {
+        const std::uint8_t code = Code(slot);
+        if (code != kDouble && code != kDate) return false;
+        std::memcpy(&out, v_ + slot, 8);
+        return true;
+    }
+    bool ShortText(size_t slot, const char*& text, size_t& length) const {
+        if (Code(slot) != kText) return false;
+        const std::uint64_t v = v_[slot];
+        length = static_cast<size_t>(v >> 48);
+        text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(v & ((std::uint64_t(1) << 48) - 1)));
+        return true;
+    }
     // A text of this length keeps it in 8 bytes before its first byte.
     static bool LongText(size_t length) { return length >= kShortText; }
     // The type byte of a cell, and its 8 bytes (a text's bytes are already
@@ -197,7 +212,8 @@ public:
     bool IsEmpty() const;
     void First() override;
     void Prior() override { MoveBy(-1); }
-    void Next() override { MoveBy(1); }
+    // MoveBy(1); a plain step onto a row already read goes straight there.
+    void Next() override;
     void Last() override;
     // Moves up to distance rows; returns the rows moved.
     int MoveBy(int distance);

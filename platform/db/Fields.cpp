@@ -313,6 +313,10 @@ std::string TField::AsString() const {
     if (!r) return {};
     if (!r.Values) {
         // A text as read goes out as it is kept.
+        const char* text;
+        size_t length;
+        if (r.Cells.ShortText(static_cast<size_t>(slot_), text, length) && (IsTextLike(dataType_) || IsBlobType(dataType_)))
+            return std::string(text, length);
         const TCell& c = r.Cells[slot_];
         if (c.IsNull()) return {};
         if (c.Type == rtl::varUString && (IsTextLike(dataType_) || IsBlobType(dataType_))) return std::string(c.S, c.Length);
@@ -339,9 +343,9 @@ double TField::AsFloat() const {
     TRowRef r = Row();
     if (!r) return 0.0;
     if (!r.Values) {
-        const TCell& c = r.Cells[slot_];
-        if (c.IsNull()) return 0.0;
-        if (c.Type == rtl::varDouble || c.Type == rtl::varDate) return c.D;
+        double d;
+        if (r.Cells.Double(static_cast<size_t>(slot_), d)) return d;
+        if (r.Cells.IsNull(static_cast<size_t>(slot_))) return 0.0;
     }
     Variant v = r.Get(slot_);
     return v.IsNull() ? 0.0 : v.AsFloat();
