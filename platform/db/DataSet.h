@@ -436,12 +436,13 @@ private:
         std::vector<rtl::Variant>* Original() const { return HasChange ? Change()->Original.get() : nullptr; }
         std::uint64_t ChangeSeq() const { return HasChange ? Change()->ChangeSeq : 0; }
         // The values as read (none for an inserted row).
-        TCellRow Cells() const {
+        [[gnu::always_inline]] TCellRow Cells() const {
             if (!HasCells) return {};
             const std::uint8_t* types = OwnTypes ? reinterpret_cast<const std::uint8_t*>(this) : Home().Types();
             return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
-        TRowRef Current() const {
+        // Inline in every field read (ActiveRow).
+        [[gnu::always_inline]] TRowRef Current() const {
             std::vector<rtl::Variant>* v = Values();
             return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells()};
         }
