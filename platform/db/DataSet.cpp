@@ -222,6 +222,21 @@ void TDataSet::TRowStore::Release() noexcept {
 }
 
 void TDataSet::TRowStore::Clear(size_t width) noexcept {
+    if (blocks_.size() == 1 && blockRegions_.empty() && large_.empty()) {
+        // Only the first block: it stays as it is (its header already points
+        // at the home); the counters start again.
+        if (home_) {
+            if (!home_->Changes.empty()) home_->Changes.clear();
+            home_->Shape.clear();
+        }
+        width_ = width;
+        count_ = 0;
+        block_ = blocks_.front().get();
+        blockUsed_ = kHeader;
+        blockTop_ = kBlock;
+        regionNext_ = regionEnd_ = nullptr;
+        return;
+    }
     TBlock firstBlock;
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());

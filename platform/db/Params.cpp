@@ -162,6 +162,9 @@ TParam* TParams::Items(int index) const {
 TParam* TParams::FindParam(const std::string& name) const {
     std::string_view bare(name);
     if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
+    // Asked for as written in the text (the usual case): found without the case-blind compare.
+    for (const auto& p : items_)
+        if (std::string_view(p->Name()) == bare) return p.get();
     for (const auto& p : items_)
         if (rtl::SameText(p->Name(), bare)) return p.get();
     return nullptr;
