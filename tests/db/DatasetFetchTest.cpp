@@ -23,9 +23,7 @@ constexpr int kRows = 40;
 class FetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("zp_fetch_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = dbtest::FreshDir("zp_fetch");
         auto o = dbtest::TestOptions(dbtest::TestRegistry());
         o.Path = (dir_ / "zepra.db").string();
         o.BusyTimeoutMs = 2000;

@@ -274,9 +274,7 @@ TEST_F(SessionTest, ALoginOfItsOwnRunsAfterConnect) {
 class SecondSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("zp_fd_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = dbtest::FreshDir("zp_fd");
         auto o = dbtest::TestOptions(dbtest::TestRegistry());
         o.Path = (dir_ / "zepra.db").string();
         host_ = Connection::Open(o);

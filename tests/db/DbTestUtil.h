@@ -3,6 +3,9 @@
 // zsql prints them (NULL empty, dates dd/mm/yyyy hh:nn:ss).
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,6 +48,14 @@ inline db::ConnectOptions TestOptions(std::shared_ptr<db::FunctionRegistry> regi
     o.SideTables = {"ZEPRA_MAT.INTEGRACAO_LOG"};
     o.BusyTimeoutMs = 200;
     return o;
+}
+
+// An empty folder of this test process under the temporary folder.
+inline std::filesystem::path FreshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace dbtest

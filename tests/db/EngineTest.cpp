@@ -138,10 +138,7 @@ TEST_F(EngineTest, SequencesAreNotRolledBack) {
 class TwoSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zp_db_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = dbtest::FreshDir(std::string("zp_db_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         auto o = dbtest::TestOptions(dbtest::TestRegistry());
         o.Path = (dir_ / "zepra.db").string();
         host_ = db::Connection::Open(o);

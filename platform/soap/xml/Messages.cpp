@@ -516,10 +516,12 @@ public:
         xmlBufferFree(buf);
         return std::make_shared<IXMLDocument>(std::move(xml));
     }
-    std::unique_ptr<TXSDateTime> TakeDateTime() override {
+    // An XS value read from the element's text; a bad text names the element.
+    template <class T>
+    std::unique_ptr<T> TakeXS() {
         xmlNodePtr n = Node();
         if (IsNil(n)) return nullptr;
-        auto v = std::make_unique<TXSDateTime>();
+        auto v = std::make_unique<T>();
         try {
             v->XSToNative(TakeText());
         } catch (const ESOAPError& e) {
@@ -527,17 +529,8 @@ public:
         }
         return v;
     }
-    std::unique_ptr<TXSDecimal> TakeDecimal() override {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return nullptr;
-        auto v = std::make_unique<TXSDecimal>();
-        try {
-            v->XSToNative(TakeText());
-        } catch (const ESOAPError& e) {
-            throw ESOAPError(Where(n) + ": " + e.Message);
-        }
-        return v;
-    }
+    std::unique_ptr<TXSDateTime> TakeDateTime() override { return TakeXS<TXSDateTime>(); }
+    std::unique_ptr<TXSDecimal> TakeDecimal() override { return TakeXS<TXSDecimal>(); }
     std::unique_ptr<TRemotable> TakeObject() override {
         xmlNodePtr n = Node();
         if (IsNil(n)) return nullptr;
