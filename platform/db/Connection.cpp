@@ -1007,6 +1007,12 @@ void Statement::GiveBack() noexcept {
 }
 
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
+
+bool Statement::AtMostOneRow() const {
+    // Known from the table's keys when the text was translated; a statement
+    // SQLite had to prepare again met a changed schema, where that may no longer hold.
+    return t_->AtMostOneRow && stmt_ && sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) == 0;
+}
 bool Statement::IsBlock() const { return t_->StmtKind == Translation::Kind::Block; }
 
 int Statement::ParamCount() const { return static_cast<int>(Visible().size()); }

@@ -253,6 +253,10 @@ public:
     bool Next();
     void Close();
     long long RowsAffected() const { return rowsAffected_; }
+    // A query whose result holds one row at most (its WHERE gives a whole
+    // unique key of its one table): a reader may stop after that row and
+    // Close, with no step to see the result end.
+    bool AtMostOneRow() const;
 
     // Result columns: known once prepared, before Execute.
     int ColumnCount() const;

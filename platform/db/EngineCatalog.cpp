@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "platform/db/Connection.h"
 #include "platform/db/translator/Tokenizer.h"
 
@@ -156,6 +158,70 @@ std::string EngineCatalog::ColumnType(const std::string& physical, const std::st
 std::vector<std::string> EngineCatalog::ColumnNames(const std::string& physical) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return ColumnsOf(physical).Names;
+}
+
+const std::vector<std::vector<std::string>>* EngineCatalog::UniqueKeys(const std::string& physical) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto& c = const_cast<Columns&>(ColumnsOf(physical));
+    if (!c.KeysRead) {
+        size_t dot = physical.find('.');
+        c.Keys = dot == std::string::npos ? ReadUniqueKeys("main", physical)
+                                          : ReadUniqueKeys(physical.substr(0, dot), physical.substr(dot + 1));
+        c.KeysRead = true;
+    }
+    return c.Keys.empty() ? nullptr : &c.Keys;
+}
+
+std::vector<std::vector<std::string>> EngineCatalog::ReadUniqueKeys(const std::string& schema, const std::string& table) const {
+    sqlite3* db = conn_.Handle();
+    auto text = [](sqlite3_stmt* st, int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    // Each row of a pragma query on (name, schema); false when it cannot be read.
+    auto rows = [&](const char* sql, const std::string& name, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* st = nullptr;
+        const bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) row(st);
+        }
+        sqlite3_finalize(st);
+        return ok;
+    };
+    // The comparison a WHERE uses on the column; a key counts only where its index compares the same way.
+    auto collation = [&](const std::string& column) {
+        const char* coll = nullptr;
+        if (sqlite3_table_column_metadata(db, schema.c_str(), table.c_str(), column.c_str(), nullptr, &coll, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK)
+            return std::string();
+        return ora::UpperAscii(coll ? coll : "BINARY");
+    };
+    // Unique indexes (primary keys and UNIQUE constraints among them) on plain columns, without a WHERE.
+    std::vector<std::string> indexes;
+    rows("SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" AND NOT partial", table,
+         [&](sqlite3_stmt* st) { indexes.push_back(text(st, 0)); });
+    std::vector<std::vector<std::string>> keys;
+    for (const auto& index : indexes) {
+        std::vector<std::string> key;
+        bool plain = true;
+        const bool read = rows("SELECT cid, name, coll FROM pragma_index_xinfo(?1, ?2) WHERE key", index, [&](sqlite3_stmt* st) {
+            const std::string column = text(st, 1);
+            if (sqlite3_column_int(st, 0) < 0 || column.empty() || ora::UpperAscii(text(st, 2)) != collation(column)) plain = false;
+            key.push_back(ora::UpperAscii(column));
+        });
+        if (read && plain && !key.empty()) keys.push_back(std::move(key));
+    }
+    // An INTEGER PRIMARY KEY is the rowid itself, with no index of its own.
+    std::vector<std::string> pk;
+    bool integer = false;
+    rows("SELECT name, type FROM pragma_table_info(?1, ?2) WHERE pk", table, [&](sqlite3_stmt* st) {
+        pk.push_back(ora::UpperAscii(text(st, 0)));
+        integer = ora::UpperAscii(text(st, 1)) == "INTEGER";
+    });
+    if (pk.size() == 1 && integer) keys.push_back(std::move(pk));
+    return keys;
 }
 
 std::vector<std::string> EngineCatalog::ResultColumns(const std::string& sqliteQuery) const {

@@ -28,6 +28,7 @@ public:
     std::vector<std::string> ResultColumns(const std::string& sqliteQuery) const override;
     std::optional<ora::RoutineInfo> FindRoutine(const std::string& dottedName) const override;
     bool IsSideTable(const std::string& objectName) const override;
+    const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const override;
 
     void Invalidate();
 
@@ -52,9 +53,12 @@ private:
     struct Columns {
         std::vector<std::string> Names;
         std::map<std::string, std::string, FoldLess> Types;  // upper name -> declared type
+        bool KeysRead = false;
+        std::vector<std::vector<std::string>> Keys;  // see UniqueKeys
     };
     void Load() const;
     const Columns& ColumnsOf(const std::string& physical) const;
+    std::vector<std::vector<std::string>> ReadUniqueKeys(const std::string& schema, const std::string& table) const;
 
     Connection& conn_;
     std::set<std::string> schemas_;

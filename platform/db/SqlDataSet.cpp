@@ -373,15 +373,18 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     // A refresh and a result with columns typed by their rows read every row
     // now; any other open reads its first row and one more, so that a result
     // of one row (a lookup by key) ends here and holds no read on the session.
+    // A result known to hold one row at most ends after that row.
+    const bool oneRow = fetch_->AtMostOneRow();
     inFetch_ = true;
     try {
-        ReadRows(!defineFields || anyUndecided ? static_cast<size_t>(-1) : 2);
+        ReadRows(oneRow ? 1 : !defineFields || anyUndecided ? static_cast<size_t>(-1) : 2);
     } catch (...) {
         inFetch_ = false;
         ReleaseFetch();
         throw;
     }
     inFetch_ = false;
+    if (oneRow) ReleaseFetch();
     if (fetch_) conn_->AddFetch(this);
     // Columns without a declared type take the type of their values.
     for (int i = 0; i < n && anyUndecided; ++i) {

@@ -1,5 +1,5 @@
 // Queries read their rows on demand: Open reads the first row (and one more,
-// to see a one-row result end), navigation and searches read what they
+// to see a one-row result end, unless a whole unique key is given), navigation and searches read what they
 // reach, counting and Last read the rest. An open fetch holds a read on its
 // session, so the session completes it before it writes, locks or ends a
 // transaction, and on a file before any other statement; closing, freeing
@@ -114,6 +114,39 @@ TEST_F(FetchTest, OpenReadsTheFirstRowAndNavigationTheRest) {
     EXPECT_EQ(one->FieldByName("CHAVE")->AsInteger(), 7);
     one->Next();
     EXPECT_TRUE(one->Eof());
+}
+
+TEST_F(FetchTest, ALookupByAWholeKeyEndsAtItsRow) {
+    conn_->Execute("CREATE TABLE ZEPRA.CHAVE_UNICA (CHAVE NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
+    conn_->Execute("CREATE UNIQUE INDEX ZEPRA.CHAVE_UNICA_NOME ON ZEPRA.CHAVE_UNICA (NOME)");
+    conn_->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (1, 'a')");
+    conn_->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (2, 'b')");
+    TQuery* q = Query("SELECT CHAVE, NOME FROM ZEPRA.CHAVE_UNICA WHERE NOME = :NOME");
+    auto lookup = [&](const char* name) {
+        q->Close();
+        q->ParamByName("NOME")->SetAsString(name);
+        q->Open();
+        std::vector<int> keys;
+        for (; !q->Eof(); q->Next()) keys.push_back(q->FieldByName("CHAVE")->AsInteger());
+        return keys;
+    };
+    for (int round = 0; round < 2; ++round) {
+        q->ParamByName("NOME")->SetAsString("a");
+        q->Close();
+        q->Open();
+        EXPECT_EQ(conn_->OpenFetches(), 0u);
+        EXPECT_EQ(q->RecordCount(), 1);
+        EXPECT_EQ(lookup("b"), std::vector<int>{2});
+        EXPECT_EQ(lookup("a"), std::vector<int>{1});
+        EXPECT_EQ(lookup("c"), std::vector<int>{});
+    }
+    // Another session drops the key and writes a second row of the name:
+    // the query reads every row again, as the statement no longer stands on a key.
+    auto other = conn_->OpenAnother();
+    other->Execute("DROP INDEX ZEPRA.CHAVE_UNICA_NOME");
+    other->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (3, 'b')");
+    EXPECT_EQ(lookup("b"), (std::vector<int>{2, 3}));
+    EXPECT_EQ(q->RecordCount(), 2);
 }
 
 TEST_F(FetchTest, WhatNeedsTheWholeResultReadsTheRest) {

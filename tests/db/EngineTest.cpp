@@ -3,6 +3,7 @@
 // procedures, errors with their Oracle codes, and the SQLite safety
 // settings.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -335,6 +336,60 @@ TEST_F(EngineTest, StatementsAreCachedByText) {
     ASSERT_TRUE(b->Next());
     EXPECT_EQ(a->ColumnInt64(0), 20);
     EXPECT_EQ(b->ColumnInt64(0), 10);
+}
+
+TEST_F(EngineTest, AQueryOnAWholeUniqueKeyIsKnownToGiveOneRowAtMost) {
+    db_->Execute("CREATE TABLE ZEPRA.CHAVES (ID NUMBER PRIMARY KEY, A NUMBER NOT NULL, B VARCHAR2(10) NOT NULL, "
+                 "C VARCHAR2(10), D NUMBER, CONSTRAINT CHAVES_AB UNIQUE (A, B))");
+    db_->Execute("CREATE UNIQUE INDEX ZEPRA.CHAVES_C ON ZEPRA.CHAVES (C)");
+    db_->Execute("CREATE INDEX ZEPRA.CHAVES_D ON ZEPRA.CHAVES (D)");
+    db_->Execute("CREATE TABLE ZEPRA.CHAVES_ROWID (N INTEGER PRIMARY KEY, E NUMBER)");
+    // Keys SQLite holds that the engine's DDL does not write: one partial,
+    // one comparing without regard to case where the column does not.
+    ASSERT_EQ(sqlite3_exec(db_->Handle(),
+                           "CREATE TABLE ZEPRA__CHAVES_RAW (P TEXT, Q TEXT, R TEXT COLLATE NOCASE UNIQUE);"
+                           "CREATE UNIQUE INDEX ZEPRA__CHAVES_RAW_P ON ZEPRA__CHAVES_RAW (P) WHERE P <> 'x';"
+                           "CREATE UNIQUE INDEX ZEPRA__CHAVES_RAW_Q ON ZEPRA__CHAVES_RAW (Q COLLATE NOCASE)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    db_->InvalidateCaches();
+    db_->Execute("CREATE VIEW ZEPRA.CHAVES_V AS SELECT ID, A FROM ZEPRA.CHAVES");
+    struct Case {
+        const char* sql;
+        bool oneRow;
+    };
+    const Case cases[] = {
+        {"SELECT A FROM ZEPRA.CHAVES WHERE ID = :ID", true},
+        {"SELECT K.A FROM ZEPRA.CHAVES K WHERE K.ID = 5 AND K.D > :D", true},
+        {"SELECT A FROM ZEPRA.CHAVES WHERE (:ID = ID)", true},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE B = :B AND A = -:A", true},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE C = 'x'", true},
+        {"SELECT E FROM ZEPRA.CHAVES_ROWID WHERE N = :N", true},
+        {"SELECT R FROM ZEPRA.CHAVES_RAW WHERE R = :R", true},
+        // Part of a key, a key against the row, a choice between values, or no key.
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE A = :A", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID = D", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID = :ID + D", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID = :ID OR D = 1", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID IN (1, 2)", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE D = :D", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID > :ID", false},
+        // A text key compared with a number is converted, so '1' and '01' both match.
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE C = 1", false},
+        // More than the one table, a set operator, grouping, a view.
+        {"SELECT K.ID FROM ZEPRA.CHAVES K, ZEPRA.CHAVES_ROWID R WHERE K.ID = 1 AND R.N = 1", false},
+        {"SELECT K.ID FROM ZEPRA.CHAVES K JOIN ZEPRA.CHAVES_ROWID R ON R.N = K.ID WHERE K.ID = 1", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID = 1 UNION ALL SELECT ID FROM ZEPRA.CHAVES WHERE ID = 1", false},
+        {"SELECT ID FROM ZEPRA.CHAVES WHERE ID = 1 GROUP BY ID", false},
+        {"SELECT A FROM ZEPRA.CHAVES_V WHERE ID = 1", false},
+        // A partial index, and one that compares otherwise than the column.
+        {"SELECT P FROM ZEPRA.CHAVES_RAW WHERE P = 'a'", false},
+        {"SELECT Q FROM ZEPRA.CHAVES_RAW WHERE Q = 'a'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(db_->Prepare(c.sql)->AtMostOneRow(), c.oneRow);
+    }
 }
 
 TEST_F(EngineTest, DdlKeepsOracleTypesAndPlacesSideTables) {

@@ -43,6 +43,14 @@ public:
     virtual std::optional<RoutineInfo> FindRoutine(const std::string& dottedName) const = 0;
     // Whether a new table of that name belongs in the side file.
     virtual bool IsSideTable(const std::string& objectName) const = 0;
+    // The unique keys of a physical table (its primary key and unique
+    // indexes, each as its upper-case column names) that an equality on each
+    // column finds with the column's own comparison; nullptr when none is
+    // known. Valid as FindObject's entries are.
+    virtual const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const {
+        (void)physical;
+        return nullptr;
+    }
 };
 
 // SQLite table name of a schema object: ZEPRA_VEN.PRODUTO -> ZEPRA_VEN__PRODUTO.

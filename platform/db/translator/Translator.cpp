@@ -5,6 +5,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Emitter.h"
+#include "platform/db/translator/OneRow.h"
 #include "platform/db/translator/Parser.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -282,6 +283,7 @@ void StatementTranslator::Translate(Statement& st, Translation& t) {
         Emitter em(binds_);
         t.StmtKind = Translation::Kind::Query;
         t.Sql = em.Query(*st.Query);
+        t.AtMostOneRow = AtMostOneRow(*st.Query, cat_);
         return;
     }
     case StmtKind::Insert:

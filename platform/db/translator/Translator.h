@@ -39,6 +39,7 @@ struct Translation {
     long long NoOpRows = 0;                   // rows a NoOp reports as affected
     double SeqStart = 1, SeqIncrement = 1;    // CreateSequence
     std::vector<BlockNode> Block;             // PL/SQL block
+    bool AtMostOneRow = false;                // Query: one row at most (a whole unique key given)
 
     // The inferred type of a result column, nullptr when none was inferred.
     const std::string* ColumnType(std::string_view name) const {
