@@ -1034,6 +1034,9 @@ int Statement::ParamIndex(const std::string& name) const {
         return true;
     };
     const std::vector<int>& visible = t_->Visible;
+    // Asked for in upper case (the usual case): found by a plain compare first.
+    for (size_t i = 0; i < visible.size(); ++i)
+        if (std::string_view(t_->Params[visible[i]]) == want) return static_cast<int>(i);
     for (size_t i = 0; i < visible.size(); ++i)
         if (same(t_->Params[visible[i]])) return static_cast<int>(i);
     return -1;
