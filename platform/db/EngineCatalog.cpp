@@ -32,6 +32,7 @@ void EngineCatalog::Invalidate() {
     objects_.clear();
     byName_.clear();
     columns_.clear();
+    lastKeys_ = nullptr;
 }
 
 void EngineCatalog::Load() const {
@@ -162,6 +163,7 @@ std::vector<std::string> EngineCatalog::ColumnNames(const std::string& physical)
 
 const std::vector<std::vector<std::string>>* EngineCatalog::UniqueKeys(const std::string& physical) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (lastKeys_ && lastKeysTable_ == physical) return lastKeys_->Keys.empty() ? nullptr : &lastKeys_->Keys;
     auto& c = const_cast<Columns&>(ColumnsOf(physical));
     if (!c.KeysRead) {
         size_t dot = physical.find('.');
@@ -169,6 +171,8 @@ const std::vector<std::vector<std::string>>* EngineCatalog::UniqueKeys(const std
                                           : ReadUniqueKeys(physical.substr(0, dot), physical.substr(dot + 1));
         c.KeysRead = true;
     }
+    lastKeysTable_ = physical;
+    lastKeys_ = &c;
     return c.Keys.empty() ? nullptr : &c.Keys;
 }
 

@@ -68,6 +68,9 @@ private:
     mutable std::map<std::string, ora::ObjectInfo, std::less<>> objects_;           // by upper physical name (no prefix)
     mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys
     mutable std::map<std::string, Columns> columns_;
+    // The table UniqueKeys was last asked about (most queries of a run name few tables).
+    mutable std::string lastKeysTable_;
+    mutable const Columns* lastKeys_ = nullptr;
 };
 
 }  // namespace db

@@ -1,9 +1,6 @@
 // Queries that give one row at most (see OneRow.h).
 #include "platform/db/translator/OneRow.h"
 
-#include <string_view>
-
-#include "platform/db/translator/Tokenizer.h"
 
 namespace db::ora {
 
@@ -31,17 +28,42 @@ bool RowFree(const Expr& e) {
     }
 }
 
-// The upper-case name of a column of the query's one table, or "".
-std::string TableColumn(const Expr& e, const TableRef& table) {
-    if (e.Kind != ExprKind::Column || e.OuterMark) return {};
-    if (e.Parts.size() == 1) return e.Parts[0].Upper();
-    if (e.Parts.size() == 2 && table.HasAlias && e.Parts[0].Upper() == table.Alias.Upper()) return e.Parts[1].Upper();
-    return {};
+// Whether two names are the same name as Oracle stores them, copying nothing.
+bool SameName(const Ident& a, const Ident& b) {
+    if (a.Quoted && b.Quoted) return a.Name == b.Name;
+    if (b.Quoted) return a.UpperIs(b.Name);
+    if (a.Quoted) return b.UpperIs(a.Name);
+    if (a.Name.size() != b.Name.size()) return false;
+    for (size_t i = 0; i < a.Name.size(); ++i) {
+        char x = a.Name[i], y = b.Name[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
 }
 
+// The name of a column of the query's one table, or nullptr.
+const Ident* TableColumn(const Expr& e, const TableRef& table) {
+    if (e.Kind != ExprKind::Column || e.OuterMark) return nullptr;
+    if (e.Parts.size() == 1) return &e.Parts[0];
+    if (e.Parts.size() == 2 && table.HasAlias && SameName(e.Parts[0], table.Alias)) return &e.Parts[1];
+    return nullptr;
+}
+
+// Columns fixed to one value each, the first few of them (kept without allocating: a
+// key is looked for among those only).
+struct TFixed {
+    const Ident* Names[8];
+    size_t Count = 0;
+    void push_back(const Ident* name) {
+        if (Count < 8) Names[Count++] = name;
+    }
+};
+
 // The columns the AND-terms of where fix to one value each.
-void FixedColumns(const Expr& where, const TableRef& table, std::vector<std::string>& out) {
-    if (where.Kind == ExprKind::Binary && where.Args.size() == 2 && UpperAscii(where.Text) == "AND") {
+void FixedColumns(const Expr& where, const TableRef& table, TFixed& out) {
+    if (where.Kind == ExprKind::Binary && where.Args.size() == 2 && where.Text == "AND") {
         FixedColumns(*where.Args[0], table, out);
         FixedColumns(*where.Args[1], table, out);
         return;
@@ -53,13 +75,11 @@ void FixedColumns(const Expr& where, const TableRef& table, std::vector<std::str
     if (where.Kind != ExprKind::Binary || where.Text != "=" || where.Args.size() != 2) return;
     const Expr& l = *where.Args[0];
     const Expr& r = *where.Args[1];
-    std::string column = TableColumn(l, table);
-    if (!column.empty() && RowFree(r)) {
-        out.push_back(std::move(column));
+    if (const Ident* column = TableColumn(l, table); column && RowFree(r)) {
+        out.push_back(column);
         return;
     }
-    column = TableColumn(r, table);
-    if (!column.empty() && RowFree(l)) out.push_back(std::move(column));
+    if (const Ident* column = TableColumn(r, table); column && RowFree(l)) out.push_back(column);
 }
 
 }  // namespace
@@ -72,16 +92,16 @@ bool AtMostOneRow(const Select& q, const Catalog& catalog) {
     const FromItem& from = c.From[0];
     const TableRef& table = from.Table;
     if (!from.Joins.empty() || table.Sub || table.IsDual || table.Physical.empty()) return false;
-    std::vector<std::string> fixed;
+    TFixed fixed;
     FixedColumns(*c.Where, table, fixed);
-    if (fixed.empty()) return false;
+    if (fixed.Count == 0) return false;
     const auto* keys = catalog.UniqueKeys(table.Physical);
     if (!keys) return false;
     for (const auto& key : *keys) {
         bool all = !key.empty();
         for (const auto& column : key) {
             bool found = false;
-            for (const auto& f : fixed) found = found || f == column;
+            for (size_t i = 0; i < fixed.Count && !found; ++i) found = fixed.Names[i]->UpperIs(column);
             all = all && found;
         }
         if (all) return true;
