@@ -1,6 +1,7 @@
 // Queries read their rows on demand: Open reads the first row (and one more,
-// to see a one-row result end, unless a whole unique key is given), navigation and searches read what they
-// reach, counting and Last read the rest. An open fetch holds a read on its
+// to see a one-row result end, unless the query gives a whole unique key),
+// navigation and searches read what they reach, counting and Last read the
+// rest. An open fetch holds a read on its
 // session, so the session completes it before it writes, locks or ends a
 // transaction, and on a file before any other statement; closing, freeing
 // and a failing row each end the fetch cleanly.
