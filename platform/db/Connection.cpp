@@ -13,6 +13,7 @@
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/translator/Shapes.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Translator.h"
 
@@ -190,6 +191,7 @@ Connection::Connection(const ConnectOptions& options) : options_(options), sessi
     session_.UserName = ora::UpperAscii(options_.UserName);
     catalog_ = std::make_unique<EngineCatalog>(*this);
     translator_ = std::make_unique<ora::Translator>(*catalog_);
+    shapes_ = std::make_unique<ora::ShapeCache>();
 }
 
 std::shared_ptr<Connection> Connection::Open(const ConnectOptions& options) {
@@ -449,6 +451,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
 
 void Connection::ClearPools() {
     byText_.clear();
+    if (shapes_) shapes_->Clear();
     ++poolGeneration_;
     for (auto* pools : {&pools_, &helperPools_}) {
         for (auto& [k, p] : *pools)
@@ -464,6 +467,8 @@ void Connection::InvalidateCaches() {
 }
 
 size_t Connection::CachedTranslations() const { return byText_.size(); }
+
+size_t Connection::TranslationsFromShapes() const { return shapes_->Served(); }
 
 rtl::TDateTime Connection::SysDate() const {
     rtl::TDateTime now = options_.Clock ? options_.Clock() : rtl::Now();
@@ -605,12 +610,13 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     // text, once (a second cache in the translator would hold them twice).
     std::shared_ptr<const ora::Translation> t;
     try {
-        t = translator_->TranslateUncached(sql);
+        t = shapes_->Translate(*translator_, sql);
     } catch (const EDbError& e) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
         if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
         catalog_->Invalidate();
+        shapes_->Clear();
         t = translator_->TranslateUncached(sql);
     }
     if (t->StmtKind == Translation::Kind::SetRole) {

@@ -31,6 +31,7 @@ namespace db {
 
 namespace ora {
 class Translator;
+class ShapeCache;
 struct Translation;
 struct BlockNode;
 }  // namespace ora
@@ -127,6 +128,9 @@ public:
     // the catalog (done by DDL run through the engine).
     void InvalidateCaches();
     size_t CachedTranslations() const;
+    // Texts whose translation was made from another text of the same shape
+    // (the same text but for numbers that are only compared).
+    size_t TranslationsFromShapes() const;
 
     sqlite3* Handle() const { return db_; }
 
@@ -196,6 +200,9 @@ private:
     unsigned registeredVersion_ = ~0u;
     std::unique_ptr<EngineCatalog> catalog_;
     std::unique_ptr<ora::Translator> translator_;
+    // Translations shared by texts that differ only in numbers compared;
+    // cleared with the pools.
+    std::unique_ptr<ora::ShapeCache> shapes_;
     std::unordered_map<const ora::Translation*, Pool> pools_;
     std::unordered_map<const ora::Translation*, Pool> helperPools_;
     // Translations and their pools by statement text, for Prepare's one
