@@ -175,6 +175,9 @@ private:
     sqlite3_stmt* Borrow(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, Pool** pool = nullptr);
     void Return(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* stmt);
     std::shared_ptr<const std::vector<ColumnInfo>> Columns(Pool& pool, sqlite3_stmt* stmt);
+    static std::shared_ptr<const std::vector<ColumnInfo>> ColumnsOf(const ora::Translation& t, sqlite3_stmt* stmt);
+    // A new SQLite statement of sql (SQLITE_PREPARE_* flags); raises what preparing raises.
+    sqlite3_stmt* NewStatement(sqlite3* db, const std::string& sql, unsigned flags);
 
     // Runs a translated non-block statement with the values of params.
     long long Run(const std::shared_ptr<const ora::Translation>& t, std::vector<Value>& params);
@@ -215,6 +218,9 @@ private:
     // Keyed by a view of the entry's own translation text (held once).
     std::unordered_map<std::string_view, TextEntry> byText_;
     TextEntry setRole_;
+    // A query text of a known shape met for the first time: kept nowhere
+    // (its statement is finalized when done), see EntryOf.
+    TextEntry once_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
     TextEntry& EntryOf(const std::string& sql);

@@ -90,7 +90,9 @@ std::shared_ptr<Translation> ShapeCache::Apply(const Shape& s, const std::string
     return t;
 }
 
-std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& translator, const std::string& sql) {
+std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& translator, const std::string& sql,
+                                                     From* from) {
+    if (from) *from = From::Translator;
     // The text of SET ROLE holds a password: no shape of it is kept.
     if (Translator::IsSetRole(sql) || !ShapeOf(sql)) return translator.TranslateUncached(sql);
     auto it = shapes_.find(key_);
@@ -98,6 +100,13 @@ std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& trans
         if (it->second.T)
             if (auto t = Apply(it->second, sql, runs_)) {
                 ++served_;
+                if (from) {
+                    if (servedTexts_.empty()) servedTexts_.assign(kSeenSlots, 0);
+                    const std::uint64_t h = std::hash<std::string_view>()(sql) | 1;
+                    std::uint64_t& slot = servedTexts_[h % kSeenSlots];
+                    *from = slot == h ? From::ShapeAgain : From::ShapeFirst;
+                    slot = h;
+                }
                 return t;
             }
         return translator.TranslateUncached(sql);
@@ -175,6 +184,7 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
 void ShapeCache::Clear() {
     shapes_.clear();
     std::fill(seen_.begin(), seen_.end(), 0);
+    std::fill(servedTexts_.begin(), servedTexts_.end(), 0);
 }
 
 }  // namespace db::ora

@@ -24,7 +24,12 @@ public:
     // The translation of sql: made from its shape's when one serves, else
     // by translator.TranslateUncached (a shape is made from the second text
     // seen of it, and checked against a translation of a third text).
-    std::shared_ptr<const Translation> Translate(const Translator& translator, const std::string& sql);
+    // from, when given, tells where the translation came from: a shape
+    // that had not served this very text before (as far as a table of
+    // hashes recalls), one that had, or the translator.
+    enum class From { Translator, ShapeFirst, ShapeAgain };
+    std::shared_ptr<const Translation> Translate(const Translator& translator, const std::string& sql,
+                                                 From* from = nullptr);
     // Forgets every shape (the catalog or the server functions changed).
     void Clear();
     size_t Size() const { return shapes_.size(); }
@@ -55,6 +60,8 @@ private:
     std::unordered_map<std::string, Shape> shapes_;
     // Hashes of shapes seen once: a shape is only made for its second text.
     std::vector<std::uint64_t> seen_;
+    // Hashes of texts a shape served.
+    std::vector<std::uint64_t> servedTexts_;
     std::string key_;
     std::vector<Run> runs_;
     size_t served_ = 0;
