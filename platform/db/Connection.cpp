@@ -616,9 +616,9 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     // Translated afresh: the connection keeps its translations here, by
     // text, once (a second cache in the translator would hold them twice).
     std::shared_ptr<const ora::Translation> t;
-    ora::ShapeCache::From from = ora::ShapeCache::From::Translator;
+    bool firstTime = false;
     try {
-        t = shapes_->Translate(*translator_, sql, &from);
+        t = shapes_->Translate(*translator_, sql, &firstTime);
     } catch (const EDbError& e) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
@@ -633,11 +633,11 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         return setRole_;
     }
     const bool query = t->StmtKind == Translation::Kind::Query;
-    if (query && from == ora::ShapeCache::From::ShapeFirst) {
+    if (query && firstTime) {
         // Most texts composed at run time never come again, and what a text
-        // keeps makes every later prepare of the connection slower. This one
-        // is cheap to translate again from its shape: it is kept only when
-        // it comes a second time.
+        // keeps makes every later prepare of the connection slower: a query
+        // is kept from the second time its text comes (most of those are
+        // translated again from their shape at little cost).
         once_ = TextEntry{t, nullptr};
         return once_;
     }
@@ -647,7 +647,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         Pool& p = pools_[t.get()];
         if (!p.Keep) p.Keep = t;
         // Its first statement was made and dropped when it came first.
-        if (from == ora::ShapeCache::From::ShapeAgain && p.Prepared == 0) p.Prepared = 1;
+        if (p.Prepared == 0) p.Prepared = 1;
         e.P = &p;
     }
     return byText_.emplace(std::string_view(t->Text), std::move(e)).first->second;

@@ -382,14 +382,14 @@ TEST_F(EngineTest, TextsOfOneShapeRunAsIfTranslatedAlone) {
         }
     }
     // The first shape served most of its texts (the second text makes it).
-    // A query text it serves for the first time is not kept; the second time it is.
+    // A query text met for the first time is not kept; the second time it is.
     db_->InvalidateCaches();
     const size_t before = db_->TranslationsFromShapes();
     for (int k : numbers) db_->Prepare(shapes[0](k));
     EXPECT_EQ(db_->TranslationsFromShapes() - before, std::size(numbers) - 2);
-    EXPECT_EQ(db_->CachedTranslations(), 2u);
+    EXPECT_EQ(db_->CachedTranslations(), 0u);
     EXPECT_EQ(Rows(*db_, shapes[0](30)), std::vector<std::string>{"Osso"});
-    EXPECT_EQ(db_->CachedTranslations(), 3u);
+    EXPECT_EQ(db_->CachedTranslations(), 1u);
     // A statement that changes rows keeps its own numbers too.
     for (int k : {10, 20, 30, 999}) {
         auto st = db_->Prepare("UPDATE ZEPRA_MAT.MATERIAL SET PESO = PESO WHERE CODIGO_MATERIAL = " + n(k));

@@ -13,7 +13,7 @@ namespace db::ora {
 namespace {
 
 constexpr char kBlank = '\x01';       // stands for a run of digits in a shape
-constexpr size_t kSeenSlots = 4096;   // shapes seen once, by hash (a clash only costs a try)
+constexpr size_t kSeenSlots = 4096;   // texts or shapes recalled by hash
 constexpr size_t kMostShapes = 1000;  // past this the shapes are forgotten and made again
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -90,35 +90,34 @@ std::shared_ptr<Translation> ShapeCache::Apply(const Shape& s, const std::string
     return t;
 }
 
+bool SeenTable::Seen(std::string_view text) {
+    if (slots_.empty()) slots_.assign(kSeenSlots, 0);
+    const std::uint64_t h = std::hash<std::string_view>()(text) | 1;
+    std::uint64_t& slot = slots_[h % kSeenSlots];
+    const bool seen = slot == h;
+    slot = h;
+    return seen;
+}
+
+void SeenTable::Clear() { std::fill(slots_.begin(), slots_.end(), 0); }
+
 std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& translator, const std::string& sql,
-                                                     From* from) {
-    if (from) *from = From::Translator;
-    // The text of SET ROLE holds a password: no shape of it is kept.
-    if (Translator::IsSetRole(sql) || !ShapeOf(sql)) return translator.TranslateUncached(sql);
+                                                     bool* firstTime) {
+    if (firstTime) *firstTime = false;
+    // The text of SET ROLE holds a password: nothing of it is recorded.
+    if (Translator::IsSetRole(sql)) return translator.TranslateUncached(sql);
+    if (firstTime) *firstTime = !texts_.Seen(sql);
+    if (!ShapeOf(sql)) return translator.TranslateUncached(sql);
     auto it = shapes_.find(key_);
     if (it != shapes_.end()) {
         if (it->second.T)
             if (auto t = Apply(it->second, sql, runs_)) {
                 ++served_;
-                if (from) {
-                    if (servedTexts_.empty()) servedTexts_.assign(kSeenSlots, 0);
-                    const std::uint64_t h = std::hash<std::string_view>()(sql) | 1;
-                    std::uint64_t& slot = servedTexts_[h % kSeenSlots];
-                    *from = slot == h ? From::ShapeAgain : From::ShapeFirst;
-                    slot = h;
-                }
                 return t;
             }
         return translator.TranslateUncached(sql);
     }
-    if (seen_.empty()) seen_.assign(kSeenSlots, 0);
-    const std::uint64_t h = std::hash<std::string_view>()(key_) | 1;
-    std::uint64_t& slot = seen_[h % kSeenSlots];
-    if (slot != h) {
-        slot = h;
-        return translator.TranslateUncached(sql);
-    }
-    slot = 0;
+    if (!shapesSeen_.Seen(key_)) return translator.TranslateUncached(sql);
     return MakeShape(translator, sql);
 }
 
@@ -183,8 +182,8 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
 
 void ShapeCache::Clear() {
     shapes_.clear();
-    std::fill(seen_.begin(), seen_.end(), 0);
-    std::fill(servedTexts_.begin(), servedTexts_.end(), 0);
+    shapesSeen_.Clear();
+    texts_.Clear();
 }
 
 }  // namespace db::ora

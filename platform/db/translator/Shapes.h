@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,18 +20,28 @@
 
 namespace db::ora {
 
+// Texts met, recalled by their hashes in a table of fixed size: a clash
+// only makes it forget a text or, rarely, think one was met.
+class SeenTable {
+public:
+    // Whether text was met since the last Clear; it is recorded as met.
+    bool Seen(std::string_view text);
+    void Clear();
+
+private:
+    std::vector<std::uint64_t> slots_;
+};
+
 class ShapeCache {
 public:
     // The translation of sql: made from its shape's when one serves, else
     // by translator.TranslateUncached (a shape is made from the second text
     // seen of it, and checked against a translation of a third text).
-    // from, when given, tells where the translation came from: a shape
-    // that had not served this very text before (as far as a table of
-    // hashes recalls), one that had, or the translator.
-    enum class From { Translator, ShapeFirst, ShapeAgain };
+    // firstTime, when given, tells whether the text was not met before
+    // since the last Clear (the text of SET ROLE is never recorded).
     std::shared_ptr<const Translation> Translate(const Translator& translator, const std::string& sql,
-                                                 From* from = nullptr);
-    // Forgets every shape (the catalog or the server functions changed).
+                                                 bool* firstTime = nullptr);
+    // Forgets every shape and text (the catalog or the server functions changed).
     void Clear();
     size_t Size() const { return shapes_.size(); }
     // Texts translated from a shape so far.
@@ -58,10 +69,8 @@ private:
     static std::shared_ptr<Translation> Apply(const Shape& s, const std::string& sql, const std::vector<Run>& runs);
 
     std::unordered_map<std::string, Shape> shapes_;
-    // Hashes of shapes seen once: a shape is only made for its second text.
-    std::vector<std::uint64_t> seen_;
-    // Hashes of texts a shape served.
-    std::vector<std::uint64_t> servedTexts_;
+    SeenTable shapesSeen_;  // a shape is only made for its second text
+    SeenTable texts_;
     std::string key_;
     std::vector<Run> runs_;
     size_t served_ = 0;
