@@ -15,8 +15,12 @@ namespace {
 constexpr char kBlank = '\x01';       // stands for a run of digits in a shape
 constexpr size_t kSeenSlots = 4096;   // texts or shapes recalled by hash
 constexpr size_t kMostShapes = 1000;  // past this the shapes are forgotten and made again
+constexpr size_t kLongestText = 16384;  // longer texts (rarely composed at run time) get no shape
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Every field of a translation takes part in the check of a new shape.
+static_assert(sizeof(Translation) == 304, "a field was added to Translation: compare it in Same() too, then update this size");
 
 bool Same(const Translation& a, const Translation& b) {
     return a.StmtKind == b.StmtKind && a.Sql == b.Sql && a.DdlSql == b.DdlSql && a.Params == b.Params &&
@@ -107,7 +111,7 @@ std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& trans
     // The text of SET ROLE holds a password: nothing of it is recorded.
     if (Translator::IsSetRole(sql)) return translator.TranslateUncached(sql);
     if (firstTime) *firstTime = !texts_.Seen(sql);
-    if (!ShapeOf(sql)) return translator.TranslateUncached(sql);
+    if (sql.size() > kLongestText || !ShapeOf(sql)) return translator.TranslateUncached(sql);
     auto it = shapes_.find(key_);
     if (it != shapes_.end()) {
         if (it->second.T)
