@@ -126,13 +126,22 @@ std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& trans
 }
 
 std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& translator, const std::string& sql) {
-    std::vector<LiteralSpot> spots;
-    std::shared_ptr<const Translation> t = translator.TranslateUncached(sql, &spots);
-    if (shapes_.size() >= kMostShapes) shapes_.clear();
-    Shape& s = shapes_[key_];  // no shape serves until it has been checked
-    if (t->StmtKind != Translation::Kind::Query && t->StmtKind != Translation::Kind::Dml) return t;
+    // The shape and its runs are taken before translating: nothing the
+    // translation does can change them then.
+    const std::string key = key_;
     Shape made;
     made.Runs = runs_;
+    std::vector<LiteralSpot> spots;
+    std::shared_ptr<const Translation> t = translator.TranslateUncached(sql, &spots);
+    // A shape that serves none (T null) is kept too: it is not tried again.
+    auto keep = [&](Shape shape) {
+        if (shapes_.size() >= kMostShapes) shapes_.clear();
+        shapes_[key] = std::move(shape);
+    };
+    if (t->StmtKind != Translation::Kind::Query && t->StmtKind != Translation::Kind::Dml) {
+        keep(Shape{});
+        return t;
+    }
     // A run varies when every literal written of it is exactly its digits,
     // compared, and written through as they stand.
     std::vector<bool> fixed(made.Runs.size(), false);
@@ -154,7 +163,10 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
             made.Runs[static_cast<size_t>(k)].Varies = true;
             made.Spots.emplace_back(at, k);
         }
-    if (made.Spots.empty()) return t;
+    if (made.Spots.empty()) {
+        keep(Shape{});
+        return t;
+    }
     std::sort(made.Spots.begin(), made.Spots.end());
     made.T = t;
     // Checked on a text of the shape with other numbers: both translations
@@ -177,10 +189,11 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
     try {
         expected = translator.TranslateUncached(other);
     } catch (const std::exception&) {
-        return t;  // the other text does not translate: the shape serves none, this text stands alone
+        keep(Shape{});  // the other text does not translate: the shape serves none, this text stands alone
+        return t;
     }
     auto predicted = Apply(made, other, otherRuns);
-    if (predicted && Same(*predicted, *expected)) s = std::move(made);
+    keep(predicted && Same(*predicted, *expected) ? std::move(made) : Shape{});
     return t;
 }
 
