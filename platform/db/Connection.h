@@ -218,8 +218,8 @@ private:
     // Keyed by a view of the entry's own translation text (held once).
     std::unordered_map<std::string_view, TextEntry> byText_;
     TextEntry setRole_;
-    // A query text of a known shape met for the first time: kept nowhere
-    // (its statement is finalized when done), see EntryOf.
+    // A query text met for the first time: kept nowhere (its statement is
+    // finalized when done), see EntryOf.
     TextEntry once_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
