@@ -2,6 +2,7 @@
 #include "platform/db/translator/Shapes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace db::ora {
 namespace {
 
 constexpr char kBlank = '\x01';       // stands for a run of digits in a shape
-constexpr size_t kSeenSlots = 4096;   // texts or shapes recalled by hash
+constexpr size_t kSeenSlots = 1024;   // texts or shapes recalled by hash (the last ones met)
 constexpr size_t kMostShapes = 1000;  // past this the shapes are forgotten and made again
 constexpr size_t kLongestText = 16384;  // longer texts (rarely composed at run time) get no shape
 
@@ -95,7 +96,7 @@ std::shared_ptr<Translation> ShapeCache::Apply(const Shape& s, const std::string
 }
 
 bool SeenTable::Seen(std::string_view text) {
-    if (slots_.empty()) slots_.assign(kSeenSlots, 0);
+    if (!slots_) slots_.reset(new std::uint64_t[kSeenSlots]());
     const std::uint64_t h = std::hash<std::string_view>()(text) | 1;
     std::uint64_t& slot = slots_[h % kSeenSlots];
     const bool seen = slot == h;
@@ -103,7 +104,9 @@ bool SeenTable::Seen(std::string_view text) {
     return seen;
 }
 
-void SeenTable::Clear() { std::fill(slots_.begin(), slots_.end(), 0); }
+void SeenTable::Clear() {
+    if (slots_) std::memset(slots_.get(), 0, kSeenSlots * sizeof(std::uint64_t));
+}
 
 std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& translator, const std::string& sql,
                                                      bool* firstTime) {

@@ -29,7 +29,7 @@ public:
     void Clear();
 
 private:
-    std::vector<std::uint64_t> slots_;
+    std::unique_ptr<std::uint64_t[]> slots_;  // made on first use
 };
 
 class ShapeCache {
