@@ -13,6 +13,7 @@
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/translator/Shapes.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Translator.h"
 
@@ -190,6 +191,7 @@ Connection::Connection(const ConnectOptions& options) : options_(options), sessi
     session_.UserName = ora::UpperAscii(options_.UserName);
     catalog_ = std::make_unique<EngineCatalog>(*this);
     translator_ = std::make_unique<ora::Translator>(*catalog_);
+    shapes_ = std::make_unique<ora::ShapeCache>();
 }
 
 std::shared_ptr<Connection> Connection::Open(const ConnectOptions& options) {
@@ -389,12 +391,14 @@ sqlite3_stmt* Connection::Borrow(sqlite3* db, const std::shared_ptr<const Transl
         p.Idle.pop_back();
         return st;
     }
-    sqlite3_stmt* st = nullptr;
-    const std::string& sql = t->Sql;
     // Only a statement that will be kept is made for a long life (out of
     // the connection's lookaside memory, which a short one uses and frees).
     ++p.Prepared;
-    const unsigned flags = p.Keeps() ? SQLITE_PREPARE_PERSISTENT : 0;
+    return NewStatement(db, t->Sql, p.Keeps() ? SQLITE_PREPARE_PERSISTENT : 0);
+}
+
+sqlite3_stmt* Connection::NewStatement(sqlite3* db, const std::string& sql, unsigned flags) {
+    sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -421,7 +425,14 @@ void Connection::Return(sqlite3* db, const std::shared_ptr<const Translation>& t
 
 std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqlite3_stmt* st) {
     if (p.Columns) return p.Columns;
-    const Translation& t = *p.Keep;
+    auto cols = ColumnsOf(*p.Keep, st);
+    // Kept for the statements to come only when the text's statements are
+    // (a text prepared once holds no memory for a second time).
+    if (p.Keeps()) p.Columns = cols;
+    return cols;
+}
+
+std::shared_ptr<const std::vector<ColumnInfo>> Connection::ColumnsOf(const Translation& t, sqlite3_stmt* st) {
     auto cols = std::make_shared<std::vector<ColumnInfo>>();
     int n = sqlite3_column_count(st);
     cols->reserve(static_cast<size_t>(n));
@@ -441,14 +452,13 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::Columns(Pool& p, sqli
         if (origin) c.Origin = origin;
         cols->push_back(std::move(c));
     }
-    // Kept for the statements to come only when the text's statements are
-    // (a text prepared once holds no memory for a second time).
-    if (p.Keeps()) p.Columns = cols;
     return cols;
 }
 
 void Connection::ClearPools() {
     byText_.clear();
+    once_ = TextEntry{};
+    if (shapes_) shapes_->Clear();
     ++poolGeneration_;
     for (auto* pools : {&pools_, &helperPools_}) {
         for (auto& [k, p] : *pools)
@@ -464,6 +474,8 @@ void Connection::InvalidateCaches() {
 }
 
 size_t Connection::CachedTranslations() const { return byText_.size(); }
+
+size_t Connection::TranslationsFromShapes() const { return shapes_->Served(); }
 
 rtl::TDateTime Connection::SysDate() const {
     rtl::TDateTime now = options_.Clock ? options_.Clock() : rtl::Now();
@@ -604,13 +616,15 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     // Translated afresh: the connection keeps its translations here, by
     // text, once (a second cache in the translator would hold them twice).
     std::shared_ptr<const ora::Translation> t;
+    bool firstTime = false;
     try {
-        t = translator_->TranslateUncached(sql);
+        t = shapes_->Translate(*translator_, sql, &firstTime);
     } catch (const EDbError& e) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
         if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
         catalog_->Invalidate();
+        shapes_->Clear();
         t = translator_->TranslateUncached(sql);
     }
     if (t->StmtKind == Translation::Kind::SetRole) {
@@ -618,11 +632,22 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         setRole_ = TextEntry{t, nullptr};
         return setRole_;
     }
+    const bool query = t->StmtKind == Translation::Kind::Query;
+    if (query && firstTime) {
+        // Most texts composed at run time never come again, and what a text
+        // keeps makes every later prepare of the connection slower: a query
+        // is kept from the second time its text comes (most of those are
+        // translated again from their shape at little cost).
+        once_ = TextEntry{t, nullptr};
+        return once_;
+    }
     if (byText_.size() >= 4000) ClearPools();
     TextEntry e{t, nullptr};
-    if (t->StmtKind == Translation::Kind::Query) {
+    if (query) {
         Pool& p = pools_[t.get()];
         if (!p.Keep) p.Keep = t;
+        // Its first statement was made and dropped when it came first.
+        if (p.Prepared == 0) p.Prepared = 1;
         e.P = &p;
     }
     return byText_.emplace(std::string_view(t->Text), std::move(e)).first->second;
@@ -635,8 +660,12 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
     std::unique_ptr<Statement> st(new Statement(shared_from_this(), entry->T));
     if (entry->T->StmtKind == Translation::Kind::Query) {
         for (int attempt = 0;; ++attempt) {
-            Pool& p = *entry->P;
             try {
+                if (!entry->P) {  // a text not kept
+                    st->stmt_ = NewStatement(db_, entry->T->Sql, 0);
+                    break;
+                }
+                Pool& p = *entry->P;
                 if (!p.Idle.empty()) {
                     st->stmt_ = p.Idle.back();
                     p.Idle.pop_back();
@@ -651,6 +680,12 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
                 entry = &EntryOf(sql);
                 st->t_ = entry->T;
             }
+        }
+        if (!entry->P) {
+            // Its statement is finalized when done (no pool); nothing stays.
+            st->columns_ = ColumnsOf(*entry->T, st->stmt_);
+            once_ = TextEntry{};
+            return st;
         }
         st->columns_ = Columns(*entry->P, st->stmt_);
         st->pool_ = entry->P;
@@ -995,7 +1030,12 @@ void Statement::GiveBack() noexcept {
     if (!stmt_) return;
     sqlite3_stmt* st = stmt_;
     stmt_ = nullptr;
-    if (pool_ && poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
+    if (!pool_) {  // a statement of a text the connection does not keep
+        open_ = haveRow_ = pendingRow_ = false;
+        sqlite3_finalize(st);
+        return;
+    }
+    if (poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
         // Reset already when its rows ended (or it never ran).
         if (open_ || haveRow_ || pendingRow_) sqlite3_reset(st);
         open_ = haveRow_ = pendingRow_ = false;

@@ -31,6 +31,7 @@ namespace db {
 
 namespace ora {
 class Translator;
+class ShapeCache;
 struct Translation;
 struct BlockNode;
 }  // namespace ora
@@ -127,6 +128,9 @@ public:
     // the catalog (done by DDL run through the engine).
     void InvalidateCaches();
     size_t CachedTranslations() const;
+    // Texts whose translation was made from another text of the same shape
+    // (the same text but for numbers that are only compared).
+    size_t TranslationsFromShapes() const;
 
     sqlite3* Handle() const { return db_; }
 
@@ -171,6 +175,9 @@ private:
     sqlite3_stmt* Borrow(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, Pool** pool = nullptr);
     void Return(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* stmt);
     std::shared_ptr<const std::vector<ColumnInfo>> Columns(Pool& pool, sqlite3_stmt* stmt);
+    static std::shared_ptr<const std::vector<ColumnInfo>> ColumnsOf(const ora::Translation& t, sqlite3_stmt* stmt);
+    // A new SQLite statement of sql (SQLITE_PREPARE_* flags); raises what preparing raises.
+    sqlite3_stmt* NewStatement(sqlite3* db, const std::string& sql, unsigned flags);
 
     // Runs a translated non-block statement with the values of params.
     long long Run(const std::shared_ptr<const ora::Translation>& t, std::vector<Value>& params);
@@ -196,6 +203,9 @@ private:
     unsigned registeredVersion_ = ~0u;
     std::unique_ptr<EngineCatalog> catalog_;
     std::unique_ptr<ora::Translator> translator_;
+    // Translations shared by texts that differ only in numbers compared;
+    // cleared with the pools.
+    std::unique_ptr<ora::ShapeCache> shapes_;
     std::unordered_map<const ora::Translation*, Pool> pools_;
     std::unordered_map<const ora::Translation*, Pool> helperPools_;
     // Translations and their pools by statement text, for Prepare's one
@@ -208,6 +218,9 @@ private:
     // Keyed by a view of the entry's own translation text (held once).
     std::unordered_map<std::string_view, TextEntry> byText_;
     TextEntry setRole_;
+    // A query text met for the first time: kept nowhere (its statement is
+    // finalized when done), see EntryOf.
+    TextEntry once_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
     TextEntry& EntryOf(const std::string& sql);

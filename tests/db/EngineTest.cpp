@@ -7,7 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <thread>
+
+#include <sqlite3.h>
 
 #include "tests/db/Fixture.h"
 
@@ -479,6 +483,63 @@ TEST(EngineSequences, NextValInsideAWriteTransactionIsNeverRepeated) {
         }
     }
     conn->Rollback();
+}
+
+// Texts that differ only in their numbers share one translation where the
+// numbers are only compared; every other number keeps its own. Each text
+// must run as if translated alone: same SQLite text, columns and rows.
+TEST_F(EngineTest, TextsOfOneShapeRunAsIfTranslatedAlone) {
+    using Text = std::function<std::string(int)>;
+    const auto n = [](int k) { return std::to_string(k); };
+    const Text shapes[] = {
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = " + n(k); },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL M WHERE " + n(k) + " <= M.CODIGO_MATERIAL ORDER BY 1"; },
+        [&](int k) { return "SELECT (SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL < " + n(k) + ") N FROM DUAL"; },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE NOME <> '" + n(k) + "' AND CODIGO_MATERIAL > " + n(k); },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE ROWNUM <= " + n(k % 4); },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE ROWNUM = " + n(k % 3); },
+        [&](int k) { return "SELECT CASE WHEN CODIGO_MATERIAL > " + n(k) + " THEN 'A' ELSE 'B' END FROM ZEPRA_MAT.MATERIAL ORDER BY 1"; },
+        [&](int k) { return "SELECT SUBSTR(NOME, 1, " + n(k % 5 + 1) + ") PARTE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL >= " + n(k); },
+        [&](int k) { return "SELECT NOME, CODIGO_MATERIAL FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL > " + n(k) + " ORDER BY " + n(k % 2 + 1); },
+        [&](int k) { return "SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (" + n(k) + ", 20)"; },
+        [&](int k) { return "SELECT T" + n(k % 2) + ".NOME FROM ZEPRA_MAT.MATERIAL T" + n(k % 2) + " WHERE T" + n(k % 2) + ".CODIGO_MATERIAL = 10"; },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE PESO < " + n(k % 3) + ".5 AND CODIGO_MATERIAL = " + n(k); },
+        [&](int k) { return "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE DATA_CADASTRO > TO_DATE('01/01/2024', 'DD/MM/YYYY') - " + n(k); },
+    };
+    const int numbers[] = {10, 20, 30, 1, 0, 25, 100, 9};
+    auto alone = db_->OpenAnother();
+    for (const Text& shape : shapes) {
+        for (int k : numbers) {
+            const std::string sql = shape(k);
+            auto shared = db_->Prepare(sql);
+            alone->InvalidateCaches();
+            auto own = alone->Prepare(sql);
+            EXPECT_EQ(shared->Text(), sql);
+            EXPECT_EQ(std::string(sqlite3_sql(shared->Handle())), db_->Translate(sql)) << sql;
+            ASSERT_EQ(shared->ColumnCount(), own->ColumnCount()) << sql;
+            for (int i = 0; i < own->ColumnCount(); ++i) {
+                EXPECT_EQ(shared->Column(i).Name, own->Column(i).Name) << sql;
+                EXPECT_EQ(shared->Column(i).DeclType, own->Column(i).DeclType) << sql;
+            }
+            alone->InvalidateCaches();
+            EXPECT_EQ(Rows(*db_, sql), Rows(*alone, sql)) << sql;
+        }
+    }
+    // The first shape served most of its texts (the second text makes it).
+    // A query text met for the first time is not kept; the second time it is.
+    db_->InvalidateCaches();
+    const size_t before = db_->TranslationsFromShapes();
+    for (int k : numbers) db_->Prepare(shapes[0](k));
+    EXPECT_EQ(db_->TranslationsFromShapes() - before, std::size(numbers) - 2);
+    EXPECT_EQ(db_->CachedTranslations(), 0u);
+    EXPECT_EQ(Rows(*db_, shapes[0](30)), std::vector<std::string>{"Osso"});
+    EXPECT_EQ(db_->CachedTranslations(), 1u);
+    // A statement that changes rows keeps its own numbers too.
+    for (int k : {10, 20, 30, 999}) {
+        auto st = db_->Prepare("UPDATE ZEPRA_MAT.MATERIAL SET PESO = PESO WHERE CODIGO_MATERIAL = " + n(k));
+        st->Execute();
+        EXPECT_EQ(st->RowsAffected(), k < 999 ? 1 : 0) << k;
+    }
 }
 
 }  // namespace

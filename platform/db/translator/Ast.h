@@ -346,6 +346,16 @@ struct Statement {
     bool MayHaveHierarchy = true;
 };
 
+// Where the emitter wrote a number literal of the source: the literal's
+// bytes [Source, SourceEnd) in the statement, At its offset in the SQLite
+// text; Compared when it was written as an operand of a comparison.
+struct LiteralSpot {
+    int Source = 0;
+    int SourceEnd = 0;
+    size_t At = 0;
+    bool Compared = false;
+};
+
 // One statement of a PL/SQL block.
 struct BlockStmt {
     enum class Kind { Sql, Call, If, Commit, Rollback, Null, Block } K = Kind::Null;

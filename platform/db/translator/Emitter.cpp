@@ -143,6 +143,10 @@ int LevelOf(const Expr& e) {
     }
 }
 
+bool IsComparison(std::string_view op) {
+    return op == "=" || op == "<>" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
 bool Associative(const std::string& op) {
     return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
 }
@@ -174,7 +178,10 @@ void Emitter::Write(const Expr& e, std::string& out) {
     switch (e.Kind) {
     case ExprKind::Literal:
         if (e.Lit == LiteralType::Null) out += "NULL";
-        else if (e.Lit == LiteralType::Number) out += e.Text;
+        else if (e.Lit == LiteralType::Number) {
+            if (spots_ && e.EndPos > e.Pos) spots_->push_back(LiteralSpot{e.Pos, e.EndPos, out.size(), &e == comparand_});
+            out += e.Text;
+        }
         else AppendLiteral(e.Text, out);
         return;
     case ExprKind::Bind:
@@ -270,11 +277,15 @@ void Emitter::Write(const Expr& e, std::string& out) {
         }
         // Comparisons take operands that bind more tightly than any comparison.
         const int left = level == kCompare ? kCompare + 1 : level;
+        const bool compared = spots_ && IsComparison(e.Text);
+        if (compared) comparand_ = &Unwrapped(*e.Args[0]);
         Operand(*e.Args[0], left, out);
         out += ' ';
         out += e.Text;
         out += ' ';
+        if (compared) comparand_ = &Unwrapped(*e.Args[1]);
         Operand(*e.Args[1], level + 1, out);
+        if (compared) comparand_ = nullptr;
         return;
     }
     case ExprKind::Between:

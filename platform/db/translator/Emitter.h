@@ -32,8 +32,13 @@ public:
     static std::string QuoteName(const std::string& name);  // "NAME" with inner quotes doubled
     static std::string StringLiteral(const std::string& value);
 
+    // Records in spots where each number literal of the source is written.
+    void RecordLiterals(std::vector<LiteralSpot>* spots) { spots_ = spots; }
+
 private:
     BindMap& binds_;
+    std::vector<LiteralSpot>* spots_ = nullptr;
+    const Expr* comparand_ = nullptr;  // the operand of a comparison being written
     // Each part is appended to out, so a statement is written into one
     // string; binds are numbered in the order they appear in the text.
     void Write(const Expr& e, std::string& out);

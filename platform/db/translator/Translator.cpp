@@ -18,13 +18,15 @@ constexpr size_t kCacheLimit = 4000;
 
 class StatementTranslator {
 public:
-    StatementTranslator(const Catalog& cat, BindMap& binds) : cat_(cat), binds_(binds) {}
+    StatementTranslator(const Catalog& cat, BindMap& binds, std::vector<LiteralSpot>* spots = nullptr)
+        : cat_(cat), binds_(binds), spots_(spots) {}
 
     void Translate(Statement& st, Translation& t);
 
 private:
     const Catalog& cat_;
     BindMap& binds_;
+    std::vector<LiteralSpot>* spots_;  // where the number literals go in a query's or DML's text
 
     void RunPasses(Statement& st, std::vector<std::pair<std::string, std::string>>* types) {
         NamesPass(st, cat_, /*nameColumns=*/true);  // and NameColumnsPass's work
@@ -217,6 +219,7 @@ private:
             return;
         }
         Emitter em(binds_);
+        em.RecordLiterals(spots_);
         t.StmtKind = Translation::Kind::Dml;
         t.Sql = em.Dml(st);
         t.Target = st.Target.ObjectName;
@@ -281,6 +284,7 @@ void StatementTranslator::Translate(Statement& st, Translation& t) {
     case StmtKind::Select: {
         RunPasses(st, &t.ColumnTypes);
         Emitter em(binds_);
+        em.RecordLiterals(spots_);
         t.StmtKind = Translation::Kind::Query;
         t.Sql = em.Query(*st.Query);
         t.AtMostOneRow = AtMostOneRow(*st.Query, cat_);
@@ -356,7 +360,8 @@ bool Translator::IsSetRole(const std::string& sql) {
     return word("ROLE");
 }
 
-std::shared_ptr<const Translation> Translator::TranslateUncached(const std::string& sql) const {
+std::shared_ptr<const Translation> Translator::TranslateUncached(const std::string& sql,
+                                                                 std::vector<LiteralSpot>* spots) const {
     auto t = std::make_shared<Translation>();
     if (IsSetRole(sql)) {
         t->StmtKind = Translation::Kind::SetRole;
@@ -364,7 +369,7 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     }
     auto st = Parse(sql);
     BindMap binds;
-    StatementTranslator tr(catalog_, binds);
+    StatementTranslator tr(catalog_, binds, spots);
     tr.Translate(*st, *t);
     t->Params = std::move(binds.Names);
     t->ParamSpelling = std::move(binds.Spelling);

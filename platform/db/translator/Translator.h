@@ -21,6 +21,7 @@
 namespace db::ora {
 
 struct BlockNode;
+struct LiteralSpot;
 
 struct Translation {
     enum class Kind { Query, Dml, NoOp, Ddl, CreateSequence, DropSequence, Lock, SetRole, Commit, Rollback, Block };
@@ -66,8 +67,10 @@ public:
 
     // Cached by text; raises EDbError/ETranslateError for what it cannot translate.
     std::shared_ptr<const Translation> Translate(const std::string& sql);
-    // Always translates afresh (and does not cache).
-    std::shared_ptr<const Translation> TranslateUncached(const std::string& sql) const;
+    // Always translates afresh (and does not cache). With spots, records
+    // where the number literals of a query or DML statement go in its Sql.
+    std::shared_ptr<const Translation> TranslateUncached(const std::string& sql,
+                                                         std::vector<LiteralSpot>* spots = nullptr) const;
     void ClearCache();
     size_t CacheSize() const;
 
