@@ -20,14 +20,18 @@ constexpr size_t kLongestText = 16384;  // longer texts (rarely composed at run 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Every field of a translation takes part in the check of a new shape.
-static_assert(sizeof(Translation) == 304, "a field was added to Translation: compare it in Same() too, then update this size");
+// Every field of a translation takes part in the check of a new shape (the
+// size is that of the 64-bit GNU library, the one this is built with).
+#if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
+static_assert(sizeof(Translation) == 312, "a field was added to Translation: compare it in Same() too, then update this size");
+#endif
 
 bool Same(const Translation& a, const Translation& b) {
     return a.StmtKind == b.StmtKind && a.Sql == b.Sql && a.DdlSql == b.DdlSql && a.Params == b.Params &&
            a.ParamSpelling == b.ParamSpelling && a.Visible == b.Visible && a.OutParams == b.OutParams &&
            a.ColumnTypes == b.ColumnTypes && a.Target == b.Target && a.TargetsSide == b.TargetsSide &&
            a.NoOpRows == b.NoOpRows && a.SeqStart == b.SeqStart && a.SeqIncrement == b.SeqIncrement &&
+           a.AtMostOneRow == b.AtMostOneRow &&
            a.Block.empty() && b.Block.empty();
 }
 
