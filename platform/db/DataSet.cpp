@@ -524,6 +524,7 @@ void TDataSet::Open() {
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = visible_.empty();
+    fieldsModified_ = true;
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterOpen(this);
@@ -707,6 +708,7 @@ void TDataSet::ReplaceField(int index, std::unique_ptr<TField> field) {
     field->dataSet_ = this;
     fieldsReusable_ = false;
     field->persistent_ = fields_[static_cast<size_t>(index)]->persistent_;
+    fieldsModified_ = true;
     fields_[static_cast<size_t>(index)] = std::move(field);
     Renumber();
 }
@@ -846,7 +848,7 @@ void TDataSet::SetFieldData(TField& field, Variant value) {
         slot = std::move(value);
     }
     modified_ = true;
-    if (field.IsBlob()) field.modified_ = true;
+    if (field.IsBlob()) field.modified_ = fieldsModified_ = true;
     if (autoCalcFields_ && field.fieldKind_ == fkData && HasCalcFields()) CalculateFields(buffer_.data());
     field.OnChange(&field);
     DataEvent(TDataEvent::FieldChange, field.fieldName_);
@@ -932,7 +934,10 @@ void TDataSet::Next() {
         sources_.empty() && disableCount_ == 0 && !BeforeScroll && !AfterScroll) {
         ++cur_;
         bof_ = false;
-        for (auto& f : fields_) f->modified_ = false;
+        if (fieldsModified_) {
+            for (auto& f : fields_) f->modified_ = false;
+            fieldsModified_ = false;
+        }
         RenewRowCache();
         return;
     }

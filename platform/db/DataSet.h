@@ -694,6 +694,9 @@ private:
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
     int insertAt_ = 0;                             // where an inserted row goes in visible_
     bool modified_ = false;
+    // A field may have its Modified flag set: set with it, and by every open
+    // (its fields may be new); Next clears the flags only then.
+    bool fieldsModified_ = true;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     bool cachedUpdates_ = false;

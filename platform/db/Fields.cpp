@@ -144,6 +144,11 @@ void TField::SetSize(int value) {
     if (dataSet_) dataSet_->fieldsReusable_ = false;
 }
 
+void TField::SetModified(bool value) {
+    modified_ = value;
+    if (value && dataSet_) dataSet_->fieldsModified_ = true;
+}
+
 void TField::SetOrigin(const std::string& value) {
     origin_ = value;
     if (dataSet_) dataSet_->fieldsReusable_ = false;
@@ -331,18 +336,19 @@ std::string TField::AsString() const {
         if (row->ShortText(static_cast<size_t>(slot_), text, length) && KeepsText(dataType_)) return std::string(text, length);
         if (row->IsNull(static_cast<size_t>(slot_))) return {};
     }
-    TRowRef r = Row();
-    if (!r) return {};
-    if (!r.Values) {
-        // A text as read goes out as it is kept.
-        const char* text;
-        size_t length;
-        if (r.Cells.ShortText(static_cast<size_t>(slot_), text, length) && KeepsText(dataType_)) return std::string(text, length);
-        const TCell& c = r.Cells[slot_];
-        if (c.IsNull()) return {};
-        if (c.Type == rtl::varUString && KeepsText(dataType_)) return std::string(c.S, c.Length);
-    }
-    return PlainText(r.Get(slot_));
+    return [this]() __attribute__((noinline)) -> std::string {
+        TRowRef r = Row();
+        if (!r) return {};
+        if (!r.Values) {
+            const char* text;
+            size_t length;
+            if (r.Cells.ShortText(static_cast<size_t>(slot_), text, length) && KeepsText(dataType_)) return std::string(text, length);
+            const TCell& c = r.Cells[slot_];
+            if (c.IsNull()) return {};
+            if (c.Type == rtl::varUString && KeepsText(dataType_)) return std::string(c.S, c.Length);
+        }
+        return PlainText(r.Get(slot_));
+    }();
 }
 
 void TField::SetAsString(const std::string& value) {

@@ -133,7 +133,7 @@ public:
 
     // Blob fields: assigned since the row entered edit or insert state.
     bool Modified() const { return modified_; }
-    void SetModified(bool value) { modified_ = value; }
+    void SetModified(bool value);
 
     TFieldNotifyEvent OnChange;
     TFieldNotifyEvent OnValidate;
