@@ -932,13 +932,14 @@ void TDataSet::Next() {
     // one is read, so no row is fetched and Eof stays false.
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
         sources_.empty() && disableCount_ == 0 && !BeforeScroll && !AfterScroll) {
+        const bool cached = static_cast<bool>(rowCache_);
         ++cur_;
         bof_ = false;
         if (fieldsModified_) {
             for (auto& f : fields_) f->modified_ = false;
             fieldsModified_ = false;
         }
-        RenewRowCache();
+        RenewRowCache(cached);
         return;
     }
     MoveBy(1);

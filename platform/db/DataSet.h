@@ -219,13 +219,14 @@ public:
     // Bof after Open, First or a Prior at the first row; Eof on an empty
     // set, after a Next (or MoveBy) past the last row, after Last, and
     // after deleting the last row. The current row stays the first or last.
-    bool Bof() const override { return bof_; }
-    bool Eof() const override { return eof_; }
+    // Final, so that a loop on a dataset of a known class reads them inline.
+    bool Bof() const final { return bof_; }
+    bool Eof() const final { return eof_; }
     bool IsEmpty() const;
     void First() override;
     void Prior() override { MoveBy(-1); }
     // MoveBy(1); a plain step onto a row already read goes straight there.
-    void Next() override;
+    void Next() final;
     void Last() override;
     // Moves up to distance rows; returns the rows moved.
     int MoveBy(int distance);
@@ -643,9 +644,12 @@ private:
     // lists call DropRowCache. A read finding it empty takes the long way.
     mutable TCellRow rowCache_;
     void DropRowCache() const { rowCache_ = {}; }
-    // The current row's cells become the row cache (browsing a row in range).
-    [[gnu::always_inline]] void RenewRowCache() const {
-        if (applyNew_ || peek_ || calc_) return;
+    // The current row's cells become the row cache (browsing a row in
+    // range). A cache there before the move tells that no written, peeked or
+    // calculated row stands in for the current one: nothing fills it while
+    // one does, and setting one drops it.
+    [[gnu::always_inline]] void RenewRowCache(bool wasCached) const {
+        if (!wasCached && (applyNew_ || peek_ || calc_)) return;
         const TRowRef r = visible_[static_cast<size_t>(cur_)]->Current();
         if (!r.Values) rowCache_ = r.Cells;
     }
