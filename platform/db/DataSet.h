@@ -461,6 +461,10 @@ private:
             std::vector<rtl::Variant>* v = Values();
             return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells()};
         }
+        // The cells when they are the current values (Current().Cells), else
+        // none; returned in registers, for the row cache.
+        [[gnu::always_inline]] TCellRow CurrentCells() const { return HasChange ? ChangedCurrentCells() : Cells(); }
+        [[gnu::noinline]] TCellRow ChangedCurrentCells() const { return Values() ? TCellRow() : Cells(); }
         TRowRef Old() const;
     };
     // Rows, their cells and texts in blocks: reading many rows costs no
@@ -650,8 +654,7 @@ private:
     // one does, and setting one drops it.
     [[gnu::always_inline]] void RenewRowCache(bool wasCached) const {
         if (!wasCached && (applyNew_ || peek_ || calc_)) return;
-        const TRowRef r = visible_[static_cast<size_t>(cur_)]->Current();
-        if (!r.Values) rowCache_ = r.Cells;
+        rowCache_ = visible_[static_cast<size_t>(cur_)]->CurrentCells();
     }
     // A member whose every change drops the row cache.
     template <class T>
