@@ -524,6 +524,7 @@ void TDataSet::Open() {
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = visible_.empty();
+    fieldsModified_ = true;
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterOpen(this);
@@ -618,6 +619,7 @@ void TDataSet::ForgetRows(size_t count) {
         std::vector<std::string> Texts;
     };
     const size_t width = store_.Width();
+    DropRowCache();  // the rows kept move to new records
     std::vector<TKept> kept;
     for (size_t i = count; i < visible_.size(); ++i) {
         TRecord& r = *visible_[i];
@@ -706,6 +708,7 @@ void TDataSet::ReplaceField(int index, std::unique_ptr<TField> field) {
     field->dataSet_ = this;
     fieldsReusable_ = false;
     field->persistent_ = fields_[static_cast<size_t>(index)]->persistent_;
+    fieldsModified_ = true;
     fields_[static_cast<size_t>(index)] = std::move(field);
     Renumber();
 }
@@ -845,7 +848,7 @@ void TDataSet::SetFieldData(TField& field, Variant value) {
         slot = std::move(value);
     }
     modified_ = true;
-    if (field.IsBlob()) field.modified_ = true;
+    if (field.IsBlob()) field.modified_ = fieldsModified_ = true;
     if (autoCalcFields_ && field.fieldKind_ == fkData && HasCalcFields()) CalculateFields(buffer_.data());
     field.OnChange(&field);
     DataEvent(TDataEvent::FieldChange, field.fieldName_);
@@ -856,6 +859,7 @@ void TDataSet::CalculateFields(Variant* values) {
     for (const auto& f : fields_)
         if (f->fieldKind_ == fkCalculated) values[static_cast<size_t>(f->slot_)] = rtl::Null();
     TScopedSet<Variant*> scope(calc_, values);
+    DropRowCache();
     OnCalcFields(this);
 }
 
@@ -928,9 +932,14 @@ void TDataSet::Next() {
     // one is read, so no row is fetched and Eof stays false.
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
         sources_.empty() && disableCount_ == 0 && !BeforeScroll && !AfterScroll) {
+        const bool cached = static_cast<bool>(rowCache_);
         ++cur_;
         bof_ = false;
-        for (auto& f : fields_) f->modified_ = false;
+        if (fieldsModified_) {
+            for (auto& f : fields_) f->modified_ = false;
+            fieldsModified_ = false;
+        }
+        RenewRowCache(cached);
         return;
     }
     MoveBy(1);
@@ -946,7 +955,7 @@ int TDataSet::MoveBy(int distance) {
     // (before the target's predecessor on a longer move) as it reads on.
     int from = cur_;
     if (distance > 0) {
-        const size_t count = static_cast<size_t>(std::max(cur_, 0)) + static_cast<size_t>(distance) + 1;
+        const size_t count = static_cast<size_t>(std::max<int>(cur_, 0)) + static_cast<size_t>(distance) + 1;
         if (uniDirectional_) from -= static_cast<int>(ReadOn(count - 2, count));
         else EnsureRows(count);
     }
@@ -997,11 +1006,11 @@ void TDataSet::DoInsert(bool append) {
     CheckBrowseMode();
     CheckCanModify();
     // A row placed after the last row read goes after every row of the result.
-    if (append || static_cast<size_t>(std::max(cur_, 0)) >= visible_.size()) FetchAll();
+    if (append || static_cast<size_t>(std::max<int>(cur_, 0)) >= visible_.size()) FetchAll();
     BeforeInsert(this);
     BeforeScroll(this);
     buffer_.assign(fields_.size(), Variant());
-    insertAt_ = append || visible_.empty() ? static_cast<int>(visible_.size()) : std::max(cur_, 0);
+    insertAt_ = append || visible_.empty() ? static_cast<int>(visible_.size()) : std::max<int>(cur_, 0);
     state_ = dsInsert;
     bof_ = eof_ = false;
     for (auto& f : fields_) f->modified_ = false;
@@ -1146,6 +1155,7 @@ void TDataSet::Delete() {
 void TDataSet::WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old) {
     TScopedSet<TRowRef> n(applyNew_, values);
     TScopedSet<TRowRef> o(applyOld_, kind == ukInsert ? TRowRef{} : old);
+    DropRowCache();
     BeginApply();
     try {
         ApplyRecord(kind);
@@ -1176,6 +1186,7 @@ void TDataSet::Refresh() {
     TRowStore oldStore = std::move(store_);
     visible_.clear();
     store_ = TRowStore();
+    DropRowCache();
     try {
         InternalOpen(false);
         if (HasCalcFields() && OnCalcFields)
@@ -1183,6 +1194,7 @@ void TDataSet::Refresh() {
     } catch (...) {
         visible_ = std::move(old);
         store_ = std::move(oldStore);
+        DropRowCache();
         throw;
     }
     // A row read again with the same values keeps its identity (and so its bookmarks).
@@ -1216,6 +1228,7 @@ void TDataSet::Refresh() {
 }
 
 void TDataSet::RebuildVisible() {
+    DropRowCache();  // a row may have gone from the list or changed place
     if (!split_) return;  // visible_ is every row
     visible_.clear();
     for (TRecord* r : all_)
@@ -1271,6 +1284,7 @@ std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) con
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return {};
     TScopedSet<TRowRef> scope(peek_, visible_[static_cast<size_t>(row)]->Current());
+    DropRowCache();
     return f->DisplayText();
 }
 
@@ -1472,6 +1486,7 @@ void TDataSet::ApplyOne(TRecord& r) {
     TUpdateKind kind = r.Status == usInserted ? ukInsert : r.Status == usDeleted ? ukDelete : ukModify;
     applyNew_ = r.Current();
     applyOld_ = r.Old();
+    DropRowCache();
     for (;;) {
         try {
             if (!OnUpdateRecord) {
@@ -1543,7 +1558,7 @@ void TDataSet::CancelUpdates() {
     Unsplit();
     int n = static_cast<int>(visible_.size());
     int i = VisibleIndexOfId(currentId);
-    cur_ = i >= 0 ? i : (n == 0 ? -1 : std::clamp(cur_, 0, n - 1));
+    cur_ = i >= 0 ? i : (n == 0 ? -1 : std::clamp<int>(cur_, 0, n - 1));
     bof_ = eof_ = n == 0;
     DataEvent(TDataEvent::DataSetChange);
 }

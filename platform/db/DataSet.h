@@ -95,6 +95,18 @@ public:
         std::memcpy(&out, v_ + slot, 8);
         return true;
     }
+    // An integral value (integer, smallint, word, int64) as its type reads it;
+    // false when the value is of another type.
+    bool Integer(size_t slot, std::int64_t& out) const {
+        const std::uint64_t v = v_[slot];
+        switch (Code(slot)) {
+        case kInteger: out = static_cast<std::int32_t>(v); return true;
+        case kSmallint: out = static_cast<std::int16_t>(v); return true;
+        case kWord: out = static_cast<std::uint16_t>(v); return true;
+        case kInt64: out = static_cast<std::int64_t>(v); return true;
+        default: return false;
+        }
+    }
     bool ShortText(size_t slot, const char*& text, size_t& length) const {
         if (Code(slot) != kText) return false;
         const std::uint64_t v = v_[slot];
@@ -207,13 +219,14 @@ public:
     // Bof after Open, First or a Prior at the first row; Eof on an empty
     // set, after a Next (or MoveBy) past the last row, after Last, and
     // after deleting the last row. The current row stays the first or last.
-    bool Bof() const override { return bof_; }
-    bool Eof() const override { return eof_; }
+    // Final, so that a loop on a dataset of a known class reads them inline.
+    bool Bof() const final { return bof_; }
+    bool Eof() const final { return eof_; }
     bool IsEmpty() const;
     void First() override;
     void Prior() override { MoveBy(-1); }
     // MoveBy(1); a plain step onto a row already read goes straight there.
-    void Next() override;
+    void Next() final;
     void Last() override;
     // Moves up to distance rows; returns the rows moved.
     int MoveBy(int distance);
@@ -442,10 +455,16 @@ private:
             return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
         // Inline in every field read (ActiveRow).
-        [[gnu::always_inline]] TRowRef Current() const {
+        [[gnu::always_inline]] TRowRef Current() const { return HasChange ? ChangedCurrent() : TRowRef{nullptr, Cells()}; }
+        // Current() of a row with a change (out of line: most rows have none).
+        [[gnu::noinline]] TRowRef ChangedCurrent() const {
             std::vector<rtl::Variant>* v = Values();
             return v ? TRowRef{v->data(), nullptr} : TRowRef{nullptr, Cells()};
         }
+        // The cells when they are the current values (Current().Cells), else
+        // none; returned in registers, for the row cache.
+        [[gnu::always_inline]] TCellRow CurrentCells() const { return HasChange ? ChangedCurrentCells() : Cells(); }
+        [[gnu::noinline]] TCellRow ChangedCurrentCells() const { return Values() ? TCellRow() : Cells(); }
         TRowRef Old() const;
     };
     // Rows, their cells and texts in blocks: reading many rows costs no
@@ -589,7 +608,10 @@ private:
     TRecord* NewRecord(const TCell* cells = nullptr);
     // Makes the store take rows of the fields' width.
     void FitStore();
-    TChange& Changed(TRecord& record) { return store_.Change(record); }
+    TChange& Changed(TRecord& record) {
+        DropRowCache();
+        return store_.Change(record);
+    }
     bool HasCalcFields() const;
     void RebuildVisible();
     int StorageIndexOf(const TRecord* record) const;
@@ -617,7 +639,47 @@ private:
     void RemoveSource(TDataSource* source);
     void NotifySources(ui::TDataEvent event, const std::string& fieldName);
 
-    TDataSetState state_ = dsInactive;
+    // The current row's cells while fields may read them straight: browsing
+    // a row whose values are its cells as read, with no write, peeked row or
+    // calculation under way (ActiveRow and Next renew it). Whatever changes
+    // the current row, the state or the row's values drops it: a change of
+    // cur_ or state_ does so by itself (TRowKey); setting applyNew_, peek_ or
+    // calc_, changing a record (Changed, Materialize) and rebuilding the row
+    // lists call DropRowCache. A read finding it empty takes the long way.
+    mutable TCellRow rowCache_;
+    void DropRowCache() const { rowCache_ = {}; }
+    // The current row's cells become the row cache (browsing a row in
+    // range). A cache there before the move tells that no written, peeked or
+    // calculated row stands in for the current one: nothing fills it while
+    // one does, and setting one drops it.
+    [[gnu::always_inline]] void RenewRowCache(bool wasCached) const {
+        if (!wasCached && (applyNew_ || peek_ || calc_)) return;
+        rowCache_ = visible_[static_cast<size_t>(cur_)]->CurrentCells();
+    }
+    // A member whose every change drops the row cache.
+    template <class T>
+    class TRowKey {
+    public:
+        TRowKey(T value, TCellRow& cache) : v_(value), cache_(&cache) {}
+        TRowKey(const TRowKey&) = delete;
+        TRowKey& operator=(const TRowKey&) = delete;
+        operator T() const { return v_; }
+        TRowKey& operator=(T value) {
+            v_ = value;
+            *cache_ = {};
+            return *this;
+        }
+        TRowKey& operator++() {
+            ++v_;
+            *cache_ = {};
+            return *this;
+        }
+
+    private:
+        T v_;
+        TCellRow* cache_;
+    };
+    TRowKey<TDataSetState> state_{dsInactive, rowCache_};
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
@@ -634,11 +696,14 @@ private:
     const TRowList& Rows() const { return split_ ? all_ : visible_; }
     void Split();
     void Unsplit();
-    int cur_ = -1;                                 // index in visible_
+    TRowKey<int> cur_{-1, rowCache_};              // index in visible_
     bool bof_ = true, eof_ = true;
     std::vector<rtl::Variant> buffer_;             // the row being edited or inserted
     int insertAt_ = 0;                             // where an inserted row goes in visible_
     bool modified_ = false;
+    // A field may have its Modified flag set: set with it, and by every open
+    // (its fields may be new); Next clears the flags only then.
+    bool fieldsModified_ = true;
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     bool cachedUpdates_ = false;
@@ -662,7 +727,11 @@ inline TRowRef TDataSet::ActiveRow() const {
     if (applyNew_) return applyNew_;
     if (peek_) return peek_;
     if (calc_) return TRowRef{calc_, nullptr};
-    if (state_ == dsBrowse && cur_ >= 0 && static_cast<size_t>(cur_) < visible_.size()) return visible_[static_cast<size_t>(cur_)]->Current();
+    if (state_ == dsBrowse && cur_ >= 0 && static_cast<size_t>(cur_) < visible_.size()) {
+        const TRowRef r = visible_[static_cast<size_t>(cur_)]->Current();
+        if (!r.Values) rowCache_ = r.Cells;
+        return r;
+    }
     if (state_ == dsEdit || state_ == dsInsert) return TRowRef{buffer_.data(), nullptr};
     return {};
 }

@@ -100,6 +100,13 @@ bool IsTextLike(TFieldType type) {
     return IsStringType(type) || type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
 }
 
+// A text or blob field: its value as kept is its text (IsTextLike or IsBlobType, in one test).
+constexpr std::uint32_t kKeepsText = 1u << ftString | 1u << ftFixedChar | 1u << ftWideString | 1u << ftMemo |
+                                     1u << ftFmtMemo | 1u << ftWideMemo | 1u << ftBlob | 1u << ftGraphic |
+                                     1u << ftBytes | 1u << ftVarBytes;
+static_assert(ftWideMemo < 32, "every field type has its bit");
+bool KeepsText(TFieldType type) { return (kKeepsText >> static_cast<unsigned>(type)) & 1u; }
+
 // Text typed with the thousand separators the display format puts in.
 std::string WithoutThousands(const std::string& text) {
     std::string out;
@@ -137,6 +144,11 @@ void TField::SetSize(int value) {
     if (dataSet_) dataSet_->fieldsReusable_ = false;
 }
 
+void TField::SetModified(bool value) {
+    modified_ = value;
+    if (value && dataSet_) dataSet_->fieldsModified_ = true;
+}
+
 void TField::SetOrigin(const std::string& value) {
     origin_ = value;
     if (dataSet_) dataSet_->fieldsReusable_ = false;
@@ -146,15 +158,23 @@ void TField::PropertyChanged(bool layout) {
     if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
 }
 
-// Inline: every value read goes through it (used in this file only).
+// Inline: every value read goes through them (used in this file only).
 inline TRowRef TField::Row() const { return dataSet_ && slot_ >= 0 ? dataSet_->ActiveRow() : TRowRef{}; }
 
+inline const TCellRow* TField::ReadyRow() const {
+    return dataSet_ && slot_ >= 0 && dataSet_->rowCache_ ? &dataSet_->rowCache_ : nullptr;
+}
+
 bool TField::IsNull() const {
-    TRowRef r = Row();
-    return !r || r.IsNull(slot_);
+    if (const TCellRow* row = ReadyRow()) return row->IsNull(static_cast<size_t>(slot_));
+    return [this]() __attribute__((noinline)) {
+        TRowRef r = Row();
+        return !r || r.IsNull(slot_);
+    }();
 }
 
 Variant TField::Value() const {
+    if (const TCellRow* row = ReadyRow()) return (*row)[static_cast<size_t>(slot_)].ToVariant();
     TRowRef r = Row();
     return r ? r.Get(slot_) : rtl::Null();
 }
@@ -309,19 +329,26 @@ void TField::SetText(const std::string& text) {
 }
 
 std::string TField::AsString() const {
-    TRowRef r = Row();
-    if (!r) return {};
-    if (!r.Values) {
+    if (const TCellRow* row = ReadyRow()) {
         // A text as read goes out as it is kept.
         const char* text;
         size_t length;
-        if (r.Cells.ShortText(static_cast<size_t>(slot_), text, length) && (IsTextLike(dataType_) || IsBlobType(dataType_)))
-            return std::string(text, length);
-        const TCell& c = r.Cells[slot_];
-        if (c.IsNull()) return {};
-        if (c.Type == rtl::varUString && (IsTextLike(dataType_) || IsBlobType(dataType_))) return std::string(c.S, c.Length);
+        if (row->ShortText(static_cast<size_t>(slot_), text, length) && KeepsText(dataType_)) return std::string(text, length);
+        if (row->IsNull(static_cast<size_t>(slot_))) return {};
     }
-    return PlainText(r.Get(slot_));
+    return [this]() __attribute__((noinline)) -> std::string {
+        TRowRef r = Row();
+        if (!r) return {};
+        if (!r.Values) {
+            const char* text;
+            size_t length;
+            if (r.Cells.ShortText(static_cast<size_t>(slot_), text, length) && KeepsText(dataType_)) return std::string(text, length);
+            const TCell& c = r.Cells[slot_];
+            if (c.IsNull()) return {};
+            if (c.Type == rtl::varUString && KeepsText(dataType_)) return std::string(c.S, c.Length);
+        }
+        return PlainText(r.Get(slot_));
+    }();
 }
 
 void TField::SetAsString(const std::string& value) {
@@ -330,25 +357,48 @@ void TField::SetAsString(const std::string& value) {
 }
 
 int TField::AsInteger() const {
-    Variant v = Value();
-    return v.IsNull() ? 0 : v.AsInteger();
+    if (const TCellRow* row = ReadyRow()) {
+        std::int64_t i;
+        if (row->Integer(static_cast<size_t>(slot_), i) && i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
+        if (row->IsNull(static_cast<size_t>(slot_))) return 0;
+    }
+    return [this]() __attribute__((noinline)) {
+        Variant v = Value();
+        return v.IsNull() ? 0 : v.AsInteger();
+    }();
 }
 
 std::int64_t TField::AsLargeInt() const {
+    if (const TCellRow* row = ReadyRow()) {
+        std::int64_t i;
+        if (row->Integer(static_cast<size_t>(slot_), i)) return i;
+        if (row->IsNull(static_cast<size_t>(slot_))) return 0;
+    }
     Variant v = Value();
     return v.IsNull() ? 0 : v.AsInt64();
 }
 
 double TField::AsFloat() const {
-    TRowRef r = Row();
-    if (!r) return 0.0;
-    if (!r.Values) {
+    if (const TCellRow* row = ReadyRow()) {
         double d;
-        if (r.Cells.Double(static_cast<size_t>(slot_), d)) return d;
-        if (r.Cells.IsNull(static_cast<size_t>(slot_))) return 0.0;
+        if (row->Double(static_cast<size_t>(slot_), d)) return d;
+        std::int64_t i;
+        if (row->Integer(static_cast<size_t>(slot_), i)) return static_cast<double>(i);
+        if (row->IsNull(static_cast<size_t>(slot_))) return 0.0;
     }
-    Variant v = r.Get(slot_);
-    return v.IsNull() ? 0.0 : v.AsFloat();
+    // The long way out of line (here and in the other reads), so that the
+    // short way above saves no registers.
+    return [this]() __attribute__((noinline)) {
+        TRowRef r = Row();
+        if (!r) return 0.0;
+        if (!r.Values) {
+            double d;
+            if (r.Cells.Double(static_cast<size_t>(slot_), d)) return d;
+            if (r.Cells.IsNull(static_cast<size_t>(slot_))) return 0.0;
+        }
+        Variant v = r.Get(slot_);
+        return v.IsNull() ? 0.0 : v.AsFloat();
+    }();
 }
 
 rtl::Currency TField::AsCurrency() const {

@@ -24,6 +24,7 @@ namespace db {
 class TDataSet;
 class TField;
 struct TRowRef;
+class TCellRow;
 
 enum TFieldType {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
@@ -132,7 +133,7 @@ public:
 
     // Blob fields: assigned since the row entered edit or insert state.
     bool Modified() const { return modified_; }
-    void SetModified(bool value) { modified_ = value; }
+    void SetModified(bool value);
 
     TFieldNotifyEvent OnChange;
     TFieldNotifyEvent OnValidate;
@@ -149,6 +150,9 @@ private:
     friend std::unique_ptr<TField> CreateField(TDataSet*, const std::string&, TFieldType, int, TFieldKind);
     // The dataset's active row.
     TRowRef Row() const;
+    // The current row's cells when the dataset holds them ready (browsing a
+    // row as read), else nullptr: the reads' short way.
+    const TCellRow* ReadyRow() const;
     // Controls show the new text (layout: columns and captions change too).
     void PropertyChanged(bool layout);
     std::string PlainText(const rtl::Variant& value) const;

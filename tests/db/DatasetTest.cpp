@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Format.h"
@@ -588,6 +590,115 @@ TEST_F(DatasetTest, CachedUpdatesKeepStatusesAndOldValuesUntilCommitted) {
     EXPECT_EQ(q->UpdateStatus(), usModified);
 }
 
+// The current row as every read sees it: "CODE NAME WEIGHT (was OLD NAME)",
+// the reads of one value checked against each other on the way.
+std::string Reading(TDataSet& d) {
+    TField* codigo = d.FindField("CODIGO_MATERIAL");
+    TField* nome = d.FindField("NOME");
+    TField* peso = d.FindField("PESO");
+    if (!codigo || !nome || !peso) return "(no fields)";
+    EXPECT_EQ(codigo->AsLargeInt(), codigo->AsInteger());
+    EXPECT_EQ(codigo->AsFloat(), codigo->AsInteger());
+    EXPECT_EQ(nome->AsString(), rtl::VarToStr(nome->AsVariant()));
+    EXPECT_EQ(nome->IsNull(), nome->AsString().empty());
+    std::ostringstream out;
+    out << codigo->AsInteger() << ' ' << nome->AsString() << ' ';
+    if (peso->IsNull()) {
+        EXPECT_EQ(peso->AsFloat(), 0.0);
+        out << "null";
+    } else {
+        out << peso->AsFloat();
+    }
+    out << " (was " << rtl::VarToStr(nome->OldValue()) << ')';
+    return out.str();
+}
+
+// Every change of the current row, of the state or of the row's values shows
+// in the next read of its fields, though the row was read just before.
+TEST_F(DatasetTest, FieldReadsFollowEveryChangeOfTheCurrentRow) {
+    struct TCase {
+        const char* Name;
+        std::function<std::string(TQuery& q)> Action;  // what it returns goes before the reading
+        const char* Expected;
+    };
+    auto set = [](TQuery& q, const char* name, const std::string& value) { q.FieldByName(name)->SetAsString(value); };
+    auto edited = [&](TQuery& q) {
+        q.Edit();
+        set(q, "NOME", "Costela Minga");
+        q.Post();
+        return Reading(q);
+    };
+    const TCase cases[] = {
+        {"Edit and SetAsString", [&](TQuery& q) { q.Edit(); set(q, "NOME", "Costela Minga"); return ""; },
+         "20 Costela Minga 2.25 (was Costela)"},
+        {"Post", [&](TQuery& q) { return edited(q).substr(0, 0); }, "20 Costela Minga 2.25 (was Costela)"},
+        {"Cancel", [&](TQuery& q) { q.Edit(); set(q, "PESO", "9"); EXPECT_EQ(Reading(q), "20 Costela 9 (was Costela)"); q.Cancel(); return ""; },
+         "20 Costela 2.25 (was Costela)"},
+        {"Delete", [](TQuery& q) { q.Delete(); return ""; }, "30 Osso 0.5 (was Osso)"},
+        {"Delete of the last row", [](TQuery& q) { q.Last(); Reading(q); q.Delete(); return ""; }, "30 Osso 0.5 (was Osso)"},
+        {"Insert", [](TQuery& q) { q.Insert(); return ""; }, "0  null (was )"},
+        {"Append and Post", [&](TQuery& q) { q.Append(); set(q, "CODIGO_MATERIAL", "50"); set(q, "NOME", "Fraldinha"); q.Post(); return ""; },
+         "50 Fraldinha null (was )"},
+        {"CancelUpdates", [&](TQuery& q) { edited(q); q.CancelUpdates(); return ""; }, "20 Costela 2.25 (was Costela)"},
+        {"RevertRecord", [&](TQuery& q) { edited(q); q.RevertRecord(); return ""; }, "20 Costela 2.25 (was Costela)"},
+        {"a changed row read again after a move", [&](TQuery& q) { edited(q); q.Next(); Reading(q); q.Prior(); return ""; },
+         "20 Costela Minga 2.25 (was Costela)"},
+        {"SetStoredValue", [](TQuery& q) { q.SetStoredValue("PESO", 3.5); return ""; }, "20 Costela 3.5 (was Costela)"},
+        {"Refresh", [&](TQuery& q) { conn_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET PESO = 2.5 WHERE CODIGO_MATERIAL = 20"); q.Refresh(); return ""; },
+         "20 Costela 2.5 (was Costela)"},
+        {"Close", [](TQuery& q) { q.Close(); return ""; }, "(no fields)"},
+        {"Close and Open", [&](TQuery& q) {
+             conn_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Costela Nova' WHERE CODIGO_MATERIAL = 20");
+             q.Close();
+             q.Open();
+             std::string first = Reading(q);
+             q.Next();
+             return first + " / ";
+         },
+         "10 Picanha 1.5 (was Picanha) / 20 Costela Nova 2.25 (was Costela Nova)"},
+        {"Prior", [](TQuery& q) { q.Prior(); return ""; }, "10 Picanha 1.5 (was Picanha)"},
+        {"Last", [](TQuery& q) { q.Last(); return ""; }, "40 cupim null (was cupim)"},
+        {"RecNo", [](TQuery& q) { q.SetRecNo(3); return ""; }, "30 Osso 0.5 (was Osso)"},
+        {"Locate", [](TQuery& q) { q.Locate("CODIGO_MATERIAL", 40); return ""; }, "40 cupim null (was cupim)"},
+        {"a bookmark", [](TQuery& q) { TBookmark b = q.GetBookmark(); q.Last(); Reading(q); q.GotoBookmark(b); return ""; },
+         "20 Costela 2.25 (was Costela)"},
+        {"Lookup, which stays on the row", [](TQuery& q) { return q.Lookup("CODIGO_MATERIAL", 30, "NOME").AsString() + " / "; },
+         "Osso / 20 Costela 2.25 (was Costela)"},
+        // While a grid asks for another row's text, the fields read that row.
+        {"DisplayTextAt through OnGetText", [](TQuery& q) {
+             TField* codigo = q.FieldByName("CODIGO_MATERIAL");
+             q.FieldByName("NOME")->OnGetText = [codigo](TField*, std::string& text, bool) { text = std::to_string(codigo->AsInteger()); };
+             std::string texts = q.DisplayTextAt(1, "NOME") + " " + q.DisplayTextAt(4, "NOME") + " / ";
+             q.FieldByName("NOME")->OnGetText = nullptr;
+             return texts;
+         },
+         "10 40 / 20 Costela 2.25 (was Costela)"},
+        // The update statement takes its values from the row being written, not the current one.
+        {"ApplyUpdates from another row", [&](TQuery& q) {
+             edited(q);
+             q.Next();
+             Reading(q);
+             q.ApplyUpdates();
+             std::string names;
+             for (const std::string& n : Rows("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (20, 30) ORDER BY 1")) names += n + " ";
+             return names + "/ ";
+         },
+         "Costela Minga Osso / 30 Osso 0.5 (was Osso)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        conn_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Costela', PESO = 2.25 WHERE CODIGO_MATERIAL = 20");
+        conn_->Execute("DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL > 40");
+        TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+        q->Open();
+        q->Next();
+        ASSERT_EQ(Reading(*q), "20 Costela 2.25 (was Costela)");
+        const std::string before = c.Action(*q);
+        EXPECT_EQ(before + Reading(*q), c.Expected);
+        q->Close();
+    }
+}
+
 TEST_F(DatasetTest, AFailedApplyRaisesAndLeavesTheCacheAsItWas) {
     TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
     q->Open();
@@ -907,6 +1018,8 @@ TEST_F(DatasetTest, MasterDetailFollowsTheMastersRow) {
     detail->Open();
     EXPECT_EQ(items(), (std::vector<int>{1, 2, 4}));
     master->Next();
+    // The detail's fields read its new first row before it moves.
+    EXPECT_EQ(detail->FieldByName("SEQUENCIAL_ITEM")->AsInteger(), 3);
     EXPECT_EQ(items(), std::vector<int>{3});
     master->Next();
     EXPECT_TRUE(items().empty());
@@ -1079,6 +1192,15 @@ TEST_F(DatasetTest, PersistentAndCalculatedFields) {
     EXPECT_EQ(dobro->AsFloat(), 3);
     q->Next();
     EXPECT_EQ(dobro->AsFloat(), 4.5);
+    // An edit calculates the row again; a cancel goes back to the row as read.
+    q->SetCachedUpdates(true);
+    q->Edit();
+    q->FieldByName("PESO")->SetAsFloat(5);
+    EXPECT_EQ(dobro->AsFloat(), 10);
+    EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), 5);
+    q->Cancel();
+    EXPECT_EQ(dobro->AsFloat(), 4.5);
+    EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), 2.25);
     q->Close();
     EXPECT_EQ(q->FieldCount(), 4);
     q->Open();
