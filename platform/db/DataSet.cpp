@@ -173,6 +173,10 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
+    row_ = other.row_;
+    codes_ = std::move(other.codes_);
+    other.row_ = nullptr;
+    other.codes_.clear();
     other.blocks_.clear();
     other.blockRegions_.clear();
     other.large_.clear();
@@ -253,9 +257,21 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     }
 }
 
+namespace {
+
+// A row keeps a short text as its address and length in 8 bytes: every
+// block and large text must lie below 2^48 (checked once as it is taken,
+// not for each text).
+void CheckRowAddress(const void* p, size_t size) {
+    if ((reinterpret_cast<std::uintptr_t>(p) + size) >> 48) throw rtl::EDatabaseError("A text lies outside the addresses a row can keep");
+}
+
+}  // namespace
+
 void* TDataSet::TRowStore::AllocateLarge(size_t size) {
     large_.reserve(large_.size() + 1);
     large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+    CheckRowAddress(large_.back().get(), size);
     return large_.back().get();
 }
 
@@ -299,6 +315,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         blocks_.push_back(std::move(block));
     }
     regionNext_ = regionEnd_ && next >= regionEnd_ - kRegion && next < regionEnd_ ? next + kBlock : nullptr;
+    CheckRowAddress(next, kBlock);
     block_ = next;
     *reinterpret_cast<THome**>(block_) = home_.get();
     blockUsed_ = kHeader;
@@ -313,50 +330,73 @@ TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
-    const size_t n = width_;
-    const size_t types = (n + 7) & ~size_t(7);
+    PrepareRows();
+    std::uint64_t* values = BeginRow();
+    std::uint8_t* codes = RowCodes();
+    try {
+        for (size_t i = 0; i < width_; ++i) {
+            const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+            codes[-1 - static_cast<std::ptrdiff_t>(i)] = code;
+            values[i] = TCellRow::Bits(cells[i], code);
+        }
+    } catch (...) {
+        DropRow();
+        throw;
+    }
+    return EndRow();
+}
+
+void TDataSet::TRowStore::PrepareRows() {
     if (!home_) home_ = std::make_unique<THome>();
+    const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    if (home_->Shape.size() != n) home_->Shape.assign(n, TCellRow::kUnknown);
-    std::uint8_t* shape = home_->Shape.data() + n;
-    // Most rows share their columns' types: written so at once, and moved
-    // to memory with room for their own types at the first value that differs.
-    const size_t bytes = sizeof(TRecord) + n * 8;
-    std::byte* at = static_cast<std::byte*>(AllocateRecord(bytes));
-    auto* values = reinterpret_cast<std::uint64_t*>(at + sizeof(TRecord));
-    size_t i = 0;
-    for (; i < n; ++i) {
-        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-        std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
-        if (column != code) {
-            // No row shares a type still unknown, so a column may learn it from any row.
-            if (column != TCellRow::kUnknown || code == TCellRow::kNull) break;
-            column = code;
-        }
-        values[i] = TCellRow::Bits(cells[i], code);
+    if (home_->Shape.size() != types) {
+        home_->Shape.assign(types, TCellRow::kUnknown);
+        std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
     }
-    if (i == n) {
-        auto* r = new (at) TRecord();
+    codes_.resize(types);
+    std::fill(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow() {
+    const size_t n = width_;
+    const size_t types = codes_.size();
+    std::uint8_t* shape = home_->Shape.data() + types;
+    const std::uint8_t* codes = codes_.data() + types;
+    bool own = false;
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint8_t code = codes[-1 - static_cast<std::ptrdiff_t>(i)];
+        std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
+        if (column == code) continue;
+        // No row shares a type still unknown, so a column may learn it from any row.
+        if (column == TCellRow::kUnknown && code != TCellRow::kNull) column = code;
+        else own = true;
+    }
+    if (!own) {
+        auto* r = new (row_) TRecord();
         r->HasCells = true;
         ++count_;
         return r;
     }
-    // The memory just taken is the last of its block (texts come from its end): given back.
-    if (at + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(at - block_);
-    at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
+    // Moved to memory with room for its own types before it; the memory it
+    // had is given back when it is the last of its block (texts come from its end).
+    const size_t bytes = sizeof(TRecord) + n * 8;
+    std::byte* from = row_;
+    if (from + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(from - block_);
+    std::byte* at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
+    std::memmove(at + sizeof(TRecord), from + sizeof(TRecord), n * 8);
+    std::memcpy(at - types, codes_.data(), types);
     auto* r = new (at) TRecord();
     r->HasCells = true;
     r->OwnTypes = true;
-    values = reinterpret_cast<std::uint64_t*>(r + 1);
-    std::uint8_t* own = reinterpret_cast<std::uint8_t*>(r);
-    for (i = 0; i < n; ++i) {
-        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-        values[i] = TCellRow::Bits(cells[i], code);
-        own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
-    }
     ++count_;
     return r;
+}
+
+void TDataSet::TRowStore::DropRow() noexcept {
+    if (row_ && row_ + sizeof(TRecord) + width_ * 8 == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(row_ - block_);
+    row_ = nullptr;
 }
 
 TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
@@ -368,26 +408,17 @@ TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
     return *c;
 }
 
-const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
-    if (TCellRow::LongText(size)) {
-        char* at = static_cast<char*>(AllocateLarge(size + 8));
-        const std::uint64_t length = size;
-        std::memcpy(at, &length, 8);
-        std::copy(data, data + size, at + 8);
-        return at + 8;
-    }
-    char* at = static_cast<char*>(AllocateText(size));
-    if (size >= 8 && size <= 16) {
-        // Most texts are short: two overlapping words instead of a call.
-        std::uint64_t head, tail;
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + size - 8, 8);
-        std::memcpy(at, &head, 8);
-        std::memcpy(at + size - 8, &tail, 8);
-    } else {
-        std::copy(data, data + size, at);
-    }
-    return at;
+const char* TDataSet::TRowStore::LongText(const char* data, size_t size) {
+    char* at = static_cast<char*>(AllocateLarge(size + 8));
+    const std::uint64_t length = size;
+    std::memcpy(at, &length, 8);
+    std::copy(data, data + size, at + 8);
+    return at + 8;
+}
+
+void TDataSet::BeginRows() {
+    if (store_.Width() != fields_.size()) FitStore();
+    store_.PrepareRows();
 }
 
 void TDataSet::FitStore() {
