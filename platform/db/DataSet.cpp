@@ -3,13 +3,16 @@
 // cache is confirmed or cancelled (Rows(): every row in order).
 #include "platform/db/DataSet.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
@@ -132,12 +135,24 @@ namespace {
 // limit), so that a result read again in the process takes memory whose
 // pages are already there. Kept regions are marked free to the kernel,
 // which takes their pages back only when it runs short of memory.
+//
+// While a large result is read, a helper thread keeps a few fresh regions
+// ready in the pool with their pages already faulted in: the kernel clears
+// a fresh page as it is first written, which costs about as much as reading
+// the rows, and so it is done beside the reading instead of in it.
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
+    static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
+    std::condition_variable Wake;
+    size_t Wanted = 0;    // regions the helper is to make ready
+    size_t Making = 0;    // regions it is making now
+    bool Helper = false;  // the helper runs
+    // Asks for regions up to kAhead ready (under the mutex).
+    void Ahead();
 };
 
 TChunkPool& Pool() {
@@ -155,6 +170,60 @@ void* AllocateRegion(size_t size) {
     madvise(p, size, MADV_HUGEPAGE);
 #endif
     return p;
+}
+
+void MakeRegionsReady() {
+    TChunkPool& pool = Pool();
+    constexpr size_t kRegion = 2 * 1024 * 1024;
+    std::unique_lock<std::mutex> lock(pool.Mutex);
+    for (;;) {
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0; });
+        --pool.Wanted;
+        ++pool.Making;
+        lock.unlock();
+        void* region = nullptr;
+        try {
+            region = AllocateRegion(kRegion);
+            // A write to each page faults it in (a huge page takes one).
+            for (size_t at = 0; at < kRegion; at += 4096) static_cast<volatile char*>(region)[at] = 0;
+        } catch (...) {
+            // Without memory now the store allocates its own as it needs it.
+        }
+        lock.lock();
+        --pool.Making;
+        if (region && pool.Regions.size() < TChunkPool::kMaxRegions) {
+            pool.Regions.push_back(region);
+            region = nullptr;
+        }
+        if (region) std::free(region);
+    }
+}
+
+void TChunkPool::Ahead() {
+    const size_t have = Regions.size() + Making + Wanted;
+    if (have >= kAhead) return;
+    if (!Helper) {
+        static std::once_flag forkHandlers;
+        std::call_once(forkHandlers, [] {
+            // A child of fork has no helper (nor a pool lock held by one): it starts its own.
+            pthread_atfork([] { Pool().Mutex.lock(); }, [] { Pool().Mutex.unlock(); },
+                           [] {
+                               TChunkPool& p = Pool();
+                               p.Helper = false;
+                               p.Wanted = p.Making = 0;
+                               new (&p.Wake) std::condition_variable();  // no waiter of the parent's
+                               p.Mutex.unlock();
+                           });
+        });
+        try {
+            std::thread(MakeRegionsReady).detach();
+            Helper = true;
+        } catch (...) {
+            return;  // no thread: regions are made as they are needed
+        }
+    }
+    Wanted += kAhead - have;
+    Wake.notify_one();
 }
 
 }  // namespace
@@ -291,6 +360,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
                 region = static_cast<std::byte*>(pool.Regions.back());
                 pool.Regions.pop_back();
             }
+            pool.Ahead();
         }
         if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
         blockRegions_.push_back(region);
