@@ -375,6 +375,8 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
                 block.reset(pool.Blocks.back());
                 pool.Blocks.pop_back();
             }
+            // A result this large is likely to go on into regions: they are made ready from here.
+            if (blocks_.size() == kSmall / 4) pool.Ahead();
         }
         if (!block) {
             block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
