@@ -423,15 +423,14 @@ void TDataSet::TRowStore::PrepareRows() {
     const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    if (home_->Shape.size() != types) {
-        home_->Shape.assign(types, TCellRow::kUnknown);
-        std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
-    }
-    codes_.resize(types);
-    std::fill(codes_.begin(), codes_.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
+    // (Both are made again after every Clear, which empties the shape.)
+    if (home_->Shape.size() == types && codes_.size() == types) return;
+    home_->Shape.assign(types, TCellRow::kUnknown);
+    std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
+    codes_.assign(types, TCellRow::kNull);
 }
 
-TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow() {
+TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
     const size_t n = width_;
     const size_t types = codes_.size();
     std::uint8_t* shape = home_->Shape.data() + types;
@@ -447,6 +446,7 @@ TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow() {
     }
     if (!own) {
         auto* r = new (row_) TRecord();
+        r->Id = id;
         r->HasCells = true;
         ++count_;
         return r;
@@ -460,6 +460,7 @@ TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow() {
     std::memmove(at + sizeof(TRecord), from + sizeof(TRecord), n * 8);
     std::memcpy(at - types, codes_.data(), types);
     auto* r = new (at) TRecord();
+    r->Id = id;
     r->HasCells = true;
     r->OwnTypes = true;
     ++count_;

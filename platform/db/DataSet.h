@@ -389,8 +389,8 @@ protected:
     void BeginRows();
     TRowWriter BeginRow() { return {store_.BeginRow(), store_.RowCodes()}; }
     void EndRow() {
-        TRecord* r = store_.EndRow();
-        r->Id = nextId_++;
+        TRecord* r = store_.EndRow(nextId_);
+        ++nextId_;
         if (split_) all_.push_back(r);
         visible_.push_back(r);
     }
@@ -507,7 +507,7 @@ private:
             return reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord));
         }
         std::uint8_t* RowCodes() { return codes_.data() + codes_.size(); }
-        TRecord* EndRow() {
+        TRecord* EndRow(std::uint64_t id = 0) {
             // The codes and the columns' types, 8 at a time (both padded alike).
             const std::uint8_t* codes = codes_.data();
             const std::uint8_t* shape = home_->Shape.data();
@@ -515,12 +515,13 @@ private:
                 std::uint64_t a, b;
                 std::memcpy(&a, codes + at, 8);
                 std::memcpy(&b, shape + at, 8);
-                if (a != b) return EndOwnRow();
+                if (a != b) return EndOwnRow(id);
             }
-            auto* r = new (row_) TRecord();
-            r->HasCells = true;
+            TRecord record;  // written whole: one store
+            record.Id = id;
+            record.HasCells = true;
             ++count_;
-            return r;
+            return new (row_) TRecord(record);
         }
         void DropRow() noexcept;
         // The record's change, made when it has none.
@@ -588,7 +589,7 @@ private:
         void NextBlock(size_t size);
         // EndRow for a row whose codes are not its columns' types (they may
         // still be learnt from it, else it keeps its own).
-        TRecord* EndOwnRow();
+        TRecord* EndOwnRow(std::uint64_t id);
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out

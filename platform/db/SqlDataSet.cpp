@@ -366,7 +366,7 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
         for (int i = 0; i < n; ++i) {
             const int slot = map[static_cast<size_t>(i)];
             if (slot < 0) continue;
-            fetchReads_.push_back({i, slot, static_cast<int>(ReaderFor(Fields(slot)->DataType()))});
+            fetchReads_.push_back({i, static_cast<int>(ReaderFor(Fields(slot)->DataType())), slot});
             filled[static_cast<size_t>(slot)] = true;
         }
         fetchNulls_.clear();
@@ -424,8 +424,8 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
-    const TColumnRead* reads = fetchReads_.data();
-    const size_t n = fetchReads_.size();
+    const TColumnRead* const reads = fetchReads_.data();
+    const TColumnRead* const readsEnd = reads + fetchReads_.size();
     BeginRows();
     while (static_cast<size_t>(StoredRowCount()) < count) {
         if (!st.Next()) {
@@ -440,26 +440,24 @@ void TSQLDataSet::ReadRows(size_t count) {
                 row.Values[slot] = 0;
                 row.Codes[-1 - slot] = TCellRow::kNull;
             }
-            for (size_t c = 0; c < n; ++c) {
-                const TColumnRead& read = reads[c];
-                sqlite3_value* v = sqlite3_column_value(raw, read.Column);
+            for (const TColumnRead* read = reads; read != readsEnd; ++read) {
+                sqlite3_value* v = sqlite3_column_value(raw, read->Column);
                 const int type = sqlite3_value_type(v);
-                std::uint64_t& value = row.Values[read.Slot];
-                std::uint8_t& code = row.Codes[-1 - read.Slot];
-                const auto reader = static_cast<TReader>(read.Reader);
+                std::uint64_t& value = row.Values[read->Slot];
+                std::uint8_t& code = row.Codes[-1 - read->Slot];
                 // The common cases inline: a null, a number read as a number, a text as a text.
                 if (type == SQLITE_NULL) {
                     value = 0;
                     code = TCellRow::kNull;
-                } else if (reader == TReader::Float && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
                     const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
                     std::memcpy(&value, &d, 8);
                     code = TCellRow::kDouble;
-                } else if (reader == TReader::Text && type == SQLITE_TEXT) {
+                } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
                 } else {
-                    value = ReadValue(v, type, read.Reader, code);
+                    value = ReadValue(v, type, read->Reader, code);
                 }
             }
         } catch (...) {

@@ -179,8 +179,8 @@ private:
     // by its reader, a field no column fills as a null.
     struct TColumnRead {
         int Column;
-        int Slot;
         int Reader;
+        std::ptrdiff_t Slot;
     };
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;
