@@ -505,8 +505,39 @@ void TDataSet::FitStore() {
 
 namespace {
 
-// Lists of this size or more live in their own mappings.
+// Lists of this size or more live in their own mappings (or a region of the pool).
 constexpr size_t kMappedList = 1024 * 1024;
+constexpr size_t kListRegion = 2 * 1024 * 1024;
+
+// A region of the pool for a list (nullptr when it has none), and one given back.
+void* TakeRegion() {
+    TChunkPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.Mutex);
+    if (pool.Regions.empty()) return nullptr;
+    void* region = pool.Regions.back();
+    pool.Regions.pop_back();
+    pool.Ahead();
+    return region;
+}
+
+void GiveRegion(void* region) noexcept {
+    TChunkPool& pool = Pool();
+#ifdef MADV_FREE
+    madvise(region, kListRegion, MADV_FREE);
+#endif
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Regions.size() < TChunkPool::kMaxRegions) {
+            try {
+                pool.Regions.push_back(region);
+                return;
+            } catch (...) {
+                // No room: freed below.
+            }
+        }
+    }
+    std::free(region);
+}
 
 }  // namespace
 
@@ -525,8 +556,10 @@ TDataSet::TRowList& TDataSet::TRowList::operator=(TRowList&& other) noexcept {
     p_ = other.p_;
     n_ = other.n_;
     cap_ = other.cap_;
+    region_ = other.region_;
     other.p_ = nullptr;
     other.n_ = other.cap_ = 0;
+    other.region_ = false;
     return *this;
 }
 
@@ -542,7 +575,25 @@ void TDataSet::TRowList::Grow(size_t least) {
         const size_t mapped = (bytes + page - 1) & ~(page - 1);
         cap = mapped / sizeof(TRecord*);
         const size_t old = cap_ * sizeof(TRecord*);
-        if (old >= kMappedList) {
+        if (!region_ && old < kMappedList && mapped == kListRegion) {
+            // The first step into a mapping: a ready region when the pool has one.
+            if (void* region = TakeRegion()) {
+                if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
+                std::free(p_);
+                p_ = static_cast<TRecord**>(region);
+                cap_ = mapped / sizeof(TRecord*);
+                region_ = true;
+                return;
+            }
+        }
+        if (region_) {
+            // Outgrowing the region: a mapping of its own, the region back to the pool.
+            p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+            GiveRegion(p_);
+            region_ = false;
+        } else if (old >= kMappedList) {
             // The pages written so far move to the larger mapping.
             p = mremap(p_, old, mapped, MREMAP_MAYMOVE);
             if (p == MAP_FAILED) throw std::bad_alloc();
@@ -561,8 +612,10 @@ void TDataSet::TRowList::Grow(size_t least) {
 }
 
 void TDataSet::TRowList::Free() noexcept {
-    if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
+    if (region_) GiveRegion(p_);
+    else if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
     else std::free(p_);
+    region_ = false;
     p_ = nullptr;
     n_ = cap_ = 0;
 }

@@ -609,7 +609,8 @@ private:
     // A row list: an array of record pointers that grows by doubling; a
     // large one lives in its own mapping, which grows by moving its pages
     // (mremap) instead of copying them, so reading n rows touches the
-    // memory of the final list once.
+    // memory of the final list once. At 2 MB it takes a ready region of the
+    // store's pool when there is one (its pages are already there).
     class TRowList {
     public:
         using value_type = TRecord*;
@@ -618,9 +619,10 @@ private:
         TRowList() = default;
         TRowList(const TRowList& other) { *this = other; }
         TRowList& operator=(const TRowList& other);
-        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_) {
+        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_), region_(other.region_) {
             other.p_ = nullptr;
             other.n_ = other.cap_ = 0;
+            other.region_ = false;
         }
         TRowList& operator=(TRowList&& other) noexcept;
         ~TRowList() { Free(); }
@@ -653,6 +655,7 @@ private:
         void Free() noexcept;
         TRecord** p_ = nullptr;
         size_t n_ = 0, cap_ = 0;
+        bool region_ = false;  // p_ is a region of the store's pool (2 MB)
     };
 
     void AdoptField(std::unique_ptr<TField> field);

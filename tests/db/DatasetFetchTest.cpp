@@ -294,6 +294,45 @@ TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
     }
 }
 
+TEST_F(FetchTest, ARowListOfMoreThanAMappingKeepsItsRowsInOrderThroughCachedInsertsAndDeletes) {
+    // 270,000 rows: the list of rows goes from the heap into a 2 MB region (or
+    // mapping) and on into a larger mapping of its own.
+    constexpr int kMany = 270000;
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 41 UNION ALL SELECT i + 1 FROM n WHERE i < 270000) "
+                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    TQuery* q = Query();
+    q->SetCachedUpdates(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        q->Open();
+        EXPECT_EQ(q->RecordCount(), kMany);
+        for (int recNo : {1, 65536, 65537, 262144, 262145, kMany}) {
+            q->SetRecNo(recNo);
+            EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), recNo);
+            EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "linha " + std::to_string(recNo));
+        }
+        q->SetRecNo(100000);
+        q->Delete();
+        q->SetRecNo(5);
+        q->Insert();
+        q->FieldByName("CHAVE")->SetAsInteger(-1);
+        q->Post();
+        EXPECT_EQ(q->RecordCount(), kMany);
+        EXPECT_EQ(q->ValueAt(5, "CHAVE").AsInteger(), -1);
+        // One row inserted before, the row of key 100000 deleted.
+        EXPECT_EQ(q->ValueAt(99999, "CHAVE").AsInteger(), 99998);
+        EXPECT_EQ(q->ValueAt(100000, "CHAVE").AsInteger(), 99999);
+        EXPECT_EQ(q->ValueAt(100001, "CHAVE").AsInteger(), 100001);
+        q->CancelUpdates();
+        EXPECT_EQ(q->ValueAt(5, "CHAVE").AsInteger(), 5);
+        EXPECT_EQ(q->ValueAt(100000, "CHAVE").AsInteger(), 100000);
+        EXPECT_EQ(q->RecordCount(), kMany);
+        q->Close();
+    }
+}
+
 TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
     // Row 5 holds a text in a NUMBER column: reading it as a number fails.
     ASSERT_EQ(sqlite3_exec(conn_->Handle(), "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = 'x5' WHERE CHAVE = 5", nullptr, nullptr, nullptr),
