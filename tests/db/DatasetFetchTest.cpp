@@ -60,6 +60,13 @@ protected:
         EXPECT_EQ(conn_->OpenFetches(), 1u);
         return q;
     }
+    // Rows of keys first..last added straight in the engine (NUMERO ten times the key, CARACTER "linha <key>").
+    void AddRows(int first, int last) {
+        const std::string sql = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
+                                ") INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n";
+        ASSERT_EQ(sqlite3_exec(conn_->Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     // Every row as the dataset holds it now, by moving through it.
     static std::vector<int> Numbers(TQuery& q) {
         std::vector<int> out;
@@ -269,11 +276,7 @@ TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
 
 TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
     // Beyond the first small chunks and blocks the rows go to large regions.
-    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
-                           "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    AddRows(1001, 30000);
     TQuery* q = Query();
     q->SetCachedUpdates(true);
     for (int pass = 0; pass < 2; ++pass) {
@@ -298,11 +301,7 @@ TEST_F(FetchTest, ARowListOfMoreThanAMappingKeepsItsRowsInOrderThroughCachedInse
     // 270,000 rows: the list of rows goes from the heap into a 2 MB region (or
     // mapping) and on into a larger mapping of its own.
     constexpr int kMany = 270000;
-    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
-                           "WITH RECURSIVE n(i) AS (SELECT 41 UNION ALL SELECT i + 1 FROM n WHERE i < 270000) "
-                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    AddRows(kRows + 1, kMany);
     TQuery* q = Query();
     q->SetCachedUpdates(true);
     for (int pass = 0; pass < 2; ++pass) {
