@@ -3,13 +3,16 @@
 // cache is confirmed or cancelled (Rows(): every row in order).
 #include "platform/db/DataSet.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
@@ -132,12 +135,24 @@ namespace {
 // limit), so that a result read again in the process takes memory whose
 // pages are already there. Kept regions are marked free to the kernel,
 // which takes their pages back only when it runs short of memory.
+//
+// While a large result is read, a helper thread keeps a few fresh regions
+// ready in the pool with their pages already faulted in: the kernel clears
+// a fresh page as it is first written, which costs about as much as reading
+// the rows, and so it is done beside the reading instead of in it.
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
+    static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
+    std::condition_variable Wake;
+    size_t Wanted = 0;    // regions the helper is to make ready
+    size_t Making = 0;    // regions it is making now
+    bool Helper = false;  // the helper runs
+    // Asks for regions up to kAhead ready (under the mutex).
+    void Ahead();
 };
 
 TChunkPool& Pool() {
@@ -157,6 +172,60 @@ void* AllocateRegion(size_t size) {
     return p;
 }
 
+void MakeRegionsReady() {
+    TChunkPool& pool = Pool();
+    constexpr size_t kRegion = 2 * 1024 * 1024;
+    std::unique_lock<std::mutex> lock(pool.Mutex);
+    for (;;) {
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0; });
+        --pool.Wanted;
+        ++pool.Making;
+        lock.unlock();
+        void* region = nullptr;
+        try {
+            region = AllocateRegion(kRegion);
+            // A write to each page faults it in (a huge page takes one).
+            for (size_t at = 0; at < kRegion; at += 4096) static_cast<volatile char*>(region)[at] = 0;
+        } catch (...) {
+            // Without memory now the store allocates its own as it needs it.
+        }
+        lock.lock();
+        --pool.Making;
+        if (region && pool.Regions.size() < TChunkPool::kMaxRegions) {
+            pool.Regions.push_back(region);
+            region = nullptr;
+        }
+        if (region) std::free(region);
+    }
+}
+
+void TChunkPool::Ahead() {
+    const size_t have = Regions.size() + Making + Wanted;
+    if (have >= kAhead) return;
+    if (!Helper) {
+        static std::once_flag forkHandlers;
+        std::call_once(forkHandlers, [] {
+            // A child of fork has no helper (nor a pool lock held by one): it starts its own.
+            pthread_atfork([] { Pool().Mutex.lock(); }, [] { Pool().Mutex.unlock(); },
+                           [] {
+                               TChunkPool& p = Pool();
+                               p.Helper = false;
+                               p.Wanted = p.Making = 0;
+                               new (&p.Wake) std::condition_variable();  // no waiter of the parent's
+                               p.Mutex.unlock();
+                           });
+        });
+        try {
+            std::thread(MakeRegionsReady).detach();
+            Helper = true;
+        } catch (...) {
+            return;  // no thread: regions are made as they are needed
+        }
+    }
+    Wanted += kAhead - have;
+    Wake.notify_one();
+}
+
 }  // namespace
 
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
@@ -173,6 +242,10 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
+    row_ = other.row_;
+    codes_ = std::move(other.codes_);
+    other.row_ = nullptr;
+    other.codes_.clear();
     other.blocks_.clear();
     other.blockRegions_.clear();
     other.large_.clear();
@@ -253,9 +326,21 @@ void TDataSet::TRowStore::Clear(size_t width) noexcept {
     }
 }
 
+namespace {
+
+// A row keeps a short text as its address and length in 8 bytes: every
+// block and large text must lie below 2^48 (checked once as it is taken,
+// not for each text).
+void CheckRowAddress(const void* p, size_t size) {
+    if ((reinterpret_cast<std::uintptr_t>(p) + size) >> 48) throw rtl::EDatabaseError("A text lies outside the addresses a row can keep");
+}
+
+}  // namespace
+
 void* TDataSet::TRowStore::AllocateLarge(size_t size) {
     large_.reserve(large_.size() + 1);
     large_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+    CheckRowAddress(large_.back().get(), size);
     return large_.back().get();
 }
 
@@ -275,6 +360,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
                 region = static_cast<std::byte*>(pool.Regions.back());
                 pool.Regions.pop_back();
             }
+            pool.Ahead();
         }
         if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
         blockRegions_.push_back(region);
@@ -289,6 +375,8 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
                 block.reset(pool.Blocks.back());
                 pool.Blocks.pop_back();
             }
+            // A result this large is likely to go on into regions: they are made ready from here.
+            if (blocks_.size() == kSmall / 4) pool.Ahead();
         }
         if (!block) {
             block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
@@ -299,6 +387,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         blocks_.push_back(std::move(block));
     }
     regionNext_ = regionEnd_ && next >= regionEnd_ - kRegion && next < regionEnd_ ? next + kBlock : nullptr;
+    CheckRowAddress(next, kBlock);
     block_ = next;
     *reinterpret_cast<THome**>(block_) = home_.get();
     blockUsed_ = kHeader;
@@ -313,50 +402,74 @@ TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
 }
 
 TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
-    const size_t n = width_;
-    const size_t types = (n + 7) & ~size_t(7);
+    PrepareRows();
+    std::uint64_t* values = BeginRow();
+    std::uint8_t* codes = RowCodes();
+    try {
+        for (size_t i = 0; i < width_; ++i) {
+            const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+            codes[-1 - static_cast<std::ptrdiff_t>(i)] = code;
+            values[i] = TCellRow::Bits(cells[i], code);
+        }
+    } catch (...) {
+        DropRow();
+        throw;
+    }
+    return EndRow();
+}
+
+void TDataSet::TRowStore::PrepareRows() {
     if (!home_) home_ = std::make_unique<THome>();
+    const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    if (home_->Shape.size() != n) home_->Shape.assign(n, TCellRow::kUnknown);
-    std::uint8_t* shape = home_->Shape.data() + n;
-    // Most rows share their columns' types: written so at once, and moved
-    // to memory with room for their own types at the first value that differs.
-    const size_t bytes = sizeof(TRecord) + n * 8;
-    std::byte* at = static_cast<std::byte*>(AllocateRecord(bytes));
-    auto* values = reinterpret_cast<std::uint64_t*>(at + sizeof(TRecord));
-    size_t i = 0;
-    for (; i < n; ++i) {
-        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
+    // (Both are made again after every Clear, which empties the shape.)
+    if (home_->Shape.size() == types && codes_.size() == types) return;
+    home_->Shape.assign(types, TCellRow::kUnknown);
+    std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
+    codes_.assign(types, TCellRow::kNull);
+}
+
+TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
+    const size_t n = width_;
+    const size_t types = codes_.size();
+    std::uint8_t* shape = home_->Shape.data() + types;
+    const std::uint8_t* codes = codes_.data() + types;
+    bool own = false;
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint8_t code = codes[-1 - static_cast<std::ptrdiff_t>(i)];
         std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
-        if (column != code) {
-            // No row shares a type still unknown, so a column may learn it from any row.
-            if (column != TCellRow::kUnknown || code == TCellRow::kNull) break;
-            column = code;
-        }
-        values[i] = TCellRow::Bits(cells[i], code);
+        if (column == code) continue;
+        // No row shares a type still unknown, so a column may learn it from any row.
+        if (column == TCellRow::kUnknown && code != TCellRow::kNull) column = code;
+        else own = true;
     }
-    if (i == n) {
-        auto* r = new (at) TRecord();
+    if (!own) {
+        auto* r = new (row_) TRecord();
+        r->Id = id;
         r->HasCells = true;
         ++count_;
         return r;
     }
-    // The memory just taken is the last of its block (texts come from its end): given back.
-    if (at + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(at - block_);
-    at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
+    // Moved to memory with room for its own types before it; the memory it
+    // had is given back when it is the last of its block (texts come from its end).
+    const size_t bytes = sizeof(TRecord) + n * 8;
+    std::byte* from = row_;
+    if (from + bytes == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(from - block_);
+    std::byte* at = static_cast<std::byte*>(AllocateRecord(types + bytes)) + types;
+    std::memmove(at + sizeof(TRecord), from + sizeof(TRecord), n * 8);
+    std::memcpy(at - types, codes_.data(), types);
     auto* r = new (at) TRecord();
+    r->Id = id;
     r->HasCells = true;
     r->OwnTypes = true;
-    values = reinterpret_cast<std::uint64_t*>(r + 1);
-    std::uint8_t* own = reinterpret_cast<std::uint8_t*>(r);
-    for (i = 0; i < n; ++i) {
-        const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-        values[i] = TCellRow::Bits(cells[i], code);
-        own[-1 - static_cast<std::ptrdiff_t>(i)] = code;
-    }
     ++count_;
     return r;
+}
+
+void TDataSet::TRowStore::DropRow() noexcept {
+    if (row_ && row_ + sizeof(TRecord) + width_ * 8 == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(row_ - block_);
+    row_ = nullptr;
 }
 
 TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
@@ -368,26 +481,17 @@ TDataSet::TChange& TDataSet::TRowStore::Change(TRecord& r) {
     return *c;
 }
 
-const char* TDataSet::TRowStore::Text(const char* data, size_t size) {
-    if (TCellRow::LongText(size)) {
-        char* at = static_cast<char*>(AllocateLarge(size + 8));
-        const std::uint64_t length = size;
-        std::memcpy(at, &length, 8);
-        std::copy(data, data + size, at + 8);
-        return at + 8;
-    }
-    char* at = static_cast<char*>(AllocateText(size));
-    if (size >= 8 && size <= 16) {
-        // Most texts are short: two overlapping words instead of a call.
-        std::uint64_t head, tail;
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + size - 8, 8);
-        std::memcpy(at, &head, 8);
-        std::memcpy(at + size - 8, &tail, 8);
-    } else {
-        std::copy(data, data + size, at);
-    }
-    return at;
+const char* TDataSet::TRowStore::LongText(const char* data, size_t size) {
+    char* at = static_cast<char*>(AllocateLarge(size + 8));
+    const std::uint64_t length = size;
+    std::memcpy(at, &length, 8);
+    std::copy(data, data + size, at + 8);
+    return at + 8;
+}
+
+void TDataSet::BeginRows() {
+    if (store_.Width() != fields_.size()) FitStore();
+    store_.PrepareRows();
 }
 
 void TDataSet::FitStore() {
@@ -401,8 +505,39 @@ void TDataSet::FitStore() {
 
 namespace {
 
-// Lists of this size or more live in their own mappings.
+// Lists of this size or more live in their own mappings (or a region of the pool).
 constexpr size_t kMappedList = 1024 * 1024;
+constexpr size_t kListRegion = 2 * 1024 * 1024;
+
+// A region of the pool for a list (nullptr when it has none), and one given back.
+void* TakeRegion() {
+    TChunkPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.Mutex);
+    if (pool.Regions.empty()) return nullptr;
+    void* region = pool.Regions.back();
+    pool.Regions.pop_back();
+    pool.Ahead();
+    return region;
+}
+
+void GiveRegion(void* region) noexcept {
+    TChunkPool& pool = Pool();
+#ifdef MADV_FREE
+    madvise(region, kListRegion, MADV_FREE);
+#endif
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Regions.size() < TChunkPool::kMaxRegions) {
+            try {
+                pool.Regions.push_back(region);
+                return;
+            } catch (...) {
+                // No room: freed below.
+            }
+        }
+    }
+    std::free(region);
+}
 
 }  // namespace
 
@@ -421,8 +556,10 @@ TDataSet::TRowList& TDataSet::TRowList::operator=(TRowList&& other) noexcept {
     p_ = other.p_;
     n_ = other.n_;
     cap_ = other.cap_;
+    region_ = other.region_;
     other.p_ = nullptr;
     other.n_ = other.cap_ = 0;
+    other.region_ = false;
     return *this;
 }
 
@@ -438,7 +575,25 @@ void TDataSet::TRowList::Grow(size_t least) {
         const size_t mapped = (bytes + page - 1) & ~(page - 1);
         cap = mapped / sizeof(TRecord*);
         const size_t old = cap_ * sizeof(TRecord*);
-        if (old >= kMappedList) {
+        if (!region_ && old < kMappedList && mapped == kListRegion) {
+            // The first step into a mapping: a ready region when the pool has one.
+            if (void* region = TakeRegion()) {
+                if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
+                std::free(p_);
+                p_ = static_cast<TRecord**>(region);
+                cap_ = mapped / sizeof(TRecord*);
+                region_ = true;
+                return;
+            }
+        }
+        if (region_) {
+            // Outgrowing the region: a mapping of its own, the region back to the pool.
+            p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+            GiveRegion(p_);
+            region_ = false;
+        } else if (old >= kMappedList) {
             // The pages written so far move to the larger mapping.
             p = mremap(p_, old, mapped, MREMAP_MAYMOVE);
             if (p == MAP_FAILED) throw std::bad_alloc();
@@ -457,8 +612,10 @@ void TDataSet::TRowList::Grow(size_t least) {
 }
 
 void TDataSet::TRowList::Free() noexcept {
-    if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
+    if (region_) GiveRegion(p_);
+    else if (cap_ * sizeof(TRecord*) >= kMappedList) munmap(p_, cap_ * sizeof(TRecord*));
     else std::free(p_);
+    region_ = false;
     p_ = nullptr;
     n_ = cap_ = 0;
 }

@@ -7,11 +7,13 @@
 // its links (ui::TDataSourceBase::NotifyLinks).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -387,6 +389,27 @@ protected:
     void AppendRow(const TCell* cells);
     // Copies the text into the text store and sets cell to it (Set then keeps it in a row).
     void SetCellText(TCell& cell, const char* data, size_t size);
+    // For InternalOpen and FetchRows, rows written in place (no cells):
+    // BeginRows before a run of rows (the store takes the fields' width);
+    // then per row BeginRow gives its FieldCount() values, each to be
+    // written with its TCellRow type code (value i's at Codes[-1-i]), EndRow
+    // appends the row and DropRow gives back one that failed to read, so
+    // nothing of it stays.
+    struct TRowWriter {
+        std::uint64_t* Values;
+        std::uint8_t* Codes;
+    };
+    void BeginRows();
+    TRowWriter BeginRow() { return {store_.BeginRow(), store_.RowCodes()}; }
+    void EndRow() {
+        TRecord* r = store_.EndRow(nextId_);
+        ++nextId_;
+        if (split_) all_.push_back(r);
+        visible_.push_back(r);
+    }
+    void DropRow() noexcept { store_.DropRow(); }
+    // A text copied into the text store as a row keeps it: its 8 bytes, and its code.
+    std::uint64_t TextValue(const char* data, size_t size, std::uint8_t& code) { return store_.TextValue(data, size, code); }
     // The row being applied or written directly, and its old values (empty
     // outside a write; no old values for an insert).
     TRowRef AppliedRow() const { return applyNew_; }
@@ -426,7 +449,7 @@ private:
     // and the changes of changed rows. Every block of the store starts with
     // a pointer to it, so a record finds it from its own address.
     struct THome {
-        std::vector<std::uint8_t> Shape;
+        std::vector<std::uint8_t> Shape;  // padded with nulls at the front to 8 bytes
         const std::uint8_t* Types() const { return Shape.data() + Shape.size(); }
         std::unordered_map<const TRecord*, std::unique_ptr<TChange>> Changes;
     };
@@ -492,10 +515,63 @@ private:
         // A row read with these values (Width() cells), and a row without cells.
         TRecord* New(const TCell* cells);
         TRecord* NewEmpty();
+        // A row written in place: BeginRow takes room for a record and its
+        // Width() values, which the caller writes, each with its type code
+        // (value i's at RowCodes()[-1-i]); EndRow keeps the row (sharing its
+        // columns' types when it has them), DropRow gives it back.
+        // PrepareRows once before rows are written at this width.
+        void PrepareRows();
+        std::uint64_t* BeginRow() {
+            row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
+            return reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord));
+        }
+        std::uint8_t* RowCodes() { return codes_.data() + codes_.size(); }
+        TRecord* EndRow(std::uint64_t id = 0) {
+            // The codes and the columns' types, 8 at a time (both padded alike).
+            const std::uint8_t* codes = codes_.data();
+            const std::uint8_t* shape = home_->Shape.data();
+            for (size_t at = 0; at < codes_.size(); at += 8) {
+                std::uint64_t a, b;
+                std::memcpy(&a, codes + at, 8);
+                std::memcpy(&b, shape + at, 8);
+                if (a != b) return EndOwnRow(id);
+            }
+            TRecord record;  // written whole: one store
+            record.Id = id;
+            record.HasCells = true;
+            ++count_;
+            return new (row_) TRecord(record);
+        }
+        void DropRow() noexcept;
         // The record's change, made when it has none.
         TChange& Change(TRecord& record);
         // A copy of the text (unaligned; a long one after 8 bytes of its length).
-        const char* Text(const char* data, size_t size);
+        const char* Text(const char* data, size_t size) {
+            if (TCellRow::LongText(size)) return LongText(data, size);
+            char* at = static_cast<char*>(AllocateText(size));
+            if (size >= 8 && size <= 16) {
+                // Most texts are short: two overlapping words instead of a call.
+                std::uint64_t head, tail;
+                std::memcpy(&head, data, 8);
+                std::memcpy(&tail, data + size - 8, 8);
+                std::memcpy(at, &head, 8);
+                std::memcpy(at + size - 8, &tail, 8);
+            } else {
+                std::copy(data, data + size, at);
+            }
+            return at;
+        }
+        // A copy of the text as a row keeps it: its 8 bytes, and its code.
+        std::uint64_t TextValue(const char* data, size_t size, std::uint8_t& code) {
+            const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Text(data, size)));
+            if (TCellRow::LongText(size)) {
+                code = TCellRow::kLongText;
+                return p;
+            }
+            // Every block and large text lies below 2^48 (checked as it is taken).
+            code = TCellRow::kText;
+            return p | static_cast<std::uint64_t>(size) << 48;
+        }
 
     private:
         // The first blocks are single and go to the pool; a large result
@@ -527,8 +603,12 @@ private:
             return block_ + (blockTop_ -= size);
         }
         void* AllocateLarge(size_t size);
+        const char* LongText(const char* data, size_t size);
         // Moves on to a block with room for size bytes.
         void NextBlock(size_t size);
+        // EndRow for a row whose codes are not its columns' types (they may
+        // still be learnt from it, else it keeps its own).
+        TRecord* EndOwnRow(std::uint64_t id);
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
@@ -540,11 +620,16 @@ private:
         std::vector<TBlock> blocks_;
         std::vector<void*> blockRegions_;
         std::vector<std::unique_ptr<std::byte[]>> large_;
+        // The row being written, and its values' codes (padded at the front
+        // to 8 bytes as the columns' types are).
+        std::byte* row_ = nullptr;
+        std::vector<std::uint8_t> codes_;
     };
     // A row list: an array of record pointers that grows by doubling; a
     // large one lives in its own mapping, which grows by moving its pages
     // (mremap) instead of copying them, so reading n rows touches the
-    // memory of the final list once.
+    // memory of the final list once. At 2 MB it takes a ready region of the
+    // store's pool when there is one (its pages are already there).
     class TRowList {
     public:
         using value_type = TRecord*;
@@ -553,9 +638,10 @@ private:
         TRowList() = default;
         TRowList(const TRowList& other) { *this = other; }
         TRowList& operator=(const TRowList& other);
-        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_) {
+        TRowList(TRowList&& other) noexcept : p_(other.p_), n_(other.n_), cap_(other.cap_), region_(other.region_) {
             other.p_ = nullptr;
             other.n_ = other.cap_ = 0;
+            other.region_ = false;
         }
         TRowList& operator=(TRowList&& other) noexcept;
         ~TRowList() { Free(); }
@@ -588,6 +674,7 @@ private:
         void Free() noexcept;
         TRecord** p_ = nullptr;
         size_t n_ = 0, cap_ = 0;
+        bool region_ = false;  // p_ is a region of the store's pool (2 MB)
     };
 
     void AdoptField(std::unique_ptr<TField> field);

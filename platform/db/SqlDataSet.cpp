@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/db/translator/Catalog.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -359,10 +360,18 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
         }
     }
     if (!(reused && fetchListsReusable_)) {
-        fetchReaders_.assign(static_cast<size_t>(n), static_cast<int>(TReader::Raw));
-        for (int i = 0; i < n; ++i)
-            if (map[static_cast<size_t>(i)] >= 0)
-                fetchReaders_[static_cast<size_t>(i)] = static_cast<int>(ReaderFor(Fields(map[static_cast<size_t>(i)])->DataType()));
+        // Each column's reader, by its field's type; a column without a field is not read.
+        fetchReads_.clear();
+        std::vector<bool> filled(static_cast<size_t>(FieldCount()), false);
+        for (int i = 0; i < n; ++i) {
+            const int slot = map[static_cast<size_t>(i)];
+            if (slot < 0) continue;
+            fetchReads_.push_back({i, static_cast<int>(ReaderFor(Fields(slot)->DataType())), slot});
+            filled[static_cast<size_t>(slot)] = true;
+        }
+        fetchNulls_.clear();
+        for (int slot = 0; slot < FieldCount(); ++slot)
+            if (!filled[static_cast<size_t>(slot)]) fetchNulls_.push_back(slot);
     }
     // A refresh maps by name (two columns of one name read into one field).
     fetchListsReusable_ = reused;
@@ -408,41 +417,57 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     }
 }
 
+std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std::uint8_t& code) {
+    TCell cell;
+    ReadCell(v, type, reader, cell);
+    code = TCellRow::CodeOf(cell);
+    return TCellRow::Bits(cell, code);
+}
+
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
-    const int n = static_cast<int>(fetchMap_.size());
-    // A row is read into cells first and kept whole: one that fails to read leaves no row.
-    std::vector<TCell>& cells = rowCells_;
-    cells.assign(static_cast<size_t>(FieldCount()), TCell());
+    const TColumnRead* const reads = fetchReads_.data();
+    const TColumnRead* const readsEnd = reads + fetchReads_.size();
+    BeginRows();
     while (static_cast<size_t>(StoredRowCount()) < count) {
         if (!st.Next()) {
             ReleaseFetch();
             return;
         }
-        for (int i = 0; i < n; ++i) {
-            const int slot = fetchMap_[static_cast<size_t>(i)];
-            if (slot < 0) continue;
-            TCell& cell = cells[static_cast<size_t>(slot)];
-            sqlite3_value* v = sqlite3_column_value(raw, i);
-            const int type = sqlite3_value_type(v);
-            if (type == SQLITE_NULL) {
-                cell.Type = rtl::varEmpty;
-                continue;
+        // The values go straight into the row; one that fails to read is
+        // given back, so no part of it stays.
+        const TRowWriter row = BeginRow();
+        try {
+            for (const int slot : fetchNulls_) {
+                row.Values[slot] = 0;
+                row.Codes[-1 - slot] = TCellRow::kNull;
             }
-            const auto reader = static_cast<TReader>(fetchReaders_[static_cast<size_t>(i)]);
-            // The common cases inline: a number read as a number, a text as a text.
-            if (reader == TReader::Float && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                cell.Type = rtl::varDouble;
-                cell.D = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
-            } else if (reader == TReader::Text && type == SQLITE_TEXT) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                SetCellText(cell, t, static_cast<size_t>(sqlite3_value_bytes(v)));
-            } else {
-                ReadCell(v, type, static_cast<int>(reader), cell);
+            for (const TColumnRead* read = reads; read != readsEnd; ++read) {
+                sqlite3_value* v = sqlite3_column_value(raw, read->Column);
+                const int type = sqlite3_value_type(v);
+                std::uint64_t& value = row.Values[read->Slot];
+                std::uint8_t& code = row.Codes[-1 - read->Slot];
+                // The common cases inline: a null, a number read as a number, a text as a text.
+                if (type == SQLITE_NULL) {
+                    value = 0;
+                    code = TCellRow::kNull;
+                } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                    const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
+                    std::memcpy(&value, &d, 8);
+                    code = TCellRow::kDouble;
+                } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                } else {
+                    value = ReadValue(v, type, read->Reader, code);
+                }
             }
+        } catch (...) {
+            DropRow();
+            throw;
         }
-        AppendRow(cells.data());
+        EndRow();
     }
 }
 

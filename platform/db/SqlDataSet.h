@@ -142,6 +142,8 @@ private:
     void MasterChanged();
     // A column's value (of SQLite type type) into a cell, as the field's type keeps it (reader: how).
     void ReadCell(sqlite3_value* value, int type, int reader, TCell& cell);
+    // The same as a row keeps it: its 8 bytes and type code.
+    std::uint64_t ReadValue(sqlite3_value* value, int type, int reader, std::uint8_t& code);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.
     void ReadRows(size_t count);
     void CompleteFetch() noexcept override;
@@ -171,12 +173,19 @@ private:
     // The result columns of the last open that defined fields, and the fields' definitions then.
     std::shared_ptr<const std::vector<ColumnInfo>> lastColumns_;
     std::vector<TColumnDef> lastDefs_;
-    bool fetchListsReusable_ = false;  // fetchMap_ and fetchReaders_ (below) are those of a reused result's fields
-    // The statement of a fetch on demand, its columns' fields and readers.
+    bool fetchListsReusable_ = false;  // fetchMap_ and fetchReads_ (below) are those of a reused result's fields
+    // The statement of a fetch on demand, its columns' fields, and how each
+    // value of a row is read (chosen once per open): a column with a field
+    // by its reader, a field no column fills as a null.
+    struct TColumnRead {
+        int Column;
+        int Reader;
+        std::ptrdiff_t Slot;
+    };
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;
-    std::vector<int> fetchReaders_;
-    std::vector<TCell> rowCells_;  // the row being read
+    std::vector<TColumnRead> fetchReads_;
+    std::vector<int> fetchNulls_;
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
 };

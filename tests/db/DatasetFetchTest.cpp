@@ -61,6 +61,13 @@ protected:
         EXPECT_EQ(conn_->OpenFetches(), 1u);
         return q;
     }
+    // Rows of keys first..last added straight in the engine (NUMERO ten times the key, CARACTER "linha <key>").
+    void AddRows(int first, int last) {
+        const std::string sql = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(last) +
+                                ") INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n";
+        ASSERT_EQ(sqlite3_exec(conn_->Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     // Every row as the dataset holds it now, by moving through it.
     static std::vector<int> Numbers(TQuery& q) {
         std::vector<int> out;
@@ -303,11 +310,7 @@ TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
 
 TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
     // Beyond the first small chunks and blocks the rows go to large regions.
-    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
-                           "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-                           "INSERT INTO ZEPRA__CLAUSULA_IN (CHAVE, NUMERO, CARACTER) SELECT i, i * 10, 'linha ' || i FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    AddRows(1001, 30000);
     TQuery* q = Query();
     q->SetCachedUpdates(true);
     for (int pass = 0; pass < 2; ++pass) {
@@ -324,6 +327,41 @@ TEST_F(FetchTest, ALargeResultReadsBackAndForthAndEditsInTheCache) {
         EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "linha 1");
         q->CancelUpdates();
         EXPECT_EQ(q->ValueAt(20000, "CARACTER").AsString(), "linha " + std::to_string(20000 - kRows + 1000));
+        q->Close();
+    }
+}
+
+TEST_F(FetchTest, ARowListOfMoreThanAMappingKeepsItsRowsInOrderThroughCachedInsertsAndDeletes) {
+    // 270,000 rows: the list of rows goes from the heap into a 2 MB region (or
+    // mapping) and on into a larger mapping of its own.
+    constexpr int kMany = 270000;
+    AddRows(kRows + 1, kMany);
+    TQuery* q = Query();
+    q->SetCachedUpdates(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        q->Open();
+        EXPECT_EQ(q->RecordCount(), kMany);
+        for (int recNo : {1, 65536, 65537, 262144, 262145, kMany}) {
+            q->SetRecNo(recNo);
+            EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), recNo);
+            EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), "linha " + std::to_string(recNo));
+        }
+        q->SetRecNo(100000);
+        q->Delete();
+        q->SetRecNo(5);
+        q->Insert();
+        q->FieldByName("CHAVE")->SetAsInteger(-1);
+        q->Post();
+        EXPECT_EQ(q->RecordCount(), kMany);
+        EXPECT_EQ(q->ValueAt(5, "CHAVE").AsInteger(), -1);
+        // One row inserted before, the row of key 100000 deleted.
+        EXPECT_EQ(q->ValueAt(99999, "CHAVE").AsInteger(), 99998);
+        EXPECT_EQ(q->ValueAt(100000, "CHAVE").AsInteger(), 99999);
+        EXPECT_EQ(q->ValueAt(100001, "CHAVE").AsInteger(), 100001);
+        q->CancelUpdates();
+        EXPECT_EQ(q->ValueAt(5, "CHAVE").AsInteger(), 5);
+        EXPECT_EQ(q->ValueAt(100000, "CHAVE").AsInteger(), 100000);
+        EXPECT_EQ(q->RecordCount(), kMany);
         q->Close();
     }
 }
