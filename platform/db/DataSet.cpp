@@ -151,6 +151,8 @@ struct TChunkPool {
     size_t Wanted = 0;    // regions the helper is to make ready
     size_t Making = 0;    // regions it is making now
     bool Helper = false;  // the helper runs
+    bool Stop = false;    // the library is going: the helper ends
+    std::thread Thread;
     // Asks for regions up to kAhead ready (under the mutex).
     void Ahead();
 };
@@ -177,7 +179,8 @@ void MakeRegionsReady() {
     constexpr size_t kRegion = 2 * 1024 * 1024;
     std::unique_lock<std::mutex> lock(pool.Mutex);
     for (;;) {
-        pool.Wake.wait(lock, [&] { return pool.Wanted > 0; });
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || pool.Stop; });
+        if (pool.Stop) return;
         --pool.Wanted;
         ++pool.Making;
         lock.unlock();
@@ -201,7 +204,7 @@ void MakeRegionsReady() {
 
 void TChunkPool::Ahead() {
     const size_t have = Regions.size() + Making + Wanted;
-    if (have >= kAhead) return;
+    if (have >= kAhead || Stop) return;
     if (!Helper) {
         static std::once_flag forkHandlers;
         std::call_once(forkHandlers, [] {
@@ -212,11 +215,12 @@ void TChunkPool::Ahead() {
                                p.Helper = false;
                                p.Wanted = p.Making = 0;
                                new (&p.Wake) std::condition_variable();  // no waiter of the parent's
+                               new (&p.Thread) std::thread();            // the parent's thread is not here
                                p.Mutex.unlock();
                            });
         });
         try {
-            std::thread(MakeRegionsReady).detach();
+            Thread = std::thread(MakeRegionsReady);
             Helper = true;
         } catch (...) {
             return;  // no thread: regions are made as they are needed
@@ -225,6 +229,23 @@ void TChunkPool::Ahead() {
     Wanted += kAhead - have;
     Wake.notify_one();
 }
+
+// The helper runs this library's code: it is stopped and joined before the
+// library goes (at exit, or when the host unloads the module that loaded it).
+struct THelperStop {
+    ~THelperStop() {
+        TChunkPool& pool = Pool();
+        std::thread helper;
+        {
+            std::lock_guard<std::mutex> lock(pool.Mutex);
+            pool.Stop = true;
+            helper = std::move(pool.Thread);
+            pool.Helper = false;
+        }
+        pool.Wake.notify_all();
+        if (helper.joinable()) helper.join();
+    }
+} helperStop;
 
 }  // namespace
 
