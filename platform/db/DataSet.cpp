@@ -529,6 +529,7 @@ namespace {
 // Lists of this size or more live in their own mappings (or a region of the pool).
 constexpr size_t kMappedList = 1024 * 1024;
 constexpr size_t kListRegion = 2 * 1024 * 1024;
+constexpr size_t kListRegionFrom = 128 * 1024;  // lists from this size take a ready region when there is one
 
 // A region of the pool for a list (nullptr when it has none), and one given back.
 void* TakeRegion() {
@@ -588,6 +589,18 @@ void TDataSet::TRowList::Grow(size_t least) {
     size_t cap = std::max<size_t>(cap_ ? cap_ * 2 : 64, least);
     const size_t bytes = cap * sizeof(TRecord*);
     void* p;
+    if (!region_ && cap_ * sizeof(TRecord*) < kMappedList && bytes >= kListRegionFrom && bytes <= kListRegion) {
+        // A list growing past 128 KB takes a ready region of the pool (its
+        // pages already faulted in) instead of fresh heap it would copy into as it doubles.
+        if (void* region = TakeRegion()) {
+            if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
+            std::free(p_);
+            p_ = static_cast<TRecord**>(region);
+            cap_ = kListRegion / sizeof(TRecord*);
+            region_ = true;
+            return;
+        }
+    }
     if (bytes < kMappedList) {
         p = std::realloc(p_, bytes);
         if (!p) throw std::bad_alloc();
@@ -596,17 +609,6 @@ void TDataSet::TRowList::Grow(size_t least) {
         const size_t mapped = (bytes + page - 1) & ~(page - 1);
         cap = mapped / sizeof(TRecord*);
         const size_t old = cap_ * sizeof(TRecord*);
-        if (!region_ && old < kMappedList && mapped == kListRegion) {
-            // The first step into a mapping: a ready region when the pool has one.
-            if (void* region = TakeRegion()) {
-                if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
-                std::free(p_);
-                p_ = static_cast<TRecord**>(region);
-                cap_ = mapped / sizeof(TRecord*);
-                region_ = true;
-                return;
-            }
-        }
         if (region_) {
             // Outgrowing the region: a mapping of its own, the region back to the pool.
             p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -581,7 +581,7 @@ private:
         static constexpr size_t kChunk = 256;
         static constexpr size_t kBlock = kBlockBytes;
         static constexpr size_t kHeader = sizeof(void*);
-        static constexpr size_t kSmall = 16;  // single blocks before regions
+        static constexpr size_t kSmall = 4;  // single blocks before regions (256 KB)
         static constexpr size_t kRegion = 2 * 1024 * 1024;
         struct TFree {
             void operator()(std::byte* p) const noexcept { std::free(p); }
