@@ -402,6 +402,11 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         if (!block) {
             block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
             if (!block) throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+            // One call faults the fresh block's pages in (about half the cost of a
+            // fault per page); where the kernel refuses it, they fault as written.
+            madvise(block.get(), kBlock, MADV_POPULATE_WRITE);
+#endif
         }
         blocks_.reserve(blocks_.size() + 1);
         next = block.get();
