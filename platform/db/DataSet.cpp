@@ -680,13 +680,17 @@ void TDataSet::ClearData() {
     fetching_ = false;
     passed_ = 0;
     firstId_ = nextId_;
+    dataClear_ = true;
 }
 
 void TDataSet::Open() {
     if (Active()) return;
     BeforeOpen(this);
     try {
-        ClearData();
+        // A dataset closed since its last open was cleared then and took no
+        // rows while inactive: the open starts from it as it is.
+        if (!dataClear_) ClearData();
+        dataClear_ = false;
         InternalOpen(true);
         if (OnCalcFields && HasCalcFields()) {
             // Calculated rows are made as before: all rows read at the open.

@@ -799,6 +799,7 @@ private:
     bool fetching_ = false;  // rows remain to be read (FetchRows)
     size_t passed_ = 0;      // rows a forward-only dataset forgot before visible_
     std::uint64_t firstId_ = 1;  // the id of the open's first row
+    bool dataClear_ = false;     // ClearData ran and no open followed it
     // Row being applied or written directly, a peeked row, a row being calculated.
     TRowRef applyNew_;
     TRowRef applyOld_;
