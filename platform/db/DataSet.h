@@ -808,6 +808,10 @@ private:
     std::vector<TDataSource*> sources_;
     int disableCount_ = 0;
     bool pendingEvent_ = false;
+    // No source shows the dataset and no events are held back: a move tells
+    // nobody. Renewed by NoteObservers wherever sources_ or disableCount_ change.
+    bool unobserved_ = true;
+    void NoteObservers();
 };
 
 // Inline: fields read the current row through it for every value.
