@@ -235,11 +235,19 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
 }
 
 void TDatabase::Attach(TSQLDataSet* dataSet) {
-    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
+    for (TSQLDataSet* d : dataSets_)
+        if (d == dataSet) return;
+    dataSets_.push_back(dataSet);
 }
 
 void TDatabase::Detach(TSQLDataSet* dataSet) {
-    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+    // A dataset is listed once (Attach sees to it); the one closed is most
+    // often the one opened last, so the search starts at the end.
+    for (size_t i = dataSets_.size(); i-- > 0;) {
+        if (dataSets_[i] != dataSet) continue;
+        dataSets_.erase(dataSets_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
 }
 
 bool TDatabase::InTransaction() const { return conn_ && conn_->InTransaction(); }

@@ -73,6 +73,7 @@ TDataSet::~TDataSet() {
     ClearData();
     auto sources = sources_;
     sources_.clear();
+    NoteObservers();
     for (TDataSource* s : sources) {
         s->dataSet_ = nullptr;
         s->NotifyLinks(TDataEvent::StateChange);
@@ -687,13 +688,17 @@ void TDataSet::ClearData() {
     fetching_ = false;
     passed_ = 0;
     firstId_ = nextId_;
+    dataClear_ = true;
 }
 
 void TDataSet::Open() {
     if (Active()) return;
     BeforeOpen(this);
     try {
-        ClearData();
+        // A dataset closed since its last open was cleared then and took no
+        // rows while inactive: the open starts from it as it is.
+        if (!dataClear_) ClearData();
+        dataClear_ = false;
         InternalOpen(true);
         if (OnCalcFields && HasCalcFields()) {
             // Calculated rows are made as before: all rows read at the open.
@@ -1116,7 +1121,7 @@ void TDataSet::Next() {
     // MoveBy(1) does there, without its checks. The row after the current
     // one is read, so no row is fetched and Eof stays false.
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
-        sources_.empty() && disableCount_ == 0 && !BeforeScroll && !AfterScroll) {
+        unobserved_ && !BeforeScroll && !AfterScroll) {
         const bool cached = static_cast<bool>(rowCache_);
         ++cur_;
         bof_ = false;
@@ -1605,11 +1610,14 @@ void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
 
 void TDataSet::DisableControls() {
     if (disableCount_++ == 0) pendingEvent_ = false;
+    NoteObservers();
 }
 
 void TDataSet::EnableControls() {
     if (disableCount_ == 0) return;
-    if (--disableCount_ == 0 && pendingEvent_) {
+    const bool enabled = --disableCount_ == 0;
+    NoteObservers();
+    if (enabled && pendingEvent_) {
         pendingEvent_ = false;
         DataEvent(TDataEvent::StateChange);
         DataEvent(TDataEvent::DataSetChange);
@@ -1618,11 +1626,15 @@ void TDataSet::EnableControls() {
 
 void TDataSet::AddSource(TDataSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+    NoteObservers();
 }
 
 void TDataSet::RemoveSource(TDataSource* source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+    NoteObservers();
 }
+
+void TDataSet::NoteObservers() { unobserved_ = sources_.empty() && disableCount_ == 0; }
 
 // ------------------------------------------------------- cached updates
 

@@ -799,6 +799,7 @@ private:
     bool fetching_ = false;  // rows remain to be read (FetchRows)
     size_t passed_ = 0;      // rows a forward-only dataset forgot before visible_
     std::uint64_t firstId_ = 1;  // the id of the open's first row
+    bool dataClear_ = false;     // ClearData ran and no open followed it
     // Row being applied or written directly, a peeked row, a row being calculated.
     TRowRef applyNew_;
     TRowRef applyOld_;
@@ -807,6 +808,10 @@ private:
     std::vector<TDataSource*> sources_;
     int disableCount_ = 0;
     bool pendingEvent_ = false;
+    // No source shows the dataset and no events are held back: a move tells
+    // nobody. Renewed by NoteObservers wherever sources_ or disableCount_ change.
+    bool unobserved_ = true;
+    void NoteObservers();
 };
 
 // Inline: fields read the current row through it for every value.
