@@ -175,9 +175,10 @@ void* AllocateRegion(size_t size) {
     return p;
 }
 
+constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
+
 void MakeRegionsReady() {
     TChunkPool& pool = Pool();
-    constexpr size_t kRegion = 2 * 1024 * 1024;
     std::unique_lock<std::mutex> lock(pool.Mutex);
     for (;;) {
         pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || pool.Stop; });
@@ -187,9 +188,9 @@ void MakeRegionsReady() {
         lock.unlock();
         void* region = nullptr;
         try {
-            region = AllocateRegion(kRegion);
+            region = AllocateRegion(kPoolRegion);
             // A write to each page faults it in (a huge page takes one).
-            for (size_t at = 0; at < kRegion; at += 4096) static_cast<volatile char*>(region)[at] = 0;
+            for (size_t at = 0; at < kPoolRegion; at += 4096) static_cast<volatile char*>(region)[at] = 0;
         } catch (...) {
             // Without memory now the store allocates its own as it needs it.
         }
@@ -248,6 +249,38 @@ struct THelperStop {
     }
 } helperStop;
 
+// A ready region of the pool (nullptr when it has none; more are asked for), and one given back.
+void* TakeRegion() {
+    TChunkPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.Mutex);
+    void* region = nullptr;
+    if (!pool.Regions.empty()) {
+        region = pool.Regions.back();
+        pool.Regions.pop_back();
+    }
+    pool.Ahead();
+    return region;
+}
+
+void GiveRegion(void* region) noexcept {
+    TChunkPool& pool = Pool();
+#ifdef MADV_FREE
+    madvise(region, kPoolRegion, MADV_FREE);
+#endif
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Regions.size() < TChunkPool::kMaxRegions) {
+            try {
+                pool.Regions.push_back(region);
+                return;
+            } catch (...) {
+                // No room: freed below.
+            }
+        }
+    }
+    std::free(region);
+}
+
 }  // namespace
 
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
@@ -288,7 +321,6 @@ void TDataSet::TRowStore::Release() noexcept {
     }
     if (!blocks_.empty() || !blockRegions_.empty()) {
         TChunkPool& pool = Pool();
-        size_t kept = 0;
         try {
             std::lock_guard<std::mutex> lock(pool.Mutex);
             pool.Blocks.reserve(TChunkPool::kMaxBlocks);
@@ -296,17 +328,10 @@ void TDataSet::TRowStore::Release() noexcept {
                 if (pool.Blocks.size() >= TChunkPool::kMaxBlocks) break;
                 pool.Blocks.push_back(block.release());
             }
-            pool.Regions.reserve(TChunkPool::kMaxRegions);
-            for (; kept < blockRegions_.size() && pool.Regions.size() < TChunkPool::kMaxRegions; ++kept) {
-#ifdef MADV_FREE
-                madvise(blockRegions_[kept], kRegion, MADV_FREE);
-#endif
-                pool.Regions.push_back(blockRegions_[kept]);
-            }
         } catch (...) {
             // Without room in the pool the blocks are simply freed below.
         }
-        for (size_t i = kept; i < blockRegions_.size(); ++i) std::free(blockRegions_[i]);
+        for (void* region : blockRegions_) GiveRegion(region);
         blockRegions_.clear();
         blocks_.clear();
     }
@@ -374,16 +399,8 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         next = regionNext_;
     } else if (blocks_.size() >= kSmall) {
         blockRegions_.reserve(blockRegions_.size() + 1);
-        std::byte* region = nullptr;
-        {
-            TChunkPool& pool = Pool();
-            std::lock_guard<std::mutex> lock(pool.Mutex);
-            if (!pool.Regions.empty()) {
-                region = static_cast<std::byte*>(pool.Regions.back());
-                pool.Regions.pop_back();
-            }
-            pool.Ahead();
-        }
+        static_assert(kRegion == kPoolRegion, "a store's regions are the pool's");
+        auto* region = static_cast<std::byte*>(TakeRegion());
         if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
         blockRegions_.push_back(region);
         next = region;
@@ -534,38 +551,7 @@ namespace {
 
 // Lists of this size or more live in their own mappings (or a region of the pool).
 constexpr size_t kMappedList = 1024 * 1024;
-constexpr size_t kListRegion = 2 * 1024 * 1024;
 constexpr size_t kListRegionFrom = 128 * 1024;  // lists from this size take a ready region when there is one
-
-// A region of the pool for a list (nullptr when it has none), and one given back.
-void* TakeRegion() {
-    TChunkPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.Mutex);
-    if (pool.Regions.empty()) return nullptr;
-    void* region = pool.Regions.back();
-    pool.Regions.pop_back();
-    pool.Ahead();
-    return region;
-}
-
-void GiveRegion(void* region) noexcept {
-    TChunkPool& pool = Pool();
-#ifdef MADV_FREE
-    madvise(region, kListRegion, MADV_FREE);
-#endif
-    {
-        std::lock_guard<std::mutex> lock(pool.Mutex);
-        if (pool.Regions.size() < TChunkPool::kMaxRegions) {
-            try {
-                pool.Regions.push_back(region);
-                return;
-            } catch (...) {
-                // No room: freed below.
-            }
-        }
-    }
-    std::free(region);
-}
 
 }  // namespace
 
@@ -595,14 +581,14 @@ void TDataSet::TRowList::Grow(size_t least) {
     size_t cap = std::max<size_t>(cap_ ? cap_ * 2 : 64, least);
     const size_t bytes = cap * sizeof(TRecord*);
     void* p;
-    if (!region_ && cap_ * sizeof(TRecord*) < kMappedList && bytes >= kListRegionFrom && bytes <= kListRegion) {
+    if (!region_ && cap_ * sizeof(TRecord*) < kMappedList && bytes >= kListRegionFrom && bytes <= kPoolRegion) {
         // A list growing past 128 KB takes a ready region of the pool (its
         // pages already faulted in) instead of fresh heap it would copy into as it doubles.
         if (void* region = TakeRegion()) {
             if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
             std::free(p_);
             p_ = static_cast<TRecord**>(region);
-            cap_ = kListRegion / sizeof(TRecord*);
+            cap_ = kPoolRegion / sizeof(TRecord*);
             region_ = true;
             return;
         }
