@@ -601,26 +601,30 @@ void TDataSet::TRowList::Grow(size_t least) {
         const size_t mapped = (bytes + page - 1) & ~(page - 1);
         cap = mapped / sizeof(TRecord*);
         const size_t old = cap_ * sizeof(TRecord*);
-        if (region_) {
-            // Outgrowing the region: a mapping of its own, the region back to the pool.
-            p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED) throw std::bad_alloc();
-            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
-            GiveRegion(p_);
-            region_ = false;
-        } else if (old >= kMappedList) {
+        if (old >= kMappedList && !region_) {
             // The pages written so far move to the larger mapping.
             p = mremap(p_, old, mapped, MREMAP_MAYMOVE);
             if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            madvise(p, mapped, MADV_HUGEPAGE);
+#endif
         } else {
+            // A mapping of its own, marked for huge pages before the copy
+            // writes into it (else the copy faults in every 4 KB page of it).
             p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED) throw std::bad_alloc();
-            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
-            std::free(p_);
-        }
 #ifdef MADV_HUGEPAGE
-        madvise(p, mapped, MADV_HUGEPAGE);
+            madvise(p, mapped, MADV_HUGEPAGE);
 #endif
+            if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+            if (region_) {
+                // Outgrowing the region: it goes back to the pool.
+                GiveRegion(p_);
+                region_ = false;
+            } else {
+                std::free(p_);
+            }
+        }
     }
     p_ = static_cast<TRecord**>(p);
     cap_ = cap;
