@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/db/EngineCatalog.h"
+#include "platform/db/PageMemory.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/translator/Shapes.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -165,9 +166,11 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
 // block is written through at once, every page of it, which in a fresh
 // process costs a page fault per 4 KB for each file opened (the main file,
 // the side file, every temporary table) before the first row is read.
-// Pages are then allocated one by one as a cache grows.
+// Pages are then allocated one by one as a cache grows, in slots of memory
+// backed by huge pages (PageMemory.h).
 void ConfigureLibrary() {
     static const bool done = [] {
+        UsePageMemory();
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         return true;
     }();

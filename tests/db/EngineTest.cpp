@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -540,6 +542,53 @@ TEST_F(EngineTest, TextsOfOneShapeRunAsIfTranslatedAlone) {
         st->Execute();
         EXPECT_EQ(st->RowsAffected(), k < 999 ? 1 : 0) << k;
     }
+}
+
+// SQLite's memory, as the engine sets it up for its connections: page-sized
+// blocks (kept apart from the heap) hold what was written into them through
+// growing, shrinking and being taken again, and never overlap.
+TEST_F(EngineTest, SqliteBlocksOfEverySizeKeepTheirContent) {
+    auto fill = [](void* p, int size, int seed) {
+        auto* b = static_cast<unsigned char*>(p);
+        for (int i = 0; i < size; ++i) b[i] = static_cast<unsigned char>(seed * 31 + i);
+    };
+    auto holds = [](const void* p, int size, int seed) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (int i = 0; i < size; ++i)
+            if (b[i] != static_cast<unsigned char>(seed * 31 + i)) return false;
+        return true;
+    };
+    // {first size, size after realloc}: page-sized to smaller, larger and page-sized, and the heap's sizes.
+    const int cases[][2] = {{4096, 100}, {4096, 4200}, {4200, 20000}, {4360, 4096}, {100, 4200},
+                            {20000, 4096}, {4300, 70000}, {8192, 4300}};
+    for (const auto& c : cases) {
+        void* p = sqlite3_malloc(c[0]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_GE(sqlite3_msize(p), static_cast<sqlite3_uint64>(c[0]));
+        fill(p, c[0], c[0]);
+        void* q = sqlite3_realloc(p, c[1]);
+        ASSERT_NE(q, nullptr);
+        EXPECT_GE(sqlite3_msize(q), static_cast<sqlite3_uint64>(c[1]));
+        EXPECT_TRUE(holds(q, std::min(c[0], c[1]), c[0])) << c[0] << " -> " << c[1];
+        sqlite3_free(q);
+    }
+    // More page-sized blocks than fit in a few megabytes, half given back and taken again.
+    std::vector<void*> blocks;
+    std::vector<int> sizes;
+    for (int i = 0; i < 3000; ++i) {
+        sizes.push_back(4096 + i % 300);
+        blocks.push_back(sqlite3_malloc(sizes.back()));
+        ASSERT_NE(blocks.back(), nullptr);
+        fill(blocks.back(), sizes.back(), i);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) sqlite3_free(blocks[i]);
+    for (size_t i = 0; i < blocks.size(); i += 2) {
+        blocks[i] = sqlite3_malloc(sizes[i]);
+        ASSERT_NE(blocks[i], nullptr);
+        fill(blocks[i], sizes[i], static_cast<int>(i));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(holds(blocks[i], sizes[i], static_cast<int>(i))) << i;
+    for (void* b : blocks) sqlite3_free(b);
 }
 
 }  // namespace
