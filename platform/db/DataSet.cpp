@@ -249,6 +249,21 @@ struct THelperStop {
     }
 } helperStop;
 
+// Faults in the whole pages of fresh memory by one call, a fraction of the
+// cost of a fault per page on first write; where the kernel refuses it, the
+// pages fault as they are written. The contents are left as they are.
+void FaultIn(void* p, size_t size) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
 // A ready region of the pool (nullptr when it has none; more are asked for), and one given back.
 void* TakeRegion() {
     TChunkPool& pool = Pool();
@@ -420,11 +435,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         if (!block) {
             block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
             if (!block) throw std::bad_alloc();
-#ifdef MADV_POPULATE_WRITE
-            // One call faults the fresh block's pages in (about half the cost of a
-            // fault per page); where the kernel refuses it, they fault as written.
-            madvise(block.get(), kBlock, MADV_POPULATE_WRITE);
-#endif
+            FaultIn(block.get(), kBlock);
         }
         blocks_.reserve(blocks_.size() + 1);
         next = block.get();
@@ -552,6 +563,7 @@ namespace {
 // Lists of this size or more live in their own mappings (or a region of the pool).
 constexpr size_t kMappedList = 1024 * 1024;
 constexpr size_t kListRegionFrom = 128 * 1024;  // lists from this size take a ready region when there is one
+constexpr size_t kListFaultInFrom = 16 * 1024;  // heap of lists from this size is faulted in at once
 
 }  // namespace
 
@@ -593,9 +605,16 @@ void TDataSet::TRowList::Grow(size_t least) {
             return;
         }
     }
-    if (bytes < kMappedList) {
+    if (bytes < kListFaultInFrom) {
         p = std::realloc(p_, bytes);
         if (!p) throw std::bad_alloc();
+    } else if (bytes < kMappedList) {
+        // Fresh heap, its pages faulted in before the copy writes into them.
+        p = std::malloc(bytes);
+        if (!p) throw std::bad_alloc();
+        FaultIn(p, bytes);
+        if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
+        std::free(p_);
     } else {
         const size_t page = 2 * 1024 * 1024;
         const size_t mapped = (bytes + page - 1) & ~(page - 1);
