@@ -3,9 +3,11 @@
 // for it; on the heap every such allocation lands on fresh 4 KB pages the
 // first time a file is read, and on this kind of machine a fault costs about
 // as much as reading the page. Here those allocations take slots of one
-// reserved range marked for huge pages (a fault brings in 2 MB at once); a
-// slot given back is taken again by the next page. Other sizes, and pages
-// once the range is used up, go to the heap.
+// reserved range: its first 256 KB (what opening a file and reading its
+// schema take) is faulted in 64 KB at a time by one call each, the rest is
+// marked for huge pages (a fault brings in 2 MB at once). A slot given back
+// is taken again by the next page. Other sizes, and pages once the range is
+// used up, go to the heap.
 #include "platform/db/PageMemory.h"
 
 #include <sqlite3.h>
@@ -28,6 +30,8 @@ namespace db {
 namespace {
 
 constexpr size_t kHuge = 2 * 1024 * 1024;
+constexpr size_t kHead = 256 * 1024;             // the part below the huge pages
+constexpr size_t kStep = 64 * 1024;              // the head is faulted in this much at a time
 constexpr size_t kReserve = 256 * 1024 * 1024;  // address space only: pages come as slots are written
 constexpr int kPage = 4096;                      // the page size of the engine's files
 
@@ -35,7 +39,9 @@ struct TPageSlots {
     std::mutex Mutex;
     std::byte* Begin = nullptr;  // the reserved range (immutable once set)
     std::byte* End = nullptr;
+    std::byte* Huge = nullptr;   // where the part marked for huge pages starts
     std::byte* Next = nullptr;   // slots below have been handed out at least once
+    std::byte* Ready = nullptr;  // the head is faulted in below this
     void* Free = nullptr;        // slots given back, each holding the next one's address
     size_t Slot = 0;             // a page and SQLite's header for it, rounded up to 16
 };
@@ -59,6 +65,17 @@ void* TakeSlot(TPageSlots& s) {
     if (static_cast<size_t>(s.End - s.Next) < s.Slot) return nullptr;
     void* p = s.Next;
     s.Next += s.Slot;
+#ifdef MADV_POPULATE_WRITE
+    if (s.Next > s.Ready && s.Ready < s.Huge) {
+        // One call faults in the next step of the head (a fraction of the cost
+        // of a fault per page); where the kernel refuses it, pages fault as written.
+        std::byte* to = s.Ready + kStep;
+        while (to < s.Next) to += kStep;
+        if (to > s.Huge) to = s.Huge;
+        madvise(s.Ready, static_cast<size_t>(to - s.Ready), MADV_POPULATE_WRITE);
+        s.Ready = to;
+    }
+#endif
     return p;
 }
 
@@ -108,26 +125,30 @@ void PageShutdown(void*) {}
 void UsePageMemory() {
     int header = 0;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK || header <= 0) return;
-    void* p = mmap(nullptr, kReserve + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const size_t mapped = kHead + kReserve + kHuge;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) return;
-    // Aligned to 2 MB, so that every 2 MB of slots can be one huge page.
+    // The huge part aligned to 2 MB, so that every 2 MB of it can be one huge
+    // page; the head just below it. What lies outside goes back.
     auto* base = static_cast<std::byte*>(p);
-    auto* begin = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~std::uintptr_t(kHuge - 1));
+    auto* huge = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(base) + kHead + kHuge - 1) & ~std::uintptr_t(kHuge - 1));
+    std::byte* begin = huge - kHead;
+    std::byte* end = begin + kReserve;
     if (begin > base) munmap(base, static_cast<size_t>(begin - base));
-    if (begin + kReserve < base + kReserve + kHuge)
-        munmap(begin + kReserve, static_cast<size_t>(base + kReserve + kHuge - (begin + kReserve)));
+    if (end < base + mapped) munmap(end, static_cast<size_t>(base + mapped - end));
 #ifdef MADV_HUGEPAGE
-    madvise(begin, kReserve, MADV_HUGEPAGE);
+    madvise(huge, static_cast<size_t>(end - huge), MADV_HUGEPAGE);
 #endif
     static const sqlite3_mem_methods methods = {PageMalloc, PageFree, PageRealloc, PageSize, PageRoundup,
                                                 PageInit, PageShutdown, nullptr};
     TPageSlots& s = Slots();
-    s.Begin = s.Next = begin;
-    s.End = begin + kReserve;
+    s.Begin = s.Next = s.Ready = begin;
+    s.Huge = huge;
+    s.End = end;
     s.Slot = (static_cast<size_t>(kPage + header) + 15) & ~size_t(15);
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) != SQLITE_OK) {
         // SQLite was initialised already and keeps its own functions.
-        s.Begin = s.End = s.Next = nullptr;
+        s.Begin = s.End = s.Huge = s.Next = s.Ready = nullptr;
         munmap(begin, kReserve);
         return;
     }
