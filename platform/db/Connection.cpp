@@ -166,8 +166,8 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
 // block is written through at once, every page of it, which in a fresh
 // process costs a page fault per 4 KB for each file opened (the main file,
 // the side file, every temporary table) before the first row is read.
-// Pages are then allocated one by one as a cache grows, in slots of memory
-// backed by huge pages (PageMemory.h).
+// Pages are then allocated one by one as a cache grows, in slots of one
+// reserved range faulted in a large step at a time (PageMemory.h).
 void ConfigureLibrary() {
     static const bool done = [] {
         UsePageMemory();

@@ -1,7 +1,7 @@
 // Memory for SQLite's page caches (internal to the db library): the pages a
-// connection reads are kept in slots of one reserved range backed by huge
-// pages, instead of a fresh 4 KB heap page faulted in for each database page
-// the first read of a file brings in.
+// connection reads are kept in slots of one reserved range, faulted in 64 KB
+// or a 2 MB huge page at a time, instead of a fresh 4 KB heap page faulted in
+// for each database page the first read of a file brings in.
 #pragma once
 
 namespace db {
