@@ -19,7 +19,6 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #endif
 
@@ -35,6 +34,10 @@ constexpr size_t kStep = 64 * 1024;              // the head is faulted in this 
 constexpr size_t kReserve = 256 * 1024 * 1024;  // address space only: pages come as slots are written
 constexpr int kPage = 4096;                      // the page size of the engine's files
 
+// The slots' lock is taken only inside SQLite's own memory lock (held around
+// every call of these functions while its memory statistics are on, as they
+// are by default), so a fork that finds it held finds SQLite's held too: it
+// needs no fork handler of its own.
 struct TPageSlots {
     std::mutex Mutex;
     std::byte* Begin = nullptr;  // the reserved range (immutable once set)
@@ -152,8 +155,6 @@ void UsePageMemory() {
         munmap(begin, kReserve);
         return;
     }
-    // A child of fork must not find the slots locked by a thread it does not have.
-    pthread_atfork([] { Slots().Mutex.lock(); }, [] { Slots().Mutex.unlock(); }, [] { Slots().Mutex.unlock(); });
 }
 
 #else
