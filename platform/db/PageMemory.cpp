@@ -35,9 +35,9 @@ constexpr size_t kReserve = 256 * 1024 * 1024;  // address space only: pages com
 constexpr int kPage = 4096;                      // the page size of the engine's files
 
 // The slots' lock is taken only inside SQLite's own memory lock (held around
-// every call of these functions while its memory statistics are on, as they
-// are by default), so a fork that finds it held finds SQLite's held too: it
-// needs no fork handler of its own.
+// every call of these functions while its memory statistics are on, as
+// UsePageMemory keeps them), so a fork that finds it held finds SQLite's held
+// too: it needs no fork handler of its own.
 struct TPageSlots {
     std::mutex Mutex;
     std::byte* Begin = nullptr;  // the reserved range (immutable once set)
@@ -128,6 +128,9 @@ void PageShutdown(void*) {}
 void UsePageMemory() {
     int header = 0;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK || header <= 0) return;
+    // Memory statistics on (SQLite's default): SQLite then calls these
+    // functions under its memory lock, which the slots' lock relies on.
+    if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1) != SQLITE_OK) return;
     const size_t mapped = kHead + kReserve + kHuge;
     void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) return;
