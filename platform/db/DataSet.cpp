@@ -447,19 +447,17 @@ TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
 
 TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     PrepareRows();
-    std::uint64_t* values = BeginRow();
-    std::uint8_t* codes = RowCodes();
+    TRowWriter row = BeginRow();
     try {
         for (size_t i = 0; i < width_; ++i) {
             const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-            codes[-1 - static_cast<std::ptrdiff_t>(i)] = code;
-            values[i] = TCellRow::Bits(cells[i], code);
+            row.Set(static_cast<std::ptrdiff_t>(i), TCellRow::Bits(cells[i], code), code);
         }
     } catch (...) {
         DropRow();
         throw;
     }
-    return EndRow();
+    return EndRow(row.Differs());
 }
 
 void TDataSet::TRowStore::PrepareRows() {

@@ -391,18 +391,38 @@ protected:
     void SetCellText(TCell& cell, const char* data, size_t size);
     // For InternalOpen and FetchRows, rows written in place (no cells):
     // BeginRows before a run of rows (the store takes the fields' width);
-    // then per row BeginRow gives its FieldCount() values, each to be
-    // written with its TCellRow type code (value i's at Codes[-1-i]), EndRow
-    // appends the row and DropRow gives back one that failed to read, so
-    // nothing of it stays.
-    struct TRowWriter {
-        std::uint64_t* Values;
-        std::uint8_t* Codes;
+    // then per row BeginRow gives a writer of its FieldCount() values
+    // (Set: each with its TCellRow type code), EndRow appends the row and
+    // DropRow gives back one that failed to read, so nothing of it stays.
+    class TRowWriter {
+    public:
+        TRowWriter(std::uint64_t* values, std::uint8_t* codes, const std::uint8_t* types)
+            : values_(values), codes_(codes), types_(types) {}
+        void Set(std::ptrdiff_t slot, std::uint64_t bits, std::uint8_t code) {
+            values_[slot] = bits;
+            codes_[-1 - slot] = code;
+            // Noted as it goes: reading the codes back as words would wait
+            // for the bytes just stored.
+            differs_ |= code ^ types_[-1 - slot];
+        }
+        void SetDouble(std::ptrdiff_t slot, double d) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Set(slot, bits, TCellRow::kDouble);
+        }
+        // Some value's code is not its column's type.
+        bool Differs() const { return differs_ != 0; }
+
+    private:
+        std::uint64_t* values_;
+        std::uint8_t* codes_;
+        const std::uint8_t* types_;
+        std::uint8_t differs_ = 0;
     };
     void BeginRows();
-    TRowWriter BeginRow() { return {store_.BeginRow(), store_.RowCodes()}; }
-    void EndRow() {
-        TRecord* r = store_.EndRow(nextId_);
+    TRowWriter BeginRow() { return store_.BeginRow(); }
+    void EndRow(const TRowWriter& row) {
+        TRecord* r = store_.EndRow(row.Differs(), nextId_);
         ++nextId_;
         if (split_) all_.push_back(r);
         visible_.push_back(r);
@@ -516,31 +536,23 @@ private:
         TRecord* New(const TCell* cells);
         TRecord* NewEmpty();
         // A row written in place: BeginRow takes room for a record and its
-        // Width() values, which the caller writes, each with its type code
-        // (value i's at RowCodes()[-1-i]); EndRow keeps the row (sharing its
-        // columns' types when it has them), DropRow gives it back.
-        // PrepareRows once before rows are written at this width.
+        // Width() values, which the caller writes (TRowWriter::Set), each
+        // with its type code; EndRow keeps the row (sharing its columns'
+        // types unless the writer tells that a code differs), DropRow gives
+        // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
-        std::uint64_t* BeginRow() {
+        TRowWriter BeginRow() {
             row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
-            return reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord));
+            return TRowWriter(reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord)), codes_.data() + codes_.size(),
+                              home_->Types());
         }
-        std::uint8_t* RowCodes() { return codes_.data() + codes_.size(); }
-        TRecord* EndRow(std::uint64_t id = 0) {
-            // The codes and the columns' types, 8 at a time (both padded alike).
-            const std::uint8_t* codes = codes_.data();
-            const std::uint8_t* shape = home_->Shape.data();
-            for (size_t at = 0; at < codes_.size(); at += 8) {
-                std::uint64_t a, b;
-                std::memcpy(&a, codes + at, 8);
-                std::memcpy(&b, shape + at, 8);
-                if (a != b) return EndOwnRow(id);
-            }
-            TRecord record;  // written whole: one store
-            record.Id = id;
-            record.HasCells = true;
+        TRecord* EndRow(bool differs, std::uint64_t id = 0) {
+            if (differs) return EndOwnRow(id);
             ++count_;
-            return new (row_) TRecord(record);
+            // The record in one store of its 8 bytes.
+            const TRecord record{.Id = id, .HasCells = true};
+            std::memcpy(row_, &record, sizeof record);
+            return std::launder(reinterpret_cast<TRecord*>(row_));
         }
         void DropRow() noexcept;
         // The record's change, made when it has none.

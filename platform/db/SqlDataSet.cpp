@@ -430,44 +430,51 @@ void TSQLDataSet::ReadRows(size_t count) {
     const TColumnRead* const reads = fetchReads_.data();
     const TColumnRead* const readsEnd = reads + fetchReads_.size();
     BeginRows();
-    while (static_cast<size_t>(StoredRowCount()) < count) {
-        if (!st.Next()) {
+    // The statement is stepped here while it plainly steps (Next otherwise):
+    // once it does, it goes on so until a step gives no row.
+    bool stepping = st.Stepping();
+    for (size_t stored = static_cast<size_t>(StoredRowCount()); stored < count; ++stored) {
+        bool more;
+        if (stepping) {
+            const int rc = sqlite3_step(raw);
+            more = rc == SQLITE_ROW || st.Stepped(rc);
+        } else {
+            more = st.Next();
+            stepping = st.Stepping();
+        }
+        if (!more) {
             ReleaseFetch();
             return;
         }
         // The values go straight into the row; one that fails to read is
         // given back, so no part of it stays.
-        const TRowWriter row = BeginRow();
+        TRowWriter row = BeginRow();
         try {
-            for (const int slot : fetchNulls_) {
-                row.Values[slot] = 0;
-                row.Codes[-1 - slot] = TCellRow::kNull;
-            }
+            for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
             for (const TColumnRead* read = reads; read != readsEnd; ++read) {
                 sqlite3_value* v = sqlite3_column_value(raw, read->Column);
                 const int type = sqlite3_value_type(v);
-                std::uint64_t& value = row.Values[read->Slot];
-                std::uint8_t& code = row.Codes[-1 - read->Slot];
                 // The common cases inline: a null, a number read as a number, a text as a text.
                 if (type == SQLITE_NULL) {
-                    value = 0;
-                    code = TCellRow::kNull;
+                    row.Set(read->Slot, 0, TCellRow::kNull);
                 } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                    const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
-                    std::memcpy(&value, &d, 8);
-                    code = TCellRow::kDouble;
+                    row.SetDouble(read->Slot, type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v)));
                 } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                    std::uint8_t code;
+                    const std::uint64_t bits = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                    row.Set(read->Slot, bits, code);
                 } else {
-                    value = ReadValue(v, type, read->Reader, code);
+                    std::uint8_t code;
+                    const std::uint64_t bits = ReadValue(v, type, read->Reader, code);
+                    row.Set(read->Slot, bits, code);
                 }
             }
         } catch (...) {
             DropRow();
             throw;
         }
-        EndRow();
+        EndRow(row);
     }
 }
 
