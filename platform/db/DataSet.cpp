@@ -1104,6 +1104,19 @@ void TDataSet::Next() {
     // handlers, no source showing the dataset, no events held back): what
     // MoveBy(1) does there, without its checks. The row after the current
     // one is read, so no row is fetched and Eof stays false.
+    // The row cache set tells that the dataset browses its current row (so
+    // cur_ >= 0) with no written, peeked or calculated row standing in for
+    // it: the next row's cells become the cache straight.
+    const size_t next = static_cast<size_t>(cur_) + 1;
+    if (rowCache_ && !eof_ && next < visible_.size() && unobserved_ && !fieldsModified_ && !BeforeScroll && !AfterScroll) {
+        bof_ = false;
+        cur_.Set(static_cast<int>(next), visible_[next]->CurrentCells());
+        return;
+    }
+    NextOtherwise();
+}
+
+void TDataSet::NextOtherwise() {
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
         unobserved_ && !BeforeScroll && !AfterScroll) {
         const bool cached = static_cast<bool>(rowCache_);

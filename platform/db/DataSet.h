@@ -726,6 +726,9 @@ private:
     // rows forgotten: visible indexes shift down by that many.
     size_t ReadOn(size_t keepFrom, size_t count);
     void ForgetRows(size_t count);
+    // Next when the row cache is not set or the next row is not read yet
+    // (out of line, so that Next's straight way takes no stack frame).
+    [[gnu::noinline]] void NextOtherwise();
     void ClearData();
     void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
@@ -772,6 +775,11 @@ private:
             ++v_;
             *cache_ = {};
             return *this;
+        }
+        // The value, with the row cache that goes with it.
+        void Set(T value, TCellRow cache) {
+            v_ = value;
+            *cache_ = cache;
         }
 
     private:
