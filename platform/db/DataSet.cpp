@@ -1106,12 +1106,16 @@ void TDataSet::Next() {
     // one is read, so no row is fetched and Eof stays false.
     // The row cache set tells that the dataset browses its current row (so
     // cur_ >= 0) with no written, peeked or calculated row standing in for
-    // it: the next row's cells become the cache straight.
+    // it: the next row's cells become the cache straight when they are
+    // plainly its values (the long way takes the other rows).
     const size_t next = static_cast<size_t>(cur_) + 1;
     if (rowCache_ && !eof_ && next < visible_.size() && unobserved_ && !fieldsModified_ && !BeforeScroll && !AfterScroll) {
-        bof_ = false;
-        cur_.Set(static_cast<int>(next), visible_[next]->CurrentCells());
-        return;
+        const TRecord* r = visible_[next];
+        if (r->Plain()) {
+            bof_ = false;
+            cur_.Set(static_cast<int>(next), r->PlainCells());
+            return;
+        }
     }
     NextOtherwise();
 }

@@ -497,6 +497,10 @@ private:
             const std::uint8_t* types = OwnTypes ? reinterpret_cast<const std::uint8_t*>(this) : Home().Types();
             return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
+        // A row as read, unchanged, with its columns' types: its cells are
+        // its current values (PlainCells: Cells() without the checks).
+        bool Plain() const { return HasCells && !OwnTypes && !HasChange; }
+        TCellRow PlainCells() const { return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), Home().Types()); }
         // Inline in every field read (ActiveRow).
         [[gnu::always_inline]] TRowRef Current() const { return HasChange ? ChangedCurrent() : TRowRef{nullptr, Cells()}; }
         // Current() of a row with a change (out of line: most rows have none).
