@@ -458,7 +458,8 @@ void TSQLDataSet::ReadRows(size_t count) {
                 if (type == SQLITE_NULL) {
                     row.Set(read->Slot, 0, TCellRow::kNull);
                 } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                    row.SetDouble(read->Slot, type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v)));
+                    // An integer's double is SQLite's conversion, the same as a cast of its int64.
+                    row.SetDouble(read->Slot, sqlite3_value_double(v));
                 } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     std::uint8_t code;
