@@ -469,10 +469,19 @@ void TDataSet::TRowStore::PrepareRows() {
     if (home_->Shape.size() == types && codes_.size() == types) return;
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
-    codes_.assign(types, TCellRow::kNull);
+    // The codes hold the columns' types at the start of every row (a value
+    // of its column's type may leave its code as it is: TRowWriter::SetSame).
+    codes_ = home_->Shape;
 }
 
+void TDataSet::TRowStore::ResetCodes() noexcept { std::memcpy(codes_.data(), home_->Shape.data(), codes_.size()); }
+
 TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
+    // However it ends, the codes hold the columns' types again for the next row.
+    struct TReset {
+        TRowStore& Store;
+        ~TReset() { Store.ResetCodes(); }
+    } reset{*this};
     const size_t n = width_;
     const size_t types = codes_.size();
     std::uint8_t* shape = home_->Shape.data() + types;
@@ -511,6 +520,7 @@ TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
 
 void TDataSet::TRowStore::DropRow() noexcept {
     if (row_ && row_ + sizeof(TRecord) + width_ * 8 == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(row_ - block_);
+    if (row_) ResetCodes();
     row_ = nullptr;
 }
 

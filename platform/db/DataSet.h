@@ -410,6 +410,9 @@ protected:
             std::memcpy(&bits, &d, 8);
             Set(slot, bits, TCellRow::kDouble);
         }
+        // A value whose code is its column's type (RowTypes): the writer's
+        // codes hold the columns' types at the start of every row.
+        void SetSame(std::ptrdiff_t slot, std::uint64_t bits) { values_[slot] = bits; }
         // Some value's code is not its column's type.
         bool Differs() const { return differs_ != 0; }
 
@@ -428,6 +431,10 @@ protected:
         visible_.push_back(r);
     }
     void DropRow() noexcept { store_.DropRow(); }
+    // The columns' types after BeginRows (column i's at [-1-i]; TCellRow
+    // codes, kUnknown for a column no row has shown yet). A column's known
+    // type stays as long as the rows are kept.
+    const std::uint8_t* RowTypes() const { return store_.Types(); }
     // A text copied into the text store as a row keeps it: its 8 bytes, and its code.
     std::uint64_t TextValue(const char* data, size_t size, std::uint8_t& code) { return store_.TextValue(data, size, code); }
     // The row being applied or written directly, and its old values (empty
@@ -545,6 +552,7 @@ private:
         // types unless the writer tells that a code differs), DropRow gives
         // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
+        const std::uint8_t* Types() const { return home_->Types(); }
         TRowWriter BeginRow() {
             row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
             return TRowWriter(reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord)), codes_.data() + codes_.size(),
@@ -625,6 +633,8 @@ private:
         // EndRow for a row whose codes are not its columns' types (they may
         // still be learnt from it, else it keeps its own).
         TRecord* EndOwnRow(std::uint64_t id);
+        // The codes of the row to come: its columns' types.
+        void ResetCodes() noexcept;
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out

@@ -362,11 +362,13 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     if (!(reused && fetchListsReusable_)) {
         // Each column's reader, by its field's type; a column without a field is not read.
         fetchReads_.clear();
+        fetchSlotRepeats_ = false;
         std::vector<bool> filled(static_cast<size_t>(FieldCount()), false);
         for (int i = 0; i < n; ++i) {
             const int slot = map[static_cast<size_t>(i)];
             if (slot < 0) continue;
             fetchReads_.push_back({i, static_cast<int>(ReaderFor(Fields(slot)->DataType())), slot});
+            fetchSlotRepeats_ = fetchSlotRepeats_ || filled[static_cast<size_t>(slot)];
             filled[static_cast<size_t>(slot)] = true;
         }
         fetchNulls_.clear();
@@ -427,9 +429,18 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
+    BeginRows();
+    // The columns whose type is already that of their common case: their
+    // values are written without a code (the row's codes hold it). Not when
+    // two columns fill one field (a refresh by name): the last one's code counts.
+    const std::uint8_t* types = RowTypes();
+    for (TColumnRead& read : fetchReads_) {
+        const std::uint8_t type = types[-1 - read.Slot];
+        read.Fits = !fetchSlotRepeats_ && ((read.Reader == static_cast<int>(TReader::Float) && type == TCellRow::kDouble) ||
+                                           (read.Reader == static_cast<int>(TReader::Text) && type == TCellRow::kText));
+    }
     const TColumnRead* const reads = fetchReads_.data();
     const TColumnRead* const readsEnd = reads + fetchReads_.size();
-    BeginRows();
     // The statement is stepped here while it plainly steps (Next otherwise):
     // once it does, it goes on so until a step gives no row.
     bool stepping = st.Stepping();
@@ -459,12 +470,20 @@ void TSQLDataSet::ReadRows(size_t count) {
                     row.Set(read->Slot, 0, TCellRow::kNull);
                 } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
                     // An integer's double is SQLite's conversion, the same as a cast of its int64.
-                    row.SetDouble(read->Slot, sqlite3_value_double(v));
+                    const double d = sqlite3_value_double(v);
+                    if (read->Fits) {
+                        std::uint64_t bits;
+                        std::memcpy(&bits, &d, 8);
+                        row.SetSame(read->Slot, bits);
+                    } else {
+                        row.SetDouble(read->Slot, d);
+                    }
                 } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     std::uint8_t code;
                     const std::uint64_t bits = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
-                    row.Set(read->Slot, bits, code);
+                    if (read->Fits && code == TCellRow::kText) row.SetSame(read->Slot, bits);
+                    else row.Set(read->Slot, bits, code);
                 } else {
                     std::uint8_t code;
                     const std::uint64_t bits = ReadValue(v, type, read->Reader, code);
