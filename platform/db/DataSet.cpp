@@ -466,7 +466,10 @@ void TDataSet::TRowStore::PrepareRows() {
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
     // (Both are made again after every Clear, which empties the shape.)
-    if (home_->Shape.size() == types && codes_.size() == types) return;
+    if (home_->Shape.size() == types && codes_.size() == types) {
+        ResetCodes();  // whatever set the types since, the next row's codes start as them
+        return;
+    }
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
     // The codes hold the columns' types at the start of every row (a value
