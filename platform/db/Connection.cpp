@@ -1137,7 +1137,10 @@ bool Statement::Next() {
         return true;
     }
     if (!haveRow_) return false;
-    int rc = sqlite3_step(stmt_);
+    return Stepped(sqlite3_step(stmt_));
+}
+
+bool Statement::Stepped(int rc) {
     if (rc == SQLITE_ROW) return true;
     haveRow_ = false;
     open_ = false;

@@ -264,6 +264,12 @@ public:
     // Next() moves to each row in turn and returns false after the last.
     void Execute();
     bool Next();
+    // Next() for a reader that steps Handle() itself (the dataset layer):
+    // while Stepping(), a row is a sqlite3_step of SQLITE_ROW, and any other
+    // result goes to Stepped, which ends the statement as Next() does
+    // (returns false; raises for an error).
+    bool Stepping() const { return haveRow_ && open_ && !pendingRow_; }
+    bool Stepped(int rc);
     void Close();
     long long RowsAffected() const { return rowsAffected_; }
     // A query whose result holds one row at most (its WHERE gives a whole

@@ -458,19 +458,17 @@ TDataSet::TRecord* TDataSet::TRowStore::NewEmpty() {
 
 TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     PrepareRows();
-    std::uint64_t* values = BeginRow();
-    std::uint8_t* codes = RowCodes();
+    TRowWriter row = BeginRow();
     try {
         for (size_t i = 0; i < width_; ++i) {
             const std::uint8_t code = TCellRow::CodeOf(cells[i]);
-            codes[-1 - static_cast<std::ptrdiff_t>(i)] = code;
-            values[i] = TCellRow::Bits(cells[i], code);
+            row.Set(static_cast<std::ptrdiff_t>(i), TCellRow::Bits(cells[i], code), code);
         }
     } catch (...) {
         DropRow();
         throw;
     }
-    return EndRow();
+    return EndRow(row.Differs());
 }
 
 void TDataSet::TRowStore::PrepareRows() {
@@ -479,13 +477,25 @@ void TDataSet::TRowStore::PrepareRows() {
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
     // (Both are made again after every Clear, which empties the shape.)
-    if (home_->Shape.size() == types && codes_.size() == types) return;
+    if (home_->Shape.size() == types && codes_.size() == types) {
+        ResetCodes();  // whatever set the types since, the next row's codes start as them
+        return;
+    }
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
-    codes_.assign(types, TCellRow::kNull);
+    // The codes hold the columns' types at the start of every row (a value
+    // of its column's type may leave its code as it is: TRowWriter::SetSame).
+    codes_ = home_->Shape;
 }
 
+void TDataSet::TRowStore::ResetCodes() noexcept { std::memcpy(codes_.data(), home_->Shape.data(), codes_.size()); }
+
 TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
+    // However it ends, the codes hold the columns' types again for the next row.
+    struct TReset {
+        TRowStore& Store;
+        ~TReset() { Store.ResetCodes(); }
+    } reset{*this};
     const size_t n = width_;
     const size_t types = codes_.size();
     std::uint8_t* shape = home_->Shape.data() + types;
@@ -524,6 +534,7 @@ TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
 
 void TDataSet::TRowStore::DropRow() noexcept {
     if (row_ && row_ + sizeof(TRecord) + width_ * 8 == block_ + blockUsed_) blockUsed_ = static_cast<size_t>(row_ - block_);
+    if (row_) ResetCodes();
     row_ = nullptr;
 }
 
@@ -1129,6 +1140,23 @@ void TDataSet::Next() {
     // handlers, no source showing the dataset, no events held back): what
     // MoveBy(1) does there, without its checks. The row after the current
     // one is read, so no row is fetched and Eof stays false.
+    // The row cache set tells that the dataset browses its current row (so
+    // cur_ >= 0) with no written, peeked or calculated row standing in for
+    // it: the next row's cells become the cache straight when they are
+    // plainly its values (the long way takes the other rows).
+    const size_t next = static_cast<size_t>(cur_) + 1;
+    if (rowCache_ && !eof_ && next < visible_.size() && unobserved_ && !fieldsModified_ && !BeforeScroll && !AfterScroll) {
+        const TRecord* r = visible_[next];
+        if (r->Plain()) {
+            bof_ = false;
+            cur_.Set(static_cast<int>(next), r->PlainCells());
+            return;
+        }
+    }
+    NextOtherwise();
+}
+
+void TDataSet::NextOtherwise() {
     if (state_ == dsBrowse && !eof_ && cur_ >= 0 && static_cast<size_t>(cur_) + 1 < visible_.size() &&
         unobserved_ && !BeforeScroll && !AfterScroll) {
         const bool cached = static_cast<bool>(rowCache_);

@@ -391,23 +391,50 @@ protected:
     void SetCellText(TCell& cell, const char* data, size_t size);
     // For InternalOpen and FetchRows, rows written in place (no cells):
     // BeginRows before a run of rows (the store takes the fields' width);
-    // then per row BeginRow gives its FieldCount() values, each to be
-    // written with its TCellRow type code (value i's at Codes[-1-i]), EndRow
-    // appends the row and DropRow gives back one that failed to read, so
-    // nothing of it stays.
-    struct TRowWriter {
-        std::uint64_t* Values;
-        std::uint8_t* Codes;
+    // then per row BeginRow gives a writer of its FieldCount() values
+    // (Set: each with its TCellRow type code), EndRow appends the row and
+    // DropRow gives back one that failed to read, so nothing of it stays.
+    class TRowWriter {
+    public:
+        TRowWriter(std::uint64_t* values, std::uint8_t* codes, const std::uint8_t* types)
+            : values_(values), codes_(codes), types_(types) {}
+        void Set(std::ptrdiff_t slot, std::uint64_t bits, std::uint8_t code) {
+            values_[slot] = bits;
+            codes_[-1 - slot] = code;
+            // Noted as it goes: reading the codes back as words would wait
+            // for the bytes just stored.
+            differs_ |= code ^ types_[-1 - slot];
+        }
+        void SetDouble(std::ptrdiff_t slot, double d) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Set(slot, bits, TCellRow::kDouble);
+        }
+        // A value whose code is its column's type (RowTypes): the writer's
+        // codes hold the columns' types at the start of every row.
+        void SetSame(std::ptrdiff_t slot, std::uint64_t bits) { values_[slot] = bits; }
+        // Some value's code is not its column's type.
+        bool Differs() const { return differs_ != 0; }
+
+    private:
+        std::uint64_t* values_;
+        std::uint8_t* codes_;
+        const std::uint8_t* types_;
+        std::uint8_t differs_ = 0;
     };
     void BeginRows();
-    TRowWriter BeginRow() { return {store_.BeginRow(), store_.RowCodes()}; }
-    void EndRow() {
-        TRecord* r = store_.EndRow(nextId_);
+    TRowWriter BeginRow() { return store_.BeginRow(); }
+    void EndRow(const TRowWriter& row) {
+        TRecord* r = store_.EndRow(row.Differs(), nextId_);
         ++nextId_;
         if (split_) all_.push_back(r);
         visible_.push_back(r);
     }
     void DropRow() noexcept { store_.DropRow(); }
+    // The columns' types after BeginRows (column i's at [-1-i]; TCellRow
+    // codes, kUnknown for a column no row has shown yet). A column's known
+    // type stays as long as the rows are kept.
+    const std::uint8_t* RowTypes() const { return store_.Types(); }
     // A text copied into the text store as a row keeps it: its 8 bytes, and its code.
     std::uint64_t TextValue(const char* data, size_t size, std::uint8_t& code) { return store_.TextValue(data, size, code); }
     // The row being applied or written directly, and its old values (empty
@@ -477,6 +504,10 @@ private:
             const std::uint8_t* types = OwnTypes ? reinterpret_cast<const std::uint8_t*>(this) : Home().Types();
             return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), types);
         }
+        // A row as read, unchanged, with its columns' types: its cells are
+        // its current values (PlainCells: Cells() without the checks).
+        bool Plain() const { return HasCells && !OwnTypes && !HasChange; }
+        TCellRow PlainCells() const { return TCellRow(reinterpret_cast<const std::uint64_t*>(this + 1), Home().Types()); }
         // Inline in every field read (ActiveRow).
         [[gnu::always_inline]] TRowRef Current() const { return HasChange ? ChangedCurrent() : TRowRef{nullptr, Cells()}; }
         // Current() of a row with a change (out of line: most rows have none).
@@ -516,31 +547,24 @@ private:
         TRecord* New(const TCell* cells);
         TRecord* NewEmpty();
         // A row written in place: BeginRow takes room for a record and its
-        // Width() values, which the caller writes, each with its type code
-        // (value i's at RowCodes()[-1-i]); EndRow keeps the row (sharing its
-        // columns' types when it has them), DropRow gives it back.
-        // PrepareRows once before rows are written at this width.
+        // Width() values, which the caller writes (TRowWriter::Set), each
+        // with its type code; EndRow keeps the row (sharing its columns'
+        // types unless the writer tells that a code differs), DropRow gives
+        // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
-        std::uint64_t* BeginRow() {
+        const std::uint8_t* Types() const { return home_->Types(); }
+        TRowWriter BeginRow() {
             row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
-            return reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord));
+            return TRowWriter(reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord)), codes_.data() + codes_.size(),
+                              home_->Types());
         }
-        std::uint8_t* RowCodes() { return codes_.data() + codes_.size(); }
-        TRecord* EndRow(std::uint64_t id = 0) {
-            // The codes and the columns' types, 8 at a time (both padded alike).
-            const std::uint8_t* codes = codes_.data();
-            const std::uint8_t* shape = home_->Shape.data();
-            for (size_t at = 0; at < codes_.size(); at += 8) {
-                std::uint64_t a, b;
-                std::memcpy(&a, codes + at, 8);
-                std::memcpy(&b, shape + at, 8);
-                if (a != b) return EndOwnRow(id);
-            }
-            TRecord record;  // written whole: one store
-            record.Id = id;
-            record.HasCells = true;
+        TRecord* EndRow(bool differs, std::uint64_t id = 0) {
+            if (differs) return EndOwnRow(id);
             ++count_;
-            return new (row_) TRecord(record);
+            // The record in one store of its 8 bytes.
+            const TRecord record{.Id = id, .HasCells = true};
+            std::memcpy(row_, &record, sizeof record);
+            return std::launder(reinterpret_cast<TRecord*>(row_));
         }
         void DropRow() noexcept;
         // The record's change, made when it has none.
@@ -609,6 +633,8 @@ private:
         // EndRow for a row whose codes are not its columns' types (they may
         // still be learnt from it, else it keeps its own).
         TRecord* EndOwnRow(std::uint64_t id);
+        // The codes of the row to come: its columns' types.
+        void ResetCodes() noexcept;
         void Release() noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
@@ -714,6 +740,9 @@ private:
     // rows forgotten: visible indexes shift down by that many.
     size_t ReadOn(size_t keepFrom, size_t count);
     void ForgetRows(size_t count);
+    // Next when the row cache is not set or the next row is not read yet
+    // (out of line, so that Next's straight way takes no stack frame).
+    [[gnu::noinline]] void NextOtherwise();
     void ClearData();
     void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
@@ -760,6 +789,11 @@ private:
             ++v_;
             *cache_ = {};
             return *this;
+        }
+        // The value, with the row cache that goes with it.
+        void Set(T value, TCellRow cache) {
+            v_ = value;
+            *cache_ = cache;
         }
 
     private:

@@ -362,11 +362,13 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     if (!(reused && fetchListsReusable_)) {
         // Each column's reader, by its field's type; a column without a field is not read.
         fetchReads_.clear();
+        fetchSlotRepeats_ = false;
         std::vector<bool> filled(static_cast<size_t>(FieldCount()), false);
         for (int i = 0; i < n; ++i) {
             const int slot = map[static_cast<size_t>(i)];
             if (slot < 0) continue;
             fetchReads_.push_back({i, static_cast<int>(ReaderFor(Fields(slot)->DataType())), slot});
+            fetchSlotRepeats_ = fetchSlotRepeats_ || filled[static_cast<size_t>(slot)];
             filled[static_cast<size_t>(slot)] = true;
         }
         fetchNulls_.clear();
@@ -427,47 +429,72 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
+    BeginRows();
+    // The columns whose type is already that of their common case: their
+    // values are written without a code (the row's codes hold it). Not when
+    // two columns fill one field (a refresh by name): the last one's code counts.
+    const std::uint8_t* types = RowTypes();
+    for (TColumnRead& read : fetchReads_) {
+        const std::uint8_t type = types[-1 - read.Slot];
+        read.Fits = !fetchSlotRepeats_ && ((read.Reader == static_cast<int>(TReader::Float) && type == TCellRow::kDouble) ||
+                                           (read.Reader == static_cast<int>(TReader::Text) && type == TCellRow::kText));
+    }
     const TColumnRead* const reads = fetchReads_.data();
     const TColumnRead* const readsEnd = reads + fetchReads_.size();
-    BeginRows();
-    while (static_cast<size_t>(StoredRowCount()) < count) {
-        if (!st.Next()) {
+    // The statement is stepped here while it plainly steps (Next otherwise):
+    // once it does, it goes on so until a step gives no row.
+    bool stepping = st.Stepping();
+    for (size_t stored = static_cast<size_t>(StoredRowCount()); stored < count; ++stored) {
+        bool more;
+        if (stepping) {
+            const int rc = sqlite3_step(raw);
+            more = rc == SQLITE_ROW || st.Stepped(rc);
+        } else {
+            more = st.Next();
+            stepping = st.Stepping();
+        }
+        if (!more) {
             ReleaseFetch();
             return;
         }
         // The values go straight into the row; one that fails to read is
         // given back, so no part of it stays.
-        const TRowWriter row = BeginRow();
+        TRowWriter row = BeginRow();
         try {
-            for (const int slot : fetchNulls_) {
-                row.Values[slot] = 0;
-                row.Codes[-1 - slot] = TCellRow::kNull;
-            }
+            for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
             for (const TColumnRead* read = reads; read != readsEnd; ++read) {
                 sqlite3_value* v = sqlite3_column_value(raw, read->Column);
                 const int type = sqlite3_value_type(v);
-                std::uint64_t& value = row.Values[read->Slot];
-                std::uint8_t& code = row.Codes[-1 - read->Slot];
                 // The common cases inline: a null, a number read as a number, a text as a text.
                 if (type == SQLITE_NULL) {
-                    value = 0;
-                    code = TCellRow::kNull;
+                    row.Set(read->Slot, 0, TCellRow::kNull);
                 } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                    const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
-                    std::memcpy(&value, &d, 8);
-                    code = TCellRow::kDouble;
+                    // An integer's double is SQLite's conversion, the same as a cast of its int64.
+                    const double d = sqlite3_value_double(v);
+                    if (read->Fits) {
+                        std::uint64_t bits;
+                        std::memcpy(&bits, &d, 8);
+                        row.SetSame(read->Slot, bits);
+                    } else {
+                        row.SetDouble(read->Slot, d);
+                    }
                 } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                    std::uint8_t code;
+                    const std::uint64_t bits = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                    if (read->Fits && code == TCellRow::kText) row.SetSame(read->Slot, bits);
+                    else row.Set(read->Slot, bits, code);
                 } else {
-                    value = ReadValue(v, type, read->Reader, code);
+                    std::uint8_t code;
+                    const std::uint64_t bits = ReadValue(v, type, read->Reader, code);
+                    row.Set(read->Slot, bits, code);
                 }
             }
         } catch (...) {
             DropRow();
             throw;
         }
-        EndRow();
+        EndRow(row);
     }
 }
 
@@ -480,13 +507,17 @@ void TSQLDataSet::FetchRows(size_t count) {
         std::rethrow_exception(e);
     }
     if (!fetch_ || inFetch_) return;
-    // Rows are read a few at a time beyond those asked for (a forward-only
-    // dataset reads only those: it holds as few as it can). A row of those
-    // that fails to read is raised by the call that reaches it, as when the
-    // session completes the fetch.
-    constexpr size_t kAhead = 32;
+    // Rows are read a few at a time beyond those asked for, more at a time
+    // as more have been read (as many as were read, from 32 up to 256), so
+    // that a long walk reads in long runs whose rows are still in the cache
+    // when it reaches them (a forward-only dataset reads only
+    // those asked for: it holds as few as it can). A row of those that fails
+    // to read is raised by the call that reaches it, as when the session
+    // completes the fetch.
+    constexpr size_t kAhead = 32, kMostAhead = 256;
     const size_t stored = static_cast<size_t>(StoredRowCount());
-    const size_t upTo = UniDirectional() || count >= static_cast<size_t>(-1) - kAhead ? count : std::max(count, stored + kAhead);
+    const size_t ahead = std::clamp(stored, kAhead, kMostAhead);
+    const size_t upTo = UniDirectional() || count >= static_cast<size_t>(-1) - kMostAhead ? count : std::max(count, stored + ahead);
     inFetch_ = true;
     try {
         ReadRows(upTo);

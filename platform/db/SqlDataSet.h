@@ -181,11 +181,15 @@ private:
         int Column;
         int Reader;
         std::ptrdiff_t Slot;
+        // For the rows of one ReadRows: the column's type is the code of
+        // its common case (a number, a short text), written without it.
+        bool Fits = false;
     };
     std::unique_ptr<Statement> fetch_;
     std::vector<int> fetchMap_;
     std::vector<TColumnRead> fetchReads_;
     std::vector<int> fetchNulls_;
+    bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
 };

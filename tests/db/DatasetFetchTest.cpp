@@ -407,6 +407,33 @@ TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
     EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 4);
 }
 
+TEST_F(FetchTest, ARowThatFailsToReadFarIntoALongWalkRaisesAtTheNextThatReachesIt) {
+    // The walk reads ahead in longer runs as it goes (rows 3-34, 35-68 ...,
+    // 273-528, 529-784 ...): a failing row inside the first run, at its end,
+    // just past it, just past a longer one and past some of the longest.
+    AddRows(kRows + 1, 3000);
+    for (const int bad : {20, 34, 35, 273, 529, 2500}) {
+        SCOPED_TRACE(bad);
+        const std::string set = "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = 'x' WHERE CHAVE = " + std::to_string(bad);
+        ASSERT_EQ(sqlite3_exec(conn_->Handle(), set.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        TQuery* q = Query();
+        q->Open();
+        int reached = 1;
+        EXPECT_THROW(
+            {
+                for (q->Next(); !q->Eof(); q->Next()) ++reached;
+            },
+            rtl::Exception);
+        EXPECT_EQ(reached, bad - 1);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), bad - 1);
+        EXPECT_EQ(q->RecordCount(), bad - 1);
+        EXPECT_EQ(conn_->OpenFetches(), 0u);
+        q->Close();
+        const std::string reset = "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = CHAVE * 10 WHERE CHAVE = " + std::to_string(bad);
+        ASSERT_EQ(sqlite3_exec(conn_->Handle(), reset.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
+
 // Whether the call raised the error of a forward-only dataset.
 bool RefusedAsForwardOnly(const std::function<void()>& call) {
     try {
