@@ -299,6 +299,7 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     large_ = std::move(other.large_);
     row_ = other.row_;
     codes_ = std::move(other.codes_);
+    relearn_ = other.relearn_;
     other.row_ = nullptr;
     other.codes_.clear();
     other.blocks_.clear();
@@ -341,22 +342,24 @@ void TDataSet::TRowStore::Release() noexcept {
     regionNext_ = regionEnd_ = nullptr;
 }
 
-void TDataSet::TRowStore::Clear(size_t width) noexcept {
-    if (blocks_.size() == 1 && blockRegions_.empty() && large_.empty()) {
-        // Only the first block: it stays as it is (its header already points
-        // at the home); the counters start again.
-        if (home_) {
-            if (!home_->Changes.empty()) home_->Changes.clear();
-            home_->Shape.clear();
-        }
-        width_ = width;
-        count_ = 0;
-        block_ = blocks_.front().get();
-        blockUsed_ = kHeader;
-        blockTop_ = kBlock;
-        regionNext_ = regionEnd_ = nullptr;
-        return;
+void TDataSet::TRowStore::ClearFirstBlock(size_t width) noexcept {
+    // Only the first block: it stays as it is (its header already points
+    // at the home); the counters start again.
+    if (home_) {
+        if (!home_->Changes.empty()) home_->Changes.clear();
+        // The columns' types are learnt again in place at the same width.
+        if (width == width_) relearn_ = true;
+        else home_->Shape.clear();
     }
+    width_ = width;
+    count_ = 0;
+    block_ = blocks_.front().get();
+    blockUsed_ = kHeader;
+    blockTop_ = kBlock;
+    regionNext_ = regionEnd_ = nullptr;
+}
+
+void TDataSet::TRowStore::ClearBlocks(size_t width) noexcept {
     TBlock firstBlock;
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
@@ -467,8 +470,13 @@ void TDataSet::TRowStore::PrepareRows() {
     const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    // (Both are made again after every Clear, which empties the shape.)
-    if (home_->Shape.size() == types && codes_.size() == types) return;
+    // (Learnt afresh after every Clear.)
+    if (home_->Shape.size() == types && codes_.size() == types) {
+        if (relearn_) std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
+        relearn_ = false;
+        return;
+    }
+    relearn_ = false;
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
     codes_.assign(types, TCellRow::kNull);
@@ -905,7 +913,7 @@ bool TDataSet::HasCalcFields() const {
 }
 
 bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
-    if (!fieldsReusable_ || !fields_.empty() || retired_.size() != columns.size()) return false;
+    if (!FieldsReusable(columns.size())) return false;
     // Their sizes and origins are still the columns' (a field set by hand is
     // not reusable), and their slots those of the last open.
     fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
@@ -1582,6 +1590,8 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
 }
 
 // ------------------------------------------------------------ controls
+
+void TDataSet::NotifySources(TDataEvent event) { NotifySources(event, {}); }
 
 void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
     if (disableCount_ > 0) {

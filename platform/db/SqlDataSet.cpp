@@ -146,11 +146,6 @@ void TSQLDataSet::EnsureParams() {
     paramsDirty_ = false;
 }
 
-TParams& TSQLDataSet::Params() {
-    EnsureParams();
-    return params_;
-}
-
 TDataSource* TSQLDataSet::DataSource() const { return static_cast<TDataSource*>(masterLink_.DataSource()); }
 
 void TSQLDataSet::SetDataSource(TDataSource* source) {
@@ -310,15 +305,90 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 }
 
 void TSQLDataSet::InternalOpen(bool defineFields) {
-    ReleaseFetch();
+    if (fetch_ || fetchError_) ReleaseFetch();
+    else SetFetching(false);
     fetchError_ = nullptr;
     if (defineFields || !conn_) conn_ = AcquireConnection();
+    if (defineFields && OpenKept()) return;
     EnsureParams();
     if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
     auto st = PrepareStatement();
     if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
     params_.BindTo(*st);
     st->Execute();
+    OpenResult(std::move(st), defineFields);
+}
+
+bool TSQLDataSet::OpenKept() {
+    // The last open's query again on the same result and fields, one row at
+    // most: bound, stepped once and reset here, the row written straight
+    // into the rows, with no Statement and no fetch. It ends as the
+    // ordinary open below would for that query, and whatever this way does
+    // not cover goes that way: before the step by returning false, after it
+    // by handing the statement over as the ordinary open would hold it then.
+    if (!kept_.OneRow() || !fetchListsReusable_ || !lastColumns_ || paramsDirty_ || masterLink_.DataSource() ||
+        !masterValues_.empty() || !FieldsReusable(lastDefs_.size()))
+        return false;
+    Connection& conn = *conn_;
+    sqlite3_stmt* const raw = kept_.TakeIdle(conn, lastColumns_);
+    if (!raw) return false;
+    try {
+        BindKept(raw);
+    } catch (...) {
+        kept_.GiveBack(conn, raw);
+        throw;
+    }
+    PreparedText::BeforeStep(conn);
+    const int rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) kept_.FailStep(conn, raw, rc);
+    // A statement SQLite had to prepare again met a changed schema (the key
+    // may be gone), and fields that cannot serve are made again: the
+    // ordinary open reads on from this step.
+    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) {
+        OpenResult(kept_.Adopt(conn, raw, rc), true);
+        return true;
+    }
+    prepared_ = true;
+    BeginSameRows();
+    if (rc == SQLITE_ROW) {
+        try {
+            ReadRow(raw);
+        } catch (...) {
+            kept_.GiveBack(conn, raw);
+            throw;
+        }
+    }
+    kept_.GiveBack(conn, raw);
+    SetFetching(false);
+    return true;
+}
+
+void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
+    TKeptBinds& binds = keptBinds_;
+    if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes)) {
+        // Made again for this query and these names, as Statement::ParamIndex
+        // finds them; the statement's other binds are null, as a Statement's.
+        binds.Query = kept_.Query();
+        binds.Names.clear();
+        binds.Indexes.clear();
+        const int count = sqlite3_bind_parameter_count(raw);
+        std::vector<bool> given(static_cast<size_t>(count) + 1, false);
+        for (int i = 0; i < params_.Count(); ++i) {
+            binds.Names.push_back(params_[i]->Name());
+            int index = kept_.BindIndex(params_[i]->Name());
+            if (index > count) index = 0;
+            binds.Indexes.push_back(index);
+            given[static_cast<size_t>(index)] = true;
+        }
+        binds.Nulls.clear();
+        for (int index = 1; index <= count; ++index)
+            if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
+        params_.BindTo(raw, binds.Names, binds.Indexes);
+    }
+    for (const int index : binds.Nulls) sqlite3_bind_null(raw, index);
+}
+
+void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
     prepared_ = true;
     const int n = st->ColumnCount();
     // The column->field map and the readers are rebuilt in the lists of the
@@ -424,50 +494,54 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     return TCellRow::Bits(cell, code);
 }
 
+[[gnu::always_inline]] inline void TSQLDataSet::ReadRow(sqlite3_stmt* raw) {
+    const TColumnRead* const reads = fetchReads_.data();
+    const TColumnRead* const readsEnd = reads + fetchReads_.size();
+    // The values go straight into the row; one that fails to read is
+    // given back, so no part of it stays.
+    const TRowWriter row = BeginRow();
+    try {
+        for (const int slot : fetchNulls_) {
+            row.Values[slot] = 0;
+            row.Codes[-1 - slot] = TCellRow::kNull;
+        }
+        for (const TColumnRead* read = reads; read != readsEnd; ++read) {
+            sqlite3_value* v = sqlite3_column_value(raw, read->Column);
+            const int type = sqlite3_value_type(v);
+            std::uint64_t& value = row.Values[read->Slot];
+            std::uint8_t& code = row.Codes[-1 - read->Slot];
+            // The common cases inline: a null, a number read as a number, a text as a text.
+            if (type == SQLITE_NULL) {
+                value = 0;
+                code = TCellRow::kNull;
+            } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
+                std::memcpy(&value, &d, 8);
+                code = TCellRow::kDouble;
+            } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+            } else {
+                value = ReadValue(v, type, read->Reader, code);
+            }
+        }
+    } catch (...) {
+        DropRow();
+        throw;
+    }
+    EndRow();
+}
+
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
-    const TColumnRead* const reads = fetchReads_.data();
-    const TColumnRead* const readsEnd = reads + fetchReads_.size();
     BeginRows();
     while (static_cast<size_t>(StoredRowCount()) < count) {
         if (!st.Next()) {
             ReleaseFetch();
             return;
         }
-        // The values go straight into the row; one that fails to read is
-        // given back, so no part of it stays.
-        const TRowWriter row = BeginRow();
-        try {
-            for (const int slot : fetchNulls_) {
-                row.Values[slot] = 0;
-                row.Codes[-1 - slot] = TCellRow::kNull;
-            }
-            for (const TColumnRead* read = reads; read != readsEnd; ++read) {
-                sqlite3_value* v = sqlite3_column_value(raw, read->Column);
-                const int type = sqlite3_value_type(v);
-                std::uint64_t& value = row.Values[read->Slot];
-                std::uint8_t& code = row.Codes[-1 - read->Slot];
-                // The common cases inline: a null, a number read as a number, a text as a text.
-                if (type == SQLITE_NULL) {
-                    value = 0;
-                    code = TCellRow::kNull;
-                } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                    const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : static_cast<double>(sqlite3_value_int64(v));
-                    std::memcpy(&value, &d, 8);
-                    code = TCellRow::kDouble;
-                } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    value = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
-                } else {
-                    value = ReadValue(v, type, read->Reader, code);
-                }
-            }
-        } catch (...) {
-            DropRow();
-            throw;
-        }
-        EndRow();
+        ReadRow(raw);
     }
 }
 
@@ -536,7 +610,7 @@ void TSQLDataSet::ReleaseFetch() noexcept {
 }
 
 void TSQLDataSet::InternalClose() {
-    ReleaseFetch();
+    if (fetch_) ReleaseFetch();
     fetchError_ = nullptr;
     SetFetching(false);
     conn_.reset();
