@@ -743,15 +743,6 @@ std::unique_ptr<Statement> PreparedText::Wrap(Connection& conn, sqlite3_stmt* ra
     return st;
 }
 
-sqlite3_stmt* PreparedText::TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
-    if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
-    Connection::Pool& p = *pool_;
-    if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
-    sqlite3_stmt* raw = p.Idle.back();
-    p.Idle.pop_back();
-    return raw;
-}
-
 int PreparedText::BindIndex(const std::string& name) const {
     const int v = Statement::VisibleIndex(*t_, name);
     return v < 0 ? 0 : t_->Visible[static_cast<size_t>(v)] + 1;

@@ -356,13 +356,25 @@ public:
     // PrepareAgain would give that one and nothing else would change: conn
     // is the memo's, its caches and server functions are as they were, a
     // statement is idle and its result's columns are columns. Else nullptr.
-    sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns);
+    sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
+        if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
+        Connection::Pool& p = *pool_;
+        if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
+        sqlite3_stmt* const st = p.Idle.back();
+        p.Idle.pop_back();
+        return st;
+    }
     // The SQLite index of the query's bind of this name (as Statement::ParamIndex finds it), 0 when none.
     int BindIndex(const std::string& name) const;
     // What Statement::Execute does before it steps (see Connection::CompleteFetches).
     static void BeforeStep(Connection& conn) { conn.CompleteFetchesBeforeRead(); }
-    // Gives back a statement TakeIdle gave, resetting it.
+    // Gives back a statement TakeIdle gave, resetting it; Release one already reset.
     void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
+    void Release(Connection& conn, sqlite3_stmt* st) noexcept {
+        // The pool lives while the connection's generation is the memo's.
+        if (generation_ == conn.poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) pool_->Idle.push_back(st);
+        else conn.GiveBack(pool_, generation_, t_, st, false);
+    }
     // Raises the error of a failed step of a statement TakeIdle gave, as
     // Statement::Execute does, and gives the statement back.
     [[noreturn]] void FailStep(Connection& conn, sqlite3_stmt* st, int rc);

@@ -912,14 +912,6 @@ bool TDataSet::HasCalcFields() const {
     return false;
 }
 
-bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
-    if (!FieldsReusable(columns.size())) return false;
-    // Their sizes and origins are still the columns' (a field set by hand is
-    // not reusable), and their slots those of the last open.
-    fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
-    return true;
-}
-
 std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) {
     fieldsReusable_ = false;
     std::vector<int> map(columns.size(), -1);

@@ -382,7 +382,13 @@ protected:
     // open (the caller knows): the dynamic fields of that open come back as
     // DefineFields made them, column i on field i. False when DefineFields
     // must run: persistent fields, a type setting or a field replaced since.
-    bool ReuseFields(const std::vector<TColumnDef>& columns);
+    bool ReuseFields(const std::vector<TColumnDef>& columns) {
+        if (!FieldsReusable(columns.size())) return false;
+        // Their sizes and origins are still the columns' (a field set by hand is
+        // not reusable), and their slots those of the last open.
+        fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
+        return true;
+    }
     // Whether ReuseFields would bring back the fields of the last open for a result of count columns.
     bool FieldsReusable(size_t count) const { return fieldsReusable_ && fields_.empty() && retired_.size() == count; }
     // For InternalOpen: a new row at the end with these values, one cell

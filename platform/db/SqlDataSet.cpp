@@ -358,7 +358,8 @@ bool TSQLDataSet::OpenKept() {
             throw;
         }
     }
-    kept_.GiveBack(conn, raw);
+    sqlite3_reset(raw);
+    kept_.Release(conn, raw);
     SetFetching(false);
     return true;
 }
