@@ -1066,7 +1066,7 @@ void Statement::GiveBack() noexcept {
     conn_->GiveBack(pool_, poolGeneration_, t_, st, ran);
 }
 
-void Connection::GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const Translation>& t, sqlite3_stmt* st,
+[[gnu::hot]] void Connection::GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const Translation>& t, sqlite3_stmt* st,
                           bool ran) noexcept {
     if (generation == poolGeneration_ && p->Idle.size() < 4 && p->Keeps()) {
         if (ran) sqlite3_reset(st);

@@ -342,7 +342,7 @@ void TDataSet::TRowStore::Release() noexcept {
     regionNext_ = regionEnd_ = nullptr;
 }
 
-void TDataSet::TRowStore::ClearFirstBlock(size_t width) noexcept {
+[[gnu::hot]] void TDataSet::TRowStore::ClearFirstBlock(size_t width) noexcept {
     // Only the first block: it stays as it is (its header already points
     // at the home); the counters start again.
     if (home_) {
@@ -465,12 +465,12 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     return EndRow();
 }
 
-void TDataSet::TRowStore::PrepareRows() {
+[[gnu::hot]] void TDataSet::TRowStore::PrepareRows() {
     if (!home_) home_ = std::make_unique<THome>();
     const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    // (Learnt afresh after every Clear.)
+    // (Learnt afresh after every Clear.) RowsPrepared tells this case without relearn_.
     if (home_->Shape.size() == types && codes_.size() == types) {
         if (relearn_) std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
         relearn_ = false;
@@ -541,7 +541,7 @@ const char* TDataSet::TRowStore::LongText(const char* data, size_t size) {
     return at + 8;
 }
 
-void TDataSet::BeginRows() {
+[[gnu::hot]] void TDataSet::BeginRows() {
     if (store_.Width() != fields_.size()) FitStore();
     store_.PrepareRows();
 }
@@ -666,7 +666,7 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     return r;
 }
 
-void TDataSet::ClearData() {
+[[gnu::hot]] void TDataSet::ClearData() {
     all_.clear();
     split_ = false;
     // A store that handed out no record since it was last cleared (a
@@ -685,7 +685,7 @@ void TDataSet::ClearData() {
     dataClear_ = true;
 }
 
-void TDataSet::Open() {
+[[gnu::hot]] void TDataSet::Open() {
     if (Active()) return;
     BeforeOpen(this);
     try {
@@ -715,7 +715,7 @@ void TDataSet::Open() {
     if (!IsEmpty()) AfterScroll(this);
 }
 
-void TDataSet::Close() {
+[[gnu::hot]] void TDataSet::Close() {
     if (!Active()) return;
     BeforeClose(this);
     state_ = dsInactive;
@@ -747,7 +747,7 @@ int TDataSet::RecordCount() const {
     return static_cast<int>(passed_ + visible_.size());
 }
 
-bool TDataSet::IsEmpty() const {
+[[gnu::hot]] bool TDataSet::IsEmpty() const {
     EnsureRows(1);
     return visible_.empty() && state_ != dsInsert;
 }

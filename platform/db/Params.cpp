@@ -155,7 +155,7 @@ TParam* TParams::Items(int index) const {
     return items_[static_cast<size_t>(index)].get();
 }
 
-TParam* TParams::FindParam(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::FindParam(const std::string& name) const {
     std::string_view bare(name);
     if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
     // Asked for as written in the text (the usual case): found without the case-blind compare.
@@ -166,7 +166,7 @@ TParam* TParams::FindParam(const std::string& name) const {
     return nullptr;
 }
 
-TParam* TParams::ParamByName(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::ParamByName(const std::string& name) const {
     TParam* p = FindParam(name);
     if (!p) DatabaseError("Parameter '" + Bare(name) + "' not found", owner_);
     return p;
@@ -219,7 +219,7 @@ void TParams::BindTo(Statement& statement) const {
     }
 }
 
-bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const {
+[[gnu::hot]] bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const {
     const size_t n = items_.size();
     if (names.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {

@@ -304,7 +304,7 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     }
 }
 
-void TSQLDataSet::InternalOpen(bool defineFields) {
+[[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
     if (fetch_ || fetchError_) ReleaseFetch();
     else SetFetching(false);
     fetchError_ = nullptr;
@@ -319,7 +319,7 @@ void TSQLDataSet::InternalOpen(bool defineFields) {
     OpenResult(std::move(st), defineFields);
 }
 
-bool TSQLDataSet::OpenKept() {
+[[gnu::hot]] bool TSQLDataSet::OpenKept() {
     // The last open's query again on the same result and fields, one row at
     // most: bound, stepped once and reset here, the row written straight
     // into the rows, with no Statement and no fetch. It ends as the
@@ -364,7 +364,7 @@ bool TSQLDataSet::OpenKept() {
     return true;
 }
 
-void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
+[[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
     TKeptBinds& binds = keptBinds_;
     if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes)) {
         // Made again for this query and these names, as Statement::ParamIndex
@@ -610,7 +610,7 @@ void TSQLDataSet::ReleaseFetch() noexcept {
     if (!fetchError_) SetFetching(false);
 }
 
-void TSQLDataSet::InternalClose() {
+[[gnu::hot]] void TSQLDataSet::InternalClose() {
     if (fetch_) ReleaseFetch();
     fetchError_ = nullptr;
     SetFetching(false);
