@@ -470,7 +470,7 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    // (Learnt afresh after every Clear.) RowsPrepared tells this case without relearn_.
+    // (Learnt afresh after every Clear.)
     if (home_->Shape.size() == types && codes_.size() == types) {
         if (relearn_) std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
         relearn_ = false;

@@ -412,7 +412,7 @@ protected:
     // statement, same fields): the columns' types learnt from its rows stay.
     void BeginSameRows() {
         store_.KeepTypes();
-        if (store_.Width() != fields_.size() || !store_.RowsPrepared()) BeginRows();
+        BeginRows();
     }
     TRowWriter BeginRow() { return {store_.BeginRow(), store_.RowCodes()}; }
     void EndRow() {
@@ -541,11 +541,6 @@ private:
         // The columns' types the rows given back by the last Clear showed
         // stay for the rows to come (else PrepareRows learns them afresh).
         void KeepTypes() { relearn_ = false; }
-        // PrepareRows would find nothing to do.
-        bool RowsPrepared() const {
-            const size_t types = (width_ + 7) & ~size_t(7);
-            return home_ && !relearn_ && home_->Shape.size() == types && codes_.size() == types;
-        }
         std::uint64_t* BeginRow() {
             row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
             return reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord));
