@@ -107,38 +107,10 @@ void ParseType(ColumnInfo& c) {
     }
 }
 
-void BindValue(sqlite3_stmt* st, int index, const Value& v) {
-    switch (v.Kind()) {
-    case ValueKind::Null: sqlite3_bind_null(st, index); break;
-    case ValueKind::Integer: sqlite3_bind_int64(st, index, v.AsInt64()); break;
-    case ValueKind::Float: {
-        double d = v.AsDouble();
-        // Whole numbers bind as integers so that they compare equal to
-        // texts such as '12' in character columns, as Oracle converts them.
-        if (d == std::trunc(d) && std::fabs(d) < 9.0e15) sqlite3_bind_int64(st, index, static_cast<sqlite3_int64>(d));
-        else sqlite3_bind_double(st, index, d);
-        break;
-    }
-    case ValueKind::Text: {
-        const std::string& s = *v.TextPtr();
-        // '' is NULL, bound as well as written.
-        if (s.empty()) sqlite3_bind_null(st, index);
-        else sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        break;
-    }
-    case ValueKind::Blob: {
-        const Blob& b = v.AsBlob();
-        if (b.empty()) sqlite3_bind_null(st, index);
-        else sqlite3_bind_blob(st, index, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
-        break;
-    }
-    }
-}
-
 void BindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
     int n = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= n; ++i) {
-        if (static_cast<size_t>(i) <= params.size()) BindValue(st, i, params[i - 1]);
+        if (static_cast<size_t>(i) <= params.size()) BindValue(st, i, params[i - 1], false);
         else sqlite3_bind_null(st, i);
     }
 }
@@ -186,6 +158,34 @@ int StepToEnd(sqlite3_stmt* st) {
 }
 
 }  // namespace
+
+void BindValue(sqlite3_stmt* st, int index, const Value& v, bool copy) {
+    switch (v.Kind()) {
+    case ValueKind::Null: sqlite3_bind_null(st, index); break;
+    case ValueKind::Integer: sqlite3_bind_int64(st, index, v.AsInt64()); break;
+    case ValueKind::Float: {
+        double d = v.AsDouble();
+        // Whole numbers bind as integers so that they compare equal to
+        // texts such as '12' in character columns, as Oracle converts them.
+        if (d == std::trunc(d) && std::fabs(d) < 9.0e15) sqlite3_bind_int64(st, index, static_cast<sqlite3_int64>(d));
+        else sqlite3_bind_double(st, index, d);
+        break;
+    }
+    case ValueKind::Text: {
+        const std::string& s = *v.TextPtr();
+        // '' is NULL, bound as well as written.
+        if (s.empty()) sqlite3_bind_null(st, index);
+        else sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        break;
+    }
+    case ValueKind::Blob: {
+        const Blob& b = v.AsBlob();
+        if (b.empty()) sqlite3_bind_null(st, index);
+        else sqlite3_bind_blob(st, index, b.data(), static_cast<int>(b.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        break;
+    }
+    }
+}
 
 // ------------------------------------------------------------- opening
 
@@ -506,13 +506,6 @@ void Connection::CompleteOwnFetches() {
         if (std::find(fetches_.begin(), fetches_.end(), f) != fetches_.end()) f->CompleteFetch();
 }
 
-void Connection::CompleteFetchesBeforeRead() {
-    // On a file every statement of the connection reads the one snapshot an
-    // open fetch holds: it would miss what other sessions committed since.
-    // In memory no other session can commit while the fetch reads.
-    if (!memory_ && !fetches_.empty()) CompleteOwnFetches();
-}
-
 void Connection::CompleteFetches() {
     CompleteOwnFetches();
     if (!memory_) return;
@@ -706,6 +699,7 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
         memo.t_ = st->t_;
         memo.pool_ = st->pool_;
         memo.generation_ = poolGeneration_;
+        memo.oneRow_ = st->t_->AtMostOneRow;
     }
     return st;
 }
@@ -732,19 +726,51 @@ std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
             return nullptr;
         }
     }
+    return memo.Wrap(*this, raw);
+}
+
+std::unique_ptr<Statement> PreparedText::Wrap(Connection& conn, sqlite3_stmt* raw) {
     std::unique_ptr<Statement> st;
-    if (memo.spare_) {
+    if (spare_) {
         // The statement of the last run, as a fresh one (its values null).
-        st = std::move(memo.spare_);
-        st->conn_ = shared_from_this();
+        st = std::move(spare_);
+        st->conn_ = conn.shared_from_this();
     } else {
-        st.reset(new Statement(shared_from_this(), memo.t_));
+        st.reset(new Statement(conn.shared_from_this(), t_));
     }
     st->stmt_ = raw;
-    if (!p.Columns) st->columns_ = Columns(p, raw);
-    else if (st->columns_ != p.Columns) st->columns_ = p.Columns;
-    st->pool_ = &p;
-    st->poolGeneration_ = poolGeneration_;
+    if (!pool_->Columns) st->columns_ = conn.Columns(*pool_, raw);
+    else if (st->columns_ != pool_->Columns) st->columns_ = pool_->Columns;
+    st->pool_ = pool_;
+    st->poolGeneration_ = generation_;
+    return st;
+}
+
+int PreparedText::BindIndex(const std::string& name) const {
+    const int v = Statement::VisibleIndex(*t_, name);
+    return v < 0 ? 0 : t_->Visible[static_cast<size_t>(v)] + 1;
+}
+
+void PreparedText::FailStep(Connection& conn, sqlite3_stmt* raw, int rc) {
+    sqlite3_reset(raw);
+    try {
+        conn.Fail(conn.db_, rc);
+    } catch (...) {
+        conn.GiveBack(pool_, generation_, t_, raw, false);
+        throw;
+    }
+}
+
+std::unique_ptr<Statement> PreparedText::Adopt(Connection& conn, sqlite3_stmt* raw, int rc) {
+    std::unique_ptr<Statement> st;
+    try {
+        st = Wrap(conn, raw);
+    } catch (...) {
+        GiveBack(conn, raw);
+        throw;
+    }
+    st->open_ = true;
+    st->pendingRow_ = rc == SQLITE_ROW;
     return st;
 }
 
@@ -1033,20 +1059,24 @@ void Statement::GiveBack() noexcept {
     if (!stmt_) return;
     sqlite3_stmt* st = stmt_;
     stmt_ = nullptr;
+    // Reset already when its rows ended (or it never ran).
+    const bool ran = open_ || haveRow_ || pendingRow_;
+    open_ = haveRow_ = pendingRow_ = false;
     if (!pool_) {  // a statement of a text the connection does not keep
-        open_ = haveRow_ = pendingRow_ = false;
         sqlite3_finalize(st);
         return;
     }
-    if (poolGeneration_ == conn_->poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) {
-        // Reset already when its rows ended (or it never ran).
-        if (open_ || haveRow_ || pendingRow_) sqlite3_reset(st);
-        open_ = haveRow_ = pendingRow_ = false;
-        pool_->Idle.push_back(st);
+    conn_->GiveBack(pool_, poolGeneration_, t_, st, ran);
+}
+
+[[gnu::hot]] void Connection::GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const Translation>& t, sqlite3_stmt* st,
+                          bool ran) noexcept {
+    if (generation == poolGeneration_ && p->Idle.size() < 4 && p->Keeps()) {
+        if (ran) sqlite3_reset(st);
+        p->Idle.push_back(st);
         return;
     }
-    open_ = haveRow_ = pendingRow_ = false;
-    conn_->Return(conn_->db_, t_, st);
+    Return(db_, t, st);
 }
 
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
@@ -1062,7 +1092,9 @@ int Statement::ParamCount() const { return static_cast<int>(Visible().size()); }
 
 const std::string& Statement::ParamName(int i) const { return t_->Params.at(Visible().at(i)); }
 
-int Statement::ParamIndex(const std::string& name) const {
+int Statement::ParamIndex(const std::string& name) const { return VisibleIndex(*t_, name); }
+
+int Statement::VisibleIndex(const Translation& t, const std::string& name) {
     // Names are kept in upper case; the one asked for is compared without
     // regard to ASCII case (and without its colon), allocating nothing.
     std::string_view want(name);
@@ -1076,12 +1108,12 @@ int Statement::ParamIndex(const std::string& name) const {
         }
         return true;
     };
-    const std::vector<int>& visible = t_->Visible;
+    const std::vector<int>& visible = t.Visible;
     // Asked for in upper case (the usual case): found by a plain compare first.
     for (size_t i = 0; i < visible.size(); ++i)
-        if (std::string_view(t_->Params[visible[i]]) == want) return static_cast<int>(i);
+        if (std::string_view(t.Params[visible[i]]) == want) return static_cast<int>(i);
     for (size_t i = 0; i < visible.size(); ++i)
-        if (same(t_->Params[visible[i]])) return static_cast<int>(i);
+        if (same(t.Params[visible[i]])) return static_cast<int>(i);
     return -1;
 }
 

@@ -85,6 +85,11 @@ struct ColumnInfo {
     std::string Origin;    // that table's column name
 };
 
+// Binds a value to a SQLite statement's parameter as every statement binds
+// its values ('' and an empty blob as NULL, whole numbers as integers). A
+// text or blob is copied with copy, else it must live until the statement is reset.
+void BindValue(sqlite3_stmt* st, int index, const Value& v, bool copy);
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     static std::shared_ptr<Connection> Open(const ConnectOptions& options);
@@ -171,6 +176,12 @@ private:
     void SyncFunctions();
     void RegisterFunctionsOn(sqlite3* db);
 
+    // Whether the server functions registered are those SyncFunctions last saw.
+    bool FunctionsInSync() const { return registry_->Version() == registeredVersion_; }
+    // Hands a statement of pool p (made in generation) back, reset when it
+    // ran: to the pool's idle ones, or finalized when the pool keeps no more.
+    void GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* st,
+                  bool ran) noexcept;
     sqlite3* Helper();  // autocommit connection, opened on first use
     sqlite3_stmt* Borrow(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, Pool** pool = nullptr);
     void Return(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* stmt);
@@ -231,7 +242,12 @@ private:
     std::vector<OpenFetch*> fetches_;
     std::thread::id fetchThread_;  // where the open fetches were registered
     void CompleteOwnFetches();
-    void CompleteFetchesBeforeRead();
+    // On a file every statement of the connection reads the one snapshot an
+    // open fetch holds: it would miss what other sessions committed since.
+    // In memory no other session can commit while the fetch reads.
+    void CompleteFetchesBeforeRead() {
+        if (!memory_ && !fetches_.empty()) CompleteOwnFetches();
+    }
 };
 
 // A prepared statement. Created by Connection::Prepare; keeps its
@@ -304,6 +320,8 @@ private:
     friend class PreparedText;
     Statement(std::shared_ptr<Connection> conn, std::shared_ptr<const ora::Translation> t);
     const std::vector<int>& Visible() const;
+    // The index among t's visible binds of the one of this name (ParamIndex).
+    static int VisibleIndex(const ora::Translation& t, const std::string& name);
     void Bind();
     // Hands the SQLite statement back to its pool (reset; finalized when
     // the pool keeps no more).
@@ -335,13 +353,52 @@ public:
     // PrepareAgain; any other statement is simply freed.
     void Keep(std::unique_ptr<Statement> statement) noexcept;
 
+    // For a reader that runs the query itself, without a Statement: bind,
+    // one step, reset (a query known to give one row at most).
+    // The query remembered (nullptr: none), and whether it gives one row at most.
+    const std::shared_ptr<const ora::Translation>& Query() const { return t_; }
+    bool OneRow() const { return oneRow_; }
+    // Its idle SQLite statement on conn, taken from its pool, when
+    // PrepareAgain would give that one and nothing else would change: conn
+    // is the memo's, its caches and server functions are as they were, a
+    // statement is idle and its result's columns are columns. Else nullptr.
+    sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
+        if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
+        Connection::Pool& p = *pool_;
+        if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
+        sqlite3_stmt* const st = p.Idle.back();
+        p.Idle.pop_back();
+        return st;
+    }
+    // The SQLite index of the query's bind of this name (as Statement::ParamIndex finds it), 0 when none.
+    int BindIndex(const std::string& name) const;
+    // What Statement::Execute does before it steps (see Connection::CompleteFetches).
+    static void BeforeStep(Connection& conn) { conn.CompleteFetchesBeforeRead(); }
+    // Gives back a statement TakeIdle gave, resetting it; Release one already reset.
+    void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
+    void Release(Connection& conn, sqlite3_stmt* st) noexcept {
+        // The pool lives while the connection's generation is the memo's.
+        if (generation_ == conn.poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) pool_->Idle.push_back(st);
+        else conn.GiveBack(pool_, generation_, t_, st, false);
+    }
+    // Raises the error of a failed step of a statement TakeIdle gave, as
+    // Statement::Execute does, and gives the statement back.
+    [[noreturn]] void FailStep(Connection& conn, sqlite3_stmt* st, int rc);
+    // A statement TakeIdle gave that has made its first step (rc), as the
+    // Statement PrepareAgain gives would be after its Execute; the reader
+    // reads on through it as usual.
+    std::unique_ptr<Statement> Adopt(Connection& conn, sqlite3_stmt* st, int rc);
+
 private:
     friend class Connection;
+    // The Statement of the query on conn around SQLite statement st.
+    std::unique_ptr<Statement> Wrap(Connection& conn, sqlite3_stmt* st);
     std::weak_ptr<Connection> conn_;
     const Connection* raw_ = nullptr;
     std::shared_ptr<const ora::Translation> t_;
     Connection::Pool* pool_ = nullptr;
     unsigned generation_ = 0;
+    bool oneRow_ = false;
     std::unique_ptr<Statement> spare_;
 };
 

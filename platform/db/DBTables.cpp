@@ -234,13 +234,13 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
     return dataSets_[static_cast<size_t>(index)];
 }
 
-void TDatabase::Attach(TSQLDataSet* dataSet) {
+[[gnu::hot]] void TDatabase::Attach(TSQLDataSet* dataSet) {
     for (TSQLDataSet* d : dataSets_)
         if (d == dataSet) return;
     dataSets_.push_back(dataSet);
 }
 
-void TDatabase::Detach(TSQLDataSet* dataSet) {
+[[gnu::hot]] void TDatabase::Detach(TSQLDataSet* dataSet) {
     // A dataset is listed once (Attach sees to it); the one closed is most
     // often the one opened last, so the search starts at the end.
     for (size_t i = dataSets_.size(); i-- > 0;) {
@@ -314,7 +314,7 @@ void TQuery::SetSessionName(const std::string& name) {
     found_ = nullptr;
 }
 
-TDatabase* TQuery::FindDatabaseOrRaise() {
+[[gnu::hot]] TDatabase* TQuery::FindDatabaseOrRaise() {
     if (found_ && foundGeneration_ == Generation()) return found_;
     found_ = nullptr;
     if (databaseName_.empty()) DatabaseError("Database name missing", this);
@@ -327,13 +327,13 @@ TDatabase* TQuery::FindDatabaseOrRaise() {
     return d;
 }
 
-std::shared_ptr<Connection> TQuery::AcquireConnection() {
+[[gnu::hot]] std::shared_ptr<Connection> TQuery::AcquireConnection() {
     TDatabase* d = database_ ? database_ : FindDatabaseOrRaise();
     if (!d->Connected()) d->Open();
     return d->EngineConnection();
 }
 
-void TQuery::InternalOpen(bool defineFields) {
+[[gnu::hot]] void TQuery::InternalOpen(bool defineFields) {
     if (defineFields) {
         database_ = FindDatabaseOrRaise();
         database_->Attach(this);
@@ -349,7 +349,7 @@ void TQuery::InternalOpen(bool defineFields) {
     }
 }
 
-void TQuery::InternalClose() {
+[[gnu::hot]] void TQuery::InternalClose() {
     TSQLDataSet::InternalClose();
     if (database_) database_->Detach(this);
     database_ = nullptr;

@@ -314,6 +314,7 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     large_ = std::move(other.large_);
     row_ = other.row_;
     codes_ = std::move(other.codes_);
+    relearn_ = other.relearn_;
     other.row_ = nullptr;
     other.codes_.clear();
     other.blocks_.clear();
@@ -356,22 +357,24 @@ void TDataSet::TRowStore::Release() noexcept {
     regionNext_ = regionEnd_ = nullptr;
 }
 
-void TDataSet::TRowStore::Clear(size_t width) noexcept {
-    if (blocks_.size() == 1 && blockRegions_.empty() && large_.empty()) {
-        // Only the first block: it stays as it is (its header already points
-        // at the home); the counters start again.
-        if (home_) {
-            if (!home_->Changes.empty()) home_->Changes.clear();
-            home_->Shape.clear();
-        }
-        width_ = width;
-        count_ = 0;
-        block_ = blocks_.front().get();
-        blockUsed_ = kHeader;
-        blockTop_ = kBlock;
-        regionNext_ = regionEnd_ = nullptr;
-        return;
+[[gnu::hot]] void TDataSet::TRowStore::ClearFirstBlock(size_t width) noexcept {
+    // Only the first block: it stays as it is (its header already points
+    // at the home); the counters start again.
+    if (home_) {
+        if (!home_->Changes.empty()) home_->Changes.clear();
+        // The columns' types are learnt again in place at the same width.
+        if (width == width_) relearn_ = true;
+        else home_->Shape.clear();
     }
+    width_ = width;
+    count_ = 0;
+    block_ = blocks_.front().get();
+    blockUsed_ = kHeader;
+    blockTop_ = kBlock;
+    regionNext_ = regionEnd_ = nullptr;
+}
+
+void TDataSet::TRowStore::ClearBlocks(size_t width) noexcept {
     TBlock firstBlock;
     if (!blocks_.empty()) {
         firstBlock = std::move(blocks_.front());
@@ -471,16 +474,19 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     return EndRow(row.Differs());
 }
 
-void TDataSet::TRowStore::PrepareRows() {
+[[gnu::hot]] void TDataSet::TRowStore::PrepareRows() {
     if (!home_) home_ = std::make_unique<THome>();
     const size_t types = (width_ + 7) & ~size_t(7);
     // The columns' types, learnt from the rows: a column's type is the
     // first type other than null a row shows in it.
-    // (Both are made again after every Clear, which empties the shape.)
+    // (Learnt afresh after every Clear, unless KeepTypes kept them.)
     if (home_->Shape.size() == types && codes_.size() == types) {
+        if (relearn_) std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
+        relearn_ = false;
         ResetCodes();  // whatever set the types since, the next row's codes start as them
         return;
     }
+    relearn_ = false;
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
     // The codes hold the columns' types at the start of every row (a value
@@ -555,7 +561,7 @@ const char* TDataSet::TRowStore::LongText(const char* data, size_t size) {
     return at + 8;
 }
 
-void TDataSet::BeginRows() {
+[[gnu::hot]] void TDataSet::BeginRows() {
     if (store_.Width() != fields_.size()) FitStore();
     store_.PrepareRows();
 }
@@ -692,7 +698,7 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     return r;
 }
 
-void TDataSet::ClearData() {
+[[gnu::hot]] void TDataSet::ClearData() {
     all_.clear();
     split_ = false;
     // A store that handed out no record since it was last cleared (a
@@ -711,7 +717,7 @@ void TDataSet::ClearData() {
     dataClear_ = true;
 }
 
-void TDataSet::Open() {
+[[gnu::hot]] void TDataSet::Open() {
     if (Active()) return;
     BeforeOpen(this);
     try {
@@ -741,7 +747,7 @@ void TDataSet::Open() {
     if (!IsEmpty()) AfterScroll(this);
 }
 
-void TDataSet::Close() {
+[[gnu::hot]] void TDataSet::Close() {
     if (!Active()) return;
     BeforeClose(this);
     state_ = dsInactive;
@@ -773,7 +779,7 @@ int TDataSet::RecordCount() const {
     return static_cast<int>(passed_ + visible_.size());
 }
 
-bool TDataSet::IsEmpty() const {
+[[gnu::hot]] bool TDataSet::IsEmpty() const {
     EnsureRows(1);
     return visible_.empty() && state_ != dsInsert;
 }
@@ -936,14 +942,6 @@ bool TDataSet::HasCalcFields() const {
     for (const auto& f : fields_)
         if (f->fieldKind_ == fkCalculated) return true;
     return false;
-}
-
-bool TDataSet::ReuseFields(const std::vector<TColumnDef>& columns) {
-    if (!fieldsReusable_ || !fields_.empty() || retired_.size() != columns.size()) return false;
-    // Their sizes and origins are still the columns' (a field set by hand is
-    // not reusable), and their slots those of the last open.
-    fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
-    return true;
 }
 
 std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) {
@@ -1633,6 +1631,8 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
 }
 
 // ------------------------------------------------------------ controls
+
+void TDataSet::NotifySources(TDataEvent event) { NotifySources(event, {}); }
 
 void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
     if (disableCount_ > 0) {

@@ -368,10 +368,10 @@ protected:
     // Tells the data sources (held back while controls are disabled);
     // nothing to do for a dataset no source shows.
     void DataEvent(ui::TDataEvent event, const std::string& fieldName) {
-        if (!sources_.empty() || disableCount_ > 0) NotifySources(event, fieldName);
+        if (!unobserved_) NotifySources(event, fieldName);
     }
     void DataEvent(ui::TDataEvent event) {
-        if (!sources_.empty() || disableCount_ > 0) NotifySources(event, {});
+        if (!unobserved_) NotifySources(event);
     }
 
     // For InternalOpen: the fields of these columns (persistent fields bind
@@ -382,7 +382,15 @@ protected:
     // open (the caller knows): the dynamic fields of that open come back as
     // DefineFields made them, column i on field i. False when DefineFields
     // must run: persistent fields, a type setting or a field replaced since.
-    bool ReuseFields(const std::vector<TColumnDef>& columns);
+    bool ReuseFields(const std::vector<TColumnDef>& columns) {
+        if (!FieldsReusable(columns.size())) return false;
+        // Their sizes and origins are still the columns' (a field set by hand is
+        // not reusable), and their slots those of the last open.
+        fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
+        return true;
+    }
+    // Whether ReuseFields would bring back the fields of the last open for a result of count columns.
+    bool FieldsReusable(size_t count) const { return fieldsReusable_ && fields_.empty() && retired_.size() == count; }
     // For InternalOpen: a new row at the end with these values, one cell
     // per field (FieldCount cells; a text's bytes already in the text store
     // through SetCellText).
@@ -423,6 +431,12 @@ protected:
         std::uint8_t differs_ = 0;
     };
     void BeginRows();
+    // BeginRows for the rows of the very result the last open read (same
+    // statement, same fields): the columns' types learnt from its rows stay.
+    void BeginSameRows() {
+        store_.KeepTypes();
+        BeginRows();
+    }
     TRowWriter BeginRow() { return store_.BeginRow(); }
     void EndRow(const TRowWriter& row) {
         TRecord* r = store_.EndRow(row.Differs(), nextId_);
@@ -540,7 +554,10 @@ private:
         // Gives every record back and takes rows of this width next. The
         // first block stays with the store, so a small result read again
         // takes nothing from the pool (nor its mutex).
-        void Clear(size_t width) noexcept;
+        void Clear(size_t width) noexcept {
+            if (blocks_.size() == 1 && blockRegions_.empty() && large_.empty()) ClearFirstBlock(width);
+            else ClearBlocks(width);
+        }
         // Holds more than a first chunk of records or its first block.
         bool Outgrown() const { return count_ > kChunk || blocks_.size() + blockRegions_.size() > 1 || !large_.empty(); }
         // A row read with these values (Width() cells), and a row without cells.
@@ -553,6 +570,9 @@ private:
         // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
         const std::uint8_t* Types() const { return home_->Types(); }
+        // The columns' types the rows given back by the last Clear showed
+        // stay for the rows to come (else PrepareRows learns them afresh).
+        void KeepTypes() { relearn_ = false; }
         TRowWriter BeginRow() {
             row_ = static_cast<std::byte*>(AllocateRecord(sizeof(TRecord) + width_ * 8));
             return TRowWriter(reinterpret_cast<std::uint64_t*>(row_ + sizeof(TRecord)), codes_.data() + codes_.size(),
@@ -636,6 +656,9 @@ private:
         // The codes of the row to come: its columns' types.
         void ResetCodes() noexcept;
         void Release() noexcept;
+        // Clear of a store holding its first block only, and of any other.
+        void ClearFirstBlock(size_t width) noexcept;
+        [[gnu::cold]] void ClearBlocks(size_t width) noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
         std::unique_ptr<THome> home_;  // stays put when the store moves
@@ -650,6 +673,7 @@ private:
         // to 8 bytes as the columns' types are).
         std::byte* row_ = nullptr;
         std::vector<std::uint8_t> codes_;
+        bool relearn_ = false;  // the home's column types are those of rows given back
     };
     // A row list: an array of record pointers that grows by doubling; a
     // large one lives in its own mapping, which grows by moving its pages
@@ -754,6 +778,7 @@ private:
     void AddSource(TDataSource* source);
     void RemoveSource(TDataSource* source);
     void NotifySources(ui::TDataEvent event, const std::string& fieldName);
+    void NotifySources(ui::TDataEvent event);
 
     // The current row's cells while fields may read them straight: browsing
     // a row whose values are its cells as read, with no write, peeked row or

@@ -1,6 +1,8 @@
 // Statement parameters (see Params.h).
 #include "platform/db/Params.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -36,12 +38,6 @@ std::string Bare(const std::string& name) { return !name.empty() && name[0] == '
 
 TParam::TParam(std::string name, TFieldType dataType, TParamType paramType)
     : name_(Bare(name)), dataType_(dataType), paramType_(paramType) {}
-
-void TParam::Set(TFieldType type, Variant value) {
-    dataType_ = type;
-    value_ = std::move(value);
-    bound_ = true;
-}
 
 void TParam::SetValue(const Variant& value) {
     if (dataType_ == ftUnknown) dataType_ = TypeOfVariant(value);
@@ -159,7 +155,7 @@ TParam* TParams::Items(int index) const {
     return items_[static_cast<size_t>(index)].get();
 }
 
-TParam* TParams::FindParam(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::FindParam(const std::string& name) const {
     std::string_view bare(name);
     if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
     // Asked for as written in the text (the usual case): found without the case-blind compare.
@@ -170,7 +166,7 @@ TParam* TParams::FindParam(const std::string& name) const {
     return nullptr;
 }
 
-TParam* TParams::ParamByName(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::ParamByName(const std::string& name) const {
     TParam* p = FindParam(name);
     if (!p) DatabaseError("Parameter '" + Bare(name) + "' not found", owner_);
     return p;
@@ -221,6 +217,27 @@ void TParams::BindTo(Statement& statement) const {
         int index = statement.ParamIndex(p->Name());
         if (index >= 0) statement.SetParam(index, p->EngineValue());
     }
+}
+
+[[gnu::hot]] bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const {
+    const size_t n = items_.size();
+    if (names.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        // Names are short: compared in place.
+        const std::string& a = items_[i]->Name();
+        const std::string& b = names[i];
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k]) return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (indexes[i] <= 0) continue;
+        const TParam& p = *items_[i];
+        std::int64_t whole;
+        if (p.EngineInteger(whole)) sqlite3_bind_int64(st, indexes[i], whole);
+        else BindValue(st, indexes[i], p.EngineValue(), true);
+    }
+    return true;
 }
 
 std::vector<std::string> BindNamesOf(const std::string& sql) {

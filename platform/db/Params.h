@@ -15,6 +15,7 @@
 #include "platform/rtl/Variant.h"
 
 namespace ui { class TComponent; }
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -80,10 +81,22 @@ public:
 
     // The value as the engine binds it, and the value the engine wrote back.
     db::Value EngineValue() const;
+    // EngineValue when that is an integer taken as it is (a parameter of an
+    // integer type holding an integer); false otherwise.
+    bool EngineInteger(std::int64_t& out) const {
+        switch (dataType_) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return value_.ExactInt64(out);
+        default: return false;
+        }
+    }
     void SetEngineValue(const db::Value& value);
 
 private:
-    void Set(TFieldType type, rtl::Variant value);
+    void Set(TFieldType type, rtl::Variant value) {
+        dataType_ = type;
+        value_ = std::move(value);
+        bound_ = true;
+    }
 
     std::string name_;
     TFieldType dataType_;
@@ -118,6 +131,10 @@ public:
     rtl::Variant ParamValue(const std::string& name) const { return ParamByName(name)->Value(); }
     // Gives the statement the values of the parameters it has a bind of.
     void BindTo(Statement& statement) const;
+    // The same straight into a SQLite statement when the parameters are
+    // names, in this order (false, nothing bound, otherwise): parameter i
+    // to SQLite index indexes[i] (none for 0), texts copied.
+    bool BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const;
 
 private:
     const ui::TComponent* owner_;

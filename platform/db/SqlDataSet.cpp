@@ -146,11 +146,6 @@ void TSQLDataSet::EnsureParams() {
     paramsDirty_ = false;
 }
 
-TParams& TSQLDataSet::Params() {
-    EnsureParams();
-    return params_;
-}
-
 TDataSource* TSQLDataSet::DataSource() const { return static_cast<TDataSource*>(masterLink_.DataSource()); }
 
 void TSQLDataSet::SetDataSource(TDataSource* source) {
@@ -309,16 +304,93 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     }
 }
 
-void TSQLDataSet::InternalOpen(bool defineFields) {
-    ReleaseFetch();
+[[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
+    if (fetch_ || fetchError_) ReleaseFetch();
+    else SetFetching(false);
     fetchError_ = nullptr;
     if (defineFields || !conn_) conn_ = AcquireConnection();
+    if (defineFields && OpenKept()) return;
     EnsureParams();
     if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
     auto st = PrepareStatement();
     if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
     params_.BindTo(*st);
     st->Execute();
+    OpenResult(std::move(st), defineFields);
+}
+
+[[gnu::hot]] bool TSQLDataSet::OpenKept() {
+    // The last open's query again on the same result and fields, one row at
+    // most: bound, stepped once and reset here, the row written straight
+    // into the rows, with no Statement and no fetch. It ends as the
+    // ordinary open below would for that query, and whatever this way does
+    // not cover goes that way: before the step by returning false, after it
+    // by handing the statement over as the ordinary open would hold it then.
+    if (!kept_.OneRow() || !fetchListsReusable_ || !lastColumns_ || paramsDirty_ || masterLink_.DataSource() ||
+        !masterValues_.empty() || !FieldsReusable(lastDefs_.size()))
+        return false;
+    Connection& conn = *conn_;
+    sqlite3_stmt* const raw = kept_.TakeIdle(conn, lastColumns_);
+    if (!raw) return false;
+    try {
+        BindKept(raw);
+    } catch (...) {
+        kept_.GiveBack(conn, raw);
+        throw;
+    }
+    PreparedText::BeforeStep(conn);
+    const int rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) kept_.FailStep(conn, raw, rc);
+    // A statement SQLite had to prepare again met a changed schema (the key
+    // may be gone), and fields that cannot serve are made again: the
+    // ordinary open reads on from this step.
+    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) {
+        OpenResult(kept_.Adopt(conn, raw, rc), true);
+        return true;
+    }
+    prepared_ = true;
+    BeginSameRows();
+    FitReads();
+    if (rc == SQLITE_ROW) {
+        try {
+            ReadRow(raw);
+        } catch (...) {
+            kept_.GiveBack(conn, raw);
+            throw;
+        }
+    }
+    sqlite3_reset(raw);
+    kept_.Release(conn, raw);
+    SetFetching(false);
+    return true;
+}
+
+[[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
+    TKeptBinds& binds = keptBinds_;
+    if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes)) {
+        // Made again for this query and these names, as Statement::ParamIndex
+        // finds them; the statement's other binds are null, as a Statement's.
+        binds.Query = kept_.Query();
+        binds.Names.clear();
+        binds.Indexes.clear();
+        const int count = sqlite3_bind_parameter_count(raw);
+        std::vector<bool> given(static_cast<size_t>(count) + 1, false);
+        for (int i = 0; i < params_.Count(); ++i) {
+            binds.Names.push_back(params_[i]->Name());
+            int index = kept_.BindIndex(params_[i]->Name());
+            if (index > count) index = 0;
+            binds.Indexes.push_back(index);
+            given[static_cast<size_t>(index)] = true;
+        }
+        binds.Nulls.clear();
+        for (int index = 1; index <= count; ++index)
+            if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
+        params_.BindTo(raw, binds.Names, binds.Indexes);
+    }
+    for (const int index : binds.Nulls) sqlite3_bind_null(raw, index);
+}
+
+void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
     prepared_ = true;
     const int n = st->ColumnCount();
     // The column->field map and the readers are rebuilt in the lists of the
@@ -426,10 +498,7 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     return TCellRow::Bits(cell, code);
 }
 
-void TSQLDataSet::ReadRows(size_t count) {
-    Statement& st = *fetch_;
-    sqlite3_stmt* raw = st.Handle();
-    BeginRows();
+void TSQLDataSet::FitReads() {
     // The columns whose type is already that of their common case: their
     // values are written without a code (the row's codes hold it). Not when
     // two columns fill one field (a refresh by name): the last one's code counts.
@@ -439,8 +508,56 @@ void TSQLDataSet::ReadRows(size_t count) {
         read.Fits = !fetchSlotRepeats_ && ((read.Reader == static_cast<int>(TReader::Float) && type == TCellRow::kDouble) ||
                                            (read.Reader == static_cast<int>(TReader::Text) && type == TCellRow::kText));
     }
+}
+
+[[gnu::always_inline]] inline void TSQLDataSet::ReadRow(sqlite3_stmt* raw) {
     const TColumnRead* const reads = fetchReads_.data();
     const TColumnRead* const readsEnd = reads + fetchReads_.size();
+    // The values go straight into the row; one that fails to read is
+    // given back, so no part of it stays.
+    TRowWriter row = BeginRow();
+    try {
+        for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
+        for (const TColumnRead* read = reads; read != readsEnd; ++read) {
+            sqlite3_value* v = sqlite3_column_value(raw, read->Column);
+            const int type = sqlite3_value_type(v);
+            // The common cases inline: a null, a number read as a number, a text as a text.
+            if (type == SQLITE_NULL) {
+                row.Set(read->Slot, 0, TCellRow::kNull);
+            } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                // An integer's double is SQLite's conversion, the same as a cast of its int64.
+                const double d = sqlite3_value_double(v);
+                if (read->Fits) {
+                    std::uint64_t bits;
+                    std::memcpy(&bits, &d, 8);
+                    row.SetSame(read->Slot, bits);
+                } else {
+                    row.SetDouble(read->Slot, d);
+                }
+            } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                std::uint8_t code;
+                const std::uint64_t bits = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
+                if (read->Fits && code == TCellRow::kText) row.SetSame(read->Slot, bits);
+                else row.Set(read->Slot, bits, code);
+            } else {
+                std::uint8_t code;
+                const std::uint64_t bits = ReadValue(v, type, read->Reader, code);
+                row.Set(read->Slot, bits, code);
+            }
+        }
+    } catch (...) {
+        DropRow();
+        throw;
+    }
+    EndRow(row);
+}
+
+void TSQLDataSet::ReadRows(size_t count) {
+    Statement& st = *fetch_;
+    sqlite3_stmt* raw = st.Handle();
+    BeginRows();
+    FitReads();
     // The statement is stepped here while it plainly steps (Next otherwise):
     // once it does, it goes on so until a step gives no row.
     bool stepping = st.Stepping();
@@ -457,44 +574,7 @@ void TSQLDataSet::ReadRows(size_t count) {
             ReleaseFetch();
             return;
         }
-        // The values go straight into the row; one that fails to read is
-        // given back, so no part of it stays.
-        TRowWriter row = BeginRow();
-        try {
-            for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
-            for (const TColumnRead* read = reads; read != readsEnd; ++read) {
-                sqlite3_value* v = sqlite3_column_value(raw, read->Column);
-                const int type = sqlite3_value_type(v);
-                // The common cases inline: a null, a number read as a number, a text as a text.
-                if (type == SQLITE_NULL) {
-                    row.Set(read->Slot, 0, TCellRow::kNull);
-                } else if (read->Reader == static_cast<int>(TReader::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                    // An integer's double is SQLite's conversion, the same as a cast of its int64.
-                    const double d = sqlite3_value_double(v);
-                    if (read->Fits) {
-                        std::uint64_t bits;
-                        std::memcpy(&bits, &d, 8);
-                        row.SetSame(read->Slot, bits);
-                    } else {
-                        row.SetDouble(read->Slot, d);
-                    }
-                } else if (read->Reader == static_cast<int>(TReader::Text) && type == SQLITE_TEXT) {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    std::uint8_t code;
-                    const std::uint64_t bits = TextValue(t, static_cast<size_t>(sqlite3_value_bytes(v)), code);
-                    if (read->Fits && code == TCellRow::kText) row.SetSame(read->Slot, bits);
-                    else row.Set(read->Slot, bits, code);
-                } else {
-                    std::uint8_t code;
-                    const std::uint64_t bits = ReadValue(v, type, read->Reader, code);
-                    row.Set(read->Slot, bits, code);
-                }
-            }
-        } catch (...) {
-            DropRow();
-            throw;
-        }
-        EndRow(row);
+        ReadRow(raw);
     }
 }
 
@@ -566,8 +646,8 @@ void TSQLDataSet::ReleaseFetch() noexcept {
     if (!fetchError_) SetFetching(false);
 }
 
-void TSQLDataSet::InternalClose() {
-    ReleaseFetch();
+[[gnu::hot]] void TSQLDataSet::InternalClose() {
+    if (fetch_) ReleaseFetch();
     fetchError_ = nullptr;
     SetFetching(false);
     conn_.reset();

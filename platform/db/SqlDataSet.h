@@ -21,6 +21,7 @@
 #include "platform/rtl/Strings.h"
 
 struct sqlite3_value;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -45,7 +46,10 @@ public:
     rtl::TStrings& SQL() { return sql_; }
     const rtl::TStrings& SQL() const { return sql_; }
     void SetSQL(const rtl::TStrings& lines) { sql_.Assign(lines); }
-    TParams& Params();
+    TParams& Params() {
+        if (paramsDirty_) EnsureParams();
+        return params_;
+    }
     int ParamCount() { return Params().Count(); }
     TParam* ParamByName(const std::string& name) { return Params().ParamByName(name); }
     bool ParamCheck() const { return paramCheck_; }
@@ -144,6 +148,19 @@ private:
     void ReadCell(sqlite3_value* value, int type, int reader, TCell& cell);
     // The same as a row keeps it: its 8 bytes and type code.
     std::uint64_t ReadValue(sqlite3_value* value, int type, int reader, std::uint8_t& code);
+    // The open of a prepared statement that has run (Execute): fields, the
+    // column readers, and its first rows.
+    void OpenResult(std::unique_ptr<Statement> st, bool defineFields);
+    // An open that is the last one's again, known to give one row at most,
+    // run on the kept SQLite statement itself; false when it is not that case
+    // (nothing done then but the connection acquired).
+    bool OpenKept();
+    // Binds the parameters into the kept query's SQLite statement st.
+    void BindKept(sqlite3_stmt* st);
+    // Which column reads write values of their column's type (TColumnRead::Fits), after BeginRows.
+    void FitReads();
+    // Reads the statement's current row into a new row.
+    void ReadRow(sqlite3_stmt* raw);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.
     void ReadRows(size_t count);
     void CompleteFetch() noexcept override;
@@ -192,6 +209,16 @@ private:
     bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
+    // Where the parameters go in the kept query's SQLite statements, made
+    // for that query and the parameters' names (OpenKept): each one's
+    // SQLite index (0: none), and the indexes no parameter gives (bound null).
+    struct TKeptBinds {
+        std::shared_ptr<const ora::Translation> Query;
+        std::vector<std::string> Names;
+        std::vector<int> Indexes;
+        std::vector<int> Nulls;
+    };
+    TKeptBinds keptBinds_;
 };
 
 // The statements that write a dataset's changes. Each may be empty or hold

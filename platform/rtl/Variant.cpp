@@ -54,11 +54,6 @@ Variant::Variant(const char* value) : type_(varUString), s_(value ? value : "") 
 Variant::Variant(std::string value) : type_(varUString), s_(std::move(value)) { i_ = 0; }
 Variant::Variant(std::string_view value) : type_(varUString), s_(value) { i_ = 0; }
 
-void Variant::SetIntegral(std::int64_t value, TVarType type) {
-    type_ = type;
-    i_ = value;
-}
-
 Variant Variant::Null() {
     Variant v;
     v.type_ = varNull;

@@ -69,6 +69,16 @@ public:
     // true becomes -1.
     std::int32_t AsInteger() const;
     std::int64_t AsInt64() const;
+    // The value of an integer type that AsInt64 gives as it is (any but
+    // varUInt64); false for every other type.
+    bool ExactInt64(std::int64_t& out) const {
+        switch (type_) {
+        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+            out = i_;
+            return true;
+        default: return false;
+        }
+    }
     double AsFloat() const;
     Currency AsCurrency() const;
     TDateTime AsDateTime() const;
@@ -101,7 +111,10 @@ private:
             else return varUInt64;
         }
     }
-    void SetIntegral(std::int64_t value, TVarType type);
+    void SetIntegral(std::int64_t value, TVarType type) {
+        type_ = type;
+        i_ = value;
+    }
 
     TVarType type_ = varEmpty;
     union {

@@ -157,6 +157,169 @@ TEST_F(FetchTest, ALookupByAWholeKeyEndsAtItsRow) {
     EXPECT_EQ(q->RecordCount(), 2);
 }
 
+// A keyed query opened again on the statement it kept is bound, stepped
+// and reset by the dataset itself; it must end as the ordinary open does.
+// The same steps run on a query that may take that way and on one that
+// cannot (it has a master source without a dataset, which gives no
+// values), and after each the two show the same: state, rows, field values,
+// types and nulls, the field objects kept, errors, events, open fetches.
+TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
+    conn_->Execute("CREATE TABLE ZEPRA.CHAVE_UNICA (CHAVE NUMBER PRIMARY KEY, NOME VARCHAR2(20), PESO NUMBER(10,2), DATA DATE)");
+    conn_->Execute("CREATE UNIQUE INDEX ZEPRA.CHAVE_UNICA_NOME ON ZEPRA.CHAVE_UNICA (NOME)");
+    conn_->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (1, 'a', 1.5, DATE '2026-01-02')");
+    conn_->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (2, 'b', NULL, NULL)");
+    conn_->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (3, 'c', 30, DATE '2026-03-04')");
+    const std::string byKey = "SELECT NOME, PESO, DATA FROM ZEPRA.CHAVE_UNICA WHERE CHAVE = :K";
+    const std::string byName = "SELECT CHAVE, PESO FROM ZEPRA.CHAVE_UNICA WHERE NOME = :N";
+
+    struct Side {
+        TQuery* q = nullptr;
+        std::vector<TField*> fields;  // after the last open
+        int events = 0, changes = 0;
+    };
+    Side sides[2];
+    for (Side& side : sides) {
+        side.q = Query(byKey);
+        TQuery* q = side.q;
+        int* events = &side.events;
+        q->BeforeOpen = [events](TDataSet*) { *events += 1; };
+        q->AfterOpen = [events](TDataSet*) { *events += 10; };
+        q->AfterScroll = [events](TDataSet*) { *events += 100; };
+        q->BeforeClose = [events](TDataSet*) { *events += 1000; };
+    }
+    sides[1].q->SetDataSource(ui::Create<TDataSource>(owner_.get()));
+    TQuery* other = Query();  // a query of many rows on the same session
+    TQuery* third = Query(byKey);
+
+    // Everything a caller can see of a query; "!" and the message after a step that raised.
+    auto snapshot = [&](Side& side, const std::string& error) {
+        TQuery& q = *side.q;
+        std::string out = error.empty() ? "" : "!" + error + " ";
+        out += "active=" + std::to_string(q.Active()) + " state=" + std::to_string(static_cast<int>(q.State())) +
+               " fields=" + std::to_string(q.FieldCount()) + " fetches=" + std::to_string(conn_->OpenFetches()) +
+               " events=" + std::to_string(side.events) + " changes=" + std::to_string(side.changes);
+        if (!q.Active()) return out;
+        std::vector<TField*> fields;
+        for (int i = 0; i < q.FieldCount(); ++i) fields.push_back(q.Fields(i));
+        out += fields == side.fields ? " same-fields" : " new-fields";
+        side.fields = fields;
+        out += " bof=" + std::to_string(q.Bof()) + " eof=" + std::to_string(q.Eof()) + " empty=" + std::to_string(q.IsEmpty());
+        for (q.First(); !q.Eof(); q.Next()) {
+            out += " [";
+            for (TField* f : fields)
+                out += f->FieldName() + ":" + std::to_string(static_cast<int>(f->DataType())) + "=" +
+                       (f->IsNull() ? std::string("null") : f->AsString()) + " ";
+            out += "]";
+        }
+        out += " count=" + std::to_string(q.RecordCount()) + " recno=" + std::to_string(q.RecNo());
+        return out;
+    };
+    auto reopen = [](std::function<void(TQuery&)> set) {
+        return [set](TQuery& q) {
+            q.Close();
+            set(q);
+            q.Open();
+        };
+    };
+    auto key = [&](int k) { return reopen([k](TQuery& q) { q.ParamByName("K")->SetAsInteger(k); }); };
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;  // once, before the step runs on each query
+        std::function<void(TQuery&)> act;
+        const char* expect;  // a piece the snapshot holds
+    };
+    const std::vector<Step> steps = {
+        {"first open", nullptr, key(1), "NOME:1=a PESO:6=1,5"},
+        {"again, another key", nullptr, key(3), "NOME:1=c PESO:6=30"},
+        {"a row with nulls", nullptr, key(2), "NOME:1=b PESO:6=null DATA:11=null"},
+        {"no such key", nullptr, key(99), "empty=1"},
+        {"the same key twice", nullptr, key(3), "same-fields"},
+        {"the key as text", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->SetAsString("1"); }), "NOME:1=a"},
+        {"the key as a whole float", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->SetAsFloat(3); }), "NOME:1=c"},
+        {"the key as a fraction", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->SetAsFloat(2.5); }), "empty=1"},
+        {"a null key", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->Clear(); }), "empty=1"},
+        {"the key as a date", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->SetAsDateTime(2.0); }), "active=1"},
+        {"a key that is no number", nullptr, reopen([](TQuery& q) { q.ParamByName("K")->SetAsString("x"); }), "!"},
+        {"after the error", nullptr, key(1), "NOME:1=a"},
+        {"the parameter renamed in another case", nullptr,
+         reopen([](TQuery& q) { q.ParamByName("K")->SetName("k"); q.ParamByName("k")->SetAsInteger(3); }), "NOME:1=c"},
+        {"the parameters made again", nullptr,
+         reopen([](TQuery& q) { q.Params().Clear(); q.Params().CreateParam(ftInteger, "K")->SetAsInteger(2); }), "NOME:1=b"},
+        {"no parameter at all", nullptr, reopen([](TQuery& q) { q.Params().Clear(); }), "empty=1"},
+        {"the parameter back", nullptr,
+         reopen([](TQuery& q) { q.Params().CreateParam(ftInteger, "K")->SetAsInteger(1); }), "NOME:1=a"},
+        {"another text", nullptr,
+         reopen([&](TQuery& q) { q.SQL().SetText(byName); q.ParamByName("N")->SetAsString("c"); }), "CHAVE:6=3"},
+        {"the first text again", nullptr,
+         reopen([&](TQuery& q) { q.SQL().SetText(byKey); q.ParamByName("K")->SetAsInteger(2); }), "NOME:1=b"},
+        {"another query of the text open", [&] { third->ParamByName("K")->SetAsInteger(3); third->Open(); }, key(1), "NOME:1=a"},
+        {"an unfinished fetch on the session", nullptr,
+         [&](TQuery& q) {
+             other->Close();
+             other->Open();
+             other->Next();
+             key(3)(q);
+         },
+         "fetches=0"},
+        {"in a transaction that changed the row",
+         [&] {
+             conn_->StartTransaction();
+             conn_->Execute("UPDATE ZEPRA.CHAVE_UNICA SET NOME = 'z' WHERE CHAVE = 1");
+         },
+         key(1), "NOME:1=z"},
+        {"after its rollback", [&] { conn_->Rollback(); }, key(1), "NOME:1=a"},
+        {"a source shows it now", nullptr,
+         [&](TQuery& q) {
+             Side& side = &q == sides[0].q ? sides[0] : sides[1];
+             if (!q.DataSourceCount()) {
+                 auto* ds = ui::Create<TDataSource>(owner_.get());
+                 int* changes = &side.changes;
+                 ds->OnDataChange = [changes](rtl::TObject*, TField*) { ++*changes; };
+                 ds->SetDataSet(&q);
+             }
+             key(1)(q);
+         },
+         "NOME:1=a"},
+        {"after DDL on the session", [&] { conn_->Execute("CREATE TABLE ZEPRA.OUTRA (X NUMBER)"); }, key(2), "NOME:1=b"},
+        {"again after DDL", nullptr, key(1), "NOME:1=a"},
+        {"and once more", nullptr, key(2), "NOME:1=b"},
+        {"after the database was closed", [&] {
+             database_->SetHandle(nullptr);
+             database_->SetHandle(conn_.get());
+         },
+         key(3), "NOME:1=c"},
+        {"by name", nullptr,
+         reopen([&](TQuery& q) { q.SQL().SetText(byName); q.ParamByName("N")->SetAsString("b"); }), "CHAVE:6=2"},
+        {"by name again", nullptr, reopen([](TQuery& q) { q.ParamByName("N")->SetAsString("a"); }), "count=1"},
+        {"by name once more", nullptr, reopen([](TQuery& q) { q.ParamByName("N")->SetAsString("b"); }), "count=1"},
+        {"another session dropped the key and wrote a second row of the name",
+         [&] {
+             auto another = conn_->OpenAnother();
+             another->Execute("DROP INDEX ZEPRA.CHAVE_UNICA_NOME");
+             another->Execute("INSERT INTO ZEPRA.CHAVE_UNICA VALUES (4, 'b', 4, NULL)");
+         },
+         reopen([](TQuery& q) { q.ParamByName("N")->SetAsString("b"); }), "count=2"},
+        {"and again", nullptr, reopen([](TQuery& q) { q.ParamByName("N")->SetAsString("b"); }), "count=2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before) step.before();
+        std::string seen[2];
+        for (int i = 0; i < 2; ++i) {
+            std::string error;
+            try {
+                step.act(*sides[i].q);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            seen[i] = snapshot(sides[i], error);
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_NE(seen[0].find(step.expect), std::string::npos) << seen[0];
+    }
+}
+
 TEST_F(FetchTest, WhatNeedsTheWholeResultReadsTheRest) {
     struct Case {
         const char* what;
