@@ -737,7 +737,14 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
         throw;
     }
     state_ = dsBrowse;
-    cur_ = visible_.empty() ? -1 : 0;
+    if (visible_.empty()) {
+        cur_ = -1;
+    } else {
+        // The first row's cells are ready for the fields' reads, as the
+        // first read would make them.
+        cur_ = 0;
+        RenewRowCache(false);
+    }
     bof_ = true;
     eof_ = visible_.empty();
     fieldsModified_ = true;

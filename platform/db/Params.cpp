@@ -32,7 +32,7 @@ TFieldType TypeOfVariant(const Variant& v) {
     }
 }
 
-std::string Bare(const std::string& name) { return !name.empty() && name[0] == ':' ? name.substr(1) : name; }
+std::string Bare(std::string_view name) { return std::string(!name.empty() && name[0] == ':' ? name.substr(1) : name); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ TParam* TParams::Items(int index) const {
     return items_[static_cast<size_t>(index)].get();
 }
 
-[[gnu::hot]] TParam* TParams::FindParam(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::FindParam(std::string_view name) const {
     std::string_view bare(name);
     if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
     // Asked for as written in the text (the usual case): found without the case-blind compare.
@@ -166,7 +166,7 @@ TParam* TParams::Items(int index) const {
     return nullptr;
 }
 
-[[gnu::hot]] TParam* TParams::ParamByName(const std::string& name) const {
+[[gnu::hot]] TParam* TParams::ParamByName(std::string_view name) const {
     TParam* p = FindParam(name);
     if (!p) DatabaseError("Parameter '" + Bare(name) + "' not found", owner_);
     return p;
@@ -222,14 +222,8 @@ void TParams::BindTo(Statement& statement) const {
 [[gnu::hot]] bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const {
     const size_t n = items_.size();
     if (names.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        // Names are short: compared in place.
-        const std::string& a = items_[i]->Name();
-        const std::string& b = names[i];
-        if (a.size() != b.size()) return false;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (a[k] != b[k]) return false;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (items_[i]->Name() != names[i]) return false;
     for (size_t i = 0; i < n; ++i) {
         if (indexes[i] <= 0) continue;
         const TParam& p = *items_[i];

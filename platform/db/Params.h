@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Fields.h"
@@ -115,9 +116,9 @@ public:
     TParam* Items(int index) const;
     TParam* operator[](int index) const { return Items(index); }
     // Without regard to case; ":1" and "1" name the same parameter.
-    TParam* FindParam(const std::string& name) const;
+    TParam* FindParam(std::string_view name) const;
     // Raises "Parameter 'X' not found".
-    TParam* ParamByName(const std::string& name) const;
+    TParam* ParamByName(std::string_view name) const;
     TParam* CreateParam(TFieldType dataType, const std::string& name, TParamType paramType = ptInput);
     void Delete(int index);
     void Clear() { items_.clear(); }

@@ -51,7 +51,7 @@ public:
         return params_;
     }
     int ParamCount() { return Params().Count(); }
-    TParam* ParamByName(const std::string& name) { return Params().ParamByName(name); }
+    TParam* ParamByName(std::string_view name) { return Params().ParamByName(name); }
     bool ParamCheck() const { return paramCheck_; }
     void SetParamCheck(bool value) { paramCheck_ = value; }
 
