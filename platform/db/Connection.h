@@ -376,7 +376,7 @@ public:
     static void BeforeStep(Connection& conn) { conn.CompleteFetchesBeforeRead(); }
     // Gives back a statement TakeIdle gave, resetting it; Release one already reset.
     void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
-    void Release(Connection& conn, sqlite3_stmt* st) noexcept {
+    [[gnu::hot]] void Release(Connection& conn, sqlite3_stmt* st) noexcept {
         // The pool lives while the connection's generation is the memo's.
         if (generation_ == conn.poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) pool_->Idle.push_back(st);
         else conn.GiveBack(pool_, generation_, t_, st, false);

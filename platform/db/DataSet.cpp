@@ -494,7 +494,7 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     codes_ = home_->Shape;
 }
 
-void TDataSet::TRowStore::ResetCodes() noexcept { std::memcpy(codes_.data(), home_->Shape.data(), codes_.size()); }
+[[gnu::hot]] void TDataSet::TRowStore::ResetCodes() noexcept { std::memcpy(codes_.data(), home_->Shape.data(), codes_.size()); }
 
 TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
     // However it ends, the codes hold the columns' types again for the next row.
@@ -884,8 +884,14 @@ void TDataSet::ForgetRows(size_t count) {
 
 // -------------------------------------------------------------- fields
 
-TField* TDataSet::Fields(int index) {
-    if (index < 0 || index >= FieldCount()) DatabaseError("Field index out of range (" + std::to_string(index) + ")", this);
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void FieldIndexOutOfRange(int index, const TDataSet* dataSet) {
+    DatabaseError("Field index out of range (" + std::to_string(index) + ")", dataSet);
+}
+}  // namespace
+
+[[gnu::hot]] TField* TDataSet::Fields(int index) {
+    if (index < 0 || index >= FieldCount()) FieldIndexOutOfRange(index, this);
     return fields_[static_cast<size_t>(index)].get();
 }
 

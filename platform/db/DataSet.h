@@ -249,7 +249,7 @@ public:
     void UpdateRecord();
 
     // ---- fields
-    int FieldCount() const override { return static_cast<int>(fields_.size()); }
+    int FieldCount() const final { return static_cast<int>(fields_.size()); }
     TField* Fields(int index) override;
     const TField* Fields(int index) const;
     TField* FindField(const std::string& name) override;

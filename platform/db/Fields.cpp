@@ -328,7 +328,7 @@ void TField::SetText(const std::string& text) {
     SetAsString(text);
 }
 
-std::string TField::AsString() const {
+[[gnu::hot]] std::string TField::AsString() const {
     if (const TCellRow* row = ReadyRow()) {
         // A text as read goes out as it is kept.
         const char* text;

@@ -498,7 +498,7 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     return TCellRow::Bits(cell, code);
 }
 
-void TSQLDataSet::FitReads() {
+[[gnu::hot]] void TSQLDataSet::FitReads() {
     // The columns whose type is already that of their common case: their
     // values are written without a code (the row's codes hold it). Not when
     // two columns fill one field (a refresh by name): the last one's code counts.
