@@ -1071,7 +1071,7 @@ void Statement::GiveBack() noexcept {
 
 [[gnu::hot]] void Connection::GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const Translation>& t, sqlite3_stmt* st,
                           bool ran) noexcept {
-    if (generation == poolGeneration_ && p->Idle.size() < 4 && p->Keeps()) {
+    if (KeepsIdle(p, generation)) {
         if (ran) sqlite3_reset(st);
         p->Idle.push_back(st);
         return;

@@ -182,6 +182,10 @@ private:
     // ran: to the pool's idle ones, or finalized when the pool keeps no more.
     void GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* st,
                   bool ran) noexcept;
+    // Whether a statement of pool p (made in generation) handed back stays idle in it.
+    bool KeepsIdle(const Pool* p, unsigned generation) const {
+        return generation == poolGeneration_ && p->Idle.size() < 4 && p->Keeps();
+    }
     sqlite3* Helper();  // autocommit connection, opened on first use
     sqlite3_stmt* Borrow(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, Pool** pool = nullptr);
     void Return(sqlite3* db, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* stmt);
@@ -378,7 +382,7 @@ public:
     void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
     [[gnu::hot]] void Release(Connection& conn, sqlite3_stmt* st) noexcept {
         // The pool lives while the connection's generation is the memo's.
-        if (generation_ == conn.poolGeneration_ && pool_->Idle.size() < 4 && pool_->Keeps()) pool_->Idle.push_back(st);
+        if (conn.KeepsIdle(pool_, generation_)) pool_->Idle.push_back(st);
         else conn.GiveBack(pool_, generation_, t_, st, false);
     }
     // Raises the error of a failed step of a statement TakeIdle gave, as
