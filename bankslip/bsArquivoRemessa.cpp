@@ -217,19 +217,48 @@ void LerArquivoLinhas(const std::string& ANomeArquivo, TStrings& ALinhas)
 // ---------------------------------------------------------------------------
 // The lines of a return file
 
+// How much of the file one read takes.
+constexpr std::size_t kBlocoArquivo = std::size_t(1) << 20;
+
+struct TLinhasRetorno::TUsoBloco::TBloco {
+    int Usos = 0;
+    // Bytes views the first bytes of Espaco (which only grows), read from
+    // Inicio on.
+    std::unique_ptr<char[]> Espaco;
+    std::size_t Capacidade = 0;
+    std::string_view Bytes;
+    std::uint64_t Inicio = 0;
+};
+
+TLinhasRetorno::TUsoBloco::TUsoBloco(TBloco* ABloco) : bloco_(ABloco)
+{
+    ++bloco_->Usos;
+}
+
+TLinhasRetorno::TUsoBloco::TUsoBloco(const TUsoBloco& AOutro) : bloco_(AOutro.bloco_)
+{
+    if (bloco_) ++bloco_->Usos;
+}
+
+void TLinhasRetorno::TUsoBloco::Soltar()
+{
+    if (bloco_ && --bloco_->Usos == 0) delete bloco_;
+    bloco_ = nullptr;
+}
+
 struct TLinhasRetorno::TArquivo {
+    using TBloco = TUsoBloco::TBloco;
     std::string Nome;
     int Descritor = -1;
     bool Utf8 = false;
     // Where each line starts and ends (one past its last byte) in the file.
     std::vector<std::uint64_t> Inicios;
     std::vector<std::uint64_t> Fins;
-    // The block of the file last read, from BlocoInicio on (Bloco views
-    // the first bytes of Espaco, which only grows).
-    std::unique_ptr<char[]> Espaco;
-    std::size_t Capacidade = 0;
-    std::string_view Bloco;
-    std::uint64_t BlocoInicio = 0;
+    // The blocks read, each held here and by the line readers viewing it;
+    // one held only here is read over when another part of the file is
+    // needed. A reader kept while the file is read on (a header) holds one
+    // block, so there are seldom more than two.
+    std::vector<TUsoBloco> Blocos;
     // A UTF-16 file, decoded whole.
     TStringList Propria;
 
@@ -238,17 +267,29 @@ struct TLinhasRetorno::TArquivo {
         if (Descritor >= 0) ::close(Descritor);
     }
 
-    // Up to ATamanho bytes from ADe into Bloco.
-    void Ler(std::uint64_t ADe, std::size_t ATamanho)
+    // Up to ATamanho bytes from ADe, into a block no reader holds.
+    TBloco& Ler(std::uint64_t ADe, std::size_t ATamanho)
     {
-        if (Capacidade < ATamanho) {
-            Espaco = std::make_unique_for_overwrite<char[]>(ATamanho);
-            Capacidade = ATamanho;
+        TBloco* livre = nullptr;
+        for (TUsoBloco& uso : Blocos)
+            if (uso.bloco_->Usos == 1) {
+                livre = uso.bloco_;
+                break;
+            }
+        if (!livre) {
+            Blocos.push_back(TUsoBloco(new TBloco));
+            livre = Blocos.back().bloco_;
         }
-        Bloco = {};
+        TBloco& b = *livre;
+        if (b.Capacidade < ATamanho) {
+            b.Espaco = std::make_unique_for_overwrite<char[]>(ATamanho);
+            b.Capacidade = ATamanho;
+        }
+        b.Bytes = {};
+        b.Inicio = ADe;
         std::size_t lido = 0;
         while (lido < ATamanho) {
-            const ssize_t n = ::pread(Descritor, Espaco.get() + lido, ATamanho - lido, static_cast<off_t>(ADe + lido));
+            const ssize_t n = ::pread(Descritor, b.Espaco.get() + lido, ATamanho - lido, static_cast<off_t>(ADe + lido));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throw EInOutError(Format("Cannot read file \"%s\". %s", Nome, MensagemErro(errno)));
@@ -256,8 +297,18 @@ struct TLinhasRetorno::TArquivo {
             if (n == 0) break;
             lido += static_cast<std::size_t>(n);
         }
-        Bloco = std::string_view(Espaco.get(), lido);
-        BlocoInicio = ADe;
+        b.Bytes = std::string_view(b.Espaco.get(), lido);
+        return b;
+    }
+
+    // A block holding the ATamanho bytes from ADe, read when none does.
+    TBloco& Bloco(std::uint64_t ADe, std::size_t ATamanho)
+    {
+        for (TUsoBloco& uso : Blocos) {
+            TBloco& b = *uso.bloco_;
+            if (ADe >= b.Inicio && ADe + ATamanho <= b.Inicio + b.Bytes.size()) return b;
+        }
+        return Ler(ADe, std::max(ATamanho, kBlocoArquivo));
     }
 };
 
@@ -268,7 +319,6 @@ TLinhasRetorno::~TLinhasRetorno() = default;
 
 TLinhasRetorno TLinhasRetorno::Arquivo(const std::string& ANomeArquivo)
 {
-    constexpr std::size_t kBloco = std::size_t(1) << 20;
     TLinhasRetorno linhas;
     linhas.arquivo_ = std::make_unique<TArquivo>();
     TArquivo& a = *linhas.arquivo_;
@@ -276,15 +326,15 @@ TLinhasRetorno TLinhasRetorno::Arquivo(const std::string& ANomeArquivo)
     a.Descritor = ::open(ANomeArquivo.c_str(), O_RDONLY | O_CLOEXEC);
     if (a.Descritor < 0)
         throw EInOutError(Format("Cannot open file \"%s\". %s", ANomeArquivo, MensagemErro(errno)));
-    a.Ler(0, kBloco);
-    if (Utf16(a.Bloco)) {
+    const TArquivo::TBloco* bloco = &a.Ler(0, kBlocoArquivo);
+    if (Utf16(bloco->Bytes)) {
         LerArquivoLinhas(ANomeArquivo, a.Propria);
         linhas.lista_ = &a.Propria;
         return linhas;
     }
 
     // The places of the lines, split as LerArquivoLinhas splits them.
-    a.Utf8 = a.Bloco.starts_with("\xEF\xBB\xBF");
+    a.Utf8 = bloco->Bytes.starts_with("\xEF\xBB\xBF");
     struct TLugares {
         TArquivo& A;
         void Trecho(std::string_view) {}
@@ -295,10 +345,10 @@ TLinhasRetorno TLinhasRetorno::Arquivo(const std::string& ANomeArquivo)
         }
     } lugares{a};
     TDivisorLinhas divisor(lugares, a.Utf8 ? 3 : 0);
-    divisor.Dividir(a.Bloco.substr(a.Utf8 ? 3 : 0));
-    for (std::uint64_t de = a.Bloco.size(); !a.Bloco.empty(); de += a.Bloco.size()) {
-        a.Ler(de, kBloco);
-        divisor.Dividir(a.Bloco);
+    divisor.Dividir(bloco->Bytes.substr(a.Utf8 ? 3 : 0));
+    for (std::uint64_t de = bloco->Bytes.size(); !bloco->Bytes.empty(); de += bloco->Bytes.size()) {
+        bloco = &a.Ler(de, kBlocoArquivo);
+        divisor.Dividir(bloco->Bytes);
     }
     divisor.Terminar();
     return linhas;
@@ -315,20 +365,35 @@ bool TLinhasRetorno::Vazia(int AIndice) const
     return arquivo_->Inicios.at(static_cast<std::size_t>(AIndice)) == arquivo_->Fins[static_cast<std::size_t>(AIndice)];
 }
 
-const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) const
+std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const
 {
-    if (lista_) return (*lista_)[AIndice];
+    if (lista_) {
+        const std::string& linha = (*lista_)[AIndice];
+        AAscii = SoAscii(linha);
+        return linha;
+    }
     TArquivo& a = *arquivo_;
     const std::uint64_t de = a.Inicios.at(static_cast<std::size_t>(AIndice));
     const std::size_t tamanho = static_cast<std::size_t>(a.Fins[static_cast<std::size_t>(AIndice)] - de);
-    if (de < a.BlocoInicio || de + tamanho > a.BlocoInicio + a.Bloco.size())
-        a.Ler(de, std::max(tamanho, std::size_t(1) << 20));
-    const std::string_view bytes = a.Bloco.substr(static_cast<std::size_t>(de - a.BlocoInicio), tamanho);
-    const bool ascii = a.Utf8 || SoAscii(bytes);
-    if (ascii)
-        AEspaco.assign(bytes);
-    else
-        AEspaco = Cp1252ToUtf8(bytes);
+    TArquivo::TBloco& bloco = a.Bloco(de, tamanho);
+    const std::string_view bytes = bloco.Bytes.substr(static_cast<std::size_t>(de - bloco.Inicio), tamanho);
+    AAscii = SoAscii(bytes);
+    if (AAscii || a.Utf8) {
+        AUso = TUsoBloco(&bloco);
+        return bytes;
+    }
+    AEspaco = Cp1252ToUtf8(bytes);
+    AAscii = SoAscii(AEspaco);
+    return AEspaco;
+}
+
+const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) const
+{
+    if (lista_) return (*lista_)[AIndice];
+    TUsoBloco uso;
+    bool ascii = false;
+    const std::string_view linha = Ver(AIndice, AEspaco, uso, ascii);
+    if (linha.data() != AEspaco.data()) AEspaco.assign(linha);
     return AEspaco;
 }
 
@@ -564,14 +629,14 @@ TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indic
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
-    texto_ = &ALinhas.Linha(AIndice, espaco_);
-    ascii_ = SoAscii(*texto_);
-    if (!ascii_) linha_ = Utf8ToUtf16(*texto_);
+    texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, ascii_);
+    if (!ascii_) linha_ = Utf8ToUtf16(texto_);
 }
 
 TLinhaRetorno::TLinhaRetorno(const TLinhaRetorno& AOutra)
     : espaco_(AOutra.espaco_),
-      texto_(AOutra.texto_ == &AOutra.espaco_ ? &espaco_ : AOutra.texto_),
+      texto_(AOutra.texto_.data() == AOutra.espaco_.data() ? std::string_view(espaco_) : AOutra.texto_),
+      bloco_(AOutra.bloco_),
       ascii_(AOutra.ascii_),
       linha_(AOutra.linha_),
       indice_(AOutra.indice_)
@@ -612,7 +677,7 @@ std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
 {
     std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
     if (inicio >= static_cast<std::size_t>(Tamanho()) || AComprimento <= 0) return {};
-    if (ascii_) return texto_->substr(inicio, static_cast<std::size_t>(AComprimento));
+    if (ascii_) return std::string(texto_.substr(inicio, static_cast<std::size_t>(AComprimento)));
     return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
 }
 
@@ -620,8 +685,8 @@ std::string_view TLinhaRetorno::Campo(int APosicao, int AComprimento) const
 {
     if (ascii_) {
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-        if (inicio >= texto_->size() || AComprimento <= 0) return {};
-        return std::string_view(*texto_).substr(inicio, static_cast<std::size_t>(AComprimento));
+        if (inicio >= texto_.size() || AComprimento <= 0) return {};
+        return texto_.substr(inicio, static_cast<std::size_t>(AComprimento));
     }
     campo_ = Texto(APosicao, AComprimento);
     return campo_;
@@ -639,7 +704,7 @@ std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
     // An ASCII line is viewed in place; any other through Texto.
     if (ascii_ && AComprimento > 0) {
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-        return std::string_view(*texto_).substr(std::min(inicio, texto_->size()), static_cast<std::size_t>(AComprimento));
+        return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
     }
     campo_ = Texto(APosicao, AComprimento);
     return campo_;

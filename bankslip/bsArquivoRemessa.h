@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Files
@@ -151,6 +152,35 @@ public:
     // into AEspaco (then valid while AEspaco is).
     const std::string& Linha(int AIndice, std::string& AEspaco) const;
 
+    // A block of the file read, held by the line readers viewing it: a block
+    // still held is never read over (the next one goes to another block).
+    // Counted without atomics, as the lines are.
+    class TUsoBloco {
+    public:
+        TUsoBloco() = default;
+        TUsoBloco(const TUsoBloco& AOutro);
+        TUsoBloco& operator=(TUsoBloco AOutro) noexcept
+        {
+            std::swap(bloco_, AOutro.bloco_);
+            return *this;
+        }
+        ~TUsoBloco()
+        {
+            if (bloco_) Soltar();
+        }
+
+    private:
+        friend class TLinhasRetorno;
+        struct TBloco;
+        explicit TUsoBloco(TBloco* ABloco);
+        void Soltar();
+        TBloco* bloco_ = nullptr;
+    };
+    // The line AIndice as its characters stand (UTF-8): a view of the list's
+    // string, of the file's block (held in AUso) or of the decoded line in
+    // AEspaco; AAscii tells whether it is plain ASCII.
+    std::string_view Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const;
+
 private:
     struct TArquivo;
     TLinhasRetorno() = default;
@@ -206,7 +236,7 @@ public:
     TLinhaRetorno(const TLinhaRetorno& AOutra);
     TLinhaRetorno& operator=(const TLinhaRetorno&) = delete;
 
-    int Tamanho() const { return static_cast<int>(ascii_ ? texto_->size() : linha_.size()); }
+    int Tamanho() const { return static_cast<int>(ascii_ ? texto_.size() : linha_.size()); }
     int NumeroLinha() const { return indice_ + 1; }
     // Raises "Linha %d do arquivo retorno: registro com %d caracteres,
     // esperados %d" unless the line is exactly ALargura characters long: a
@@ -237,10 +267,12 @@ private:
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
 
     // The line as the list holds it (the reader lives no longer than the
-    // lines) or as read from the file into espaco_; a line of plain ASCII is
-    // read in place, any other as UTF-16 so that positions count characters.
+    // lines), as it lies in the block of the file read for it (held by
+    // bloco_), or decoded into espaco_; a line of plain ASCII is read in
+    // place, any other as UTF-16 so that positions count characters.
     std::string espaco_;
-    const std::string* texto_;
+    std::string_view texto_;
+    TLinhasRetorno::TUsoBloco bloco_;
     bool ascii_;
     std::u16string linha_;
     mutable std::string campo_;

@@ -69,6 +69,16 @@ TEST(ArquivoRemessa, FilesReadInBlocksGiveTheSameLines)
             EXPECT_EQ(arquivo.Linha(i, espaco), inteiro[i]) << bytes.size() << " " << i;
             EXPECT_EQ(arquivo.Vazia(i), inteiro[i].empty());
         }
+        // Line readers view the block their line lies in: each kept (and
+        // its copies) still reads its own line while lines of other blocks
+        // are read after it.
+        std::vector<TLinhaRetorno> leitores;
+        for (int i = arquivo.Count() - 1; i >= 0; --i) leitores.emplace_back(arquivo, i);
+        for (int i = 0; i < arquivo.Count(); ++i) leitores.emplace_back(arquivo, i);
+        for (const TLinhaRetorno& leitor : leitores) {
+            const int i = leitor.NumeroLinha() - 1;
+            EXPECT_EQ(leitor.Texto(1, leitor.Tamanho() + 1), inteiro[i]) << bytes.size() << " " << i;
+        }
     }
     EXPECT_THROW(TLinhasRetorno::Arquivo(pasta.Arquivo("NONE.TXT")), EInOutError);
 }
