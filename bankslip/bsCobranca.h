@@ -93,12 +93,21 @@ template <> std::span<const char* const> ValoresEnumeracao<TTipoMovimento>();
 template <> std::span<const char* const> ValoresEnumeracao<TEspecieDocumento>();
 template <> std::span<const char* const> ValoresEnumeracao<TTipoOcorrencia>();
 
+// The name of the value; nullptr for a value outside the enumeration.
 template <class E>
-std::string NomeValor(E valor)
+const char* NomeValorConhecido(E valor)
 {
     auto nomes = ValoresEnumeracao<E>();
     auto i = static_cast<std::size_t>(valor);
-    return i < nomes.size() ? nomes[i] : std::to_string(static_cast<int>(valor));
+    return i < nomes.size() ? nomes[i] : nullptr;
+}
+
+// The name of the value, or its number for one outside the enumeration.
+template <class E>
+std::string NomeValor(E valor)
+{
+    const char* nome = NomeValorConhecido(valor);
+    return nome ? nome : std::to_string(static_cast<int>(valor));
 }
 
 // False when the name is not a value of E; valor is left unchanged then.

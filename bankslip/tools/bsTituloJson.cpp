@@ -8,6 +8,8 @@
 #include "platform/rtl/Format.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <vector>
@@ -143,58 +145,128 @@ nlohmann::ordered_json ObjetoJson(const T& obj)
 }
 
 // The same document as ObjetoJson(obj).dump(), written straight to the
-// stream without building the object: each value through the library's own
-// dump, so that texts are escaped and numbers formatted alike.
-// A text as the library's dump writes it: one of printable ASCII without
-// quote or backslash as it stands, anything else through the library.
-void EscreverTexto(std::string& out, const std::string& texto)
+// text without building the object: texts escaped and numbers formatted as
+// the library's dump writes them.
+
+// Whether the library writes the text as it stands between its quotes:
+// printable ASCII without quote or backslash (looked at eight bytes at a
+// time).
+bool TextoSimples(std::string_view texto)
 {
-    const bool simples = std::all_of(texto.begin(), texto.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
-    if (simples) {
-        out += '"';
-        out += texto;
-        out += '"';
-    } else {
-        out += nlohmann::ordered_json(texto).dump();
+    constexpr std::uint64_t um = 0x0101010101010101ULL, alto = 0x8080808080808080ULL;
+    auto algumZero = [](std::uint64_t v) { return (v - um) & ~v & alto; };
+    std::size_t i = 0;
+    for (; i + 8 <= texto.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, texto.data() + i, 8);
+        const std::uint64_t fora = (oito & alto) | ((oito - um * 0x20) & ~oito & alto) | algumZero(oito ^ (um * '"')) |
+                                   algumZero(oito ^ (um * '\\')) | algumZero(oito ^ (um * 0x7F));
+        if (fora != 0) return false;
     }
+    for (; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
 }
 
-// One value as ValorJson(valor).dump() writes it, without building the JSON
-// value: numbers through the library's own number formatting.
+// The text as the library's dump writes it, without the quotes around it.
+void EscreverConteudo(std::string& out, std::string_view texto)
+{
+    if (TextoSimples(texto)) {
+        out.append(texto);
+        return;
+    }
+    const std::string escrito = nlohmann::ordered_json(std::string(texto)).dump();
+    out.append(escrito, 1, escrito.size() - 2);
+}
+
+// An amount as the library writes its double (Raw / Scale). A whole number
+// of cents below 10^10 (100 million) is written here: its digits, a point
+// and the cents without a final zero ("12.5", "0.05", "3.0"), which is what
+// the library writes for each of them (every one was compared, 0 to 10^10 -
+// 1; the sign is written apart by both); any other amount goes to the
+// library.
+void EscreverQuantia(std::string& out, rtl::Currency valor)
+{
+    constexpr std::int64_t porCentavo = rtl::Currency::Scale / 100;
+    constexpr std::int64_t limite = 10000000000LL * porCentavo;
+    const std::int64_t bruto = valor.Raw();
+    char digitos[64];
+    char* fim = digitos;
+    if (bruto % porCentavo == 0 && bruto > -limite && bruto < limite) {
+        if (bruto < 0) *fim++ = '-';
+        const auto centavos = static_cast<std::uint64_t>(bruto < 0 ? -bruto : bruto) / porCentavo;
+        std::uint64_t inteiros = centavos / 100;
+        const auto resto = static_cast<unsigned>(centavos % 100);
+        char invertidos[20];
+        int n = 0;
+        do {
+            invertidos[n++] = static_cast<char>('0' + inteiros % 10);
+            inteiros /= 10;
+        } while (inteiros != 0);
+        while (n > 0) *fim++ = invertidos[--n];
+        *fim++ = '.';
+        *fim++ = static_cast<char>('0' + resto / 10);
+        if (resto % 10 != 0) *fim++ = static_cast<char>('0' + resto % 10);
+    } else {
+        const double numero = static_cast<double>(bruto) / rtl::Currency::Scale;
+        fim = nlohmann::detail::to_chars(digitos, digitos + sizeof digitos, numero);
+    }
+    out.append(digitos, static_cast<std::size_t>(fim - digitos));
+}
+
+// Values the library writes as JSON strings (texts, dates, enumerations).
 template <class V>
-void EscreverValor(std::string& out, const V& valor)
+constexpr bool kEntreAspas = !(std::is_same_v<V, bool> || std::is_same_v<V, int> ||
+                               std::is_same_v<V, rtl::Currency> || std::is_same_v<V, TbsLinhas>);
+
+// One value as ValorJson(valor).dump() writes it, without building the JSON
+// value; a value written as a string without its quotes.
+template <class V>
+void EscreverSemAspas(std::string& out, const V& valor)
 {
     if constexpr (std::is_same_v<V, bool>) {
         out += valor ? "true" : "false";
     } else if constexpr (std::is_same_v<V, int>) {
         out += std::to_string(valor);
     } else if constexpr (std::is_same_v<V, rtl::Currency>) {
-        const double numero = static_cast<double>(valor.Raw()) / rtl::Currency::Scale;
-        char digitos[64];
-        const char* fim = nlohmann::detail::to_chars(digitos, digitos + sizeof digitos, numero);
-        out.append(digitos, static_cast<std::size_t>(fim - digitos));
+        EscreverQuantia(out, valor);
     } else if constexpr (std::is_same_v<V, rtl::TDateTime>) {
         // A file's titles share few dates: the last one written is kept with
         // the date separator it was written with.
         thread_local rtl::TDateTime ultima = 0;
         thread_local char separador = 0;
+        thread_local bool feita = false;
         thread_local std::string escrita;
-        if (valor != ultima || separador != rtl::FormatSettings.DateSeparator || escrita.empty()) {
+        if (valor != ultima || separador != rtl::FormatSettings.DateSeparator || !feita) {
             std::string j;
-            EscreverTexto(j, ValorJson(valor).template get_ref<const std::string&>());
+            EscreverConteudo(j, ValorJson(valor).template get_ref<const std::string&>());
             escrita = std::move(j);
             ultima = valor;
             separador = rtl::FormatSettings.DateSeparator;
+            feita = true;
         }
         out += escrita;
     } else if constexpr (std::is_enum_v<V>) {
-        EscreverTexto(out, ValorJson(valor).template get_ref<const std::string&>());
+        const char* nome = NomeValorConhecido(valor);
+        EscreverConteudo(out, nome ? std::string_view(nome) : std::string_view(NomeValor(valor)));
     } else if constexpr (std::is_same_v<V, TbsLinhas>) {
         out += ValorJson(valor).dump();
     } else {
-        EscreverTexto(out, static_cast<const std::string&>(valor));
+        EscreverConteudo(out, static_cast<const std::string&>(valor));
+    }
+}
+
+template <class V>
+void EscreverValor(std::string& out, const V& valor)
+{
+    if constexpr (kEntreAspas<V>) {
+        out += '"';
+        EscreverSemAspas(out, valor);
+        out += '"';
+    } else {
+        EscreverSemAspas(out, valor);
     }
 }
 
@@ -239,7 +311,7 @@ struct TPlanoJson {
 template <class V>
 void EscreverEm(std::string& out, const void* valor)
 {
-    EscreverValor(out, *static_cast<const V*>(valor));
+    EscreverSemAspas(out, *static_cast<const V*>(valor));
 }
 
 // The same text as EscreverObjeto with a record, gathered into APlano.
@@ -263,8 +335,11 @@ void PlanejarObjeto(TPlanoJson& plano, std::string& pendente, const T& obj, cons
         } else {
             const auto lugar = static_cast<std::size_t>(reinterpret_cast<const char*>(&valor) -
                                                         reinterpret_cast<const char*>(&titulo));
+            // The quotes of a string go with the text around it.
+            if constexpr (kEntreAspas<V>) pendente += '"';
             plano.passos.push_back({std::move(pendente), lugar, &EscreverEm<V>});
             pendente.clear();
+            if constexpr (kEntreAspas<V>) pendente += '"';
         }
     });
     pendente += '}';

@@ -263,6 +263,34 @@ TEST(TituloParaJson, ReadsBackTheSameTitle)
     EXPECT_EQ(escrito.str(), TituloParaJson(t).dump());
 }
 
+// Amounts and texts written by a record's plan are the library's own text:
+// whole cents near the edges of the digits written without the library,
+// other amounts, and texts that pass as they stand or need escaping.
+TEST(TituloParaJson, WritesAmountsAndTextsAsTheLibraryDoes)
+{
+    const std::int64_t quantias[] = {0, 1, 5, 10, 50, 99, 100, 101, 110, 12345, 123450, 999999999999LL,
+                                     1000000000000LL, 1000000000100LL, 99999999999999900LL, -1, -100, -12345,
+                                     -999999999999LL, -1000000000000LL, 3, 12345678, -7};
+    const char* textos[] = {"", "A", "JOSE DA SILVA ARAUJO", "PED-00000001             ", "aspas \"no meio\"",
+                            "barra \\ invertida", "tab\tno meio", "\x7F", "abcdefg\x01", "Açougue São José",
+                            "~ 0123456789 ~"};
+    for (const std::int64_t bruto : quantias) {
+        for (const char* texto : textos) {
+            TbsTitulo t;
+            TbsPropriedadesLidas lidas;
+            const auto ler = lidas.Marcador(t);
+            ler(t.Sacado.Nome) = texto;
+            ler(t.ValorDocumento) = rtl::Currency::FromRaw(bruto);
+            nlohmann::ordered_json esperado;
+            esperado["Sacado"]["Nome"] = texto;
+            esperado["ValorDocumento"] = static_cast<double>(bruto) / rtl::Currency::Scale;
+            std::string escrito;
+            EscreverTituloJson(escrito, t, lidas);
+            EXPECT_EQ(escrito, esperado.dump()) << bruto << " " << texto;
+        }
+    }
+}
+
 // With the properties a reader recorded, only those are written, each with
 // its path of nested objects; a recorded value equal to the default stays
 // and an object holding none is left out.
