@@ -10,6 +10,7 @@
 #include "platform/rtl/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -728,8 +729,45 @@ std::string Visivel(std::string_view campo)
 // The digits of the text without surrounding blanks; false when it holds
 // anything else or nothing. Only blanks are passed over: a control
 // character (a NUL of a damaged file) is no digit.
+// Whether the eight characters are all digits, and their value (the first
+// character the most significant).
+bool OitoDigitos(const char* caracteres, std::uint64_t& valor)
+{
+    std::uint64_t oito;
+    std::memcpy(&oito, caracteres, 8);
+    if ((((oito & 0xF0F0F0F0F0F0F0F0ULL) | (((oito + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))) !=
+        0x3333333333333333ULL)
+        return false;
+    if constexpr (std::endian::native == std::endian::big) oito = __builtin_bswap64(oito);
+    oito = ((oito & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    oito = ((oito & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    valor = ((oito & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    return true;
+}
+
 bool SoDigitos(std::string_view texto, long long& valor)
 {
+    // A field of digits only (the amounts, most numbers): eight at a time,
+    // giving what the loop below gives.
+    if (texto.size() >= 8 && texto.size() <= 18) {
+        std::uint64_t numero = 0;
+        std::size_t i = 0;
+        bool digitos = true;
+        for (; digitos && i < texto.size() % 8; ++i) {
+            const unsigned digito = static_cast<unsigned char>(texto[i]) - unsigned('0');
+            digitos = digito <= 9;
+            numero = numero * 10 + digito;
+        }
+        for (; digitos && i < texto.size(); i += 8) {
+            std::uint64_t oito = 0;
+            digitos = OitoDigitos(texto.data() + i, oito);
+            numero = numero * 100000000 + oito;
+        }
+        if (digitos) {
+            valor = static_cast<long long>(numero);
+            return true;
+        }
+    }
     std::size_t de = 0, ate = texto.size();
     while (de < ate && texto[de] == ' ') ++de;
     while (ate > de && texto[ate - 1] == ' ') --ate;
@@ -771,8 +809,8 @@ TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
     const std::string_view campo = Numerico(APosicao, AComprimento);
     // Records without the date (a title not yet paid has no credit date)
     // carry blanks or zeros there.
-    if (campo.find_first_not_of(" 0") == std::string::npos) return 0;
-    if (campo.find_first_not_of("0123456789") != std::string::npos)
+    if (std::all_of(campo.begin(), campo.end(), [](char c) { return c == ' ' || c == '0'; })) return 0;
+    if (!std::all_of(campo.begin(), campo.end(), [](char c) { return c >= '0' && c <= '9'; }))
         Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
     // Only digits here.
     auto numero = [&](std::size_t de, std::size_t ate) {

@@ -97,7 +97,7 @@ TEspecieDocumento EspecieRetorno(int codigo)
     }
 }
 
-TTipoInscricao InscricaoRetorno(const std::string& codigo)
+TTipoInscricao InscricaoRetorno(std::string_view codigo)
 {
     if (codigo == "01") return tiPessoaFisica;
     if (codigo == "02") return tiPessoaJuridica;
@@ -183,12 +183,12 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
     for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(400);
-        if (linha.Texto(1, 1) != "1") continue;
+        if (linha.Campo(1, 1) != "1") continue;
 
         const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;
         TbsContaBancaria& conta = cedente.ContaBancaria;
-        ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Texto(2, 2));
+        ler(cedente.TipoInscricao) = InscricaoRetorno(linha.Campo(2, 2));
         ler(cedente.NumeroCPFCGC) = linha.Campo(4, 14);
         ler(conta.CodigoAgencia) = linha.Campo(18, 4);
         ler(conta.NumeroConta) = linha.Campo(24, 5);

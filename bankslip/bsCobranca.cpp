@@ -473,14 +473,9 @@ void CopiarLidas(const TbsPropriedadesLidas& lidas, const TbsTitulo& base, const
 
 }  // namespace
 
-void TbsPropriedadesLidas::Marcar(const TbsTitulo& ATitulo, const void* AMembro)
+void TbsPropriedadesLidas::FalharMarcar()
 {
-    const auto inicio = reinterpret_cast<const char*>(&ATitulo);
-    const auto membro = static_cast<const char*>(AMembro);
-    if (membro < inicio || membro >= inicio + sizeof(TbsTitulo))
-        throw EArgumentError("Propriedade fora do título");
-    const auto lugar = static_cast<std::size_t>(membro - inicio);
-    lugares_[lugar / 64] |= std::uint64_t(1) << (lugar % 64);
+    throw EArgumentError("Propriedade fora do título");
 }
 
 bool TbsPropriedadesLidas::ContemEmPalavras(std::size_t de, std::size_t ate) const

@@ -606,7 +606,14 @@ public:
     };
     TMarcador Marcador(const TbsTitulo& ATitulo) { return TMarcador(*this, ATitulo); }
 
-    void Marcar(const TbsTitulo& ATitulo, const void* AMembro);
+    void Marcar(const TbsTitulo& ATitulo, const void* AMembro)
+    {
+        const auto inicio = reinterpret_cast<const char*>(&ATitulo);
+        const auto membro = static_cast<const char*>(AMembro);
+        if (membro < inicio || membro >= inicio + sizeof(TbsTitulo)) FalharMarcar();
+        const auto lugar = static_cast<std::size_t>(membro - inicio);
+        lugares_[lugar / 64] |= std::uint64_t(1) << (lugar % 64);
+    }
     // Whether a property set lies within the ATamanho bytes at AMembro of
     // ATitulo: the property itself, or any property of a nested object.
     bool Contem(const TbsTitulo& ATitulo, const void* AMembro, std::size_t ATamanho) const
@@ -631,6 +638,7 @@ public:
 
 private:
     bool ContemEmPalavras(std::size_t ADe, std::size_t AAte) const;
+    [[noreturn]] static void FalharMarcar();
     // One bit per byte of the title, set at the first byte of each property
     // recorded: a fixed block, cheap to copy from title to title.
     static constexpr std::size_t kPalavras = (sizeof(TbsTitulo) + 63) / 64;

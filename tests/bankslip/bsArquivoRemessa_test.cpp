@@ -39,6 +39,32 @@ TEST(ArquivoRemessa, DecodesLineBreaksSignaturesAndCodePage)
     }
 }
 
+// An amount field of digits only, or of digits with blanks around them,
+// gives its value; anything else anywhere in the field is refused (the
+// characters next to the digits, a control character, a blank inside).
+TEST(ArquivoRemessa, AmountFieldsHoldDigitsOnly)
+{
+    const std::pair<std::string, long long> bons[] = {
+        {"0000000123456", 123456}, {"       000077", 77}, {"12345678", 12345678}, {"000123456789012345", 123456789012345},
+        {" 1234567 ", 1234567}, {"999999999999999", 999999999999999}, {"0000000000000", 0}, {"9", 9},
+        {"12345678 ", 12345678}, {"1234567890123", 1234567890123},
+    };
+    for (const auto& [campo, centavos] : bons) {
+        TStringList linhas;
+        linhas.Add(campo);
+        const TLinhaRetorno linha(linhas, 0);
+        EXPECT_EQ(linha.Valor(1, static_cast<int>(campo.size())).Raw(), centavos * (Currency::Scale / 100)) << campo;
+    }
+    const std::string maus[] = {"1234567X", "X2345678", "123456789012X", "1234 5678", "0000000:23456", "0000000/23456",
+                                "1234567\x01", "             ", "1000000000000000", "12345678901234567890"};
+    for (const std::string& campo : maus) {
+        TStringList linhas;
+        linhas.Add(campo);
+        const TLinhaRetorno linha(linhas, 0);
+        EXPECT_THROW(linha.Valor(1, static_cast<int>(campo.size())), EConvertError) << campo;
+    }
+}
+
 // A file read in blocks (LerArquivoLinhas), or indexed and read line by line
 // (TLinhasRetorno::Arquivo), gives the lines the whole bytes decode to, also
 // where a break or a line straddles the blocks of a file of more than 1 MB.
