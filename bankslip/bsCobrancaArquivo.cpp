@@ -173,27 +173,76 @@ std::string TextoOcorrencia(TTipoOcorrencia ocorrencia)
     }
 }
 
-// FormatCurr("#,##0.00", valor). A whole number of cents (every amount a
-// return file carries) is written here the way that mask writes it, digits
-// grouped by three, without parsing the mask for each of the report's many
-// amounts; any other amount is rounded by FormatCurr itself.
-std::string Dinheiro(Currency valor)
-{
-    constexpr std::int64_t porCentavo = Currency::Scale / 100;
-    const std::int64_t bruto = valor.Raw();
-    if (bruto % porCentavo != 0 || bruto == INT64_MIN) return FormatCurr("#,##0.00", valor);
-    const std::uint64_t centavos = static_cast<std::uint64_t>(bruto < 0 ? -bruto : bruto) / porCentavo;
-    const std::string inteiros = std::to_string(centavos / 100);
-    std::string texto;
-    texto.reserve(inteiros.size() + inteiros.size() / 3 + 4);
-    if (bruto < 0) texto += '-';
-    for (std::size_t i = 0; i < inteiros.size(); ++i) {
-        if (i > 0 && (inteiros.size() - i) % 3 == 0) texto += FormatSettings.ThousandSeparator;
-        texto += inteiros[i];
+// FormatCurr("#,##0.00", valor), held in place. A whole number of cents
+// (every amount a return file carries) is written here the way that mask
+// writes it, digits grouped by three, without parsing the mask for each of
+// the report's many amounts; any other amount is rounded by FormatCurr
+// itself.
+class Dinheiro {
+public:
+    explicit Dinheiro(Currency valor)
+    {
+        constexpr std::int64_t porCentavo = Currency::Scale / 100;
+        const std::int64_t bruto = valor.Raw();
+        if (bruto % porCentavo != 0 || bruto == INT64_MIN) {
+            outro_ = FormatCurr("#,##0.00", valor);
+            texto_ = outro_;
+            return;
+        }
+        std::uint64_t centavos = static_cast<std::uint64_t>(bruto < 0 ? -bruto : bruto) / porCentavo;
+        // Written from the end: the cents, the decimal separator, then the
+        // whole part in groups of three.
+        char* p = digitos_ + sizeof digitos_;
+        *--p = static_cast<char>('0' + centavos % 10);
+        *--p = static_cast<char>('0' + centavos / 10 % 10);
+        *--p = FormatSettings.DecimalSeparator;
+        std::uint64_t inteiros = centavos / 100;
+        int escritos = 0;
+        do {
+            if (escritos > 0 && escritos % 3 == 0) *--p = FormatSettings.ThousandSeparator;
+            *--p = static_cast<char>('0' + inteiros % 10);
+            inteiros /= 10;
+            ++escritos;
+        } while (inteiros != 0);
+        if (bruto < 0) *--p = '-';
+        texto_ = std::string_view(p, static_cast<std::size_t>(digitos_ + sizeof digitos_ - p));
     }
-    texto += FormatSettings.DecimalSeparator;
-    texto += static_cast<char>('0' + centavos % 100 / 10);
-    texto += static_cast<char>('0' + centavos % 10);
+    Dinheiro(const Dinheiro&) = delete;
+    Dinheiro& operator=(const Dinheiro&) = delete;
+    operator std::string_view() const { return texto_; }
+
+private:
+    char digitos_[40];
+    std::string outro_;
+    std::string_view texto_;
+};
+
+// DateToStr(valor). The report's dates are few and repeat from title to
+// title: the last one written in the default form (dd/mm/yyyy) is kept with
+// its separator (a plain static behind a lock, as below).
+std::string DataTexto(TDateTime valor)
+{
+    if (FormatSettings.ShortDateFormat != "dd/mm/yyyy") return DateToStr(valor);
+    static std::mutex trava;
+    static TDateTime ultima = 0;
+    static char separador = 0;
+    static std::string escrita;
+    std::lock_guard lock(trava);
+    if (escrita.empty() || valor != ultima || separador != FormatSettings.DateSeparator) {
+        escrita = DateToStr(valor);
+        ultima = valor;
+        separador = FormatSettings.DateSeparator;
+    }
+    return escrita;
+}
+
+// The text without what Trim takes away (control characters and blanks),
+// viewed in place.
+std::string_view Aparado(std::string_view texto)
+{
+    auto aparado = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!texto.empty() && aparado(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && aparado(texto.back())) texto.remove_suffix(1);
     return texto;
 }
 
@@ -214,12 +263,25 @@ struct TLinhasTexto {
     std::string& Texto;
 };
 
+// A part of a report line: a text, or a literal (whose length is known).
+template <class P>
+std::string_view Parte(const P& parte)
+{
+    return std::string_view(parte);
+}
+
+template <std::size_t N>
+std::string_view Parte(const char (&literal)[N])
+{
+    return std::string_view(literal, N - 1);
+}
+
 // One report line made of its parts: appended part by part to a text, or
 // joined and added to a list.
 template <class... P>
 void Adicionar(TLinhasTexto& r, const P&... partes)
 {
-    (r.Texto.append(std::string_view(partes)), ...);
+    (r.Texto.append(Parte(partes)), ...);
     r.Texto += '\n';
 }
 
@@ -227,7 +289,7 @@ template <class... P>
 void Adicionar(TStrings& r, const P&... partes)
 {
     std::string linha;
-    (linha.append(std::string_view(partes)), ...);
+    (linha.append(Parte(partes)), ...);
     r.Add(linha);
 }
 
@@ -274,8 +336,8 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 
     const TbsContaBancaria& conta = pessoa.ContaBancaria;
     if (!conta.Banco.Codigo.IsEmpty()) {
-        Adicionar(r, " Banco/Ag./Conta : ", TextoBanco(conta.Banco), " / ", Trim(conta.CodigoAgencia), " / ",
-                  Trim(conta.NumeroConta), "-", Trim(conta.DigitoConta));
+        Adicionar(r, " Banco/Ag./Conta : ", TextoBanco(conta.Banco), " / ", Aparado(conta.CodigoAgencia), " / ",
+                  Aparado(conta.NumeroConta), "-", Aparado(conta.DigitoConta));
     }
 }
 
@@ -283,7 +345,7 @@ template <class R>
 void BlocoTitulo(R& r, const TbsTitulo& t)
 {
     auto data = [&](const char* rotulo, TDateTime valor) {
-        if (valor != 0) Adicionar(r, rotulo, DateToStr(valor));
+        if (valor != 0) Adicionar(r, rotulo, DataTexto(valor));
     };
 
     Adicionar(r, "");
@@ -308,7 +370,7 @@ void BlocoTitulo(R& r, const TbsTitulo& t)
     if (t.ValorAbatimento > 0) Adicionar(r, "Valor abatimento : ", Dinheiro(t.ValorAbatimento));
     if (t.ValorDesconto > 0) {
         if (t.DataDesconto != 0) {
-            Adicionar(r, "Desconto até     : ", DateToStr(t.DataDesconto));
+            Adicionar(r, "Desconto até     : ", DataTexto(t.DataDesconto));
             Adicionar(r, "Vr. desconto/dia : ", Dinheiro(t.ValorDesconto));
         } else {
             Adicionar(r, "Valor desconto   : ", Dinheiro(t.ValorDesconto));
@@ -316,7 +378,7 @@ void BlocoTitulo(R& r, const TbsTitulo& t)
     }
     if (t.ValorMoraJuros > 0) {
         if (t.DataMoraJuros != 0) {
-            Adicionar(r, "Juros a partir de: ", DateToStr(t.DataMoraJuros));
+            Adicionar(r, "Juros a partir de: ", DataTexto(t.DataMoraJuros));
             Adicionar(r, "Valor juros/dia  : ", Dinheiro(t.ValorMoraJuros));
         } else {
             Adicionar(r, "Valor mora/juros : ", Dinheiro(t.ValorMoraJuros));
@@ -334,7 +396,8 @@ void BlocoTitulo(R& r, const TbsTitulo& t)
     Adicionar(r, "CEDENTE");
     LinhasPessoa(r, t.Cedente);
     if (Preenchido(t.Cedente.CodigoCedente, t.Cedente.DigitoCodigoCedente))
-        Adicionar(r, " Código cedente  : ", Trim(t.Cedente.CodigoCedente), "-", Trim(t.Cedente.DigitoCodigoCedente));
+        Adicionar(r, " Código cedente  : ", Aparado(t.Cedente.CodigoCedente), "-",
+                  Aparado(t.Cedente.DigitoCodigoCedente));
     Adicionar(r, "SACADO");
     LinhasPessoa(r, t.Sacado);
 
