@@ -729,16 +729,14 @@ std::string Visivel(std::string_view campo)
 // The digits of the text without surrounding blanks; false when it holds
 // anything else or nothing. Only blanks are passed over: a control
 // character (a NUL of a damaged file) is no digit.
-// Whether the eight characters are all digits, and their value (the first
-// character the most significant).
-bool OitoDigitos(const char* caracteres, std::uint64_t& valor)
+// Whether the eight characters (as read from memory on a little-endian
+// machine) are all digits, and their value, the first character the most
+// significant.
+bool OitoDigitos(std::uint64_t oito, std::uint64_t& valor)
 {
-    std::uint64_t oito;
-    std::memcpy(&oito, caracteres, 8);
     if ((((oito & 0xF0F0F0F0F0F0F0F0ULL) | (((oito + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4))) !=
         0x3333333333333333ULL)
         return false;
-    if constexpr (std::endian::native == std::endian::big) oito = __builtin_bswap64(oito);
     oito = ((oito & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
     oito = ((oito & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     valor = ((oito & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
@@ -747,25 +745,24 @@ bool OitoDigitos(const char* caracteres, std::uint64_t& valor)
 
 bool SoDigitos(std::string_view texto, long long& valor)
 {
-    // A field of digits only (the amounts, most numbers): eight at a time,
-    // giving what the loop below gives.
-    if (texto.size() >= 8 && texto.size() <= 18) {
-        std::uint64_t numero = 0;
-        std::size_t i = 0;
-        bool digitos = true;
-        for (; digitos && i < texto.size() % 8; ++i) {
-            const unsigned digito = static_cast<unsigned char>(texto[i]) - unsigned('0');
-            digitos = digito <= 9;
-            numero = numero * 10 + digito;
-        }
-        for (; digitos && i < texto.size(); i += 8) {
-            std::uint64_t oito = 0;
-            digitos = OitoDigitos(texto.data() + i, oito);
-            numero = numero * 100000000 + oito;
-        }
-        if (digitos) {
-            valor = static_cast<long long>(numero);
-            return true;
+    // A field of 8 to 16 digits only (the amounts): its last eight
+    // characters and the ones before them (read as eight with zeros in front)
+    // at once, giving what the loop below gives.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (texto.size() >= 8 && texto.size() <= 16) {
+            const std::size_t antes = texto.size() - 8;
+            std::uint64_t cauda, cabeca = 0x3030303030303030ULL;
+            std::memcpy(&cauda, texto.data() + antes, 8);
+            if (antes > 0) {
+                std::uint64_t primeiros;
+                std::memcpy(&primeiros, texto.data(), 8);
+                cabeca = (primeiros << (8 * (8 - antes))) | (cabeca >> (8 * antes));
+            }
+            std::uint64_t alto = 0, baixo = 0;
+            if (OitoDigitos(cabeca, alto) & OitoDigitos(cauda, baixo)) {
+                valor = static_cast<long long>(alto * 100000000 + baixo);
+                return true;
+            }
         }
     }
     std::size_t de = 0, ate = texto.size();

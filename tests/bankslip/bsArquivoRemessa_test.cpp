@@ -55,8 +55,10 @@ TEST(ArquivoRemessa, AmountFieldsHoldDigitsOnly)
         const TLinhaRetorno linha(linhas, 0);
         EXPECT_EQ(linha.Valor(1, static_cast<int>(campo.size())).Raw(), centavos * (Currency::Scale / 100)) << campo;
     }
-    const std::string maus[] = {"1234567X", "X2345678", "123456789012X", "1234 5678", "0000000:23456", "0000000/23456",
-                                "1234567\x01", "             ", "1000000000000000", "12345678901234567890"};
+    const std::string maus[] = {"1234567X",      "X2345678",      "123456789012X",    "1234 5678",
+                                "0000000:23456", "0000000/23456", "00:0000123456",    "0 00000123456",
+                                "X000000123456", "1234567\x01",   "             ",    "1000000000000000",
+                                "12345678901234567890"};
     for (const std::string& campo : maus) {
         TStringList linhas;
         linhas.Add(campo);
