@@ -51,10 +51,15 @@ std::string MensagemErro(int erro)
 
 namespace {
 
-// Whether every byte is below 0x80, eight bytes at a time.
+// Whether every byte is below 0x80, 32 and then eight bytes at a time.
 bool SoAscii(std::string_view bytes)
 {
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t quatro[4];
+        std::memcpy(quatro, bytes.data() + i, 32);
+        if ((quatro[0] | quatro[1] | quatro[2] | quatro[3]) & 0x8080808080808080ULL) return false;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t oito;
         std::memcpy(&oito, bytes.data() + i, 8);
@@ -698,17 +703,27 @@ std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
     return Trim(Texto(APosicao, AComprimento));
 }
 
-std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
+void TLinhaRetorno::FalharIncompleto(int APosicao) const
 {
-    if (APosicao - 1 + AComprimento > Tamanho())
-        Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));
+    Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));
+}
+
+// A field of a line that is not plain ASCII, or of no characters.
+std::string_view TLinhaRetorno::NumericoOutro(int APosicao, int AComprimento) const
+{
+    campo_ = Texto(APosicao, AComprimento);
+    return campo_;
+}
+
+inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
+{
+    if (APosicao - 1 + AComprimento > Tamanho()) FalharIncompleto(APosicao);
     // An ASCII line is viewed in place; any other through Texto.
     if (ascii_ && AComprimento > 0) {
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
         return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
     }
-    campo_ = Texto(APosicao, AComprimento);
-    return campo_;
+    return NumericoOutro(APosicao, AComprimento);
 }
 
 namespace {

@@ -263,7 +263,9 @@ private:
     // The field of a number or date, checked to lie within the line; valid
     // until the next call.
     std::string_view Numerico(int APosicao, int AComprimento) const;
+    std::string_view NumericoOutro(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
+    [[noreturn]] void FalharIncompleto(int APosicao) const;
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
 
     // The line as the list holds it (the reader lives no longer than the
