@@ -687,13 +687,9 @@ std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
     return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
 }
 
-std::string_view TLinhaRetorno::Campo(int APosicao, int AComprimento) const
+// A text field of a line that is not plain ASCII.
+std::string_view TLinhaRetorno::CampoOutro(int APosicao, int AComprimento) const
 {
-    if (ascii_) {
-        const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-        if (inicio >= texto_.size() || AComprimento <= 0) return {};
-        return texto_.substr(inicio, static_cast<std::size_t>(AComprimento));
-    }
     campo_ = Texto(APosicao, AComprimento);
     return campo_;
 }
@@ -708,13 +704,6 @@ void TLinhaRetorno::FalharIncompleto(int APosicao) const
     Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));
 }
 
-// A field of a line that is not plain ASCII, or of no characters.
-std::string_view TLinhaRetorno::NumericoOutro(int APosicao, int AComprimento) const
-{
-    campo_ = Texto(APosicao, AComprimento);
-    return campo_;
-}
-
 inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 {
     if (APosicao - 1 + AComprimento > Tamanho()) FalharIncompleto(APosicao);
@@ -723,7 +712,7 @@ inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) 
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
         return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
     }
-    return NumericoOutro(APosicao, AComprimento);
+    return CampoOutro(APosicao, AComprimento);
 }
 
 namespace {

@@ -247,7 +247,13 @@ public:
     std::string Texto(int APosicao, int AComprimento) const;
     // The same characters viewed, valid while the line lives and until the
     // next field is read: assigned to a text, they reuse its room.
-    std::string_view Campo(int APosicao, int AComprimento) const;
+    std::string_view Campo(int APosicao, int AComprimento) const
+    {
+        if (!ascii_) return CampoOutro(APosicao, AComprimento);
+        const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+        if (inicio >= texto_.size() || AComprimento <= 0) return {};
+        return texto_.substr(inicio, static_cast<std::size_t>(AComprimento));
+    }
     // The characters without surrounding blanks.
     std::string Aparado(int APosicao, int AComprimento) const;
     // The characters (blanks around them allowed) as a whole number.
@@ -263,7 +269,9 @@ private:
     // The field of a number or date, checked to lie within the line; valid
     // until the next call.
     std::string_view Numerico(int APosicao, int AComprimento) const;
-    std::string_view NumericoOutro(int APosicao, int AComprimento) const;
+    // The field through Texto into campo_ (a line not plain ASCII, or a
+    // number field of no characters).
+    std::string_view CampoOutro(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
     [[noreturn]] void FalharIncompleto(int APosicao) const;
     rtl::TDateTime Data(int APosicao, int AComprimento) const;
