@@ -699,6 +699,13 @@ std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
     return Trim(Texto(APosicao, AComprimento));
 }
 
+bool TLinhaRetorno::EmBranco(int APosicao, int AComprimento) const
+{
+    // What Trim takes away: every character up to the blank.
+    const std::string_view campo = Campo(APosicao, AComprimento);
+    return std::all_of(campo.begin(), campo.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
 void TLinhaRetorno::FalharIncompleto(int APosicao) const
 {
     Falhar(APosicao, Format("registro incompleto (a linha tem %d caracteres)", Tamanho()));

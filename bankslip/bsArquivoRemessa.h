@@ -256,6 +256,9 @@ public:
     }
     // The characters without surrounding blanks.
     std::string Aparado(int APosicao, int AComprimento) const;
+    // Whether Aparado gives nothing: the characters are blanks or control
+    // characters only (or none).
+    bool EmBranco(int APosicao, int AComprimento) const;
     // The characters (blanks around them allowed) as a whole number.
     int Inteiro(int APosicao, int AComprimento) const;
     // An amount in cents, divided by 100.

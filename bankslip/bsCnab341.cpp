@@ -198,7 +198,7 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         ler(trabalho.Carteira) = linha.Campo(83, 3);
         ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(109, 2));
         ler(trabalho.EspecieDocumento) =
-            linha.Aparado(174, 2).empty() ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
+            linha.EmBranco(174, 2) ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
         LerValoresRetorno400(linha, trabalho, lidas);
         ler(trabalho.DataCredito) = linha.DataDDMMAA(296);
         ler(trabalho.Sacado.Nome) = linha.Campo(325, 30);

@@ -219,7 +219,7 @@ private:
 
 // DateToStr(valor). The report's dates are few and repeat from title to
 // title: the last one written in the default form (dd/mm/yyyy) is kept with
-// its separator (a plain static behind a lock, as below).
+// its separator (plain statics behind a lock, as TextoBanco keeps its text).
 std::string DataTexto(TDateTime valor)
 {
     if (FormatSettings.ShortDateFormat != "dd/mm/yyyy") return DateToStr(valor);

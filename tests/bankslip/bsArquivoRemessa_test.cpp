@@ -67,6 +67,23 @@ TEST(ArquivoRemessa, AmountFieldsHoldDigitsOnly)
     }
 }
 
+// A field is blank when Aparado gives nothing: blanks and control
+// characters only, or past the end of the line.
+TEST(ArquivoRemessa, BlankFieldsAreWhatTrimTakesAway)
+{
+    const std::pair<std::string, bool> casos[] = {
+        {"  ", true}, {" \t", true}, {"\x01 ", true}, {" 1", false}, {"A ", false}, {"Ç ", false}, {" ~", false},
+    };
+    for (const auto& [campo, branco] : casos) {
+        TStringList linhas;
+        linhas.Add("x" + campo);
+        const TLinhaRetorno linha(linhas, 0);
+        EXPECT_EQ(linha.EmBranco(2, 2), branco) << campo;
+        EXPECT_EQ(linha.EmBranco(2, 2), linha.Aparado(2, 2).empty()) << campo;
+        EXPECT_TRUE(linha.EmBranco(10, 2)) << campo;
+    }
+}
+
 // A file read in blocks (LerArquivoLinhas), or indexed and read line by line
 // (TLinhasRetorno::Arquivo), gives the lines the whole bytes decode to, also
 // where a break or a line straddles the blocks of a file of more than 1 MB.
