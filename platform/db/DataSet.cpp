@@ -63,8 +63,8 @@ std::vector<std::string> SplitNames(const std::string& names) {
 
 }  // namespace
 
-// Inline where it runs: a close or an open clears the rows every time.
-[[gnu::always_inline]] inline void TDataSet::ClearData() {
+// Inline in Close: every close clears the rows.
+[[gnu::always_inline]] inline void TDataSet::ClearDataInline() {
     all_.clear();
     split_ = false;
     // A store that handed out no record since it was last cleared (a
@@ -82,6 +82,8 @@ std::vector<std::string> SplitNames(const std::string& names) {
     firstId_ = nextId_;
     dataClear_ = true;
 }
+
+void TDataSet::ClearData() { ClearDataInline(); }
 
 // ------------------------------------------------------------- lifetime
 
@@ -716,14 +718,10 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     try {
         // A dataset closed since its last open was cleared then and took no
         // rows while inactive: the open starts from it as it is.
-        if (!dataClear_) ClearData();
+        if (!dataClear_) [[unlikely]] ClearData();
         dataClear_ = false;
         InternalOpen(true);
-        if (OnCalcFields && HasCalcFields()) {
-            // Calculated rows are made as before: all rows read at the open.
-            FetchAll();
-            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
-        }
+        if (OnCalcFields && HasCalcFields()) [[unlikely]] CalculateAllRows();
     } catch (...) {
         ClearData();
         InternalClose();
@@ -748,14 +746,29 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     if (!visible_.empty() || !IsEmpty()) AfterScroll(this);
 }
 
+void TDataSet::CalculateAllRows() {
+    // Calculated rows are made as before: all rows read at the open.
+    FetchAll();
+    for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
+}
+
 [[gnu::hot]] void TDataSet::Close() {
     if (!Active()) return;
     BeforeClose(this);
     state_ = dsInactive;
-    ClearData();
+    ClearDataInline();
     InternalClose();
     // Dynamic fields go; they come back (the same objects) when the next
-    // open has a column of the same name and type.
+    // open has a column of the same name and type: with no persistent field
+    // and none retired, the two lists change places (no allocation).
+    if (!anyPersistent_ && retired_.empty()) [[likely]] fields_.swap(retired_);
+    else RetireFields();
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterClose(this);
+}
+
+void TDataSet::RetireFields() {
     bool persistent = false;
     if (anyPersistent_)
         for (const auto& f : fields_) persistent = persistent || f->persistent_;
@@ -771,9 +784,6 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
         fields_ = std::move(keep);
         Renumber();
     }
-    DataEvent(TDataEvent::StateChange);
-    DataEvent(TDataEvent::DataSetChange);
-    AfterClose(this);
 }
 
 int TDataSet::RecordCount() const {

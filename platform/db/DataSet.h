@@ -207,7 +207,8 @@ public:
     ~TDataSet() override;
 
     // ---- state and navigation
-    bool Active() const override { return state_ != dsInactive; }
+    // Final, so that the dataset's own checks read it inline.
+    bool Active() const final { return state_ != dsInactive; }
     void SetActive(bool value) { value ? Open() : Close(); }
     void Open() override;
     void Close() override;
@@ -805,7 +806,13 @@ private:
     // Next when the row cache is not set or the next row is not read yet
     // (out of line, so that Next's straight way takes no stack frame).
     [[gnu::noinline]] void NextOtherwise();
+    // Clears the rows (ClearData: out of line, for the rarer callers).
     void ClearData();
+    void ClearDataInline();
+    // Close's retiring of fields when some are persistent or fields retired before.
+    void RetireFields();
+    // Open's calculated rows: every row read and calculated.
+    void CalculateAllRows();
     void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
     void MarkChanged(TRecord& record);

@@ -325,11 +325,11 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     }
     PreparedText::BeforeStep(conn);
     const int rc = sqlite3_step(raw);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) kept_.FailStep(conn, raw, rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) [[unlikely]] kept_.FailStep(conn, raw, rc);
     // A statement SQLite had to prepare again met a changed schema (the key
     // may be gone), and fields that cannot serve are made again: the
     // ordinary open reads on from this step.
-    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) {
+    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) [[unlikely]] {
         OpenResult(kept_.Adopt(conn, raw, rc), true);
         return true;
     }
@@ -351,11 +351,15 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 }
 
 [[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
-    if (fetch_ || fetchError_) ReleaseFetch();
+    if (fetch_ || fetchError_) [[unlikely]] ReleaseFetch();
     else SetFetching(false);
     fetchError_ = nullptr;
     if (defineFields || !conn_) conn_ = AcquireConnection();
-    if (defineFields && OpenKept()) return;
+    if (defineFields && OpenKept()) [[likely]] return;
+    OpenStatement(defineFields);
+}
+
+void TSQLDataSet::OpenStatement(bool defineFields) {
     EnsureParams();
     if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
     auto st = PrepareStatement();

@@ -161,6 +161,8 @@ private:
     // run on the kept SQLite statement itself; false when it is not that case
     // (nothing done then but the connection acquired).
     bool OpenKept();
+    // The rest of InternalOpen: the statement prepared, bound and run, and its result read.
+    void OpenStatement(bool defineFields);
     // Binds the parameters into the kept query's SQLite statement st.
     void BindKept(sqlite3_stmt* st);
     // Which column reads write values of their column's type (TColumnRead::Fits), after BeginRows.
