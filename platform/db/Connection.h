@@ -380,7 +380,7 @@ public:
     static void BeforeStep(Connection& conn) { conn.CompleteFetchesBeforeRead(); }
     // Gives back a statement TakeIdle gave, resetting it; Release one already reset.
     void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
-    [[gnu::hot]] void Release(Connection& conn, sqlite3_stmt* st) noexcept {
+    [[gnu::always_inline]] void Release(Connection& conn, sqlite3_stmt* st) noexcept {
         // The pool lives while the connection's generation is the memo's.
         if (conn.KeepsIdle(pool_, generation_)) pool_->Idle.push_back(st);
         else conn.GiveBack(pool_, generation_, t_, st, false);

@@ -63,6 +63,28 @@ std::vector<std::string> SplitNames(const std::string& names) {
 
 }  // namespace
 
+// Inline in Close: every close clears the rows.
+[[gnu::always_inline]] inline void TDataSet::ClearDataInline() {
+    all_.clear();
+    split_ = false;
+    // A store that handed out no record since it was last cleared (a
+    // closed dataset opening again) holds nothing to give back. It keeps
+    // its width: the next rows of the same fields take it as it is.
+    if (!store_.Empty()) store_.Clear(store_.Width());
+    visible_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    applyNew_ = applyOld_ = {};
+    fetching_ = false;
+    passed_ = 0;
+    firstId_ = nextId_;
+    dataClear_ = true;
+}
+
+void TDataSet::ClearData() { ClearDataInline(); }
+
 // ------------------------------------------------------------- lifetime
 
 TDataSet::TDataSet(ui::TComponent* AOwner) : ui::TComponent(AOwner) {}
@@ -315,6 +337,7 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     row_ = other.row_;
     codes_ = std::move(other.codes_);
     relearn_ = other.relearn_;
+    typesVersion_ = std::max(typesVersion_, other.typesVersion_) + 1;
     other.row_ = nullptr;
     other.codes_.clear();
     other.blocks_.clear();
@@ -335,6 +358,7 @@ void TDataSet::TRowStore::Release() noexcept {
         home_->Changes.clear();
         home_->Shape.clear();
     }
+    ++typesVersion_;
     if (!blocks_.empty() || !blockRegions_.empty()) {
         TChunkPool& pool = Pool();
         try {
@@ -354,23 +378,6 @@ void TDataSet::TRowStore::Release() noexcept {
     count_ = 0;
     block_ = nullptr;
     blockUsed_ = blockTop_ = 0;
-    regionNext_ = regionEnd_ = nullptr;
-}
-
-[[gnu::hot]] void TDataSet::TRowStore::ClearFirstBlock(size_t width) noexcept {
-    // Only the first block: it stays as it is (its header already points
-    // at the home); the counters start again.
-    if (home_) {
-        if (!home_->Changes.empty()) home_->Changes.clear();
-        // The columns' types are learnt again in place at the same width.
-        if (width == width_) relearn_ = true;
-        else home_->Shape.clear();
-    }
-    width_ = width;
-    count_ = 0;
-    block_ = blocks_.front().get();
-    blockUsed_ = kHeader;
-    blockTop_ = kBlock;
     regionNext_ = regionEnd_ = nullptr;
 }
 
@@ -481,12 +488,16 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     // first type other than null a row shows in it.
     // (Learnt afresh after every Clear, unless KeepTypes kept them.)
     if (home_->Shape.size() == types && codes_.size() == types) {
-        if (relearn_) std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
+        if (relearn_) {
+            std::fill(home_->Shape.end() - static_cast<std::ptrdiff_t>(width_), home_->Shape.end(), TCellRow::kUnknown);
+            ++typesVersion_;
+        }
         relearn_ = false;
         ResetCodes();  // whatever set the types since, the next row's codes start as them
         return;
     }
     relearn_ = false;
+    ++typesVersion_;
     home_->Shape.assign(types, TCellRow::kUnknown);
     std::fill(home_->Shape.begin(), home_->Shape.begin() + static_cast<std::ptrdiff_t>(types - width_), TCellRow::kNull);
     // The codes hold the columns' types at the start of every row (a value
@@ -494,7 +505,6 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     codes_ = home_->Shape;
 }
 
-[[gnu::hot]] void TDataSet::TRowStore::ResetCodes() noexcept { std::memcpy(codes_.data(), home_->Shape.data(), codes_.size()); }
 
 TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
     // However it ends, the codes hold the columns' types again for the next row.
@@ -512,8 +522,12 @@ TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
         std::uint8_t& column = shape[-1 - static_cast<std::ptrdiff_t>(i)];
         if (column == code) continue;
         // No row shares a type still unknown, so a column may learn it from any row.
-        if (column == TCellRow::kUnknown && code != TCellRow::kNull) column = code;
-        else own = true;
+        if (column == TCellRow::kUnknown && code != TCellRow::kNull) {
+            column = code;
+            ++typesVersion_;
+        } else {
+            own = true;
+        }
     }
     if (!own) {
         auto* r = new (row_) TRecord();
@@ -698,39 +712,16 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     return r;
 }
 
-[[gnu::hot]] void TDataSet::ClearData() {
-    all_.clear();
-    split_ = false;
-    // A store that handed out no record since it was last cleared (a
-    // closed dataset opening again) holds nothing to give back. It keeps
-    // its width: the next rows of the same fields take it as it is.
-    if (!store_.Empty()) store_.Clear(store_.Width());
-    visible_.clear();
-    buffer_.clear();
-    cur_ = -1;
-    bof_ = eof_ = true;
-    modified_ = false;
-    applyNew_ = applyOld_ = {};
-    fetching_ = false;
-    passed_ = 0;
-    firstId_ = nextId_;
-    dataClear_ = true;
-}
-
 [[gnu::hot]] void TDataSet::Open() {
     if (Active()) return;
     BeforeOpen(this);
     try {
         // A dataset closed since its last open was cleared then and took no
         // rows while inactive: the open starts from it as it is.
-        if (!dataClear_) ClearData();
+        if (!dataClear_) [[unlikely]] ClearData();
         dataClear_ = false;
         InternalOpen(true);
-        if (OnCalcFields && HasCalcFields()) {
-            // Calculated rows are made as before: all rows read at the open.
-            FetchAll();
-            for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
-        }
+        if (OnCalcFields && HasCalcFields()) [[unlikely]] CalculateAllRows();
     } catch (...) {
         ClearData();
         InternalClose();
@@ -751,19 +742,36 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     DataEvent(TDataEvent::StateChange);
     DataEvent(TDataEvent::DataSetChange);
     AfterOpen(this);
-    if (!IsEmpty()) AfterScroll(this);
+    // IsEmpty reads a row when none is read yet.
+    if (!visible_.empty() || !IsEmpty()) AfterScroll(this);
+}
+
+void TDataSet::CalculateAllRows() {
+    // Calculated rows are made as before: all rows read at the open.
+    FetchAll();
+    for (TRecord* r : Rows()) CalculateFields(Materialize(*r).data());
 }
 
 [[gnu::hot]] void TDataSet::Close() {
     if (!Active()) return;
     BeforeClose(this);
     state_ = dsInactive;
-    ClearData();
+    ClearDataInline();
     InternalClose();
     // Dynamic fields go; they come back (the same objects) when the next
-    // open has a column of the same name and type.
+    // open has a column of the same name and type: with no persistent field
+    // and none retired, the two lists change places (no allocation).
+    if (!anyPersistent_ && retired_.empty()) [[likely]] fields_.swap(retired_);
+    else RetireFields();
+    DataEvent(TDataEvent::StateChange);
+    DataEvent(TDataEvent::DataSetChange);
+    AfterClose(this);
+}
+
+void TDataSet::RetireFields() {
     bool persistent = false;
-    for (const auto& f : fields_) persistent = persistent || f->persistent_;
+    if (anyPersistent_)
+        for (const auto& f : fields_) persistent = persistent || f->persistent_;
     if (!persistent && retired_.empty()) {
         // Every field retires: the two lists change places (no allocation).
         fields_.swap(retired_);
@@ -776,9 +784,6 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
         fields_ = std::move(keep);
         Renumber();
     }
-    DataEvent(TDataEvent::StateChange);
-    DataEvent(TDataEvent::DataSetChange);
-    AfterClose(this);
 }
 
 int TDataSet::RecordCount() const {
@@ -927,6 +932,7 @@ void TDataSet::AdoptField(std::unique_ptr<TField> field) {
     CheckInactive();
     if (FindField(field->fieldName_)) DatabaseError("Duplicate field name '" + field->fieldName_ + "'", this);
     field->persistent_ = true;
+    anyPersistent_ = true;
     field->dataSet_ = this;
     fieldsReusable_ = false;
     fields_.push_back(std::move(field));

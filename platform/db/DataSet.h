@@ -207,7 +207,8 @@ public:
     ~TDataSet() override;
 
     // ---- state and navigation
-    bool Active() const override { return state_ != dsInactive; }
+    // Final, so that the dataset's own checks read it inline.
+    bool Active() const final { return state_ != dsInactive; }
     void SetActive(bool value) { value ? Open() : Close(); }
     void Open() override;
     void Close() override;
@@ -433,9 +434,10 @@ protected:
     void BeginRows();
     // BeginRows for the rows of the very result the last open read (same
     // statement, same fields): the columns' types learnt from its rows stay.
-    void BeginSameRows() {
+    [[gnu::always_inline]] void BeginSameRows() {
         store_.KeepTypes();
-        BeginRows();
+        if (store_.Width() != fields_.size()) FitStore();
+        store_.PrepareSameRows();
     }
     TRowWriter BeginRow() { return store_.BeginRow(); }
     void EndRow(const TRowWriter& row) {
@@ -449,6 +451,8 @@ protected:
     // codes, kUnknown for a column no row has shown yet). A column's known
     // type stays as long as the rows are kept.
     const std::uint8_t* RowTypes() const { return store_.Types(); }
+    // Changes with every change of RowTypes' types.
+    std::uint64_t RowTypesVersion() const { return store_.TypesVersion(); }
     // A text copied into the text store as a row keeps it: its 8 bytes, and its code.
     std::uint64_t TextValue(const char* data, size_t size, std::uint8_t& code) { return store_.TextValue(data, size, code); }
     // The row being applied or written directly, and its old values (empty
@@ -554,7 +558,7 @@ private:
         // Gives every record back and takes rows of this width next. The
         // first block stays with the store, so a small result read again
         // takes nothing from the pool (nor its mutex).
-        void Clear(size_t width) noexcept {
+        [[gnu::always_inline]] void Clear(size_t width) noexcept {
             if (blocks_.size() == 1 && blockRegions_.empty() && large_.empty()) ClearFirstBlock(width);
             else ClearBlocks(width);
         }
@@ -569,7 +573,18 @@ private:
         // types unless the writer tells that a code differs), DropRow gives
         // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
+        // PrepareRows for rows of the width and types the store has now: only
+        // the codes start again as the types (the rest out of line).
+        [[gnu::always_inline]] void PrepareSameRows() {
+            if (home_ && !relearn_ && codes_.size() == ((width_ + 7) & ~size_t(7)) && home_->Shape.size() == codes_.size())
+                ResetCodes();
+            else
+                PrepareRows();
+        }
         const std::uint8_t* Types() const { return home_->Types(); }
+        // Changes with every change of the columns' types (never back to a
+        // value it had): what was computed from the types holds while it stays.
+        std::uint64_t TypesVersion() const { return typesVersion_; }
         // The columns' types the rows given back by the last Clear showed
         // stay for the rows to come (else PrepareRows learns them afresh).
         void KeepTypes() { relearn_ = false; }
@@ -654,10 +669,33 @@ private:
         // still be learnt from it, else it keeps its own).
         TRecord* EndOwnRow(std::uint64_t id);
         // The codes of the row to come: its columns' types.
-        void ResetCodes() noexcept;
+        [[gnu::always_inline]] void ResetCodes() noexcept {
+            // Most rows have 8 values or fewer: one word.
+            if (codes_.size() == 8) std::memcpy(codes_.data(), home_->Shape.data(), 8);
+            else std::memcpy(codes_.data(), home_->Shape.data(), codes_.size());
+        }
         void Release() noexcept;
-        // Clear of a store holding its first block only, and of any other.
-        void ClearFirstBlock(size_t width) noexcept;
+        // Clear of a store holding its first block only (it stays as it is,
+        // its header already pointing at the home; the counters start
+        // again), and of any other.
+        [[gnu::always_inline]] void ClearFirstBlock(size_t width) noexcept {
+            if (home_) {
+                if (!home_->Changes.empty()) home_->Changes.clear();
+                // The columns' types are learnt again in place at the same width.
+                if (width == width_) {
+                    relearn_ = true;
+                } else {
+                    home_->Shape.clear();
+                    ++typesVersion_;
+                }
+            }
+            width_ = width;
+            count_ = 0;
+            block_ = blocks_.front().get();
+            blockUsed_ = kHeader;
+            blockTop_ = kBlock;
+            regionNext_ = regionEnd_ = nullptr;
+        }
         [[gnu::cold]] void ClearBlocks(size_t width) noexcept;
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
@@ -674,6 +712,7 @@ private:
         std::byte* row_ = nullptr;
         std::vector<std::uint8_t> codes_;
         bool relearn_ = false;  // the home's column types are those of rows given back
+        std::uint64_t typesVersion_ = 1;
     };
     // A row list: an array of record pointers that grows by doubling; a
     // large one lives in its own mapping, which grows by moving its pages
@@ -767,7 +806,13 @@ private:
     // Next when the row cache is not set or the next row is not read yet
     // (out of line, so that Next's straight way takes no stack frame).
     [[gnu::noinline]] void NextOtherwise();
+    // Clears the rows (ClearData: out of line, for the rarer callers).
     void ClearData();
+    void ClearDataInline();
+    // Close's retiring of fields when some are persistent or fields retired before.
+    void RetireFields();
+    // Open's calculated rows: every row read and calculated.
+    void CalculateAllRows();
     void WriteDirectly(TUpdateKind kind, TRowRef values, TRowRef old);
     void ApplyOne(TRecord& record);
     void MarkChanged(TRecord& record);
@@ -830,6 +875,7 @@ private:
     std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
+    bool anyPersistent_ = false;   // a persistent field was added (fields_ may hold one)
     TRowStore store_;
     // The rows in order are visible_ while no row is deleted in the cache;
     // a cached delete splits them: all_ then holds every row in order, the

@@ -304,22 +304,7 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     }
 }
 
-[[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
-    if (fetch_ || fetchError_) ReleaseFetch();
-    else SetFetching(false);
-    fetchError_ = nullptr;
-    if (defineFields || !conn_) conn_ = AcquireConnection();
-    if (defineFields && OpenKept()) return;
-    EnsureParams();
-    if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
-    auto st = PrepareStatement();
-    if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
-    params_.BindTo(*st);
-    st->Execute();
-    OpenResult(std::move(st), defineFields);
-}
-
-[[gnu::hot]] bool TSQLDataSet::OpenKept() {
+[[gnu::always_inline]] inline bool TSQLDataSet::OpenKept() {
     // The last open's query again on the same result and fields, one row at
     // most: bound, stepped once and reset here, the row written straight
     // into the rows, with no Statement and no fetch. It ends as the
@@ -340,17 +325,17 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     }
     PreparedText::BeforeStep(conn);
     const int rc = sqlite3_step(raw);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) kept_.FailStep(conn, raw, rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) [[unlikely]] kept_.FailStep(conn, raw, rc);
     // A statement SQLite had to prepare again met a changed schema (the key
     // may be gone), and fields that cannot serve are made again: the
     // ordinary open reads on from this step.
-    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) {
+    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) [[unlikely]] {
         OpenResult(kept_.Adopt(conn, raw, rc), true);
         return true;
     }
     prepared_ = true;
     BeginSameRows();
-    FitReads();
+    if (fitsVersion_ != RowTypesVersion()) FitReads();
     if (rc == SQLITE_ROW) {
         try {
             ReadRow(raw);
@@ -363,6 +348,25 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     kept_.Release(conn, raw);
     SetFetching(false);
     return true;
+}
+
+[[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
+    if (fetch_ || fetchError_) [[unlikely]] ReleaseFetch();
+    else SetFetching(false);
+    fetchError_ = nullptr;
+    if (defineFields || !conn_) conn_ = AcquireConnection();
+    if (defineFields && OpenKept()) [[likely]] return;
+    OpenStatement(defineFields);
+}
+
+void TSQLDataSet::OpenStatement(bool defineFields) {
+    EnsureParams();
+    if (masterLink_.DataSource() || !masterValues_.empty()) masterValues_ = ApplyMasterParams();
+    auto st = PrepareStatement();
+    if (!st->IsQuery()) DatabaseError("Error creating cursor handle", this);
+    params_.BindTo(*st);
+    st->Execute();
+    OpenResult(std::move(st), defineFields);
 }
 
 [[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
@@ -435,6 +439,7 @@ void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
         // Each column's reader, by its field's type; a column without a field is not read.
         fetchReads_.clear();
         fetchSlotRepeats_ = false;
+        fitsVersion_ = 0;
         std::vector<bool> filled(static_cast<size_t>(FieldCount()), false);
         for (int i = 0; i < n; ++i) {
             const int slot = map[static_cast<size_t>(i)];
@@ -508,6 +513,7 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
         read.Fits = !fetchSlotRepeats_ && ((read.Reader == static_cast<int>(TReader::Float) && type == TCellRow::kDouble) ||
                                            (read.Reader == static_cast<int>(TReader::Text) && type == TCellRow::kText));
     }
+    fitsVersion_ = RowTypesVersion();
 }
 
 [[gnu::always_inline]] inline void TSQLDataSet::ReadRow(sqlite3_stmt* raw) {
@@ -646,12 +652,6 @@ void TSQLDataSet::ReleaseFetch() noexcept {
     if (!fetchError_) SetFetching(false);
 }
 
-[[gnu::hot]] void TSQLDataSet::InternalClose() {
-    if (fetch_) ReleaseFetch();
-    fetchError_ = nullptr;
-    SetFetching(false);
-    conn_.reset();
-}
 
 bool TSQLDataSet::CanWriteDirectly() const {
     if (!LiveWrites()) return false;

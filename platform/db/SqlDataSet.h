@@ -98,7 +98,13 @@ protected:
     void StatementTextChanged() { kept_.Clear(); }
 
     void InternalOpen(bool defineFields) override;
-    void InternalClose() override;
+    // Inline, for the subclasses' closes.
+    void InternalClose() override {
+        if (fetch_) ReleaseFetch();
+        fetchError_ = nullptr;
+        SetFetching(false);
+        conn_.reset();
+    }
     void FetchRows(size_t count) override;
     bool CanWriteDirectly() const override;
     void ApplyRecord(TUpdateKind kind) override;
@@ -155,6 +161,8 @@ private:
     // run on the kept SQLite statement itself; false when it is not that case
     // (nothing done then but the connection acquired).
     bool OpenKept();
+    // The rest of InternalOpen: the statement prepared, bound and run, and its result read.
+    void OpenStatement(bool defineFields);
     // Binds the parameters into the kept query's SQLite statement st.
     void BindKept(sqlite3_stmt* st);
     // Which column reads write values of their column's type (TColumnRead::Fits), after BeginRows.
@@ -207,6 +215,8 @@ private:
     std::vector<TColumnRead> fetchReads_;
     std::vector<int> fetchNulls_;
     bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
+    // The RowTypesVersion the Fits flags of fetchReads_ were set for (0: none).
+    std::uint64_t fitsVersion_ = 0;
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
     // Where the parameters go in the kept query's SQLite statements, made

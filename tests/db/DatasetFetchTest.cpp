@@ -284,6 +284,11 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
         {"after DDL on the session", [&] { conn_->Execute("CREATE TABLE ZEPRA.OUTRA (X NUMBER)"); }, key(2), "NOME:1=b"},
         {"again after DDL", nullptr, key(1), "NOME:1=a"},
         {"and once more", nullptr, key(2), "NOME:1=b"},
+        // Column types learnt from a later row than the first one read (the
+        // nulls first): the values of the next rows read as their types.
+        {"values after the nulls", nullptr, key(3), "NOME:1=c PESO:6=30 DATA:11=04/03/2026"},
+        {"nulls after the values", nullptr, key(2), "PESO:6=null DATA:11=null"},
+        {"and values again", nullptr, key(1), "NOME:1=a PESO:6=1,5 DATA:11=02/01/2026"},
         {"after the database was closed", [&] {
              database_->SetHandle(nullptr);
              database_->SetHandle(conn_.get());
