@@ -152,6 +152,7 @@ protected:
 private:
     friend class TDatabase;
     TDatabase* FindDatabaseOrRaise();
+    TDatabase* FindDatabaseAgain();
     std::string databaseName_;
     std::string sessionName_ = "Default";
     TDatabase* database_ = nullptr;

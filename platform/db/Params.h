@@ -5,6 +5,8 @@
 // and output parameters take the engine's value back after execution.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -21,15 +23,25 @@ struct sqlite3_stmt;
 namespace db {
 
 class Statement;
+class TParams;
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
 class TParam {
 public:
     explicit TParam(std::string name = {}, TFieldType dataType = ftUnknown, TParamType paramType = ptUnknown);
+    // A copy belongs to no list; assigning one copies as Assign does.
+    TParam(const TParam& other);
+    TParam& operator=(const TParam& other) {
+        Assign(other);
+        return *this;
+    }
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
+    void SetName(const std::string& name) {
+        name_ = name;
+        NameChanged();
+    }
     TFieldType DataType() const { return dataType_; }
     void SetDataType(TFieldType type) { dataType_ = type; }
     TParamType ParamType() const { return paramType_; }
@@ -93,6 +105,9 @@ public:
     void SetEngineValue(const db::Value& value);
 
 private:
+    friend class TParams;
+    // Tells the list holding the parameter (if any) that its names changed.
+    inline void NameChanged();
     void Set(TFieldType type, rtl::Variant value) {
         dataType_ = type;
         value_ = std::move(value);
@@ -104,6 +119,7 @@ private:
     TParamType paramType_;
     rtl::Variant value_;
     bool bound_ = false;
+    TParams* list_ = nullptr;  // the list that holds it
 };
 
 class TParams {
@@ -115,13 +131,32 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TParam* Items(int index) const;
     TParam* operator[](int index) const { return Items(index); }
-    // Without regard to case; ":1" and "1" name the same parameter.
-    TParam* FindParam(std::string_view name) const;
+    // Without regard to case; ":1" and "1" name the same parameter. The
+    // parameter found last is tried first (the same name is most often
+    // asked for again): the first of the exact name, else the first of the
+    // name in another case, as a search from the start finds them.
+    TParam* FindParam(std::string_view name) const {
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        if (lastFound_ < items_.size()) {
+            TParam* p = items_[lastFound_].get();
+            if (p->name_.size() == name.size() && std::memcmp(p->name_.data(), name.data(), name.size()) == 0) return p;
+        }
+        return Search(name);
+    }
     // Raises "Parameter 'X' not found".
-    TParam* ParamByName(std::string_view name) const;
+    TParam* ParamByName(std::string_view name) const {
+        if (TParam* p = FindParam(name)) return p;
+        NotFound(name);
+    }
     TParam* CreateParam(TFieldType dataType, const std::string& name, TParamType paramType = ptInput);
     void Delete(int index);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        Changed();
+    }
+    // Counts the changes of the list and of its parameters' names: the
+    // same count, the same names in the same order.
+    std::uint64_t NamesVersion() const { return version_; }
     // Copies every parameter; AssignValues copies the values of the parameters of the same names.
     void Assign(const TParams& other);
     void AssignValues(const TParams& other);
@@ -134,13 +169,33 @@ public:
     void BindTo(Statement& statement) const;
     // The same straight into a SQLite statement when the parameters are
     // names, in this order (false, nothing bound, otherwise): parameter i
-    // to SQLite index indexes[i] (none for 0), texts copied.
-    bool BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const;
+    // to SQLite index indexes[i] (none for 0), texts copied. checked is the
+    // NamesVersion at which the names were last found to be those: while it
+    // is unchanged they are not compared again.
+    bool BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes,
+                std::uint64_t& checked) const;
 
 private:
+    friend class TParam;
+    void Changed() {
+        ++version_;
+        lastFound_ = SIZE_MAX;
+    }
+    // Takes p into the list.
+    TParam* Add(std::unique_ptr<TParam> p);
+    TParam* Search(std::string_view bare) const;
+    [[noreturn]] void NotFound(std::string_view name) const;
+
     const ui::TComponent* owner_;
     std::vector<std::unique_ptr<TParam>> items_;
+    std::uint64_t version_ = 0;
+    // The index of the parameter FindParam found last; none after a change.
+    mutable size_t lastFound_ = SIZE_MAX;
 };
+
+inline void TParam::NameChanged() {
+    if (list_) list_->Changed();
+}
 
 // The bind names of a statement in order of first occurrence, one per name
 // (as first written), or none when the text does not tokenize.

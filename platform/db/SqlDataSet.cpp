@@ -367,10 +367,11 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 
 [[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
     TKeptBinds& binds = keptBinds_;
-    if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes)) {
+    if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes, binds.Checked)) {
         // Made again for this query and these names, as Statement::ParamIndex
         // finds them; the statement's other binds are null, as a Statement's.
         binds.Query = kept_.Query();
+        binds.Checked = UINT64_MAX;
         binds.Names.clear();
         binds.Indexes.clear();
         const int count = sqlite3_bind_parameter_count(raw);
@@ -385,7 +386,7 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
         binds.Nulls.clear();
         for (int index = 1; index <= count; ++index)
             if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
-        params_.BindTo(raw, binds.Names, binds.Indexes);
+        params_.BindTo(raw, binds.Names, binds.Indexes, binds.Checked);
     }
     for (const int index : binds.Nulls) sqlite3_bind_null(raw, index);
 }
