@@ -1,8 +1,6 @@
 // Statement parameters (see Params.h).
 #include "platform/db/Params.h"
 
-#include <sqlite3.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -157,9 +155,8 @@ void TParam::SetEngineValue(const db::Value& v) {
 
 // ------------------------------------------------------------- TParams
 
-TParam* TParams::Items(int index) const {
-    if (index < 0 || index >= Count()) DatabaseError("Parameter index out of range (" + std::to_string(index) + ")", owner_);
-    return items_[static_cast<size_t>(index)].get();
+void TParams::IndexOutOfRange(int index) const {
+    DatabaseError("Parameter index out of range (" + std::to_string(index) + ")", owner_);
 }
 
 TParam* TParams::Search(std::string_view bare) const {
@@ -226,22 +223,10 @@ void TParams::BindTo(Statement& statement) const {
     }
 }
 
-[[gnu::hot]] bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes,
-                                  std::uint64_t& checked) const {
-    const size_t n = items_.size();
-    if (checked != version_) {
-        if (names.size() != n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (items_[i]->Name() != names[i]) return false;
-        checked = version_;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (indexes[i] <= 0) continue;
-        const TParam& p = *items_[i];
-        std::int64_t whole;
-        if (p.EngineInteger(whole)) sqlite3_bind_int64(st, indexes[i], whole);
-        else BindValue(st, indexes[i], p.EngineValue(), true);
-    }
+bool TParams::Named(const std::vector<std::string>& names) const {
+    if (names.size() != items_.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (items_[i]->Name() != names[i]) return false;
     return true;
 }
 

@@ -18,7 +18,6 @@
 #include "platform/rtl/Variant.h"
 
 namespace ui { class TComponent; }
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -129,7 +128,10 @@ public:
     TParams& operator=(const TParams&) = delete;
 
     int Count() const { return static_cast<int>(items_.size()); }
-    TParam* Items(int index) const;
+    TParam* Items(int index) const {
+        if (static_cast<unsigned>(index) >= items_.size()) IndexOutOfRange(index);
+        return items_[static_cast<size_t>(index)].get();
+    }
     TParam* operator[](int index) const { return Items(index); }
     // Without regard to case; ":1" and "1" name the same parameter. The
     // parameter found last is tried first (the same name is most often
@@ -167,13 +169,8 @@ public:
     rtl::Variant ParamValue(const std::string& name) const { return ParamByName(name)->Value(); }
     // Gives the statement the values of the parameters it has a bind of.
     void BindTo(Statement& statement) const;
-    // The same straight into a SQLite statement when the parameters are
-    // names, in this order (false, nothing bound, otherwise): parameter i
-    // to SQLite index indexes[i] (none for 0), texts copied. checked is the
-    // NamesVersion at which the names were last found to be those: while it
-    // is unchanged they are not compared again.
-    bool BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes,
-                std::uint64_t& checked) const;
+    // The parameters are these names, in this order.
+    bool Named(const std::vector<std::string>& names) const;
 
 private:
     friend class TParam;
@@ -185,6 +182,7 @@ private:
     TParam* Add(std::unique_ptr<TParam> p);
     TParam* Search(std::string_view bare) const;
     [[noreturn]] void NotFound(std::string_view name) const;
+    [[noreturn, gnu::cold]] void IndexOutOfRange(int index) const;
 
     const ui::TComponent* owner_;
     std::vector<std::unique_ptr<TParam>> items_;
