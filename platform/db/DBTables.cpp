@@ -337,7 +337,7 @@ TDatabase* TQuery::FindDatabaseAgain() {
     return d;
 }
 
-[[gnu::hot]] std::shared_ptr<Connection> TQuery::AcquireConnection() {
+[[gnu::hot]] const std::shared_ptr<Connection>& TQuery::AcquireConnection() {
     TDatabase* d = database_ ? database_ : FindDatabaseOrRaise();
     if (!d->Connected()) d->Open();
     return d->EngineConnection();

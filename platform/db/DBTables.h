@@ -145,7 +145,7 @@ public:
     TDatabase* Database() const { return database_; }
 
 protected:
-    std::shared_ptr<Connection> AcquireConnection() override;
+    const std::shared_ptr<Connection>& AcquireConnection() override;
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
 

@@ -58,11 +58,11 @@ public:
     double AsFloat() const;
     void SetAsFloat(double value) { Set(ftFloat, rtl::Variant(value)); }
     int AsInteger() const;
-    void SetAsInteger(int value) { Set(ftInteger, rtl::Variant(value)); }
+    void SetAsInteger(int value) { SetInteger(ftInteger, value); }
     int AsSmallInt() const { return AsInteger(); }
-    void SetAsSmallInt(int value) { Set(ftSmallint, rtl::Variant(value)); }
+    void SetAsSmallInt(int value) { SetInteger(ftSmallint, value); }
     std::int64_t AsLargeInt() const;
-    void SetAsLargeInt(std::int64_t value) { Set(ftLargeint, rtl::Variant(value)); }
+    void SetAsLargeInt(std::int64_t value) { SetInteger(ftLargeint, value); }
     std::string AsString() const;
     void SetAsString(const std::string& value) { Set(ftString, rtl::Variant(value)); }
     std::string AsWideString() const { return AsString(); }
@@ -110,6 +110,13 @@ private:
     void Set(TFieldType type, rtl::Variant value) {
         dataType_ = type;
         value_ = std::move(value);
+        bound_ = true;
+    }
+    // Set(type, rtl::Variant(value)) without the Variant made and moved.
+    template <typename T>
+    void SetInteger(TFieldType type, T value) {
+        dataType_ = type;
+        value_.SetInteger(value);
         bound_ = true;
     }
 

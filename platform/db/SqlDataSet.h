@@ -85,7 +85,7 @@ public:
 
 protected:
     // The connection to run on (opening the database when needed).
-    virtual std::shared_ptr<Connection> AcquireConnection() = 0;
+    virtual const std::shared_ptr<Connection>& AcquireConnection() = 0;
     virtual std::string StatementText() const { return sql_.Text(); }
     // Whether the dataset writes rows itself when it has no update object.
     virtual bool LiveWrites() const { return requestLive_; }
