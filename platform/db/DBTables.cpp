@@ -234,15 +234,21 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
     return dataSets_[static_cast<size_t>(index)];
 }
 
-[[gnu::hot]] void TDatabase::Attach(TSQLDataSet* dataSet) {
+// Attach and Detach run at every open and close of a query: inline in
+// their callers (all in this file).
+[[gnu::always_inline]] inline void TDatabase::Attach(TSQLDataSet* dataSet) {
     for (TSQLDataSet* d : dataSets_)
         if (d == dataSet) return;
     dataSets_.push_back(dataSet);
 }
 
-[[gnu::hot]] void TDatabase::Detach(TSQLDataSet* dataSet) {
+[[gnu::always_inline]] inline void TDatabase::Detach(TSQLDataSet* dataSet) {
     // A dataset is listed once (Attach sees to it); the one closed is most
     // often the one opened last, so the search starts at the end.
+    if (!dataSets_.empty() && dataSets_.back() == dataSet) {
+        dataSets_.pop_back();
+        return;
+    }
     for (size_t i = dataSets_.size(); i-- > 0;) {
         if (dataSets_[i] != dataSet) continue;
         dataSets_.erase(dataSets_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -314,8 +320,12 @@ void TQuery::SetSessionName(const std::string& name) {
     found_ = nullptr;
 }
 
-[[gnu::hot]] TDatabase* TQuery::FindDatabaseOrRaise() {
+[[gnu::always_inline]] inline TDatabase* TQuery::FindDatabaseOrRaise() {
     if (found_ && foundGeneration_ == Generation()) return found_;
+    return FindDatabaseAgain();
+}
+
+TDatabase* TQuery::FindDatabaseAgain() {
     found_ = nullptr;
     if (databaseName_.empty()) DatabaseError("Database name missing", this);
     TSession* session = FindSession(sessionName_);
@@ -327,7 +337,7 @@ void TQuery::SetSessionName(const std::string& name) {
     return d;
 }
 
-[[gnu::hot]] std::shared_ptr<Connection> TQuery::AcquireConnection() {
+[[gnu::hot]] const std::shared_ptr<Connection>& TQuery::AcquireConnection() {
     TDatabase* d = database_ ? database_ : FindDatabaseOrRaise();
     if (!d->Connected()) d->Open();
     return d->EngineConnection();

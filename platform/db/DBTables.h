@@ -145,13 +145,14 @@ public:
     TDatabase* Database() const { return database_; }
 
 protected:
-    std::shared_ptr<Connection> AcquireConnection() override;
+    const std::shared_ptr<Connection>& AcquireConnection() override;
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
 
 private:
     friend class TDatabase;
     TDatabase* FindDatabaseOrRaise();
+    TDatabase* FindDatabaseAgain();
     std::string databaseName_;
     std::string sessionName_ = "Default";
     TDatabase* database_ = nullptr;

@@ -889,18 +889,9 @@ void TDataSet::ForgetRows(size_t count) {
 
 // -------------------------------------------------------------- fields
 
-namespace {
-[[noreturn, gnu::cold, gnu::noinline]] void FieldIndexOutOfRange(int index, const TDataSet* dataSet) {
-    DatabaseError("Field index out of range (" + std::to_string(index) + ")", dataSet);
+void TDataSet::FieldIndexOutOfRange(int index) const {
+    DatabaseError("Field index out of range (" + std::to_string(index) + ")", this);
 }
-}  // namespace
-
-[[gnu::hot]] TField* TDataSet::Fields(int index) {
-    if (index < 0 || index >= FieldCount()) FieldIndexOutOfRange(index, this);
-    return fields_[static_cast<size_t>(index)].get();
-}
-
-const TField* TDataSet::Fields(int index) const { return const_cast<TDataSet*>(this)->Fields(index); }
 
 TField* TDataSet::FindField(const std::string& name) {
     for (auto& f : fields_)

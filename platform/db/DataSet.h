@@ -251,8 +251,11 @@ public:
 
     // ---- fields
     int FieldCount() const final { return static_cast<int>(fields_.size()); }
-    TField* Fields(int index) override;
-    const TField* Fields(int index) const;
+    TField* Fields(int index) final {
+        if (static_cast<unsigned>(index) >= fields_.size()) FieldIndexOutOfRange(index);
+        return fields_[static_cast<size_t>(index)].get();
+    }
+    const TField* Fields(int index) const { return const_cast<TDataSet*>(this)->Fields(index); }
     TField* FindField(const std::string& name) override;
     const TField* FindField(const std::string& name) const;
     // Raises "Field 'X' not found".
@@ -481,6 +484,8 @@ protected:
 private:
     friend class TField;
     friend class TDataSource;
+    // Raises "Field index out of range (i)" (out of line: Fields(int) stays a compare and a load).
+    [[noreturn, gnu::cold, gnu::noinline]] void FieldIndexOutOfRange(int index) const;
 
     // What a row that changed (or was inserted) holds beside its cells.
     struct TChange {

@@ -87,7 +87,7 @@ void TFDQuery::SetConnection(TFDConnection* connection) {
     connection_ = connection;
 }
 
-std::shared_ptr<db::Connection> TFDQuery::AcquireConnection() {
+const std::shared_ptr<db::Connection>& TFDQuery::AcquireConnection() {
     if (!connection_) DatabaseError("Connection is not defined", this);
     if (!connection_->Connected()) connection_->Open();
     return connection_->EngineConnection();

@@ -102,7 +102,7 @@ public:
     int ApplyUpdates(int maxErrors);
 
 protected:
-    std::shared_ptr<db::Connection> AcquireConnection() override;
+    const std::shared_ptr<db::Connection>& AcquireConnection() override;
     void InternalOpen(bool defineFields) override;
     void InternalClose() override;
     bool LiveWrites() const override { return !UpdateOptions.ReadOnly; }

@@ -1,8 +1,6 @@
 // Statement parameters (see Params.h).
 #include "platform/db/Params.h"
 
-#include <sqlite3.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +36,10 @@ std::string Bare(std::string_view name) { return std::string(!name.empty() && na
 
 TParam::TParam(std::string name, TFieldType dataType, TParamType paramType)
     : name_(Bare(name)), dataType_(dataType), paramType_(paramType) {}
+
+TParam::TParam(const TParam& other)
+    : name_(other.name_), dataType_(other.dataType_), paramType_(other.paramType_), value_(other.value_),
+      bound_(other.bound_) {}
 
 void TParam::SetValue(const Variant& value) {
     if (dataType_ == ftUnknown) dataType_ = TypeOfVariant(value);
@@ -76,6 +78,7 @@ void TParam::LoadFromStream(std::istream& stream, TFieldType blobType) {
 void TParam::AssignField(const TField* field) {
     if (!field) return;
     name_ = field->FieldName();
+    NameChanged();
     AssignFieldValue(field, field->Value());
 }
 
@@ -87,7 +90,9 @@ void TParam::AssignFieldValue(const TField* field, const Variant& value) {
 }
 
 void TParam::Assign(const TParam& other) {
+    if (&other == this) return;
     name_ = other.name_;
+    NameChanged();
     dataType_ = other.dataType_;
     paramType_ = other.paramType_;
     value_ = other.value_;
@@ -150,46 +155,43 @@ void TParam::SetEngineValue(const db::Value& v) {
 
 // ------------------------------------------------------------- TParams
 
-TParam* TParams::Items(int index) const {
-    if (index < 0 || index >= Count()) DatabaseError("Parameter index out of range (" + std::to_string(index) + ")", owner_);
-    return items_[static_cast<size_t>(index)].get();
+void TParams::IndexOutOfRange(int index) const {
+    DatabaseError("Parameter index out of range (" + std::to_string(index) + ")", owner_);
 }
 
-[[gnu::hot]] TParam* TParams::FindParam(std::string_view name) const {
-    std::string_view bare(name);
-    if (!bare.empty() && bare[0] == ':') bare.remove_prefix(1);
+TParam* TParams::Search(std::string_view bare) const {
     // Asked for as written in the text (the usual case): found without the case-blind compare.
-    for (const auto& p : items_)
-        if (std::string_view(p->Name()) == bare) return p.get();
-    for (const auto& p : items_)
-        if (rtl::SameText(p->Name(), bare)) return p.get();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (std::string_view(items_[i]->Name()) == bare) return items_[lastFound_ = i].get();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (rtl::SameText(items_[i]->Name(), bare)) return items_[lastFound_ = i].get();
     return nullptr;
 }
 
-[[gnu::hot]] TParam* TParams::ParamByName(std::string_view name) const {
-    TParam* p = FindParam(name);
-    if (!p) DatabaseError("Parameter '" + Bare(name) + "' not found", owner_);
-    return p;
+void TParams::NotFound(std::string_view name) const { DatabaseError("Parameter '" + Bare(name) + "' not found", owner_); }
+
+TParam* TParams::Add(std::unique_ptr<TParam> p) {
+    p->list_ = this;
+    items_.push_back(std::move(p));
+    Changed();
+    return items_.back().get();
 }
 
 TParam* TParams::CreateParam(TFieldType dataType, const std::string& name, TParamType paramType) {
-    items_.push_back(std::make_unique<TParam>(name, dataType, paramType));
-    return items_.back().get();
+    return Add(std::make_unique<TParam>(name, dataType, paramType));
 }
 
 void TParams::Delete(int index) {
     Items(index);
     items_.erase(items_.begin() + index);
+    Changed();
 }
 
 void TParams::Assign(const TParams& other) {
     if (&other == this) return;
     items_.clear();
-    for (const auto& p : other.items_) {
-        auto copy = std::make_unique<TParam>();
-        copy->Assign(*p);
-        items_.push_back(std::move(copy));
-    }
+    Changed();
+    for (const auto& p : other.items_) Add(std::make_unique<TParam>(*p));
 }
 
 void TParams::AssignValues(const TParams& other) {
@@ -207,9 +209,11 @@ void TParams::ParseSQL(const std::string& sql) {
                 break;
             }
         if (!p) p = std::make_unique<TParam>(name);
+        p->list_ = this;
         parsed.push_back(std::move(p));
     }
     items_ = std::move(parsed);
+    Changed();
 }
 
 void TParams::BindTo(Statement& statement) const {
@@ -219,18 +223,10 @@ void TParams::BindTo(Statement& statement) const {
     }
 }
 
-[[gnu::hot]] bool TParams::BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const {
-    const size_t n = items_.size();
-    if (names.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
+bool TParams::Named(const std::vector<std::string>& names) const {
+    if (names.size() != items_.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
         if (items_[i]->Name() != names[i]) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (indexes[i] <= 0) continue;
-        const TParam& p = *items_[i];
-        std::int64_t whole;
-        if (p.EngineInteger(whole)) sqlite3_bind_int64(st, indexes[i], whole);
-        else BindValue(st, indexes[i], p.EngineValue(), true);
-    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 // and output parameters take the engine's value back after execution.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -16,20 +18,29 @@
 #include "platform/rtl/Variant.h"
 
 namespace ui { class TComponent; }
-struct sqlite3_stmt;
 
 namespace db {
 
 class Statement;
+class TParams;
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
 class TParam {
 public:
     explicit TParam(std::string name = {}, TFieldType dataType = ftUnknown, TParamType paramType = ptUnknown);
+    // A copy belongs to no list; assigning one copies as Assign does.
+    TParam(const TParam& other);
+    TParam& operator=(const TParam& other) {
+        Assign(other);
+        return *this;
+    }
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
+    void SetName(const std::string& name) {
+        name_ = name;
+        NameChanged();
+    }
     TFieldType DataType() const { return dataType_; }
     void SetDataType(TFieldType type) { dataType_ = type; }
     TParamType ParamType() const { return paramType_; }
@@ -47,11 +58,11 @@ public:
     double AsFloat() const;
     void SetAsFloat(double value) { Set(ftFloat, rtl::Variant(value)); }
     int AsInteger() const;
-    void SetAsInteger(int value) { Set(ftInteger, rtl::Variant(value)); }
+    void SetAsInteger(int value) { SetInteger(ftInteger, value); }
     int AsSmallInt() const { return AsInteger(); }
-    void SetAsSmallInt(int value) { Set(ftSmallint, rtl::Variant(value)); }
+    void SetAsSmallInt(int value) { SetInteger(ftSmallint, value); }
     std::int64_t AsLargeInt() const;
-    void SetAsLargeInt(std::int64_t value) { Set(ftLargeint, rtl::Variant(value)); }
+    void SetAsLargeInt(std::int64_t value) { SetInteger(ftLargeint, value); }
     std::string AsString() const;
     void SetAsString(const std::string& value) { Set(ftString, rtl::Variant(value)); }
     std::string AsWideString() const { return AsString(); }
@@ -93,9 +104,19 @@ public:
     void SetEngineValue(const db::Value& value);
 
 private:
+    friend class TParams;
+    // Tells the list holding the parameter (if any) that its names changed.
+    inline void NameChanged();
     void Set(TFieldType type, rtl::Variant value) {
         dataType_ = type;
         value_ = std::move(value);
+        bound_ = true;
+    }
+    // Set(type, rtl::Variant(value)) without the Variant made and moved.
+    template <typename T>
+    void SetInteger(TFieldType type, T value) {
+        dataType_ = type;
+        value_.SetInteger(value);
         bound_ = true;
     }
 
@@ -104,6 +125,7 @@ private:
     TParamType paramType_;
     rtl::Variant value_;
     bool bound_ = false;
+    TParams* list_ = nullptr;  // the list that holds it
 };
 
 class TParams {
@@ -113,15 +135,37 @@ public:
     TParams& operator=(const TParams&) = delete;
 
     int Count() const { return static_cast<int>(items_.size()); }
-    TParam* Items(int index) const;
+    TParam* Items(int index) const {
+        if (static_cast<unsigned>(index) >= items_.size()) IndexOutOfRange(index);
+        return items_[static_cast<size_t>(index)].get();
+    }
     TParam* operator[](int index) const { return Items(index); }
-    // Without regard to case; ":1" and "1" name the same parameter.
-    TParam* FindParam(std::string_view name) const;
+    // Without regard to case; ":1" and "1" name the same parameter. The
+    // parameter found last is tried first (the same name is most often
+    // asked for again): the first of the exact name, else the first of the
+    // name in another case, as a search from the start finds them.
+    TParam* FindParam(std::string_view name) const {
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        if (lastFound_ < items_.size()) {
+            TParam* p = items_[lastFound_].get();
+            if (p->name_.size() == name.size() && std::memcmp(p->name_.data(), name.data(), name.size()) == 0) return p;
+        }
+        return Search(name);
+    }
     // Raises "Parameter 'X' not found".
-    TParam* ParamByName(std::string_view name) const;
+    TParam* ParamByName(std::string_view name) const {
+        if (TParam* p = FindParam(name)) return p;
+        NotFound(name);
+    }
     TParam* CreateParam(TFieldType dataType, const std::string& name, TParamType paramType = ptInput);
     void Delete(int index);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        Changed();
+    }
+    // Counts the changes of the list and of its parameters' names: the
+    // same count, the same names in the same order.
+    std::uint64_t NamesVersion() const { return version_; }
     // Copies every parameter; AssignValues copies the values of the parameters of the same names.
     void Assign(const TParams& other);
     void AssignValues(const TParams& other);
@@ -132,15 +176,31 @@ public:
     rtl::Variant ParamValue(const std::string& name) const { return ParamByName(name)->Value(); }
     // Gives the statement the values of the parameters it has a bind of.
     void BindTo(Statement& statement) const;
-    // The same straight into a SQLite statement when the parameters are
-    // names, in this order (false, nothing bound, otherwise): parameter i
-    // to SQLite index indexes[i] (none for 0), texts copied.
-    bool BindTo(sqlite3_stmt* st, const std::vector<std::string>& names, const std::vector<int>& indexes) const;
+    // The parameters are these names, in this order.
+    bool Named(const std::vector<std::string>& names) const;
 
 private:
+    friend class TParam;
+    void Changed() {
+        ++version_;
+        lastFound_ = SIZE_MAX;
+    }
+    // Takes p into the list.
+    TParam* Add(std::unique_ptr<TParam> p);
+    TParam* Search(std::string_view bare) const;
+    [[noreturn]] void NotFound(std::string_view name) const;
+    [[noreturn, gnu::cold]] void IndexOutOfRange(int index) const;
+
     const ui::TComponent* owner_;
     std::vector<std::unique_ptr<TParam>> items_;
+    std::uint64_t version_ = 0;
+    // The index of the parameter FindParam found last; none after a change.
+    mutable size_t lastFound_ = SIZE_MAX;
 };
+
+inline void TParam::NameChanged() {
+    if (list_) list_->Changed();
+}
 
 // The bind names of a statement in order of first occurrence, one per name
 // (as first written), or none when the text does not tokenize.

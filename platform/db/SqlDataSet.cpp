@@ -371,25 +371,40 @@ void TSQLDataSet::OpenStatement(bool defineFields) {
 
 [[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
     TKeptBinds& binds = keptBinds_;
-    if (binds.Query != kept_.Query() || !params_.BindTo(raw, binds.Names, binds.Indexes)) {
-        // Made again for this query and these names, as Statement::ParamIndex
-        // finds them; the statement's other binds are null, as a Statement's.
-        binds.Query = kept_.Query();
-        binds.Names.clear();
-        binds.Indexes.clear();
-        const int count = sqlite3_bind_parameter_count(raw);
-        std::vector<bool> given(static_cast<size_t>(count) + 1, false);
-        for (int i = 0; i < params_.Count(); ++i) {
-            binds.Names.push_back(params_[i]->Name());
-            int index = kept_.BindIndex(params_[i]->Name());
-            if (index > count) index = 0;
-            binds.Indexes.push_back(index);
-            given[static_cast<size_t>(index)] = true;
-        }
-        binds.Nulls.clear();
-        for (int index = 1; index <= count; ++index)
-            if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
-        params_.BindTo(raw, binds.Names, binds.Indexes);
+    // The places hold while the query is the same and the parameters have
+    // the same names (not compared again while the list counts no change).
+    if (binds.Query != kept_.Query() || (binds.Checked != params_.NamesVersion() && !params_.Named(binds.Names))) {
+        [&]() __attribute__((noinline, cold)) {
+            // Made again for this query and these names, as Statement::ParamIndex
+            // finds them; the statement's other binds are null, as a Statement's.
+            binds.Query = kept_.Query();
+            binds.Names.clear();
+            binds.Indexes.clear();
+            const int count = sqlite3_bind_parameter_count(raw);
+            std::vector<bool> given(static_cast<size_t>(count) + 1, false);
+            for (int i = 0; i < params_.Count(); ++i) {
+                binds.Names.push_back(params_[i]->Name());
+                int index = kept_.BindIndex(params_[i]->Name());
+                if (index > count) index = 0;
+                binds.Indexes.push_back(index);
+                given[static_cast<size_t>(index)] = true;
+            }
+            binds.Nulls.clear();
+            for (int index = 1; index <= count; ++index)
+                if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
+        }();
+    }
+    binds.Checked = params_.NamesVersion();
+    // Straight from the values: an integer as it is, any other value as a
+    // Statement binds it, texts copied (the statement may be handed over).
+    const size_t n = binds.Indexes.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int index = binds.Indexes[i];
+        if (index <= 0) continue;
+        const TParam& p = *params_[static_cast<int>(i)];
+        std::int64_t whole;
+        if (p.EngineInteger(whole)) sqlite3_bind_int64(raw, index, whole);
+        else BindValue(raw, index, p.EngineValue(), true);
     }
     for (const int index : binds.Nulls) sqlite3_bind_null(raw, index);
 }

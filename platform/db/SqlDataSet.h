@@ -85,7 +85,7 @@ public:
 
 protected:
     // The connection to run on (opening the database when needed).
-    virtual std::shared_ptr<Connection> AcquireConnection() = 0;
+    virtual const std::shared_ptr<Connection>& AcquireConnection() = 0;
     virtual std::string StatementText() const { return sql_.Text(); }
     // Whether the dataset writes rows itself when it has no update object.
     virtual bool LiveWrites() const { return requestLive_; }
@@ -221,9 +221,11 @@ private:
     bool inFetch_ = false;
     // Where the parameters go in the kept query's SQLite statements, made
     // for that query and the parameters' names (OpenKept): each one's
-    // SQLite index (0: none), and the indexes no parameter gives (bound null).
+    // SQLite index (0: none), and the indexes no parameter gives (bound null);
+    // Checked: the parameters' NamesVersion when they last had those names.
     struct TKeptBinds {
         std::shared_ptr<const ora::Translation> Query;
+        std::uint64_t Checked = UINT64_MAX;
         std::vector<std::string> Names;
         std::vector<int> Indexes;
         std::vector<int> Nulls;

@@ -48,6 +48,13 @@ public:
     Variant(std::string value);
     Variant(std::string_view value);
 
+    // The same as *this = Variant(value), made in place.
+    template <std::integral T>
+    void SetInteger(T value) {
+        s_.clear();
+        SetIntegral(static_cast<std::int64_t>(value), IntegralType<T>());
+    }
+
     static Variant Null();
     static Variant Unassigned() { return Variant(); }
     static Variant FromDateTime(TDateTime value);

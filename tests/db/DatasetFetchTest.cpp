@@ -254,6 +254,52 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
         {"the first text again", nullptr,
          reopen([&](TQuery& q) { q.SQL().SetText(byKey); q.ParamByName("K")->SetAsInteger(2); }), "NOME:1=b"},
         {"another query of the text open", [&] { third->ParamByName("K")->SetAsInteger(3); third->Open(); }, key(1), "NOME:1=a"},
+        {"the parameter renamed and named back", nullptr,
+         reopen([](TQuery& q) {
+             q.ParamByName("K")->SetName("X");
+             q.ParamByName("X")->SetName("K");
+             q.ParamByName("K")->SetAsInteger(3);
+         }),
+         "NOME:1=c"},
+        {"the parameter assigned one of another name", nullptr,
+         reopen([](TQuery& q) {
+             TParam z("Z", ftInteger);
+             z.SetAsInteger(1);
+             q.Params()[0]->Assign(z);
+         }),
+         "empty=1"},
+        {"named back", nullptr, reopen([](TQuery& q) { q.ParamByName("Z")->SetName("K"); }), "NOME:1=a"},
+        {"the parameter named after a field", nullptr,
+         reopen([&](TQuery& q) { q.ParamByName("K")->AssignField(third->FieldByName("NOME")); }), "empty=1"},
+        {"and given the key's name and value again", nullptr,
+         reopen([](TQuery& q) {
+             q.ParamByName("NOME")->SetName("K");
+             q.ParamByName("K")->SetAsInteger(2);
+         }),
+         "NOME:1=b"},
+        {"the parameter deleted and made again", nullptr,
+         reopen([](TQuery& q) {
+             q.Params().Delete(0);
+             q.Params().CreateParam(ftInteger, "K")->SetAsInteger(3);
+         }),
+         "NOME:1=c"},
+        {"the parameters copied from another list", nullptr,
+         reopen([](TQuery& q) {
+             TParams copy;
+             copy.CreateParam(ftInteger, "K")->SetAsInteger(1);
+             q.Params().Assign(copy);
+         }),
+         "NOME:1=a"},
+        {"from a list of another name", nullptr,
+         reopen([](TQuery& q) {
+             TParams copy;
+             copy.CreateParam(ftInteger, "Y")->SetAsInteger(1);
+             q.Params().Assign(copy);
+             q.Params().CreateParam(ftInteger, "K")->SetAsInteger(2);
+         }),
+         "NOME:1=b"},
+        {"one parameter fewer", nullptr, reopen([](TQuery& q) { q.Params().Delete(0); q.ParamByName("K")->SetAsInteger(3); }),
+         "NOME:1=c"},
         {"an unfinished fetch on the session", nullptr,
          [&](TQuery& q) {
              other->Close();

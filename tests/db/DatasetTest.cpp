@@ -12,6 +12,7 @@
 
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
 #include "tests/db/Fixture.h"
 
 namespace {
@@ -144,6 +145,57 @@ TEST_F(DatasetTest, ParamsByNameOnceEachAndSQLChangesCloseTheQuery) {
     EXPECT_EQ(ErrorOf([&] { q->ParamByName("NAO_E_PARAM"); }), "Q: Parameter 'NAO_E_PARAM' not found");
     EXPECT_EQ(ErrorOf([&] { q->FieldByName("PESO"); }), "Q: Field 'PESO' not found");
     EXPECT_NE(q->FindField("nome"), nullptr);
+}
+
+// A parameter is found as a search from the start finds it (the first of
+// the exact name, else the first in another case) whatever was asked
+// before and however the list or its names changed since.
+TEST_F(DatasetTest, FindParamFindsTheFirstOfTheNameAfterEveryChange) {
+    TParams params;
+    auto search = [&](std::string_view name) -> TParam* {
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        for (int i = 0; i < params.Count(); ++i)
+            if (params[i]->Name() == name) return params[i];
+        for (int i = 0; i < params.Count(); ++i)
+            if (rtl::SameText(params[i]->Name(), name)) return params[i];
+        return nullptr;
+    };
+    TField field(nullptr, "B", ftInteger);
+    TParam loose("A");
+    TParams copy;
+    for (const char* n : {"A", "b", "B", "B"}) copy.CreateParam(ftInteger, n);
+    // Each change makes the parameter found just before it (asked) one
+    // that is no longer the first of its name.
+    struct Change {
+        const char* what;
+        const char* asked;
+        std::function<void()> run;
+    };
+    const Change changes[] = {
+        {"made", "x", [&] { for (const char* n : {"x", "A", "A", "b", "B"}) params.CreateParam(ftInteger, n); }},
+        {"the first deleted", "A", [&] { params.Delete(0); }},                       // A A b B
+        {"the first renamed as the third", "b", [&] { params[0]->SetName("b"); }},  // b A b B
+        {"the first named after a field", "B", [&] { params[0]->AssignField(&field); }},  // B A b B
+        {"the first assigned another", "A", [&] { params[0]->Assign(loose); }},     // A A b B
+        {"the first assigned by =", "b", [&] { *params[0] = *params[2]; }},         // b A b B
+        {"the list copied", "B", [&] { params.Assign(copy); }},                     // A b B B
+        {"parsed from a text", "b", [&] { params.ParseSQL("SELECT :B, :c, :a FROM DUAL"); }},
+        {"one more of a name there is", "c", [&] { params.CreateParam(ftInteger, "c"); }},
+        {"cleared", "c", [&] { params.Clear(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        EXPECT_EQ(params.FindParam(change.asked), search(change.asked));
+        change.run();
+        EXPECT_EQ(params.FindParam(change.asked), search(change.asked));
+        // Every name asked after every other.
+        for (const char* first : {"a", "A", ":B", "b", "c", "C", "x"})
+            for (const char* then : {"a", "A", "B", ":b", "c", "x"}) {
+                EXPECT_EQ(params.FindParam(first), search(first)) << first;
+                EXPECT_EQ(params.FindParam(then), search(then)) << first << " then " << then;
+            }
+    }
+    EXPECT_EQ(ErrorOf([&] { params.ParamByName(":NADA"); }), "Parameter 'NADA' not found");
 }
 
 // Re-opening one text with a new value keeps the fields of the last open;
