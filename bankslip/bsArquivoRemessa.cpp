@@ -701,9 +701,7 @@ std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
 
 bool TLinhaRetorno::EmBranco(int APosicao, int AComprimento) const
 {
-    // What Trim takes away: every character up to the blank.
-    const std::string_view campo = Campo(APosicao, AComprimento);
-    return std::all_of(campo.begin(), campo.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+    return TrimmedView(Campo(APosicao, AComprimento)).empty();
 }
 
 void TLinhaRetorno::FalharIncompleto(int APosicao) const
@@ -737,9 +735,6 @@ std::string Visivel(std::string_view campo)
     return texto;
 }
 
-// The digits of the text without surrounding blanks; false when it holds
-// anything else or nothing. Only blanks are passed over: a control
-// character (a NUL of a damaged file) is no digit.
 // Whether the eight characters (as read from memory on a little-endian
 // machine) are all digits, and their value, the first character the most
 // significant.
@@ -754,6 +749,9 @@ bool OitoDigitos(std::uint64_t oito, std::uint64_t& valor)
     return true;
 }
 
+// The digits of the text without surrounding blanks; false when it holds
+// anything else or nothing. Only blanks are passed over: a control
+// character (a NUL of a damaged file) is no digit.
 bool SoDigitos(std::string_view texto, long long& valor)
 {
     // A field of 8 to 16 digits only (the amounts): its last eight

@@ -236,16 +236,6 @@ std::string DataTexto(TDateTime valor)
     return escrita;
 }
 
-// The text without what Trim takes away (control characters and blanks),
-// viewed in place.
-std::string_view Aparado(std::string_view texto)
-{
-    auto aparado = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!texto.empty() && aparado(texto.front())) texto.remove_prefix(1);
-    while (!texto.empty() && aparado(texto.back())) texto.remove_suffix(1);
-    return texto;
-}
-
 // Whether any of the texts holds more than what Trim takes away (control
 // characters and blanks): the same as Trim of the texts joined, without
 // joining them.
@@ -336,8 +326,8 @@ void LinhasPessoa(R& r, const TbsPessoa& pessoa)
 
     const TbsContaBancaria& conta = pessoa.ContaBancaria;
     if (!conta.Banco.Codigo.IsEmpty()) {
-        Adicionar(r, " Banco/Ag./Conta : ", TextoBanco(conta.Banco), " / ", Aparado(conta.CodigoAgencia), " / ",
-                  Aparado(conta.NumeroConta), "-", Aparado(conta.DigitoConta));
+        Adicionar(r, " Banco/Ag./Conta : ", TextoBanco(conta.Banco), " / ", TrimmedView(conta.CodigoAgencia), " / ",
+                  TrimmedView(conta.NumeroConta), "-", TrimmedView(conta.DigitoConta));
     }
 }
 
@@ -396,8 +386,8 @@ void BlocoTitulo(R& r, const TbsTitulo& t)
     Adicionar(r, "CEDENTE");
     LinhasPessoa(r, t.Cedente);
     if (Preenchido(t.Cedente.CodigoCedente, t.Cedente.DigitoCodigoCedente))
-        Adicionar(r, " Código cedente  : ", Aparado(t.Cedente.CodigoCedente), "-",
-                  Aparado(t.Cedente.DigitoCodigoCedente));
+        Adicionar(r, " Código cedente  : ", TrimmedView(t.Cedente.CodigoCedente), "-",
+                  TrimmedView(t.Cedente.DigitoCodigoCedente));
     Adicionar(r, "SACADO");
     LinhasPessoa(r, t.Sacado);
 

@@ -505,7 +505,6 @@ TDataSet::TRecord* TDataSet::TRowStore::New(const TCell* cells) {
     codes_ = home_->Shape;
 }
 
-
 TDataSet::TRecord* TDataSet::TRowStore::EndOwnRow(std::uint64_t id) {
     // However it ends, the codes hold the columns' types again for the next row.
     struct TReset {

@@ -667,7 +667,6 @@ void TSQLDataSet::ReleaseFetch() noexcept {
     if (!fetchError_) SetFetching(false);
 }
 
-
 bool TSQLDataSet::CanWriteDirectly() const {
     if (!LiveWrites()) return false;
     if (updateObject_) return true;

@@ -426,7 +426,13 @@ bool ContainsText(std::string_view s, std::string_view sub) {
 
 // ---- Trimming and building -----------------------------------------------------
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
+
+std::string_view TrimmedView(std::string_view s) {
+    while (!s.empty() && IsTrimmed(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
 
 std::string TrimLeft(std::string_view s) {
     std::size_t i = 0;

@@ -69,6 +69,8 @@ bool ContainsText(std::string_view s, std::string_view sub);
 // ---- Trimming and building -------------------------------------------------------
 // Remove characters <= U+0020 (blanks and control characters).
 std::string Trim(std::string_view s);
+// What Trim keeps, viewed in place.
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
