@@ -250,7 +250,7 @@ private:
     // open fetch holds: it would miss what other sessions committed since.
     // In memory no other session can commit while the fetch reads.
     void CompleteFetchesBeforeRead() {
-        if (!memory_ && !fetches_.empty()) CompleteOwnFetches();
+        if (!memory_ && !fetches_.empty()) [[unlikely]] CompleteOwnFetches();
     }
 };
 

@@ -390,8 +390,12 @@ protected:
         if (!FieldsReusable(columns.size())) return false;
         // Their sizes and origins are still the columns' (a field set by hand is
         // not reusable), and their slots those of the last open.
-        fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
+        BringBackFields();
         return true;
+    }
+    // ReuseFields once FieldsReusable was seen true (nothing changed the fields since).
+    void BringBackFields() {
+        fields_.swap(retired_);  // retired_ takes the empty list (and keeps its room for the next close)
     }
     // Whether ReuseFields would bring back the fields of the last open for a result of count columns.
     bool FieldsReusable(size_t count) const { return fieldsReusable_ && fields_.empty() && retired_.size() == count; }
@@ -446,7 +450,7 @@ protected:
     void EndRow(const TRowWriter& row) {
         TRecord* r = store_.EndRow(row.Differs(), nextId_);
         ++nextId_;
-        if (split_) all_.push_back(r);
+        if (split_) [[unlikely]] all_.push_back(r);
         visible_.push_back(r);
     }
     void DropRow() noexcept { store_.DropRow(); }
@@ -666,10 +670,11 @@ private:
             if (size > blockTop_ - blockUsed_) NextBlock(size);
             return block_ + (blockTop_ -= size);
         }
-        void* AllocateLarge(size_t size);
-        const char* LongText(const char* data, size_t size);
+        // The rare ways of taking memory are cold: out of the way of the rows' code.
+        [[gnu::cold]] void* AllocateLarge(size_t size);
+        [[gnu::cold]] const char* LongText(const char* data, size_t size);
         // Moves on to a block with room for size bytes.
-        void NextBlock(size_t size);
+        [[gnu::cold]] void NextBlock(size_t size);
         // EndRow for a row whose codes are not its columns' types (they may
         // still be learnt from it, else it keeps its own).
         TRecord* EndOwnRow(std::uint64_t id);
@@ -764,7 +769,7 @@ private:
         iterator erase(const_iterator first, const_iterator last);
 
     private:
-        void Grow(size_t least);
+        [[gnu::cold]] void Grow(size_t least);
         void Free() noexcept;
         TRecord** p_ = nullptr;
         size_t n_ = 0, cap_ = 0;
@@ -788,7 +793,7 @@ private:
     // A row with these values (FieldCount cells), or without cells (an inserted row).
     TRecord* NewRecord(const TCell* cells = nullptr);
     // Makes the store take rows of the fields' width.
-    void FitStore();
+    [[gnu::cold]] void FitStore();
     TChange& Changed(TRecord& record) {
         DropRowCache();
         return store_.Change(record);

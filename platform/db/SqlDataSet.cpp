@@ -327,12 +327,14 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     const int rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) [[unlikely]] kept_.FailStep(conn, raw, rc);
     // A statement SQLite had to prepare again met a changed schema (the key
-    // may be gone), and fields that cannot serve are made again: the
-    // ordinary open reads on from this step.
-    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0 || !ReuseFields(lastDefs_)) [[unlikely]] {
-        OpenResult(kept_.Adopt(conn, raw, rc), true);
+    // may be gone): the ordinary open reads on from this step, and makes
+    // again the fields that cannot serve.
+    if (sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0) != 0) [[unlikely]] {
+        AdoptKept(raw, rc);
         return true;
     }
+    // The fields were seen reusable above, and neither the binds nor the step touch them.
+    BringBackFields();
     prepared_ = true;
     BeginSameRows();
     if (fitsVersion_ != RowTypesVersion()) FitReads();
@@ -349,6 +351,8 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     SetFetching(false);
     return true;
 }
+
+void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(*conn_, raw, rc), true); }
 
 [[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
     if (fetch_ || fetchError_) [[unlikely]] ReleaseFetch();
@@ -369,31 +373,39 @@ void TSQLDataSet::OpenStatement(bool defineFields) {
     OpenResult(std::move(st), defineFields);
 }
 
-[[gnu::hot]] void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
+void TSQLDataSet::MakeKeptBinds(sqlite3_stmt* raw) {
+    // Made again for this query and these names, as Statement::ParamIndex
+    // finds them; the statement's other binds are null, as a Statement's.
+    TKeptBinds& binds = keptBinds_;
+    binds.Query = kept_.Query();
+    binds.Names.clear();
+    binds.Indexes.clear();
+    const int count = sqlite3_bind_parameter_count(raw);
+    std::vector<bool> given(static_cast<size_t>(count) + 1, false);
+    for (int i = 0; i < params_.Count(); ++i) {
+        binds.Names.push_back(params_[i]->Name());
+        int index = kept_.BindIndex(params_[i]->Name());
+        if (index > count) index = 0;
+        binds.Indexes.push_back(index);
+        given[static_cast<size_t>(index)] = true;
+    }
+    binds.Nulls.clear();
+    for (int index = 1; index <= count; ++index)
+        if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
+}
+
+void TSQLDataSet::BindKeptValue(sqlite3_stmt* raw, int index, const TParam& p) { BindValue(raw, index, p.EngineValue(), true); }
+
+void TSQLDataSet::BindKeptNulls(sqlite3_stmt* raw) {
+    for (const int index : keptBinds_.Nulls) sqlite3_bind_null(raw, index);
+}
+
+[[gnu::always_inline]] inline void TSQLDataSet::BindKept(sqlite3_stmt* raw) {
     TKeptBinds& binds = keptBinds_;
     // The places hold while the query is the same and the parameters have
     // the same names (not compared again while the list counts no change).
-    if (binds.Query != kept_.Query() || (binds.Checked != params_.NamesVersion() && !params_.Named(binds.Names))) {
-        [&]() __attribute__((noinline, cold)) {
-            // Made again for this query and these names, as Statement::ParamIndex
-            // finds them; the statement's other binds are null, as a Statement's.
-            binds.Query = kept_.Query();
-            binds.Names.clear();
-            binds.Indexes.clear();
-            const int count = sqlite3_bind_parameter_count(raw);
-            std::vector<bool> given(static_cast<size_t>(count) + 1, false);
-            for (int i = 0; i < params_.Count(); ++i) {
-                binds.Names.push_back(params_[i]->Name());
-                int index = kept_.BindIndex(params_[i]->Name());
-                if (index > count) index = 0;
-                binds.Indexes.push_back(index);
-                given[static_cast<size_t>(index)] = true;
-            }
-            binds.Nulls.clear();
-            for (int index = 1; index <= count; ++index)
-                if (!given[static_cast<size_t>(index)]) binds.Nulls.push_back(index);
-        }();
-    }
+    if (binds.Query != kept_.Query() || (binds.Checked != params_.NamesVersion() && !params_.Named(binds.Names))) [[unlikely]]
+        MakeKeptBinds(raw);
     binds.Checked = params_.NamesVersion();
     // Straight from the values: an integer as it is, any other value as a
     // Statement binds it, texts copied (the statement may be handed over).
@@ -403,10 +415,10 @@ void TSQLDataSet::OpenStatement(bool defineFields) {
         if (index <= 0) continue;
         const TParam& p = *params_[static_cast<int>(i)];
         std::int64_t whole;
-        if (p.EngineInteger(whole)) sqlite3_bind_int64(raw, index, whole);
-        else BindValue(raw, index, p.EngineValue(), true);
+        if (p.EngineInteger(whole)) [[likely]] sqlite3_bind_int64(raw, index, whole);
+        else BindKeptValue(raw, index, p);
     }
-    for (const int index : binds.Nulls) sqlite3_bind_null(raw, index);
+    if (!binds.Nulls.empty()) [[unlikely]] BindKeptNulls(raw);
 }
 
 void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
@@ -538,7 +550,8 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     // given back, so no part of it stays.
     TRowWriter row = BeginRow();
     try {
-        for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
+        if (!fetchNulls_.empty()) [[unlikely]]
+            for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
         for (const TColumnRead* read = reads; read != readsEnd; ++read) {
             sqlite3_value* v = sqlite3_column_value(raw, read->Column);
             const int type = sqlite3_value_type(v);

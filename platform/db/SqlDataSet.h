@@ -100,8 +100,8 @@ protected:
     void InternalOpen(bool defineFields) override;
     // Inline, for the subclasses' closes.
     void InternalClose() override {
-        if (fetch_) ReleaseFetch();
-        fetchError_ = nullptr;
+        if (fetch_) [[unlikely]] ReleaseFetch();
+        if (fetchError_) [[unlikely]] fetchError_ = nullptr;
         SetFetching(false);
         conn_.reset();
     }
@@ -161,10 +161,18 @@ private:
     // run on the kept SQLite statement itself; false when it is not that case
     // (nothing done then but the connection acquired).
     bool OpenKept();
+    // OpenKept's statement after its first step (rc) when SQLite prepared it
+    // again or the fields cannot serve: the ordinary open reads on from it.
+    [[gnu::cold]] void AdoptKept(sqlite3_stmt* raw, int rc);
     // The rest of InternalOpen: the statement prepared, bound and run, and its result read.
     void OpenStatement(bool defineFields);
-    // Binds the parameters into the kept query's SQLite statement st.
+    // Binds the parameters into the kept query's SQLite statement st; its
+    // places found again (MakeKeptBinds) when the query or the names changed,
+    // values other than integers and the binds no parameter gives out of line.
     void BindKept(sqlite3_stmt* st);
+    [[gnu::cold]] void MakeKeptBinds(sqlite3_stmt* st);
+    [[gnu::noinline]] void BindKeptValue(sqlite3_stmt* st, int index, const TParam& p);
+    [[gnu::noinline]] void BindKeptNulls(sqlite3_stmt* st);
     // Which column reads write values of their column's type (TColumnRead::Fits), after BeginRows.
     void FitReads();
     // Reads the statement's current row into a new row.
