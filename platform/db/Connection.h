@@ -382,7 +382,7 @@ public:
     void GiveBack(Connection& conn, sqlite3_stmt* st) noexcept { conn.GiveBack(pool_, generation_, t_, st, true); }
     [[gnu::always_inline]] void Release(Connection& conn, sqlite3_stmt* st) noexcept {
         // The pool lives while the connection's generation is the memo's.
-        if (conn.KeepsIdle(pool_, generation_)) pool_->Idle.push_back(st);
+        if (conn.KeepsIdle(pool_, generation_)) [[likely]] pool_->Idle.push_back(st);
         else conn.GiveBack(pool_, generation_, t_, st, false);
     }
     // Raises the error of a failed step of a statement TakeIdle gave, as

@@ -443,7 +443,7 @@ protected:
     // statement, same fields): the columns' types learnt from its rows stay.
     [[gnu::always_inline]] void BeginSameRows() {
         store_.KeepTypes();
-        if (store_.Width() != fields_.size()) FitStore();
+        if (store_.Width() != fields_.size()) [[unlikely]] FitStore();
         store_.PrepareSameRows();
     }
     TRowWriter BeginRow() { return store_.BeginRow(); }
@@ -585,7 +585,7 @@ private:
         // PrepareRows for rows of the width and types the store has now: only
         // the codes start again as the types (the rest out of line).
         [[gnu::always_inline]] void PrepareSameRows() {
-            if (home_ && !relearn_ && codes_.size() == ((width_ + 7) & ~size_t(7)) && home_->Shape.size() == codes_.size())
+            if (home_ && !relearn_ && codes_.size() == ((width_ + 7) & ~size_t(7)) && home_->Shape.size() == codes_.size()) [[likely]]
                 ResetCodes();
             else
                 PrepareRows();
@@ -681,7 +681,7 @@ private:
         // The codes of the row to come: its columns' types.
         [[gnu::always_inline]] void ResetCodes() noexcept {
             // Most rows have 8 values or fewer: one word.
-            if (codes_.size() == 8) std::memcpy(codes_.data(), home_->Shape.data(), 8);
+            if (codes_.size() == 8) [[likely]] std::memcpy(codes_.data(), home_->Shape.data(), 8);
             else std::memcpy(codes_.data(), home_->Shape.data(), codes_.size());
         }
         void Release() noexcept;

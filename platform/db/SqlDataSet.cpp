@@ -337,8 +337,8 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     BringBackFields();
     prepared_ = true;
     BeginSameRows();
-    if (fitsVersion_ != RowTypesVersion()) FitReads();
-    if (rc == SQLITE_ROW) {
+    if (fitsVersion_ != RowTypesVersion()) [[unlikely]] FitReads();
+    if (rc == SQLITE_ROW) [[likely]] {
         try {
             ReadRow(raw);
         } catch (...) {
@@ -355,9 +355,15 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(*conn_, raw, rc), true); }
 
 [[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
-    if (fetch_ || fetchError_) [[unlikely]] ReleaseFetch();
-    else SetFetching(false);
-    fetchError_ = nullptr;
+    // A dataset opens closed (its fetch released then) but for a refresh.
+    if (fetch_ || fetchError_) [[unlikely]] {
+        [this]() __attribute__((noinline, cold)) {
+            ReleaseFetch();
+            fetchError_ = nullptr;
+        }();
+    } else {
+        SetFetching(false);
+    }
     if (defineFields || !conn_) conn_ = AcquireConnection();
     if (defineFields && OpenKept()) [[likely]] return;
     OpenStatement(defineFields);
