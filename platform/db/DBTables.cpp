@@ -237,18 +237,25 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
 // Attach and Detach run at every open and close of a query: inline in
 // their callers (all in this file).
 [[gnu::always_inline]] inline void TDatabase::Attach(TSQLDataSet* dataSet) {
-    for (TSQLDataSet* d : dataSets_)
-        if (d == dataSet) return;
+    if (!dataSets_.empty() && Listed(dataSet)) return;
     dataSets_.push_back(dataSet);
+}
+
+bool TDatabase::Listed(const TSQLDataSet* dataSet) const {
+    return std::find(dataSets_.begin(), dataSets_.end(), dataSet) != dataSets_.end();
 }
 
 [[gnu::always_inline]] inline void TDatabase::Detach(TSQLDataSet* dataSet) {
     // A dataset is listed once (Attach sees to it); the one closed is most
     // often the one opened last, so the search starts at the end.
-    if (!dataSets_.empty() && dataSets_.back() == dataSet) {
+    if (!dataSets_.empty() && dataSets_.back() == dataSet) [[likely]] {
         dataSets_.pop_back();
         return;
     }
+    Unlist(dataSet);
+}
+
+void TDatabase::Unlist(const TSQLDataSet* dataSet) {
     for (size_t i = dataSets_.size(); i-- > 0;) {
         if (dataSets_[i] != dataSet) continue;
         dataSets_.erase(dataSets_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -117,6 +117,9 @@ private:
     void CheckDuplicateName() const;
     void Attach(TSQLDataSet* dataSet);
     void Detach(TSQLDataSet* dataSet);
+    // Their searches of the list, out of line.
+    [[gnu::noinline]] bool Listed(const TSQLDataSet* dataSet) const;
+    [[gnu::noinline]] void Unlist(const TSQLDataSet* dataSet);
 
     std::string databaseName_;
     std::string driverName_;

@@ -72,7 +72,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     // its width: the next rows of the same fields take it as it is.
     if (!store_.Empty()) store_.Clear(store_.Width());
     visible_.clear();
-    buffer_.clear();
+    if (!buffer_.empty()) [[unlikely]] buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
