@@ -355,7 +355,7 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(*conn_, raw, rc), true); }
 
 [[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
-    // A dataset opens closed (its fetch released then) but for a refresh.
+    // A close released the last open's fetch: only a refresh finds one here.
     if (fetch_ || fetchError_) [[unlikely]] {
         [this]() __attribute__((noinline, cold)) {
             ReleaseFetch();
