@@ -238,8 +238,13 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
 // their callers (all in this file).
 [[gnu::always_inline]] inline void TDatabase::Attach(TSQLDataSet* dataSet) {
     if (!dataSets_.empty() && Listed(dataSet)) return;
+    // The list's growth out of line; with room, the push is a store.
+    if (dataSets_.size() == dataSets_.capacity()) [[unlikely]] return ListGrown(dataSet);
+    if (dataSets_.size() == dataSets_.capacity()) __builtin_unreachable();
     dataSets_.push_back(dataSet);
 }
+
+void TDatabase::ListGrown(TSQLDataSet* dataSet) { dataSets_.push_back(dataSet); }
 
 bool TDatabase::Listed(const TSQLDataSet* dataSet) const {
     return std::find(dataSets_.begin(), dataSets_.end(), dataSet) != dataSets_.end();

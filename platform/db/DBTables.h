@@ -120,6 +120,7 @@ private:
     // Their searches of the list, out of line.
     [[gnu::noinline]] bool Listed(const TSQLDataSet* dataSet) const;
     [[gnu::noinline]] void Unlist(const TSQLDataSet* dataSet);
+    [[gnu::noinline]] void ListGrown(TSQLDataSet* dataSet);
 
     std::string databaseName_;
     std::string driverName_;

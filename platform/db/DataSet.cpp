@@ -738,8 +738,7 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     bof_ = true;
     eof_ = visible_.empty();
     fieldsModified_ = true;
-    DataEvent(TDataEvent::StateChange);
-    DataEvent(TDataEvent::DataSetChange);
+    StateAndDataEvents();
     AfterOpen(this);
     // IsEmpty reads a row when none is read yet.
     if (!visible_.empty() || !IsEmpty()) AfterScroll(this);
@@ -762,8 +761,7 @@ void TDataSet::CalculateAllRows() {
     // and none retired, the two lists change places (no allocation).
     if (!anyPersistent_ && retired_.empty()) [[likely]] fields_.swap(retired_);
     else RetireFields();
-    DataEvent(TDataEvent::StateChange);
-    DataEvent(TDataEvent::DataSetChange);
+    StateAndDataEvents();
     AfterClose(this);
 }
 
@@ -1642,6 +1640,12 @@ std::vector<Variant> TDataSet::LookupValues(const std::string& keyFields, const 
 // ------------------------------------------------------------ controls
 
 void TDataSet::NotifySources(TDataEvent event) { NotifySources(event, {}); }
+
+void TDataSet::NotifyStateAndData() {
+    NotifySources(TDataEvent::StateChange);
+    // A control told of the state may have let the dataset go.
+    if (!unobserved_) NotifySources(TDataEvent::DataSetChange);
+}
 
 void TDataSet::NotifySources(TDataEvent event, const std::string& fieldName) {
     if (disableCount_ > 0) {

@@ -377,6 +377,10 @@ protected:
     void DataEvent(ui::TDataEvent event) {
         if (!unobserved_) NotifySources(event);
     }
+    // DataEvent of StateChange, then of DataSetChange (an open, a close), in one call.
+    void StateAndDataEvents() {
+        if (!unobserved_) [[unlikely]] NotifyStateAndData();
+    }
 
     // For InternalOpen: the fields of these columns (persistent fields bind
     // by name, dynamic ones are made or reused); returns, per column, the
@@ -834,6 +838,7 @@ private:
     void RemoveSource(TDataSource* source);
     void NotifySources(ui::TDataEvent event, const std::string& fieldName);
     void NotifySources(ui::TDataEvent event);
+    void NotifyStateAndData();
 
     // The current row's cells while fields may read them straight: browsing
     // a row whose values are its cells as read, with no write, peeked row or
