@@ -70,7 +70,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     // A store that handed out no record since it was last cleared (a
     // closed dataset opening again) holds nothing to give back. It keeps
     // its width: the next rows of the same fields take it as it is.
-    if (!store_.Empty()) store_.Clear(store_.Width());
+    if (!store_.Empty()) [[likely]] store_.Clear(store_.Width());
     visible_.clear();
     if (!buffer_.empty()) [[unlikely]] buffer_.clear();
     cur_ = -1;
@@ -727,7 +727,7 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
         throw;
     }
     state_ = dsBrowse;
-    if (visible_.empty()) {
+    if (visible_.empty()) [[unlikely]] {
         cur_ = -1;
     } else {
         // The first row's cells are ready for the fields' reads, as the
