@@ -238,7 +238,8 @@ TSQLDataSet* TDatabase::DataSets(int index) const {
 // their callers (all in this file).
 [[gnu::always_inline]] inline void TDatabase::Attach(TSQLDataSet* dataSet) {
     if (!dataSets_.empty() && Listed(dataSet)) return;
-    // The list's growth out of line; with room, the push is a store.
+    // The list's growth out of line. The second test tells the compiler the
+    // push below has room, so that it leaves its own growth code out.
     if (dataSets_.size() == dataSets_.capacity()) [[unlikely]] return ListGrown(dataSet);
     if (dataSets_.size() == dataSets_.capacity()) __builtin_unreachable();
     dataSets_.push_back(dataSet);

@@ -162,7 +162,8 @@ private:
     // (nothing done then but the connection acquired).
     bool OpenKept();
     // OpenKept's statement after its first step (rc) when SQLite prepared it
-    // again or the fields cannot serve: the ordinary open reads on from it.
+    // again: the ordinary open reads on from it (and makes again the fields
+    // that cannot serve).
     [[gnu::cold]] void AdoptKept(sqlite3_stmt* raw, int rc);
     // The rest of InternalOpen: the statement prepared, bound and run, and its result read.
     void OpenStatement(bool defineFields);
