@@ -232,7 +232,7 @@ TEST_F(ProdutosDetalheFiscalTest, FiscalCodesFillTheirTextsAndKeysAndUnknownCode
         EXPECT_TRUE(Script.Dialogs().empty());
 
         // F3 opens the lookup; the chosen code goes through the exit.
-        e.PageControl1->SetActivePage(e.tabFiscal);
+        e.PageControl2->SetActivePage(e.tabFiscal);
         Script.OnModal("F_PesquisaGlobal", [](TForm& f) {
             auto& p = static_cast<TF_PesquisaGlobal&>(f);
             ASSERT_TRUE(p.Query->Locate("Código", rtl::Variant(1)));
@@ -257,8 +257,8 @@ TEST_F(ProdutosDetalheFiscalTest, FiscalCodesFillTheirTextsAndKeysAndUnknownCode
 TEST_F(ProdutosDetalheFiscalTest, TheEfdLookupsSearchByDescriptionAndRunTheExit) {
     Abre();
     Edita(1001, [this](TF_ProdutosDetalhe& e) {
-        e.PageControl1->SetActivePage(e.tabFiscal);
-        e.pgFiscal->SetActivePage(e.tabEFD);
+        e.PageControl2->SetActivePage(e.tabFiscal);
+        e.PageControl1->SetActivePage(e.tabEFD);
         struct TCaso {
             ui::TSpeedButton* Botao;
             const char* Procura;
@@ -295,7 +295,7 @@ TEST_F(ProdutosDetalheFiscalTest, RetentionFieldsFollowTheCheckBoxAndKeepTheirVa
             "ALIQUOTA_RETENCAO = 12 WHERE SEQUENCIAL_PRODUTO = 1001");
     Abre();
     Edita(1001, [this](TF_ProdutosDetalhe& e) {
-        e.PageControl1->SetActivePage(e.tabFiscal);
+        e.PageControl2->SetActivePage(e.tabFiscal);
         auto Visiveis = [&e] {
             int n = 0;
             for (ui::TControl* c : std::initializer_list<ui::TControl*>{e.Label15, e.Label17, e.Label18, e.DBEdit10,
