@@ -865,15 +865,17 @@ void TF_ProdutosDetalhe::criaDescricao() {
                        " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
                        " ORDER BY H.DATA DESC",
                        false);
+    // The product's own rows: the outer filter is the product's key, which
+    // the log keeps, rather than its code read as the material code.
     Q_Historico = Filha("Q_Historico",
                         "SELECT /*PRG# 1733*/ LOG.*\n"
-                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA DATA_ALTERACAO, LOG.USUARIO,\n"
-                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE CHAVE_TABELA, LOG.NOME_CAMPO,\n"
-                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_NOVO VALOR_ATUAL\n"
+                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA_ALTERACAO, LOG.USUARIO,\n"
+                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE_TABELA, NOME_CAMPO,\n"
+                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_ATUAL\n"
                         "          FROM ZEPRA.PARAMETRO_LOG LOG, ZEPRA_VEN.PRODUTO PRO\n"
-                        "         WHERE LOG.CHAVE = PRO.SEQUENCIAL_PRODUTO\n"
-                        "           AND LOG.NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
-                        "           AND TRUNC(LOG.DATA) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
+                        "         WHERE LOG.CHAVE_TABELA = PRO.SEQUENCIAL_PRODUTO\n"
+                        "           AND NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
+                        "           AND TRUNC(LOG.DATA_ALTERACAO) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
                         " WHERE LOG.CHAVE_TABELA = :SEQUENCIAL_PRODUTO\n"
                         "   AND LOG.NOME_CAMPO NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
                         " ORDER BY LOG.DATA_ALTERACAO DESC",

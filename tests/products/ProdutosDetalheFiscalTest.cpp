@@ -116,8 +116,8 @@ TEST_F(ProdutosDetalheFiscalTest, HistoryRefusesEmptyOrInvertedDatesAndListsTheP
     };
     int Id = 2601;
     for (const TLog& l : Logs)
-        Executa("INSERT INTO ZEPRA.PARAMETRO_LOG (ID_PARAMETRO_LOG, NOME_TABELA, NOME_CAMPO, CHAVE, VALOR_ANTERIOR, "
-                "VALOR_NOVO, USUARIO, DATA) VALUES (" +
+        Executa("INSERT INTO ZEPRA.PARAMETRO_LOG (ID_PARAMETRO_LOG, NOME_TABELA, NOME_CAMPO, CHAVE_TABELA, VALOR_ANTERIOR, "
+                "VALOR_ATUAL, USUARIO, DATA_ALTERACAO) VALUES (" +
                 std::to_string(Id++) + ", 'ZEPRA_VEN.PRODUTO', '" + l.Campo + "', '" + std::to_string(l.Chave) +
                 "', 'A', 'B', 'VENDAS', TO_DATE('" + l.Data + "', 'DD/MM/YYYY HH24:MI'))");
     Abre();
