@@ -83,13 +83,13 @@ TEST_F(DBCtrlsTest, TypingNothingClearsTheField) {
     auto* name = Add<TDBEdit>("DBEdit8", "DESCRICAO_PRODUTO");
     auto* user = Add<TDBEdit>("DBEdit2", "USUARIO");
     form->Show();
+    Person::Type(user, "");
+    EXPECT_EQ(user->Text(), "ANA");
     Person::Type(name, "");
     EXPECT_EQ(name->Text(), "");
     EXPECT_EQ(products.State(), TDataSetState::dsEdit);
-    Person::Type(user, "");
-    EXPECT_EQ(user->Text(), "ANA");
     products.Post();
-    EXPECT_EQ(products.Stored(1, "DESCRICAO_PRODUTO").AsString(), "");
+    EXPECT_TRUE(rtl::VarIsNull(products.Stored(1, "DESCRICAO_PRODUTO")));   // an empty text is null
 }
 
 TEST_F(DBCtrlsTest, ReadOnlyFieldsAndAutoEditOffRefuseTyping) {
