@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "host/desktop/Desktop.h"
@@ -401,26 +402,36 @@ protected:
   }
 };
 
-void WireMouse(TDesktop& desktop, ui::TControl& control, std::function<void()>& click, std::function<void()>& dblClick,
-               std::function<void()>& enter, std::function<void()>& leave) {
+// The pointer entering or leaving a control runs its handler once Qt has
+// delivered the crossing to every widget under the pointer: the handler
+// may free forms (their widgets with them), and a crossing comes while a
+// box is being shown, in the middle of the work that shows it. A control
+// gone meanwhile is told nothing.
+void PostCrossing(TDesktop& desktop, QWidget* widget, ui::TControl* c, bool entering) {
+  QTimer::singleShot(0, widget, [&desktop, c, entering] {
+    if (!desktop.PeerOf(c)) return;
+    ui::Application->Dispatch(c, [c, entering] {
+      if (!c->EventsActive()) return;
+      if (entering)
+        c->OnMouseEnter(c);
+      else
+        c->OnMouseLeave(c);
+    });
+  });
+}
+
+void WireMouse(TDesktop& desktop, ui::TControl& control, QWidget* widget, std::function<void()>& click,
+               std::function<void()>& dblClick, std::function<void()>& enter, std::function<void()>& leave) {
   ui::TControl* c = &control;
   click = [&desktop, c] { desktop.Gesture([c] { ui::Person::Click(c); }); };
   dblClick = [&desktop, c] { desktop.Gesture([c] { ui::Person::DblClick(c); }); };
-  enter = [c] {
-    ui::Application->Dispatch(c, [c] {
-      if (c->EventsActive()) c->OnMouseEnter(c);
-    });
-  };
-  leave = [c] {
-    ui::Application->Dispatch(c, [c] {
-      if (c->EventsActive()) c->OnMouseLeave(c);
-    });
-  };
+  enter = [&desktop, widget, c] { PostCrossing(desktop, widget, c, true); };
+  leave = [&desktop, widget, c] { PostCrossing(desktop, widget, c, false); };
 }
 
 template <class W>
 W* Mouse(TDesktop& desktop, ui::TControl& control, W* widget) {
-  WireMouse(desktop, control, widget->OnClick, widget->OnDblClick, widget->OnEnter, widget->OnLeave);
+  WireMouse(desktop, control, widget, widget->OnClick, widget->OnDblClick, widget->OnEnter, widget->OnLeave);
   return widget;
 }
 
