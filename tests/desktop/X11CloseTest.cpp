@@ -24,6 +24,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "server/Database.h"
+#include "tests/desktop/DemoDesktop.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using namespace ui;
@@ -49,33 +50,10 @@ public:
   TDBEdit* DBEdit1;
 };
 
-struct X11CloseTest : ::testing::Test {
+struct X11CloseTest : desktop_test::TDemoDesktop {
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under tests/desktop/under-xvfb";
-    folder = std::filesystem::temp_directory_path() /
-             ("zepra-x11-" + std::to_string(QCoreApplication::applicationPid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / "demo.db").string();
-    server::CreateDatabase(path, true);
-    connection = server::Open(path);
-    database = Create<db::TDatabase>(&owner);
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(connection.get());
-    desktop = std::make_unique<desktop::TDesktop>();
-  }
-  void TearDown() override {
-    timers.reset();
-    desktop.reset();
-    QCoreApplication::processEvents();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  db::TQuery* Query(const std::string& sql) {
-    auto* q = Create<db::TQuery>(&owner);
-    q->SetDatabaseName("Data_Base");
-    q->SQL().SetText(sql);
-    return q;
+    TDemoDesktop::SetUp();
   }
   std::string SavedName() {
     db::TQuery* q = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
@@ -110,12 +88,6 @@ struct X11CloseTest : ::testing::Test {
       QTimer::singleShot(20, timers.get(), [this, tries] { Watch(tries - 1); });
   }
 
-  std::filesystem::path folder;
-  std::unique_ptr<QObject> timers = std::make_unique<QObject>();
-  TComponent owner{nullptr};
-  std::shared_ptr<db::Connection> connection;
-  db::TDatabase* database = nullptr;
-  std::unique_ptr<desktop::TDesktop> desktop;
   std::vector<QMessageBox::StandardButton> pending;
   // The box answered last (gone with the box: the next box is a new question).
   QPointer<QMessageBox> answered;
