@@ -629,6 +629,9 @@ void TF_Produtos::CriaComponentes() {
 
     // The search bar.
     GroupBox2 = CriaControle<TGroupBox>(this, this, "GroupBox2", 0, 52, 1016, 64);
+    // The search bar under the tool bar, the tabs and their grid in the rest
+    // of the window, as large as it is.
+    GroupBox2->SetAlign(TAlign::alTop);
     GroupBox2->SetCaption("Pesquisa");
     Label1 = CriaControle<TLabel>(this, GroupBox2, "Label1", 8, 14, 40, 13);
     Label1->SetCaption("&Campo");
@@ -661,6 +664,7 @@ void TF_Produtos::CriaComponentes() {
     ckbFiltrosDinamicos->SetCaption("Ativar os filtros dinâmicos da grade de dados");
 
     TabControl = CriaControle<TTabControl>(this, this, "TabControl", 0, 120, 1016, 480);
+    TabControl->SetAlign(TAlign::alClient);
     TabControl->OnChange = UI_METHOD(TabControlChange);
 
     pnlAguarde = CriaControle<TPanel>(this, TabControl, "pnlAguarde", 300, 180, 420, 90);
@@ -676,6 +680,7 @@ void TF_Produtos::CriaComponentes() {
 
 void TF_Produtos::CriaGrade() {
     grdMaterial = CriaControle<TcxGrid>(this, TabControl, "grdMaterial", 4, 28, 1008, 448);
+    grdMaterial->SetAlign(TAlign::alClient);
     grdMaterialLevel1 = grdMaterial->Levels().Add();
     grdMaterialLevel1->SetName("grdMaterialLevel1");
     grdMaterialDBTableView1 = grdMaterial->CreateView<TcxGridDBBandedTableView>();

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -65,25 +66,57 @@ struct TControleProduto {
     const char* Itens = "";
 };
 
-// The tab's product controls, laid out in columns of labelled rows.
+// The height a radio group of Itens items in Colunas columns needs: its
+// caption and a row of 19 pixels per line of items.
+int AlturaGrupo(int Itens, int Colunas) {
+    const int Linhas = (std::max(Itens, 1) + std::max(Colunas, 1) - 1) / std::max(Colunas, 1);
+    return 25 + Linhas * 19;
+}
+
+// The tab's product controls, laid out in columns of labelled rows: each
+// column as tall as the area that holds it, as wide as the area allows
+// (320 pixels at most), a group's rows below its caption.
 void CriaControles(TF_ProdutosDetalhe* Form, TWinControl* Pagina, db::TDataSource* Fonte,
                    std::initializer_list<TControleProduto> Controles) {
-    int n = 0;
+    const bool Grupo = dynamic_cast<TGroupBox*>(Pagina) != nullptr;
+    int Altura = Pagina->Height(), Largura0 = Pagina->Width();
+    if (auto* Aba = dynamic_cast<TTabSheet*>(Pagina); Aba && Aba->PageControl()) {
+        // The page under its tabs.
+        Altura = Aba->PageControl()->Height() - 32;
+        Largura0 = Aba->PageControl()->Width() - 8;
+    }
+    const int Topo = Grupo ? 18 : 8;
+    const int Fundo = Altura > Topo ? Altura - 4 : std::numeric_limits<int>::max();
+    const int Coluna = std::clamp(Largura0 - 16, 120, 320);
+    const int Largura = Coluna - 20;
+    int x = 8, y = Topo;
+    // The next control's place: below the last, or atop the next column
+    // when its Alto pixels do not fit; the next one comes Passo below.
+    auto Lugar = [&](int Alto, int Passo) {
+        if (y > Topo && y + Alto > Fundo) {
+            x += Coluna;
+            y = Topo;
+        }
+        const int Em = y;
+        y += Passo;
+        return Em;
+    };
     for (const TControleProduto& c : Controles) {
-        const int Coluna = n / 12, Linha = n % 12;
-        const int x = 8 + Coluna * 320, y = 8 + Linha * 44;
-        ++n;
         if (c.Tipo == TTipo::Check) {
-            auto* Caixa = CriaControle<TDBCheckBox>(Form, Pagina, c.Nome, x, y + 14, 300, 17);
+            const int Em = Lugar(25, 30);
+            auto* Caixa = CriaControle<TDBCheckBox>(Form, Pagina, c.Nome, x, Em + 8, Largura, 17);
             Caixa->SetCaption(c.Caption);
             Caixa->SetDataSource(Fonte);
             Caixa->SetDataField(c.Campo);
             continue;
         }
         if (c.Tipo == TTipo::Radio) {
-            auto* Grupo = CriaControle<TcxDBRadioGroup>(Form, Pagina, c.Nome, x, y, 300, 42);
+            const auto Itens = Partes(c.Itens, '|');
+            const int Alto = AlturaGrupo(static_cast<int>(Itens.size()), 1);
+            const int Em = Lugar(Alto, Alto + 6);
+            auto* Grupo = CriaControle<TcxDBRadioGroup>(Form, Pagina, c.Nome, x, Em, Largura, Alto);
             Grupo->SetCaption(c.Caption);
-            for (const std::string& Item : Partes(c.Itens, '|')) {
+            for (const std::string& Item : Itens) {
                 const auto Igual = Item.find('=');
                 Grupo->Properties().Items().Add(Item.substr(Igual + 1), Item.substr(0, Igual));
             }
@@ -91,15 +124,16 @@ void CriaControles(TF_ProdutosDetalhe* Form, TWinControl* Pagina, db::TDataSourc
             Grupo->DataBinding().SetDataField(c.Campo);
             continue;
         }
-        auto* Rotulo = CriaControle<TLabel>(Form, Pagina, std::string("lbl_") + c.Nome, x, y, 300, 13);
+        const int Em = Lugar(c.Tipo == TTipo::Text ? 31 : 35, 44);
+        auto* Rotulo = CriaControle<TLabel>(Form, Pagina, std::string("lbl_") + c.Nome, x, Em, Largura, 13);
         Rotulo->SetCaption(c.Caption);
         if (c.Tipo == TTipo::Text) {
-            auto* Texto = CriaControle<TDBText>(Form, Pagina, c.Nome, x, y + 14, 300, 17);
+            auto* Texto = CriaControle<TDBText>(Form, Pagina, c.Nome, x, Em + 14, Largura, 17);
             Texto->SetDataSource(Fonte);
             Texto->SetDataField(c.Campo);
             continue;
         }
-        auto* Edit = CriaControle<TDBEdit>(Form, Pagina, c.Nome, x, y + 14, 200, 21);
+        auto* Edit = CriaControle<TDBEdit>(Form, Pagina, c.Nome, x, Em + 14, std::min(200, Largura), 21);
         Edit->SetDataSource(Fonte);
         Edit->SetDataField(c.Campo);
         Rotulo->SetFocusControl(Edit);
@@ -154,11 +188,14 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     DBEdit1 = Achado<TDBEdit>(this, "DBEdit1");
     DBEdit8 = Achado<TDBEdit>(this, "DBEdit8");
     DBEdit1->SetLeft(8);
+    DBEdit1->SetWidth(104);
+    Achado<TLabel>(this, "lbl_DBEdit1")->SetWidth(104);
     DBEdit8->SetLeft(120);
     DBEdit8->SetTop(22);
     DBEdit8->SetWidth(500);
     Achado<TLabel>(this, "lbl_DBEdit8")->SetLeft(120);
     Achado<TLabel>(this, "lbl_DBEdit8")->SetTop(8);
+    Achado<TLabel>(this, "lbl_DBEdit8")->SetWidth(500);
     DBEdit8->SetCharCase(TEditCharCase::ecUpperCase);
     DBEdit1->OnEnter = UI_METHOD(DBEdit1Enter);
     DBEdit1->OnExit = UI_METHOD(DBEdit1Exit);
@@ -167,7 +204,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     txtCodigoMaterialInterno->SetDataField("DESCRICAO_CODIGO_MATERIAL");
     pnlSituacao = Painel(this, Panel5, "pnlSituacao", 850, 4, 136, 40);
 
-    PageControl2 = CriaControle<TPageControl>(this, this, "PageControl2", 0, 92, 992, 600);
+    PageControl2 = CriaControle<TPageControl>(this, this, "PageControl2", 0, 92, 992, 628);
     TabInformacoesBasica = Aba(this, PageControl2, "TabInformacoesBasica", "Informações Básicas");
     TabFichaTecnica = Aba(this, PageControl2, "TabFichaTecnica", "Ficha Técnica");
     TabComercial = Aba(this, PageControl2, "TabComercial", "Comercial");
@@ -202,7 +239,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                    {TTipo::Check, "DBCheckBox1", "ROMANEIO_COMPOSICAO", "Por Composição Produto"},
                    {TTipo::Check, "DBCheckBox3", "CONVERTE_CAIXA", "Converte Caixa"}});
     b_unid_peso = Botao(this, TabInformacoesBasica, "b_unid_peso", "...", 220, 8 + 11 * 44 + 14);
-    pgEstoque = CriaControle<TPageControl>(this, TabInformacoesBasica, "pgEstoque", 648, 0, 336, 570);
+    pgEstoque = CriaControle<TPageControl>(this, TabInformacoesBasica, "pgEstoque", 648, 0, 336, 598);
     tabEstoque = Aba(this, pgEstoque, "tabEstoque", "Estoque");
     tabConversaoUnidades = Aba(this, pgEstoque, "tabConversaoUnidades", "Conversão Unidades");
     tabCompra = Aba(this, pgEstoque, "tabCompra", "Compra");
@@ -229,7 +266,10 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     }
     auto* GrupoAlmoxarifados = CriaControle<TGroupBox>(this, tabEstoque, "GroupBox6", 0, 184, 330, 352);
     GrupoAlmoxarifados->SetCaption("Almoxarifados");
-    auto* GrupoFornecedores = CriaControle<TGroupBox>(this, tabCompra, "GroupBox7", 0, 56, 330, 480);
+    // Below the purchase form's group, down to the buttons.
+    const int TopoFornecedores = Achado<TControl>(this, "DBRadioGroup3")->Top() + Achado<TControl>(this, "DBRadioGroup3")->Height() + 4;
+    auto* GrupoFornecedores =
+        CriaControle<TGroupBox>(this, tabCompra, "GroupBox7", 0, TopoFornecedores, 330, 536 - TopoFornecedores);
     GrupoFornecedores->SetCaption("Fornecedores");
     for (auto [Pai, Grade, Visao, Colunas] :
          std::initializer_list<std::tuple<TWinControl*, const char*, const char*, const char*>>{
@@ -243,7 +283,13 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
               "CODIGO_FORNECEDOR=Fornecedor|RAZAO_SOCIAL_FORNECEDOR=Razão Social|"
               "CODIGO_MATERIAL_FORNECEDOR=Cod. Fabricante|DESCRICAO=Descrição Material Fornecedor|"
               "CODIGO_UNIDADE_MEDIDA=Und"}}) {
-        auto* g = CriaControle<TcxGrid>(this, Pai, Grade, 4, 16, Pai->Width() - 8, Pai->Height() - (Pai == tabConversaoUnidades ? 60 : 20));
+        // A page is as large as its page control's client area.
+        int w = Pai->Width(), h = Pai->Height();
+        if (auto* Pagina = dynamic_cast<TTabSheet*>(Pai); Pagina && Pagina->PageControl()) {
+            w = Pagina->PageControl()->Width() - 8;
+            h = Pagina->PageControl()->Height() - 32;
+        }
+        auto* g = CriaControle<TcxGrid>(this, Pai, Grade, 4, 16, w - 8, h - (Pai == tabConversaoUnidades ? 60 : 20));
         TcxGridLevel* Nivel = g->Levels().Add();
         Nivel->SetName(std::string(Grade) + "Level1");
         auto* v = g->CreateView<TcxGridDBTableView>();
@@ -277,7 +323,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     }
 
     // Technical sheet.
-    pgFichaTecnica = CriaControle<TPageControl>(this, TabFichaTecnica, "pgFichaTecnica", 0, 0, 984, 570);
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabFichaTecnica, "pgFichaTecnica", 0, 0, 984, 598);
     TabGeral = Aba(this, pgFichaTecnica, "TabGeral", "Geral");
     tabInsumos = Aba(this, pgFichaTecnica, "tabInsumos", "Insumos");
     TabIdiomas = Aba(this, pgFichaTecnica, "TabIdiomas", "Idiomas");
@@ -308,24 +354,43 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
 
     // General technical page: the top panel of general technical data with
     // the movement kinds, then its inner pages.
-    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 200);
-    // Places the named controls (and their labels) in rows of PorLinha.
-    auto Dispoe = [this](std::initializer_list<const char*> Nomes, int PorLinha, int Largura, int Topo) {
-        int i = 0;
-        for (const char* Nome : Nomes) {
-            const int x = 8 + (i % PorLinha) * Largura, y = Topo + (i / PorLinha) * 44;
-            ++i;
-            auto* c = Achado<TControl>(this, Nome);
-            if (auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + Nome))) {
-                Rotulo->SetLeft(x);
-                Rotulo->SetTop(y);
+    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 252);
+    // Places the named controls (and their labels) side by side in rows as
+    // wide as the panel: each in its place of Largura pixels, a radio group
+    // with its items in Colunas columns, a row as tall as its tallest.
+    struct TLugar {
+        const char* Nome;
+        int Largura;
+        int Colunas = 0;
+    };
+    auto Dispoe = [this](TWinControl* Painel, std::initializer_list<TLugar> Lugares) {
+        int x = 8, y = 8, Alto = 0;
+        for (const TLugar& l : Lugares) {
+            auto* c = Achado<TControl>(this, l.Nome);
+            auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + l.Nome));
+            if (auto* g = dynamic_cast<TcxDBRadioGroup*>(c)) {
+                const int Itens = g->Properties().Items().Count();
+                g->Properties().SetColumns(std::max(1, l.Colunas));
+                g->SetHeight(AlturaGrupo(Itens, std::max(1, l.Colunas)) - (l.Colunas > 1 ? 2 : 0));
+            }
+            const int h = (Rotulo ? 14 : 0) + c->Height();
+            if (x > 8 && x + l.Largura > Painel->Width() - 8) {
+                x = 8;
+                y += Alto + 6;
+                Alto = 0;
+            }
+            if (Rotulo) {
+                Rotulo->SetBounds(x, y, l.Largura - 8, 13);
                 c->SetLeft(x);
                 c->SetTop(y + 14);
             } else {
                 c->SetLeft(x);
                 c->SetTop(y);
             }
-            c->SetWidth(std::min(c->Width(), Largura - 40));
+            c->SetWidth(std::min(c->Width(), l.Largura - 12));
+            if (dynamic_cast<TcxDBRadioGroup*>(c)) c->SetWidth(l.Largura - 12);
+            Alto = std::max(Alto, h);
+            x += l.Largura;
         }
     };
     // A lookup button and the description beside a code edit.
@@ -375,14 +440,26 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
              "Tipo de Linha", "TIPO_LINHA");
     Rotulado(CriaControle<TDBMemo>(this, Panel15, "edtInformacoesAdicionais", 8, 22, 300, 40), Panel15,
              "Informações Adicionais", "INF_ADICIONAIS_FICHA");
-    Dispoe({"DBLookupComboBox1", "DBEdit35", "DBEdit42", "DBEdit18", "cxDBSpinEdit1", "cxDBRadioGroup1", "DBEdit25",
-            "edtCategoriaSIF", "grbSexo", "DBLookupComboBoxmoviment", "grbMovimentacaoProduto",
-            "DBLookupComboBoxtipolinha", "DBCheckBox13", "edtInformacoesAdicionais", "DBText1", "DBText4"},
-           6, 162, 8);
+    Dispoe(Panel15, {{"DBLookupComboBox1", 212},
+                     {"DBEdit35", 142},
+                     {"DBEdit42", 142},
+                     {"DBEdit18", 142},
+                     {"cxDBSpinEdit1", 100},
+                     {"cxDBRadioGroup1", 232, 2},
+                     {"DBEdit25", 270},
+                     {"edtCategoriaSIF", 270},
+                     {"grbSexo", 270, 3},
+                     {"DBLookupComboBoxmoviment", 212},
+                     {"grbMovimentacaoProduto", 180, 1},
+                     {"DBLookupComboBoxtipolinha", 162},
+                     {"DBCheckBox13", 170},
+                     {"edtInformacoesAdicionais", 312},
+                     {"DBText1", 142},
+                     {"DBText4", 142}});
     Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
     Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
 
-    pgMovimentacao = CriaControle<TPageControl>(this, TabGeral, "pgMovimentacao", 0, 200, 980, 340);
+    pgMovimentacao = CriaControle<TPageControl>(this, TabGeral, "pgMovimentacao", 0, 252, 980, 316);
     auto* tabTaras = Aba(this, pgMovimentacao, "tabTaras", "Taras");
     auto* tabEmbalagem = Aba(this, pgMovimentacao, "tabEmbalagem", "Peças/Embalagem");
     auto* tabPeso = Aba(this, pgMovimentacao, "tabPeso", "Peso");
@@ -392,7 +469,8 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     auto* tabRegistroRotulo = Aba(this, pgMovimentacao, "tabRegistroRotulo", "Registro Rótulo");
     tabMovimentacao = Aba(this, pgMovimentacao, "tabMovimentacao", "Movimentação");
     auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
-        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, 300);
+        // As tall as the page under the tabs allows.
+        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, std::min(300, pgMovimentacao->Height() - 40));
         g->SetCaption(Caption);
         return g;
     };
@@ -466,7 +544,10 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Pesquisa("edtEtiquetaPallet", "btnEtiquetaPallet", "txtEtiquetaPallet", "DESCRICAO_TESTEIRA_PALLET");
     Pesquisa("edtIdioma", "btnIdioma", "txtIdioma", "DESCRICAO_IDIOMA");
     {
-        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, 22, 150, 21),
+        // The second column, below the description when it went there.
+        auto* Descricao = Achado<TControl>(this, "DBEdit34");
+        const int Abaixo = Descricao->Left() > 8 ? Descricao->Top() + Descricao->Height() + 8 : 0;
+        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, Abaixo + 22, 150, 21),
                                  tabEtiquetas, "Formato Padrão Data", "FORMATO_PADRAO_DATA");
         for (const char* Item : {"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"})
             Formato->Items().Add(Item);
@@ -476,7 +557,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                   "Exige Conferência de Etiqueta Interna na Embalagem Secundária", 60},
                  {"dbckbxImprimirEtiquetaProducao", "IMPRIMIR_ETIQUETA_PRODUCAO",
                   "Imprimir Etiqueta da Embalagem Secundária (Testeira)", 90}}) {
-            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, y, 420, 17);
+            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, Abaixo + y, 420, 17);
             Caixa->SetCaption(Caption);
             Caixa->SetDataSource(P);
             Caixa->SetDataField(Campo);
@@ -503,7 +584,8 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Pesquisa("DBEdit37", "SpeedButton12", "txtGrupoRendimento", "DESCRICAO_GRUPO_RENDIMENTO");
     // Label registrations per company.
     CriaControles(this, tabRegistroRotulo, P, {{TTipo::Edit, "DBEdit4", "REGISTRO_ROTULO", "Registro Rótulo "}});
-    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600, 240);
+    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600,
+                          std::min(240, pgMovimentacao->Height() - 32 - 56 - 8));
     for (const auto& [Nome, Dica, y] : std::initializer_list<std::tuple<const char*, const char*, int>>{
              {"pbtNovoRotulo", "Cadastrar Novo Registro Rótulo", 56},
              {"sbtnAlteraRotulo", "Alterar Registro Rótulo", 84},
@@ -514,7 +596,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     }
 
     // Movement page with its receiving and shipping rules.
-    auto* Entrada = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasEntrada", 0, 0, 480, 300);
+    auto* Entrada = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasEntrada", 0, 0, 480, 252);
     Entrada->SetCaption(" Regras de Entrada ");
     CriaControles(this, Entrada, P,
                   {{TTipo::Radio, "rgFormaRecebimento", "FORMA_RECEBIMENTO", "Forma Recebimento",
@@ -524,7 +606,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                    {TTipo::Check, "cbPaletizacaoObrigatoria", "PALETIZACAO_OBRIGATORIA", "Paletização Obrigatória"},
                    {TTipo::Check, "cbImprimirEtiquetaProduto", "IMPRIMIR_ETIQUETA_PRODUTO",
                     "Imprimir Etiqueta do Produto"}});
-    auto* Saida = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasSaida", 490, 0, 480, 300);
+    auto* Saida = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasSaida", 490, 0, 480, 252);
     Saida->SetCaption(" Regras de Saída ");
     CriaControles(this, Saida, P,
                   {{TTipo::Radio, "rgFormaExpedicao", "REGRA_SAIDA", "Forma Expedição",
@@ -535,13 +617,17 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     cbCompletarDadosEtqAposRecepcao = Achado<TDBCheckBox>(this, "cbCompletarDadosEtqAposRecepcao");
     cbPaletizacaoObrigatoria = Achado<TDBCheckBox>(this, "cbPaletizacaoObrigatoria");
     cbImprimirEtiquetaProduto = Achado<TDBCheckBox>(this, "cbImprimirEtiquetaProduto");
+    // The receiving group is taller than its items need: the boxes under it move down.
+    for (TControl* c : std::initializer_list<TControl*>{cbCompletarDadosEtqAposRecepcao, cbPaletizacaoObrigatoria,
+                                                      cbImprimirEtiquetaProduto})
+        c->SetTop(c->Top() + 140 - rgFormaRecebimento->Height());
     rgFormaRecebimento->SetHeight(140);
     rgFormaExpedicao->SetHeight(180);
     comboCodigoBarras = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboCodigoBarras", 8, 200, 400, 21);
-    comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 240, 400, 21);
+    comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 226, 400, 21);
 
     // Commercial.
-    pgProdutosComercial = CriaControle<TPageControl>(this, TabComercial, "pgProdutosComercial", 0, 0, 984, 570);
+    pgProdutosComercial = CriaControle<TPageControl>(this, TabComercial, "pgProdutosComercial", 0, 0, 984, 598);
     tabExpedicao = Aba(this, pgProdutosComercial, "tabExpedicao", "Expedição");
     Aba(this, pgProdutosComercial, "tabComposicao", "Composição");
     tabGtin = Aba(this, pgProdutosComercial, "tabGtin", "GTIN");
@@ -559,7 +645,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
 
     // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
     Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
-    PageControl1 = CriaControle<TPageControl>(this, tabFiscal, "PageControl1", 0, 192, 984, 376);
+    PageControl1 = CriaControle<TPageControl>(this, tabFiscal, "PageControl1", 0, 192, 984, 404);
     tabFaturamento = Aba(this, PageControl1, "tabFaturamento", "Faturamento");
     tabEFD = Aba(this, PageControl1, "tabEFD", "EFD");
     tabCertificado = Aba(this, PageControl1, "tabCertificado", "Certificado e Guia de Trânsito");
@@ -581,16 +667,30 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     auto* PisCofins = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox3"));
     if (!PisCofins) PisCofins = CriaControle<TDBCheckBox>(this, Panel14, "DBCheckBox3", 0, 0, 300, 17);
     PisCofins->SetParent(Panel14);
-    PisCofins->SetBounds(328, 8 + 1 * 44 + 14, 300, 17);
+    // The classification's description is longer than a column: it takes
+    // the header's foot, across the columns; the box takes its place.
+    {
+        auto* Descricao = Achado<TControl>(this, "DBText3");
+        PisCofins->SetBounds(Descricao->Left(), Descricao->Top() - 6, 300, 17);
+        Descricao->SetBounds(8, Panel14->Height() - 22, Panel14->Width() - 16, 17);
+    }
     PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
     PisCofins->SetDataSource(P);
     PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
-    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", 212, 22);
-    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", 212, 8 + 4 * 44 + 14);
+    // Lookup buttons beside their edits.
+    auto AoLado = [this](const char* Nome, int Dx, int Dy) {
+        auto* c = Achado<TControl>(this, Nome);
+        return std::pair{c->Left() + Dx, c->Top() + Dy};
+    };
+    auto [xClassificacao, yClassificacao] = AoLado("DBEdit16", 204, 0);
+    auto [xICMS, yICMS] = AoLado("dbGrpICMS", 204, 0);
+    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", xClassificacao, yClassificacao);
+    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", xICMS, yICMS);
     for (TSpeedButton* b : {B_Classificacao, B_ICMS}) b->SetWidth(22);
     Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
     Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
-    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", 212, 8 + 8 * 44 + 17, 20, 13);
+    auto [xPorcento, yPorcento] = AoLado("DBEdit11", 204, 3);
+    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", xPorcento, yPorcento, 20, 13);
     Label18->SetCaption("%");
     CriaControles(this, tabFaturamento, P,
                   {{TTipo::Edit, "DBEdit32", "DESCRICAO_FATURAMENTO", "Descrição Faturamento"},
@@ -605,9 +705,11 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                    {TTipo::Edit, "DBEdit22", "DESCRICAO_MINISTERIO", "Descrição Ministerio"},
                    {TTipo::Edit, "dbAnvisa", "CODIGO_ANVISA", "ANVISA"}});
     Achado<TDBEdit>(this, "DBEdit32")->SetMaxLength(90);
-    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", 328, 8, 200, 13);
+    // At the top of the column after the page's last field.
+    const int xTipoPeca = Achado<TControl>(this, "dbAnvisa")->Left() + 320;
+    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", xTipoPeca, 8, 200, 13);
     RotuloTipoPeca->SetCaption("Tipo Peça");
-    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", 328, 22, 200, 21);
+    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", xTipoPeca, 22, 200, 21);
     cmbTipoPeca->SetDataSource(P);
     cmbTipoPeca->SetDataField("TIPO_PECA");
     RotuloTipoPeca->SetFocusControl(cmbTipoPeca);
@@ -625,12 +727,19 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     btnEFDGenero = Botao(this, tabEFD, "btnEFDGenero", "...", 212, 8 + 2 * 44 + 14);
     btnEFDClassificacao = Botao(this, tabEFD, "btnEFDClassificacao", "...", 212, 8 + 4 * 44 + 14);
     for (TSpeedButton* b : {btnEFDTipo, btnEFDGenero, btnEFDClassificacao}) b->SetWidth(22);
-    CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", 212, 8 + 8 * 44 + 17, 20, 13)->SetCaption("%");
+    {
+        auto [x, y] = AoLado("edtEFDAliquotaICMS", 204, 3);
+        CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", x, y, 20, 13)->SetCaption("%");
+    }
     Panel4 = Painel(this, tabCertificado, "Panel4", 0, 0, 980, 48);
     CriaControles(this, Panel4, P,
                   {{TTipo::Edit, "DBEdit27", "DESCRICAO_CERTIFICADO", "Descrição Certificado"}});
-    cxGridCertificado = CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, 440);
-    auto* PainelCertificado = Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, 490, 980, 28);
+    // The list down to the buttons at the page's foot.
+    const int PeCertificado = PageControl1->Height() - 32 - 28;
+    cxGridCertificado =
+        CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, std::min(440, PeCertificado - 50));
+    auto* PainelCertificado =
+        Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, std::min(490, PeCertificado), 980, 28);
     btnAddCertificado = Botao(this, PainelCertificado, "btnAddCertificado", "Adicionar", 4, 3);
     btnAlteraCertificado = Botao(this, PainelCertificado, "btnAlteraCertificado", "Alterar", 98, 3);
     btnExcluiCertificado = Botao(this, PainelCertificado, "btnExcluiCertificado", "Excluir", 192, 3);

@@ -100,6 +100,8 @@ TcxDBRadioGroup* Grupo(TForm* Form, TWinControl* Pai, db::TDataSource* P, const 
     auto* g = CriaControle<TcxDBRadioGroup>(Form, Pai, Nome, x, y, w, 42);
     g->SetCaption(Caption);
     for (const auto& [Valor, Texto] : Itens) g->Properties().Items().Add(Texto, Valor);
+    // The group holds one row: its items stand side by side.
+    g->Properties().SetColumns(static_cast<int>(Itens.size()));
     g->DataBinding().SetDataSource(P);
     g->DataBinding().SetDataField(Campo);
     return g;
@@ -147,6 +149,7 @@ void TF_ProdutosDetalhe::criaComercial() {
                                "Quantidade Secundaria Controle de Estoque", {{"1", "Peso"}, {"2", "Quantidade"}}, 340,
                                52, 300);
     DBEdit14 = Edita(this, E, P, "DBEdit14", "PERCENTUAL_LIMITE_PESO", "Nova pesagem com", 660, 52, 80);
+    Achado<TLabel>(this, "lbl_DBEdit14")->SetWidth(120);
     DBEdit14->SetHint("Liberar a balança para uma nova pesagem ao atingir a porcentagem aqui parametrizada com "
                       "relação ao peso bruto do produto.");
     auto* Porcento = CriaControle<TLabel>(this, E, "lblPercentualPesoBruto", 746, 69, 80, 13);
@@ -165,6 +168,7 @@ void TF_ProdutosDetalhe::criaComercial() {
     chkMultiplasEtiquetasImrprime = Caixa(this, E, P, "chkMultiplasEtiquetasImrprime", "MULTIPLAS_ETQ_EXPEDICAO_IMP",
                                           "Imprimir uma Etiqueta para cada Peça Expedida", 360, 250);
     chkValidarFaixaPeso = Caixa(this, E, P, "chkValidarFaixaPeso", "VALIDAR_LIMITE_PESO", "Validar Faixa Peso", 340, 274);
+    chkValidarFaixaPeso->SetWidth(200);   // beside the weight range
     rdgTipoLimitePeso = Grupo(this, E, P, "rdgTipoLimitePeso", "TIPO_LIMITE_PESO", "",
                               {{"L", "Líquido"}, {"B", "Bruto"}}, 340, 294, 200);
     pnlMinMax = CriaControle<TPanel>(this, E, "pnlMinMax", 550, 290, 300, 50);

@@ -50,6 +50,8 @@ TF_ProdutosDetalheFilho::TF_ProdutosDetalheFilho(TComponent* AOwner, TF_Produtos
             std::stringstream s(c.Itens);
             std::string i;
             while (std::getline(s, i, '|')) g->Properties().Items().Add(i, i);
+            // One row of 40 pixels: the items stand side by side.
+            g->Properties().SetColumns(g->Properties().Items().Count());
             g->DataBinding().SetDataSource(DS);
             g->DataBinding().SetDataField(c.Campo);
             y += 48;

@@ -110,7 +110,8 @@ TF_FichaTecnicaDetalheItem::TF_FichaTecnicaDetalheItem(TComponent* AOwner) : TF_
         return p;
     };
     auto Rotulo = [this](TWinControl* Pai, const std::string& Nome, const std::string& Texto, int Left, int Top) {
-        auto* l = CriaControle<TLabel>(this, Pai, Nome, Left, Top, 100, 13);
+        // At the left, up to the control at 104; elsewhere a sign before the next control.
+        auto* l = CriaControle<TLabel>(this, Pai, Nome, Left, Top, Left <= 8 ? 92 : 14, 13);
         l->SetCaption(Texto);
         return l;
     };
@@ -155,7 +156,7 @@ TF_FichaTecnicaDetalheItem::TF_FichaTecnicaDetalheItem(TComponent* AOwner) : TF_
 
     pnlTipo = Painel("pnlTipo", 44);
     Rotulo(pnlTipo, "Label1", "Tipo", 8, 4);
-    AdrockDBRadioGroup1 = Radio(pnlTipo, "AdrockDBRadioGroup1", "TIPO", 8, 4, 330,
+    AdrockDBRadioGroup1 = Radio(pnlTipo, "AdrockDBRadioGroup1", "TIPO", 104, 4, 330,
                                 {{"Item", "M"}, {"Grupo", "G"}, {"Componente", "C"}}, 3);
     AdrockDBRadioGroup1->OnClick = UI_METHOD(AdrockDBRadioGrup1Click);
 
@@ -189,11 +190,13 @@ TF_FichaTecnicaDetalheItem::TF_FichaTecnicaDetalheItem(TComponent* AOwner) : TF_
     DBEdit6 = Edita(grpconsumo, "DBEdit6", "CONSUMO_REAL", 8, 78, 90);
     Panel4 = CriaControle<TPanel>(this, grpconsumo, "Panel4", 104, 14, 436, 94);
     DBTextUnidadePrevisto = TextoDB(Panel4, "DBTextUnidadePrevisto", "DESC_UNIDADE_MEDIDA", 0, 24);
+    DBTextUnidadePrevisto->SetWidth(38);   // the unit, left of the "X"
     Rotulo(Panel4, "Label7", "X", 40, 24);
     cxDBRadioGroup1 = Radio(Panel4, "cxDBRadioGroup1", "TIPO_CONSUMO_PREVISTO", 56, 10, 360,
                             {{"", "F"}, {"Peso Produzido", "U"}}, 2);
     Rotulo(Panel4, "Label8", "", 76, 24);
     DBTextUnidadeReal = TextoDB(Panel4, "DBTextUnidadeReal", "DESC_UNIDADE_MEDIDA", 0, 68);
+    DBTextUnidadeReal->SetWidth(38);
     Rotulo(Panel4, "Label9", "X", 40, 68);
     gruopunidadeproduzido = Radio(Panel4, "gruopunidadeproduzido", "TIPO_CONSUMO_REAL", 56, 54, 360,
                                   {{"", "F"}, {"Peças Produzida", "U"}, {"Peso Produzido", "P"}}, 3);

@@ -155,6 +155,9 @@ void TF_RFichaTecnica::CriaComponentes() {
     B_Imprime->OnClick = UI_METHOD(B_VisualizaClick);
 
     pnlProduto = CriaControle<ui::TPanel>(this, this, "pnlProduto", 0, 42, 778, 45);
+    // The panels stack under the tool bar: without the product's panel the
+    // report kinds move up.
+    pnlProduto->SetAlign(ui::TAlign::alTop);
     lblProduto = CriaControle<ui::TLabel>(this, pnlProduto, "lblProduto", 8, 14, 45, 13);
     lblProduto->SetCaption("Produto");
     edtProduto = CriaControle<TNumEdit>(this, pnlProduto, "edtProduto", 60, 10, 90, 21);
@@ -168,6 +171,7 @@ void TF_RFichaTecnica::CriaComponentes() {
     txtProduto->SetCaption("");
 
     pnlTipoRelatorio = CriaControle<ui::TPanel>(this, this, "pnlTipoRelatorio", 0, 87, 778, 150);
+    pnlTipoRelatorio->SetAlign(ui::TAlign::alTop);
     auto caixa = [&](const std::string& nome, const std::string& texto, int topo) {
         auto* c = CriaControle<ui::TCheckBox>(this, pnlTipoRelatorio, nome, 16, topo, 200, 17);
         c->SetCaption(texto);

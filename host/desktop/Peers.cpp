@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "host/desktop/Desktop.h"
@@ -314,10 +315,10 @@ public:
     TPeer::Sync(property);
     if (Is(property, "Text")) widget_->setWindowTitle(Q(form_.Caption()));
     if (Is(property, "Size") || Is(property, "BorderStyle")) {
-      // The description's size is the window's outer size.
-      bool framed = form_.BorderStyle() != ui::TFormBorderStyle::bsNone;
-      QSize client(desktop_.Scaled(form_.Width() - (framed ? 16 : 0)),
-                   desktop_.Scaled(form_.Height() - (framed ? 39 : 0)));
+      // The description's size is the window's client area: the form's
+      // controls are placed in it (a frame taken off it would cover the
+      // last of them).
+      QSize client(desktop_.Scaled(form_.Width()), desktop_.Scaled(form_.Height()));
       client = client.expandedTo(QSize(1, 1));
       bool fixed = form_.BorderStyle() == ui::TFormBorderStyle::bsSingle ||
                    form_.BorderStyle() == ui::TFormBorderStyle::bsDialog ||
@@ -401,26 +402,36 @@ protected:
   }
 };
 
-void WireMouse(TDesktop& desktop, ui::TControl& control, std::function<void()>& click, std::function<void()>& dblClick,
-               std::function<void()>& enter, std::function<void()>& leave) {
+// The pointer entering or leaving a control runs its handler once Qt has
+// delivered the crossing to every widget under the pointer: the handler
+// may free forms (their widgets with them), and a crossing comes while a
+// box is being shown, in the middle of the work that shows it. A control
+// gone meanwhile is told nothing.
+void PostCrossing(TDesktop& desktop, QWidget* widget, ui::TControl* c, bool entering) {
+  QTimer::singleShot(0, widget, [&desktop, c, entering] {
+    if (!desktop.PeerOf(c)) return;
+    ui::Application->Dispatch(c, [c, entering] {
+      if (!c->EventsActive()) return;
+      if (entering)
+        c->OnMouseEnter(c);
+      else
+        c->OnMouseLeave(c);
+    });
+  });
+}
+
+void WireMouse(TDesktop& desktop, ui::TControl& control, QWidget* widget, std::function<void()>& click,
+               std::function<void()>& dblClick, std::function<void()>& enter, std::function<void()>& leave) {
   ui::TControl* c = &control;
   click = [&desktop, c] { desktop.Gesture([c] { ui::Person::Click(c); }); };
   dblClick = [&desktop, c] { desktop.Gesture([c] { ui::Person::DblClick(c); }); };
-  enter = [c] {
-    ui::Application->Dispatch(c, [c] {
-      if (c->EventsActive()) c->OnMouseEnter(c);
-    });
-  };
-  leave = [c] {
-    ui::Application->Dispatch(c, [c] {
-      if (c->EventsActive()) c->OnMouseLeave(c);
-    });
-  };
+  enter = [&desktop, widget, c] { PostCrossing(desktop, widget, c, true); };
+  leave = [&desktop, widget, c] { PostCrossing(desktop, widget, c, false); };
 }
 
 template <class W>
 W* Mouse(TDesktop& desktop, ui::TControl& control, W* widget) {
-  WireMouse(desktop, control, widget->OnClick, widget->OnDblClick, widget->OnEnter, widget->OnLeave);
+  WireMouse(desktop, control, widget, widget->OnClick, widget->OnDblClick, widget->OnEnter, widget->OnLeave);
   return widget;
 }
 
@@ -721,11 +732,19 @@ public:
   void Sync(std::string_view property) override {
     TPeer::Sync(property);
     auto* tool = static_cast<QToolButton*>(widget_.data());
-    if (Is(property, "Text")) tool->setText(PlainCaption(button_.Caption()));
+    if (Is(property, "Text")) {
+      tool->setText(PlainCaption(button_.Caption()));
+      // A new caption may need a wider button on a bar.
+      if (!property.empty() && parent_) parent_->LayoutChildren();
+    }
     if (Is(property, "Glyph")) {
       QPixmap glyph = ToPixmap(button_.Glyph());
       tool->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
-      tool->setToolButtonStyle(button_.Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+      bool under = button_.Layout() == ui::TButtonLayout::blGlyphTop || button_.Layout() == ui::TButtonLayout::blGlyphBottom;
+      tool->setToolButtonStyle(button_.Caption().empty() ? Qt::ToolButtonIconOnly
+                               : glyph.isNull()          ? Qt::ToolButtonTextOnly
+                               : under                   ? Qt::ToolButtonTextUnderIcon
+                                                         : Qt::ToolButtonTextBesideIcon);
     }
     if (Is(property, "Flat")) tool->setAutoRaise(button_.Flat());
     if (Is(property, "Down")) {
@@ -786,7 +805,7 @@ public:
   TRadioGroupPeer(TDesktop& desktop, ui::TRadioGroup& group, QWidget* parent)
       : TPeer(desktop, group, new QGroupBox(parent)), group_(group) {
     layout_ = new QGridLayout(widget_);
-    layout_->setContentsMargins(6, 2, 6, 2);
+    layout_->setContentsMargins(6, 0, 6, 0);
     layout_->setSpacing(0);
   }
   void Sync(std::string_view property) override {
@@ -951,13 +970,25 @@ public:
                      [](TPeer* a, TPeer* b) { return a->Control().Left() < b->Control().Left(); });
     int x = desktop_.Scaled(bar_.Indent());
     int height = desktop_.Scaled(bar_.ButtonHeight());
+    // The bar's own height holds its buttons (2 pixels above and below).
+    int room = std::max(1, widget_->height() - 4);
     for (TPeer* p : order) {
       if (!p->Widget() || !p->Control().Visible()) continue;
       auto* tool = dynamic_cast<ui::TToolButton*>(&p->Control());
       int width = desktop_.Scaled(tool && !tool->IsSeparator() ? bar_.ButtonWidth() : p->Control().Width());
-      if (tool && !tool->IsSeparator() && bar_.ShowCaptions())
+      // A button showing its caption is as wide as the caption needs.
+      auto* button = qobject_cast<QAbstractButton*>(p->Widget());
+      int h = std::min(room, tool ? height : desktop_.Scaled(p->Control().Height()));
+      // A caption under its picture that the bar is too low for goes beside it.
+      if (auto* q = qobject_cast<QToolButton*>(p->Widget());
+          q && q->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && q->sizeHint().height() > h)
+        q->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      auto* shown = qobject_cast<QToolButton*>(p->Widget());
+      bool captioned =
+          button && !button->text().isEmpty() && (!shown || shown->toolButtonStyle() != Qt::ToolButtonIconOnly);
+      if (captioned && (!tool || !tool->IsSeparator()))
         width = std::max(width, p->Widget()->sizeHint().width());
-      p->Widget()->setGeometry(x, 2, width, tool ? height : desktop_.Scaled(p->Control().Height()));
+      p->Widget()->setGeometry(x, 2, width, h);
       x += width;
     }
   }

@@ -293,24 +293,55 @@ TModalResult TForm::ShowModal() {
     return modalResult_;
 }
 
+namespace {
+
+// The forms whose close runs its questions and handlers now: a close asked
+// meanwhile (by a handler the question's box set off) is not started.
+std::vector<const TForm*>& ClosingForms() {
+    static std::vector<const TForm*> forms;
+    return forms;
+}
+
+bool Closing(const TForm* form) {
+    const auto& forms = ClosingForms();
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+struct TClosingScope {
+    explicit TClosingScope(const TForm* form) : Form(form) { ClosingForms().push_back(form); }
+    ~TClosingScope() {
+        auto& forms = ClosingForms();
+        forms.erase(std::find(forms.begin(), forms.end(), Form));
+    }
+    const TForm* Form;
+};
+
+}  // namespace
+
 bool TForm::CloseModal() {
-    TCloseAction action = TCloseAction::caNone;
-    try {
-        if (CloseQuery()) {
-            action = TCloseAction::caHide;
-            DoClose(action);
-        }
-        if (action == TCloseAction::caNone) {
+    // A close asked while this one still asks (a handler run by the
+    // question's box) is ignored: the close in progress decides.
+    if (Closing(this)) return false;
+    {
+        TClosingScope closing(this);
+        TCloseAction action = TCloseAction::caNone;
+        try {
+            if (CloseQuery()) {
+                action = TCloseAction::caHide;
+                DoClose(action);
+            }
+            if (action == TCloseAction::caNone) {
+                SetModalResult(mrNone);
+                return false;
+            }
+            if (action == TCloseAction::caFree) Release();
+        } catch (const EInteractionFailure&) {
+            throw;
+        } catch (...) {
             SetModalResult(mrNone);
+            Application->HandleException(this, std::current_exception());
             return false;
         }
-        if (action == TCloseAction::caFree) Release();
-    } catch (const EInteractionFailure&) {
-        throw;
-    } catch (...) {
-        SetModalResult(mrNone);
-        Application->HandleException(this, std::current_exception());
-        return false;
     }
     modalDone_ = true;
     if (Visible()) SetVisible(false);
@@ -322,11 +353,15 @@ void TForm::Close() {
         SetModalResult(mrCancel);
         return;
     }
-    if (!CloseQuery()) return;
+    if (Closing(this)) return;
     TCloseAction action = formStyle_ == TFormStyle::fsMDIChild
                               ? ((borderIcons_ & biMinimize) ? TCloseAction::caMinimize : TCloseAction::caNone)
                               : TCloseAction::caHide;
-    DoClose(action);
+    {
+        TClosingScope closing(this);
+        if (!CloseQuery()) return;
+        DoClose(action);
+    }
     switch (action) {
     case TCloseAction::caNone:
         return;

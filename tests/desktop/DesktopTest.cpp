@@ -177,8 +177,8 @@ TEST_F(DesktopTest, DrawsTheFormByControlClassWithTheDescriptionsSizesAndTexts) 
   ShowSample();
   QWidget* window = desktop->WindowOf(sample->form.get());
   EXPECT_EQ(window->windowTitle(), "Cadastro de Produtos");
-  // The description's size is the outer size of a framed window.
-  EXPECT_EQ(window->size(), QSize(desktop->Scaled(560 - 16), desktop->Scaled(420 - 39)));
+  // The description's size is the window's client area, where its controls lie.
+  EXPECT_EQ(window->size(), QSize(desktop->Scaled(560), desktop->Scaled(420)));
   EXPECT_EQ(Widget<QLineEdit>(sample->code)->text(), "10");
   EXPECT_EQ(Widget<QLineEdit>(sample->name)->text(), "CARNE BOVINA");
   EXPECT_EQ(Widget<QLabel>(sample->form->Find<TLabel>("Label1"))->text(), "Descrição");

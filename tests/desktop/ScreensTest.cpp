@@ -38,41 +38,14 @@
 #include "platform/ui/Person.h"
 #include "platform/ui/cxGrid.h"
 #include "server/Database.h"
+#include "tests/desktop/DemoDesktop.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using namespace ui;
 
 namespace {
 
-struct ScreensTest : ::testing::Test {
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zepra-screens-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / "demo.db").string();
-    server::CreateDatabase(path, true);
-    connection = server::Open(path);
-    database = Create<db::TDatabase>(&owner);
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(connection.get());
-    desktop = std::make_unique<desktop::TDesktop>();
-  }
-  void TearDown() override {
-    // The test's timers end with it.
-    timers.reset();
-    desktop.reset();
-    QCoreApplication::processEvents();
-    std::error_code ignored;   // a folder left behind in the temporary folder harms nothing
-    std::filesystem::remove_all(folder, ignored);
-  }
-  db::TQuery* Query(const std::string& sql) {
-    auto* q = Create<db::TQuery>(&owner);
-    q->SetDatabaseName("Data_Base");
-    q->SQL().SetText(sql);
-    return q;
-  }
+struct ScreensTest : desktop_test::TDemoDesktop {
   // Runs step once the modal form's window is up (the window, its
   // picture), while code outside waits in the modal show.
   void WhenShown(const std::string& designName, std::function<void(TForm&, QWidget&)> step) {
@@ -116,21 +89,11 @@ struct ScreensTest : ::testing::Test {
     empresas->Open();
     return empresas;
   }
-  // The window of the description's size (outer size of a framed window).
+  // The window's client area of the description's size.
   void ExpectDescriptionSize(const TForm& form, const QWidget& window) {
-    bool framed = form.BorderStyle() != TFormBorderStyle::bsNone;
-    EXPECT_EQ(window.size(), QSize(desktop->Scaled(form.Width() - (framed ? 16 : 0)),
-                                   desktop->Scaled(form.Height() - (framed ? 39 : 0))))
-        << form.Name();
+    EXPECT_EQ(window.size(), QSize(desktop->Scaled(form.Width()), desktop->Scaled(form.Height()))) << form.Name();
     EXPECT_EQ(window.windowTitle().toStdString(), form.Caption());
   }
-
-  std::filesystem::path folder;
-  std::unique_ptr<QObject> timers = std::make_unique<QObject>();
-  TComponent owner{nullptr};
-  std::shared_ptr<db::Connection> connection;
-  db::TDatabase* database = nullptr;
-  std::unique_ptr<desktop::TDesktop> desktop;
 };
 
 }  // namespace

@@ -161,6 +161,61 @@ TEST_F(FormsTest, CloseQueryRefusalKeepsModalFormOpenUntilAllowed) {
     EXPECT_EQ(asked, 2);
 }
 
+// While the close's question is up, the front end runs handlers of its own
+// (the pointer leaving a panel as the box appears): those handlers run the
+// modal-result check again, which must not start a second close.
+TEST(FormsCloseTest, ACloseAskedWhileTheCloseAsksIsIgnored) {
+    class TBusyInteraction : public TScriptedInteraction {
+    public:
+        TControl* Panel = nullptr;
+        int Depth = 0;
+        TModalResult ShowDialog(const TDialogRequest& request) override {
+            // Deep enough to show a re-entered close, shallow enough to end.
+            if (Panel && Depth < 3) {
+                ++Depth;
+                Application->Dispatch(Panel, [] {});
+                --Depth;
+            }
+            return TScriptedInteraction::ShowDialog(request);
+        }
+    };
+    const struct {
+        TModalResult Answer;
+        bool Saved, Closed;
+    } cases[] = {{mrYes, true, true}, {mrNo, false, true}, {mrCancel, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TBusyInteraction script;
+        auto form = MakeOwned<TTestForm>(nullptr);
+        auto* panel = new TPanel(form.get());
+        panel->SetName("Panel1");
+        panel->SetParent(form.get());
+        script.Panel = panel;
+        bool saved = false;
+        form->OnCloseQuery = [&](TObject*, bool& canClose) {
+            TModalResult answer = MessageDlg("Dados alterados. Deseja gravar o registro?", TMsgDlgType::mtConfirmation,
+                                             mbYesNoCancel);
+            saved = answer == mrYes;
+            canClose = answer != mrCancel;
+        };
+        form->Button1->OnClick = [&](TObject*) { form->Close(); };
+        script.Answer(c.Answer, "Dados alterados");
+        script.OnModal("TestForm", [&](TForm& f) {
+            Person::Click(form->Button1);
+            EXPECT_EQ(script.Dialogs().size(), 1u);
+            EXPECT_EQ(f.Visible(), !c.Closed);
+            // A form left open closes on the next try, asked once more.
+            if (!c.Closed) {
+                script.Answer(mrNo, "Dados alterados");
+                Person::Click(form->Button1);
+            }
+        });
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+        EXPECT_EQ(saved, c.Saved);
+        EXPECT_EQ(script.Dialogs().size(), c.Closed ? 1u : 2u);
+    }
+}
+
 TEST_F(FormsTest, CloseRequestPostedDuringCreateEndsTheModalShow) {
     class TSelfClosing : public TTestForm {
     public:
