@@ -128,8 +128,12 @@ void TF_DetailGridBase::GravaNaTransacao() {
 }
 
 void TF_DetailGridBase::ExcluiNaTransacao() {
+    // A failed delete takes back only the deletion: the row comes back and
+    // the person's other pending changes stay to be saved.
+    db::TDeletion Exclusao;
     GravaEmTransacao(
-        *MainTable, [this] { MainTable->Delete(); }, OnCommit, true, [this] { Cancela(); });
+        *MainTable, [&] { Exclusao = MainTable->DeleteNoting(); }, OnCommit, true,
+        [&] { MainTable->RevertDeletion(Exclusao); });
 }
 
 void TF_DetailGridBase::ExecutaOnExit() {

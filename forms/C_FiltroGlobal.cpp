@@ -247,10 +247,12 @@ std::string TF_FiltroGlobal::AjustaOrdemDesc(std::string Texto) {
 // ---- OK, Cancel and Filtro -------------------------------------------------------
 
 void TF_FiltroGlobal::B_OKClick(TObject*) {
-    const std::string Texto = MemoWhere->Text();
+    // The criterion as it runs: a decimal comma typed in it reads as the
+    // number (the memo keeps it as typed).
+    std::string Texto = MemoWhere->Text();
     if (!Trim(Texto).empty()) {
         std::string Motivo;
-        if (!CriterioPermitido(Texto, Campos(), Motivo)) RecusaFiltro(Motivo);
+        if (!CriterioPermitido(Texto, Campos(), Motivo, &Texto)) RecusaFiltro(Motivo);
     }
     std::string Criterio;
     const bool TemExtra = !Trim(CONDICAO_EXTRA).empty(), TemTexto = !Trim(Texto).empty();

@@ -3,6 +3,7 @@
 // column with select all, none and invert, and the row colours.
 #include "forms/C_PesquisaGlobal5Report.h"
 
+#include "forms/SqlMarkers.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Dialogs.h"
@@ -221,7 +222,9 @@ void TF_PesquisaGlobal5Report::FormShow(TObject*) {
     chkInativos->SetChecked(false);
     chkAtivos->SetChecked(true);
     AjustandoSituacao = false;
-    Pesquisa();
+    // The opening search with an empty box shows every row, also those
+    // whose search field is null (a LIKE of '%%' would leave them out).
+    PesquisaCom(!Trim(Word_Search->Text()).empty());
     Exibindo = true;
 }
 
@@ -232,14 +235,19 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(TObject*, bool& CanClose) {
 
 // ---- Search -----------------------------------------------------------------------------
 
-void TF_PesquisaGlobal5Report::Pesquisa() {
+void TF_PesquisaGlobal5Report::Pesquisa() { PesquisaCom(true); }
+
+void TF_PesquisaGlobal5Report::PesquisaCom(bool PeloCampo) {
     if (pnlAtivo->Visible() && !chkAtivos->Checked() && !chkInativos->Checked()) {
         MessageDlg("Informe uma das situações, \"Ativo\" ou \"Inativo\" !", TMsgDlgType::mtInformation, mbOK);
         return;
     }
     MontaConsulta(false);
     TCursorAmpulheta Ampulheta;
-    EscreveCondicao();
+    if (PeloCampo)
+        EscreveCondicao();
+    else
+        TrocaClausulaWhere(Query->SQL(), {"WHERE 1 = 1"});
     if (pnlAtivo->Visible()) {
         const std::string& Campo = Pedido.nomeCampoAtivo;
         if (chkAtivos->Checked() && !chkInativos->Checked())

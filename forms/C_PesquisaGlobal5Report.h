@@ -86,6 +86,9 @@ private:
     void ReiniciaParametros();
     // The caller's SQL wrapped between the markers; opened with Abre.
     void MontaConsulta(bool Abre);
+    // The search; PeloCampo false leaves out the condition of the search
+    // field (the active-flag filter still applies).
+    void PesquisaCom(bool PeloCampo);
     // Binds the grid's columns to the query's fields and fills the field list.
     void PreparaColunas();
     std::unique_ptr<rtl::TStringList> ValoresEscolhidos();

@@ -118,10 +118,13 @@ bool TF_Print_Form5::ConfirmaSobrescrever(const std::string& fileName) {
 // else text; otherwise by the field's kind. Null fields stay empty.
 void TF_Print_Form5::EscrevePlanilha(ui::IDataSet* query, int numeroColunas, bool PorTexto) {
     XLS.Clear();
-    XLS.AddSheet();
-    XLS.AddSheet();
-    report::TWorksheet& sheet = XLS.Sheet(0);
-    sheet.Name = "Relatório";
+    report::TWorksheet& sheet = XLS.AddSheet();
+    // The workbook of the first export has its single worksheet under the
+    // default name; the second's writer adds a sheet and names the first.
+    if (!PorTexto) {
+        XLS.AddSheet();
+        sheet.Name = "Relatório";
+    }
     if (!query || !query->Active()) throw Exception("Consulta fechada");
     int colunas = query->FieldCount();
     if (numeroColunas > 0 && numeroColunas < colunas) colunas = numeroColunas;

@@ -109,6 +109,18 @@ bool DataConstanteValida(const std::vector<Token>& t, size_t i, std::string& Mot
     return true;
 }
 
+// A comma at token i written between two numbers with nothing between
+// them, the first without a decimal point or exponent and the second of
+// digits only: a decimal comma.
+bool VirgulaDecimal(const std::vector<Token>& t, size_t i) {
+    if (i == 0 || i + 1 >= t.size()) return false;
+    const Token &Antes = t[i - 1], &Depois = t[i + 1];
+    if (Antes.Kind != TokenKind::Number || Depois.Kind != TokenKind::Number) return false;
+    if (Antes.EndPos != t[i].Pos || Depois.Pos != t[i].EndPos) return false;
+    if (Antes.Text.find_first_not_of("0123456789") != std::string::npos) return false;
+    return Depois.Text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 TClasseValor ClasseValor(const ui::IField* Campo) {
@@ -198,17 +210,24 @@ void RecusaCaractereNulo(const std::string& Valor) {
         throw Exception("O valor digitado contém um caractere nulo (código 0), que não é permitido.");
 }
 
-bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo) {
+bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo,
+                       std::string* Lido) {
     if (Criterio.find('\0') != std::string::npos) {
         Motivo = "O critério contém um caractere nulo (código 0), que não é permitido.";
         return false;
     }
     std::vector<Token> t;
     if (!Tokens(Criterio, t, Motivo)) return false;
-    static const char* const Palavras[] = {"AND", "OR", "NOT", "LIKE", "BETWEEN", "IN", "IS", "NULL"};
-    static const char* const Simbolos[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">=", ",",
+    static const char* const Palavras[] = {"AND", "OR", "NOT", "LIKE", "ESCAPE", "BETWEEN", "IN", "IS", "NULL"};
+    static const char* const Simbolos[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">=",
                                            "+", "-", "*", "/", "||"};
     int Nivel = 0;
+    // Per open parenthesis: whether it holds a list (of IN, or of a call's
+    // arguments), where a comma separates. Elsewhere a comma between two
+    // numbers written together is the decimal comma a person types (1,5).
+    std::vector<bool> Lista;
+    std::string Texto = Criterio;
+    size_t Juntado = t.size();  // the number that a decimal comma ended
     for (size_t i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
         const bool Chamada = i + 1 < t.size() && t[i + 1].IsSymbol("(");
@@ -234,9 +253,25 @@ bool CriterioPermitido(const std::string& Criterio, const std::vector<std::strin
             case TokenKind::Symbol:
                 if (k.IsSymbol("(")) {
                     ++Nivel;
+                    Lista.push_back(i > 0 && (t[i - 1].IsWord("IN") || (t[i - 1].Kind == TokenKind::Identifier &&
+                                                                         FuncaoPermitida(t[i - 1]))));
                     Aceito = true;
                 } else if (k.IsSymbol(")")) {
                     Aceito = --Nivel >= 0;
+                    if (!Lista.empty()) Lista.pop_back();
+                } else if (k.IsSymbol(",")) {
+                    if (!Lista.empty() && Lista.back()) {
+                        Aceito = true;
+                        break;
+                    }
+                    if (!VirgulaDecimal(t, i) || Juntado == i - 1) {
+                        Motivo = "Vírgula fora de uma lista ou de uma função (um número decimal se escreve 1,5 ou "
+                                 "1.5): " + Criterio.substr(static_cast<size_t>(t[i > 0 ? i - 1 : i].Pos));
+                        return false;
+                    }
+                    Texto[static_cast<size_t>(k.Pos)] = '.';
+                    Juntado = i + 1;
+                    Aceito = true;
                 } else {
                     for (const char* s : Simbolos) Aceito = Aceito || k.IsSymbol(s);
                 }
@@ -254,5 +289,6 @@ bool CriterioPermitido(const std::string& Criterio, const std::vector<std::strin
         Motivo = "Parênteses sem par";
         return false;
     }
+    if (Lido) *Lido = std::move(Texto);
     return true;
 }

@@ -47,12 +47,16 @@ std::string LiteralTexto(const std::string& Valor);
 void RecusaCaractereNulo(const std::string& Valor);
 
 // Whether Criterio may become a WHERE condition over a dataset with the
-// fields Campos: every token a field (quoted or not), a literal, a
-// comparison operator, arithmetic (+ - * /), ||, LIKE, BETWEEN, IN, IS,
-// NULL, AND, OR, NOT, a comma, a parenthesis (balanced) or a call of one of
-// the scalar functions of a filter (UPPER, LOWER, NVL, TRIM, LTRIM, RTRIM,
-// SUBSTR, LENGTH, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, ROUND, ABS, CHR); a
-// TO_DATE of constant texts must make a date. No comments, binds, other
-// functions, subqueries or further statements. When not, Motivo says what
-// was refused.
-bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo);
+// fields Campos: every token a field (quoted or not), a literal (texts
+// also as N'...' and q'[...]'), a comparison operator, arithmetic
+// (+ - * /), ||, LIKE with or without ESCAPE, BETWEEN, IN, IS, NULL, AND,
+// OR, NOT, a parenthesis (balanced), a call of one of the scalar functions
+// of a filter (UPPER, LOWER, NVL, TRIM, LTRIM, RTRIM, SUBSTR, LENGTH,
+// TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, ROUND, ABS, CHR), or a comma inside
+// an IN list or a call; a TO_DATE of constant texts must make a date. No
+// comments, binds, other functions, subqueries or further statements. When
+// not, Motivo says what was refused. A comma elsewhere between two numbers
+// written together (1,5) is a decimal comma: Lido, when given, gets the
+// criterion as it is to run, with those commas as decimal points.
+bool CriterioPermitido(const std::string& Criterio, const std::vector<std::string>& Campos, std::string& Motivo,
+                       std::string* Lido = nullptr);

@@ -322,9 +322,20 @@ TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
     return answer;
 }
 
-bool TWalk::InputQuery(const std::string& caption, const std::string& prompt, std::string&) {
-    out_ << "input " << caption << " | " << prompt << " | cancel\n";
-    return false;
+// An input box takes the next answer: ok with a text types that text
+// (ok alone keeps the box's value), cancel cancels; without one it is
+// cancelled.
+bool TWalk::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    bool ok = false;
+    if (!answers_.empty()) {
+        TAnswer a = answers_.front();
+        answers_.pop_front();
+        if (a.Result != mrOk && a.Result != mrCancel) Fail("an input box is answered with ok or cancel");
+        ok = a.Result == mrOk;
+        if (ok && a.HasText) value = a.TextPart;
+    }
+    out_ << "input " << caption << " | " << prompt << " | " << (ok ? "ok \"" + value + "\"" : "cancel") << "\n";
+    return ok;
 }
 
 bool TWalk::ChooseFile(TFileRequest& request) {
@@ -431,7 +442,7 @@ void TWalk::RunLine(const std::string& raw) {
         if (w.size() < 2 || w.size() > 3) Fail("answer ok|yes|no|cancel [\"TEXT\"]");
         TModalResult r = w[1] == "ok" ? mrOk : w[1] == "yes" ? mrYes : w[1] == "no" ? mrNo : w[1] == "cancel" ? mrCancel : mrNone;
         if (r == mrNone) Fail("unknown answer " + w[1]);
-        answers_.push_back({r, w.size() == 3 ? w[2] : std::string()});
+        answers_.push_back({r, w.size() == 3 ? w[2] : std::string(), w.size() == 3});
     } else if (cmd == "file") {
         need(2);
         files_.emplace_back(w[1] != "cancel", w[1]);

@@ -3,7 +3,9 @@
 //
 // One command a line; "#" starts a comment; names are FORM.COMPONENT (or
 // FORM.DATASET.FIELD); texts are quoted ("\n" is Enter, "\"" a quote):
-//   answer ok|yes|no|cancel ["TEXT"]   the next dialog's answer (its text must contain TEXT)
+//   answer ok|yes|no|cancel ["TEXT"]   the next dialog's answer (its text must contain TEXT);
+//                                      for an input box, ok "TEXT" types TEXT (ok alone keeps
+//                                      its value), cancel cancels; unanswered it is cancelled
 //   file "PATH"|cancel                 the next file dialog's answer
 //   click N / dblclick N               a control, menu item, or grid view (its focused row)
 //   type N "TEXT"                      focuses, selects and types over ("" clears the text)
@@ -88,7 +90,8 @@ public:
 private:
     struct TAnswer {
         ui::TModalResult Result;
-        std::string TextPart;
+        std::string TextPart;  // a dialog's text must hold it; an input box takes it
+        bool HasText = false;
     };
     void RunLine(const std::string& line);
     void Settle();

@@ -31,8 +31,8 @@ void PrintUsage() {
       "       zepra-host init-db FILE [--demo]\n"
       "       zepra-host session [--module PATH] [--db FILE] [--language N] [--param NAME=VALUE]...\n"
       "                          [--password-file FILE|-]\n"
-      "       zepra-host products [--module PATH] [--db FILE] [--user U] [--company N] [--modal] [--headless]\n"
-      "                           [--script FILE]\n"
+      "       zepra-host products [--module PATH] [--db FILE] [--user U] [--company N] [--language N] [--modal]\n"
+      "                           [--headless] [--script FILE]\n"
       "  --module PATH  the module library to load (default: the one built beside the host)\n"
       "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
@@ -43,7 +43,8 @@ void PrintUsage() {
       "  --password-file the login password from FILE (readable only by its owner) or, with -,\n"
       "                 from standard input; a PASSWORD given with --param is readable by any local user\n"
       "  products       open the product registration (Ex_F_Produtos) as user U (default ZEPRA) in\n"
-      "                 company N (default 1): in a window when a display is there, else print the\n"
+      "                 company N (default 1), in the session's LANGUAGE N (1 Portuguese, the default; 2\n"
+      "                 Spanish; 3 English): in a window when a display is there, else print the\n"
       "                 list as shown; --script runs a walk script headless and prints its transcript\n"
       "       zepra-host print EXPORT INVOICE-KEY [--module PATH] [--db FILE] [--headless]\n"
       "                  [--propriedade ID] [--pdf OUT.pdf] [--text OUT.txt]\n"
@@ -198,7 +199,7 @@ void PrintProductList(std::ostream& out) {
 int Products(int argc, char** argv) {
   std::filesystem::path modulePath = zepra::DefaultModulePath();
   std::filesystem::path database = zepra::DefaultDatabasePath();
-  std::string user = "ZEPRA", script;
+  std::string user = "ZEPRA", script, language = "1";
   int company = 1;
   bool modal = false, headless = false;
   for (int i = 2; i < argc; ++i) {
@@ -207,6 +208,7 @@ int Products(int argc, char** argv) {
     if (arg == "--module" && hasValue) modulePath = argv[++i];
     else if (arg == "--db" && hasValue) database = argv[++i];
     else if (arg == "--user" && hasValue) user = argv[++i];
+    else if (arg == "--language" && hasValue) language = argv[++i];
     else if (arg == "--company" && hasValue) {
       try {
         company = std::stoi(argv[++i]);
@@ -250,7 +252,7 @@ int Products(int argc, char** argv) {
       db::RegisterServer(kServidorProdutos, server::Options(database.string(), user));
       connection->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", company}});
       // The demo logs in without a password; the value is handed over, never printed.
-      zepra::WriteSessionRows(*connection, {{"LANGUAGE", "1"},
+      zepra::WriteSessionRows(*connection, {{"LANGUAGE", language},
                                             {"SERVER NAME", kServidorProdutos},
                                             {"USER NAME", user},
                                             {"PASSWORD", ""},

@@ -423,7 +423,12 @@ bool TDesktop::RouteKey(TPeer& peer, QKeyEvent& event) {
   if (event.key() == Qt::Key_Backtab) shift |= ui::ssShift;
   QString text = event.text();
   bool modified = (shift & (ui::ssCtrl | ui::ssAlt)) != 0;
-  bool printable = !text.isEmpty() && text.at(0).isPrint() && !modified;
+  // A character outside the Basic Multilingual Plane is a surrogate pair
+  // in the text: printable as the whole character.
+  const char32_t first = text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()
+                             ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                             : (text.isEmpty() ? 0 : text.at(0).unicode());
+  bool printable = !text.isEmpty() && QChar::isPrint(first) && !modified;
   if (printable) {
     // The key's own code when it gives the character the model would make
     // of it (so OnKeyDown sees it too); else the character alone.

@@ -1832,6 +1832,53 @@ void TDataSet::RevertRecord() {
     DataEvent(TDataEvent::DataSetChange);
 }
 
+TDeletion TDataSet::DeleteNoting() {
+    TDeletion d;
+    if (cachedUpdates_ && Active() && state_ != dsInsert && cur_ >= 0) {
+        const TRecord* r = visible_[cur_];
+        d.id_ = r->Id;
+        d.firstId_ = firstId_;
+        d.status_ = r->Status;
+        d.changeSeq_ = r->ChangeSeq();
+        d.storage_ = static_cast<size_t>(StorageIndexOf(r));
+        if (r->Status == usInserted) d.values_ = ValuesOf(r->Current());
+    }
+    Delete();
+    return d;
+}
+
+void TDataSet::RevertDeletion(const TDeletion& d) {
+    if (!d || !Active() || !cachedUpdates_ || d.firstId_ != firstId_) return;
+    if (state_ == dsEdit || state_ == dsInsert) Cancel();
+    TRowList& rows = Rows();
+    TRecord* r = nullptr;
+    for (TRecord* x : rows)
+        if (x->Id == d.id_) r = x;
+    if (d.status_ == usInserted) {
+        // A row inserted in the cache leaves it when deleted: it comes back
+        // as the same pending insert.
+        if (r) return;
+        r = NewRecord();
+        r->Id = d.id_;
+        Changed(*r).Values = std::make_unique<std::vector<Variant>>(d.values_);
+        Changed(*r).ChangeSeq = d.changeSeq_;
+        r->Status = usInserted;
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(d.storage_, rows.size())), r);
+    } else {
+        if (!r || r->Status != usDeleted) return;
+        r->Status = d.status_;
+        TChange& c = Changed(*r);
+        c.ChangeSeq = d.changeSeq_;
+        // An unchanged row's copy of its values, taken by the delete, goes.
+        if (d.status_ == usUnmodified) c.Original.reset();
+    }
+    RebuildVisible();
+    Unsplit();
+    cur_ = VisibleIndexOfId(d.id_);
+    bof_ = eof_ = false;
+    DataEvent(TDataEvent::DataSetChange);
+}
+
 Variant TDataSet::SetStoredValue(const std::string& fieldName, const Variant& value) {
     CheckActive();
     if (state_ == dsInsert || cur_ < 0) DatabaseError("No stored row to set '" + fieldName + "' on", this);

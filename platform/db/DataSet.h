@@ -57,6 +57,24 @@ struct TBookmark {
     friend bool operator==(const TBookmark&, const TBookmark&) = default;
 };
 
+// What a Delete changed in the cache of updates: the row, the status and
+// change order it had there, its place, and an inserted row's values. A
+// caller whose apply of the deletion failed takes back that one change
+// with RevertDeletion. Empty when nothing was noted.
+class TDeletion {
+public:
+    explicit operator bool() const { return id_ != 0; }
+
+private:
+    friend class TDataSet;
+    std::uint64_t id_ = 0;
+    std::uint64_t firstId_ = 0;  // the open the row belongs to
+    TUpdateStatus status_ = usUnmodified;
+    std::uint64_t changeSeq_ = 0;
+    size_t storage_ = 0;
+    std::vector<rtl::Variant> values_;  // of a row inserted in the cache
+};
+
 // A value of a row as read: compact, the text of a string or blob in the
 // dataset's text store. A row that changes keeps Variants instead.
 struct TCell {
@@ -323,6 +341,15 @@ public:
     void CommitUpdates();
     void CancelUpdates();
     void RevertRecord();
+    // Delete of the current row in cached-update mode, noting what it
+    // changed in the cache (nothing when not caching, or when it only
+    // cancelled an insert).
+    TDeletion DeleteNoting();
+    // Takes back a noted deletion while it is still pending: the row comes
+    // back at its place, current, with the status and the pending changes
+    // it had; every other pending change stays. Once the deletion was
+    // confirmed or cancelled, or the dataset was read again, nothing happens.
+    void RevertDeletion(const TDeletion& deletion);
     // Sets a field of the current row as if the database had returned that
     // value: its current and old values (and the edit buffer while editing)
     // take it, its update status and the row's other pending changes stay.

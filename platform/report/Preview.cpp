@@ -109,6 +109,9 @@ std::shared_ptr<TPicture> TPreviewModel::RenderCurrentPage() const {
 void TPreviewModel::Print() {
     if (!report_) return;
     if (report_->PreparedPages().PageCount() == 0) report_->Prepare();
+    // A report that printed no page (empty, not printed when empty) sends
+    // nothing to the printer, as its own Print does.
+    if (report_->PreparedPages().PageCount() == 0) return;
     report_->PrintPrepared();
 }
 

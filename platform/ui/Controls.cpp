@@ -313,6 +313,23 @@ void TWinControl::KeyUp(Word& key, TShiftState shift) {
     if (EventsActive()) OnKeyUp(this, key, shift);
 }
 
+std::u16string TTypedUnits::Take(char16_t unit) {
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    const char16_t first = high_;
+    high_ = high ? unit : 0;
+    if (high) return {};
+    if (low) return first ? std::u16string{first, unit} : std::u16string();
+    return std::u16string(1, unit);
+}
+
+size_t TTypedUnits::LastCharUnits(const std::u16string& text, size_t end) {
+    end = std::min(end, text.size());
+    if (end == 0) return 0;
+    const char16_t last = text[end - 1];
+    if (end >= 2 && last >= 0xDC00 && last <= 0xDFFF && text[end - 2] >= 0xD800 && text[end - 2] <= 0xDBFF) return 2;
+    return 1;
+}
+
 void TWinControl::KeyPress(char16_t& key) {
     if (EventsActive()) OnKeyPress(this, key);
     if (key != 0) TypeChar(key);

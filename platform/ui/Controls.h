@@ -14,6 +14,22 @@
 
 namespace ui {
 
+// Typed UTF-16 units made whole characters. A character outside the Basic
+// Multilingual Plane comes as a surrogate pair, one unit at a time: the
+// first half waits for its second, and the two are typed as one.
+class TTypedUnits {
+public:
+    // The character that this unit completes (one unit, or both halves of a
+    // pair); empty while a first half waits, and for a second half that
+    // follows no first.
+    std::u16string Take(char16_t unit);
+    // The units of the character that ends at end (2 for a pair, else 1; 0 at the start).
+    static size_t LastCharUnits(const std::u16string& text, size_t end);
+
+private:
+    char16_t high_ = 0;
+};
+
 class TWinControl;
 class TForm;
 class TPopupMenu;

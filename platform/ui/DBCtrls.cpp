@@ -207,7 +207,12 @@ void TDBCheckBox::DataChange() {
 
 void TDBCheckBox::Toggle() {
     if (!link_.Edit()) return;
-    TCheckBox::Toggle();
+    // A box that shows no value (its field is null) and offers no grayed
+    // state is checked by the click, as the grid's check boxes are.
+    if (State() == TCheckBoxState::cbGrayed && !AllowGrayed())
+        SetState(TCheckBoxState::cbChecked);
+    else
+        TCheckBox::Toggle();
     // The new state goes into the field at once, as a click does.
     link_.Modified(true);
     link_.UpdateRecord();

@@ -137,13 +137,19 @@ void RouteKey(TForm* form, Word key, TShiftState shift) {
 
 void TypeInto(TForm* form, const std::string& text) {
     std::u16string units = rtl::Utf8ToUtf16(text);
-    for (char16_t c : units) {
+    for (size_t i = 0; i < units.size();) {
+        // One character a gesture: both halves of a surrogate pair go to the
+        // control together, as a keyboard sends them.
+        const size_t n = i + 1 < units.size() && units[i] >= 0xD800 && units[i] <= 0xDBFF ? 2 : 1;
         Run(form, [&] {
-            if (c == u'\n')
-                RouteKey(form, VK_RETURN, 0);
-            else
-                RouteChar(form, form->Active() ? form->ActiveControl() : nullptr, c);
+            for (size_t k = i; k < i + n; ++k) {
+                if (units[k] == u'\n')
+                    RouteKey(form, VK_RETURN, 0);
+                else
+                    RouteChar(form, form->Active() ? form->ActiveControl() : nullptr, units[k]);
+            }
         });
+        i += n;
     }
 }
 

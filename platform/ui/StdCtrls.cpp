@@ -199,8 +199,10 @@ void TCustomEdit::TypeChar(char16_t& key) {
             return;
         }
         if (selLength_ == 0 && selStart_ > 0) {
-            --selStart_;
-            selLength_ = 1;
+            // The character before the caret, both halves of a pair.
+            const int units = static_cast<int>(TTypedUnits::LastCharUnits(U16(Text()), static_cast<size_t>(selStart_)));
+            selStart_ -= units;
+            selLength_ = units;
         }
         if (selLength_ > 0) SetSelText("");
         return;
@@ -211,12 +213,14 @@ void TCustomEdit::TypeChar(char16_t& key) {
         key = 0;
         return;
     }
-    if (maxLength_ > 0 && rtl::Length(Text()) - selLength_ + 1 > maxLength_) {
+    const std::u16string typed = typed_.Take(key);
+    if (typed.empty()) return;
+    if (maxLength_ > 0 && rtl::Length(Text()) - selLength_ + static_cast<int>(typed.size()) > maxLength_) {
         Beep();
         key = 0;
         return;
     }
-    SetSelText(U8(std::u16string(1, key)));
+    SetSelText(U8(typed));
 }
 
 // ---- TMaskEdit -------------------------------------------------------------
@@ -747,15 +751,16 @@ void TComboBox::TypeChar(char16_t& key) {
     }
     std::u16string all = U16(text_);
     if (key == 8) {
-        if (!all.empty()) all.pop_back();
+        all.resize(all.size() - TTypedUnits::LastCharUnits(all, all.size()));
     } else if (Printable(key)) {
-        if (maxLength_ > 0 && static_cast<int>(all.size()) >= maxLength_) {
+        const std::u16string unit = typed_.Take(key);
+        if (unit.empty()) return;
+        if (maxLength_ > 0 && static_cast<int>(all.size() + unit.size()) > maxLength_) {
             Beep();
             key = 0;
             return;
         }
-        char16_t c = key;
-        std::string typed = U8(std::u16string(1, c));
+        std::string typed = U8(unit);
         if (charCase_ == TEditCharCase::ecUpperCase) typed = rtl::AnsiUpperCase(typed);
         if (charCase_ == TEditCharCase::ecLowerCase) typed = rtl::AnsiLowerCase(typed);
         all += U16(typed);

@@ -107,6 +107,7 @@ private:
     bool modified_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
+    TTypedUnits typed_;
 };
 
 class TEdit : public TCustomEdit {
@@ -362,6 +363,7 @@ private:
     TEditCharCase charCase_ = TEditCharCase::ecNormal;
     int maxLength_ = 0;
     bool droppedDown_ = false;
+    TTypedUnits typed_;
 };
 
 class TListBox : public TCustomListControl {

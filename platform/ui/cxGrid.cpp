@@ -1391,7 +1391,7 @@ void TcxCustomGridTableView::TypeChar(char16_t& key) {
     if (key == 8) {
         if (editing_) {
             std::u16string units = rtl::Utf8ToUtf16(editText_);
-            if (!units.empty()) units.pop_back();
+            units.resize(units.size() - TTypedUnits::LastCharUnits(units, units.size()));
             editText_ = rtl::Utf16ToUtf8(units);
             ViewChanged("EditText");
         }
@@ -1408,7 +1408,7 @@ void TcxCustomGridTableView::TypeChar(char16_t& key) {
         editing_ = true;
         editText_.clear();
     }
-    editText_ += rtl::Utf16ToUtf8(std::u16string(1, key));
+    editText_ += rtl::Utf16ToUtf8(typed_.Take(key));
     key = 0;
     ViewChanged("EditText");
 }

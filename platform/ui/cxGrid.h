@@ -849,6 +849,7 @@ private:
     int lastFocusedRecord_ = -1;
     bool editing_ = false;
     std::string editText_;
+    TTypedUnits typed_;
     int sortSerial_ = 0;
 };
 

@@ -45,6 +45,10 @@ TEST(TokenizerTest, TokensOfTheDialect) {
         {"a||b <> c != d ^= e <= 1.5 >= .5", "I:a || I:b <> I:c != I:d ^= I:e <= N:1.5 >= N:.5 $ "},
         {":nome_api :NomeRecurso", "B:nome_api B:NomeRecurso $ "},
         {"x := 1", "I:x := N:1 $ "},
+        // National and q-quoted texts; names that merely start with N or Q.
+        {"N'ação' n'x' NQ'[a]' q'[it's]' Q'{a}b}' q'<x>' q'(y)' q'!a'b!' q'#:x#'",
+         "S:ação S:x S:a S:it's S:a}b S:x S:y S:a'b S::x $ "},
+        {"nome q1 N 'x' qtd", "I:nome I:q1 I:N S:x I:qtd $ "},
     };
     for (const auto& c : cases) EXPECT_EQ(Kinds(Tokenize(c.Sql)), c.Tokens) << c.Sql;
 }
@@ -53,6 +57,20 @@ TEST(TokenizerTest, UnterminatedTextsFail) {
     EXPECT_THROW(Tokenize("select 'abc from dual"), db::ETranslateError);
     EXPECT_THROW(Tokenize("select \"abc from dual"), db::ETranslateError);
     EXPECT_THROW(Tokenize("select 1 /* no end"), db::ETranslateError);
+    EXPECT_THROW(Tokenize("select q'[abc' from dual"), db::ETranslateError);
+    EXPECT_THROW(Tokenize("select q'[abc]"), db::ETranslateError);
+}
+
+// The texts read as literals by the engine: national and q-quoted texts
+// are ordinary text values.
+TEST(TokenizerTest, NationalAndQuotedTextsAreTexts) {
+    auto c = dbtest::FixtureDatabase();
+    auto st = c->Prepare("SELECT N'ação' A, q'[D'AVILA]' B, LENGTH(q'{x}') C FROM DUAL WHERE 'x' LIKE q'[x]'");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    EXPECT_EQ(st->ColumnText(0), "ação");
+    EXPECT_EQ(st->ColumnText(1), "D'AVILA");
+    EXPECT_EQ(st->ColumnText(2), "1");
 }
 
 TEST(TokenizerTest, BindsInsideLiteralsAndCommentsAreNotParameters) {

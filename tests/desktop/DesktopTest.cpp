@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -265,6 +266,21 @@ TEST_F(DesktopTest, TypingAndKeysInTheWidgetsAreTheModelsGestures) {
   EXPECT_EQ(sample->products.State(), TDataSetState::dsBrowse);
   EXPECT_EQ(sample->products.Stored(1, "DESCRICAO_PRODUTO").AsString(), "ICANH");
   EXPECT_EQ(Widget<QTableView>(sample->grid)->model()->index(0, 1).data().toString(), "ICANH");
+}
+
+// A keyboard sends a character outside the Basic Multilingual Plane as one
+// key whose text is a surrogate pair: the model types it whole.
+TEST_F(DesktopTest, ACharacterOutsideTheBasicPlaneIsTypedWhole) {
+  ShowSample();
+  auto* name = Widget<QLineEdit>(sample->name);
+  QTest::mouseClick(name, Qt::LeftButton);
+  name->selectAll();
+  QTest::keyClicks(name, "a");
+  QKeyEvent riso(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  QApplication::sendEvent(name, &riso);
+  QTest::keyClicks(name, "b");
+  EXPECT_EQ(sample->name->Text(), "A\xF0\x9F\x98\x80" "B");
+  EXPECT_EQ(name->text().toStdString(), "A\xF0\x9F\x98\x80" "B");
 }
 
 TEST_F(DesktopTest, TheModelsChangesReachTheWidgets) {

@@ -209,6 +209,43 @@ TYPED_TEST(DetailGridTest, AFailedDeleteBringsTheRowBack) {
     EXPECT_FALSE(this->Database1->InTransaction());
 }
 
+TYPED_TEST(DetailGridTest, AFailedDeleteKeepsThePersonsOtherPendingChanges) {
+    // Row 1 edited and row 4 added, both posted and not yet saved; then a
+    // delete whose commit hook fails, of a stored row and of the added one.
+    db::TQuery* q = this->Lista.Q;
+    q->Locate("CODIGO", rtl::Variant(1));
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("PICANHA NOBRE");
+    q->Post();
+    q->Append();
+    q->FieldByName("CODIGO")->SetAsInteger(4);
+    q->FieldByName("NOME")->SetAsString("ACEM");
+    q->Post();
+    this->FalhaNoCommit = true;
+    for (int codigo : {2, 4}) {
+        SCOPED_TRACE(codigo);
+        q->Locate("CODIGO", rtl::Variant(codigo));
+        this->Script.Answer(mrYes, "Deseja excluir registro?");
+        EXPECT_THROW(Geracao<TypeParam>::Exclui(*this->Form, q), rtl::Exception);
+        EXPECT_FALSE(this->Database1->InTransaction());
+        // The deleted row is back, current; the other changes still pending.
+        EXPECT_EQ(q->FieldByName("CODIGO")->AsInteger(), codigo);
+        EXPECT_EQ(q->RecordCount(), 4);
+        EXPECT_EQ(q->Lookup("CODIGO", rtl::Variant(1), "NOME").AsString(), "PICANHA NOBRE");
+        EXPECT_EQ(q->Lookup("CODIGO", rtl::Variant(4), "NOME").AsString(), "ACEM");
+        EXPECT_TRUE(q->UpdatesPending());
+        EXPECT_EQ(this->Nome(1), "PICANHA");
+        EXPECT_EQ(this->Nome(2), "FRALDINHA");
+    }
+    // The next save writes them, and nothing was deleted.
+    this->FalhaNoCommit = false;
+    this->Form->Grava();
+    EXPECT_EQ(this->Nome(1), "PICANHA NOBRE");
+    EXPECT_EQ(this->Nome(2), "FRALDINHA");
+    EXPECT_EQ(this->Nome(4), "ACEM");
+    EXPECT_FALSE(q->UpdatesPending());
+}
+
 TYPED_TEST(DetailGridTest, EachEditFormCallsItsOwnCommitHook) {
     // Two lists may be open, each with its own editor: the hook of one
     // never reaches the other.

@@ -180,14 +180,17 @@ TEST_F(FiltroTest, HostileTypedCriteriaAreRefusedAndTheDialogStaysOpen) {
     EXPECT_THROW(f->Filtro(lista_, true), rtl::EAbort);
 }
 
-// What a person types in the criterion: scalar functions, arithmetic and
-// concatenation run; other functions and constant dates that cannot run
-// are refused naming the term or the fault, and leave the list's SQL.
+// What a person types in the criterion: scalar functions, arithmetic,
+// concatenation, LIKE with ESCAPE, national and q-quoted texts and a
+// number with a decimal comma run; other functions, constant dates that
+// cannot run and a comma outside a list are refused naming the term or the
+// fault, and leave the list's SQL.
 TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused) {
     struct Caso {
         const char* Criterio;
-        std::vector<int> Codigos;  // accepted: the rows it gives
-        const char* Recusa;        // refused: a part of the message
+        std::vector<int> Codigos;    // accepted: the rows it gives
+        const char* Recusa;          // refused: a part of the message
+        const char* Roda = nullptr;  // accepted: the criterion as it runs, when it differs
     };
     const Caso casos[] = {
         {"UPPER(\"NOME\") LIKE 'PIC%'", {10}, nullptr},
@@ -202,13 +205,23 @@ TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused
         {"\"DATA_CADASTRO\" < TO_DATE('31/02/2024','DD/MM/YYYY')", {}, "ORA-01839"},
         {"\"DATA_CADASTRO\" < TO_DATE('01/02/2024','QQ/MM/YYYY')", {}, "ORA-01821"},
         {"\"NOME\" = (SELECT MAX(NOME) FROM ZEPRA_MAT.MATERIAL)", {}, "Termo não permitido: SELECT"},
+        {"\"NOME\" LIKE 'Cup%' ESCAPE '\\' OR \"NOME\" LIKE 'Pic\\%' ESCAPE '\\'", {40}, nullptr},
+        {"\"NOME\" = N'Cupim' OR \"NOME\" = q'[D'AVILA]' OR \"NOME\" = Q'{Picanha}'", {10, 30, 40}, nullptr},
+        {"\"PESO\" > 1,5 AND \"CODIGO_MATERIAL\" IN (10,20,40)", {20}, nullptr,
+         "\"PESO\" > 1.5 AND \"CODIGO_MATERIAL\" IN (10,20,40)"},
+        {"(\"PESO\" BETWEEN 0,5 AND -1,5 + 3) AND ROUND(\"PESO\", 1) < 2", {10, 40}, nullptr,
+         "(\"PESO\" BETWEEN 0.5 AND -1.5 + 3) AND ROUND(\"PESO\", 1) < 2"},
+        {"\"PESO\" > 1, 5", {}, "Vírgula fora de uma lista"},
+        {"\"PESO\" > 1,5,7", {}, "Vírgula fora de uma lista"},
+        {"\"NOME\" = 'a', 'b'", {}, "Vírgula fora de uma lista"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Criterio);
         auto f = Construtor(c.Criterio);
         if (!c.Recusa) {
             const std::string sql = f->Filtro(lista_, true);
-            EXPECT_EQ(sql, Envolto() + " where (" + c.Criterio + ")");
+            EXPECT_EQ(sql, Envolto() + " where (" + (c.Roda ? c.Roda : c.Criterio) + ")");
+            EXPECT_EQ(f->MemoWhere->Text(), c.Criterio);
             EXPECT_EQ(CodigosDe(sql), c.Codigos);
             continue;
         }

@@ -71,6 +71,21 @@ TEST_F(PesquisaGlobal5ReportTest, OnlyActiveRowsAtFirstAndTheTickedValuesComeBac
     EXPECT_FALSE(F->Query->Active());
 }
 
+// The opening search shows every row, also one whose search field (NOME)
+// is null; a search typed afterwards compares that field.
+TEST_F(PesquisaGlobal5ReportTest, TheOpeningSearchShowsRowsWhoseSearchFieldIsNull) {
+    conn_->Execute("INSERT INTO ZEPRA_FIN.CLIENTE VALUES (6, NULL, 'BAGE', 1)");
+    Multipla(ComSelecao);
+    auto l = Abre([&](TF_PesquisaGlobal5Report& f) {
+        EXPECT_EQ(f.ComboBox1->Text(), "NOME");
+        EXPECT_EQ(Codigos(), (Textos{"1", "2", "4", "6"}));
+        Person::Type(f.Word_Search, "silva");
+        Person::Click(f.B_Localiza);
+        EXPECT_EQ(f.ModalResult(), mrOk);  // MARIA SILVA, the one active row
+    });
+    EXPECT_EQ(Lista(l), (Textos{"2"}));
+}
+
 TEST_F(PesquisaGlobal5ReportTest, SelectAllNoneAndInvertWalkEveryRow) {
     Multipla(ComSelecao, 2);
     auto l = Abre([&](TF_PesquisaGlobal5Report& f) {

@@ -187,6 +187,10 @@ TEST_F(PrintFormTest, ExcelExportWritesTheWorkbookTypedByTheValuesTexts) {
     script.Answer(mrYes, "Deseja sobrescrever").Expect("Relatório exportado com sucesso");
     form->exportar_excel(&rows, file, 3);
     EXPECT_EQ(script.Pending(), 0);
+    // A workbook of a single worksheet.
+    const std::string workbook = reporttest::ZipMember(file, "xl/workbook.xml");
+    EXPECT_NE(workbook.find("<sheet "), std::string::npos) << workbook;
+    EXPECT_EQ(workbook.find("<sheet ", workbook.find("<sheet ") + 1), std::string::npos) << workbook;
     const std::string sheet = reporttest::ZipMember(file, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<c r=\"A2\" t=\"s\">"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<c r=\"B2\"><v>12.5</v></c>"), std::string::npos) << sheet;

@@ -113,6 +113,37 @@ TEST_F(Walk, FailuresNameTheirLine) {
     }
 }
 
+// Input boxes take the queued answers: ok with a text types it, ok alone
+// keeps the box's value, cancel and no answer cancel. A typed character
+// outside the Basic Multilingual Plane reaches the edit whole.
+TEST_F(Walk, InputBoxesTakeTheirAnswersAndTypedCharactersStayWhole) {
+    std::vector<std::string> valores;
+    form->Botao->OnClick = [&](TObject*) {
+        for (int i = 0; i < 4; ++i) {
+            std::string v = "padrão";
+            valores.push_back(InputQuery("Valor igual a", "", v) ? v : "(cancelado)");
+        }
+    };
+    const std::string out = Roda(
+        "answer ok \"1,5\"\nanswer ok\nanswer cancel\nclick F_Teste.Botao\n"
+        "type F_Teste.Edit1 \"A\xF0\x9F\x98\x80" "B\"\n");
+    EXPECT_EQ(valores, (std::vector<std::string>{"1,5", "padrão", "(cancelado)", "(cancelado)"}));
+    EXPECT_NE(out.find("input Valor igual a |  | ok \"1,5\"\n"
+                       "input Valor igual a |  | ok \"padrão\"\n"
+                       "input Valor igual a |  | cancel\n"
+                       "input Valor igual a |  | cancel\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(form->Edit1->Text(), "A\xF0\x9F\x98\x80" "B");
+    try {
+        Roda("answer yes\nclick F_Teste.Botao\n");
+        ADD_FAILURE() << "the walk did not fail";
+    } catch (const zepra::EWalkFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("an input box is answered with ok or cancel"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(Walk, LinesAfterAModalShowActInIt) {
     auto* dialogo = Create<TForm>(form.get());
     dialogo->SetName("F_Dialogo");

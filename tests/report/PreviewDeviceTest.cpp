@@ -149,6 +149,29 @@ TEST(Devices, PrinterWithoutCupsSpoolsAPdf) {
     EXPECT_EQ(reporttest::PdfPages(path), 1);
 }
 
+// The preview's print button: a report not printed when empty sends no
+// page to the printer when it has no rows; with rows it sends its pages.
+TEST(Preview, PrintSendsNothingForAnEmptyReport) {
+    PrinterSettingsGuard guard;
+    ScratchDir dir;
+    PrinterSettings().UseCups = false;
+    PrinterSettings().SpoolFolder = dir.Path("spool");
+    for (int count : {0, 12}) {
+        SCOPED_TRACE(count);
+        PagedReport p(count);
+        p.r.PrintIfEmpty = false;
+        TPreviewModel v;
+        v.SetReport(&p.r);
+        EXPECT_EQ(v.PageCount(), count == 0 ? 0 : 2);
+        v.Print();
+    }
+    std::vector<std::filesystem::path> spooled;
+    if (std::filesystem::exists(dir.Path("spool")))
+        for (const auto& f : std::filesystem::directory_iterator(dir.Path("spool"))) spooled.push_back(f.path());
+    ASSERT_EQ(spooled.size(), 1u);
+    EXPECT_EQ(reporttest::PdfPages(spooled[0].string()), 2);
+}
+
 TEST(Spreadsheet, WritesSheetsCellsAndWidths) {
     ScratchDir dir;
     TWorkbook book;
@@ -176,6 +199,28 @@ TEST(Spreadsheet, WritesSheetsCellsAndWidths) {
     EXPECT_NE(strings.find("Picanha &amp; Cia &lt;especial&gt;"), std::string::npos) << strings;
     EXPECT_EQ(s.RowCount(), 2);
     EXPECT_EQ(s.Cell(0, 1)->Kind, TCellKind::ckInteger);
+}
+
+// Date cells hold the spreadsheet's serial of their day, which counts a
+// 29 February 1900 that never was: days before 1 March 1900 are one less.
+TEST(Spreadsheet, DatesGetTheSpreadsheetsSerials) {
+    struct {
+        int Year, Month, Day;
+        const char* Serial;
+    } casos[] = {{1900, 1, 1, "1"}, {1900, 2, 28, "59"}, {1900, 3, 1, "61"}, {2023, 3, 15, "45000"}};
+    ScratchDir dir;
+    TWorkbook book;
+    TWorksheet& s = book.AddSheet();
+    int row = 0;
+    for (const auto& c : casos) s.WriteDateTime(0, row++, rtl::EncodeDate(c.Year, c.Month, c.Day));
+    const std::string file = dir.Path("datas.xlsx");
+    book.SaveToFile(file);
+    const std::string sheet = reporttest::ZipMember(file, "xl/worksheets/sheet1.xml");
+    row = 1;
+    for (const auto& c : casos) {
+        const std::string cell = "<c r=\"A" + std::to_string(row++) + "\" s=\"1\"><v>" + c.Serial + "</v></c>";
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+    }
 }
 
 TEST(Spreadsheet, InvalidSheetNameWritesNothing) {

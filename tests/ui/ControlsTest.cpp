@@ -52,6 +52,34 @@ TEST_F(ControlsTest, EditTypingFollowsMaxLengthCaseAndReadOnly) {
     EXPECT_EQ(changes, 5);
 }
 
+// A character outside the Basic Multilingual Plane is typed whole, in an
+// edit and in an editable combo: the two halves of its surrogate pair, one
+// key each, make one character; Backspace takes both; a length limit
+// counts its two units.
+TEST_F(ControlsTest, CharactersOutsideTheBasicPlaneAreTypedWhole) {
+    const std::string riso = "\xF0\x9F\x98\x80";  // U+1F600
+    auto* edit = Add<TEdit>("Edit1");
+    auto* combo = Add<TComboBox>("ComboBox1");
+    form->Show();
+    for (TWinControl* c : std::initializer_list<TWinControl*>{edit, combo}) {
+        SCOPED_TRACE(c->Name());
+        Person::Type(c, "A" + riso + "B");
+        EXPECT_EQ(c->Text(), "A" + riso + "B");
+        // A keyboard's two keys, unit by unit.
+        for (char16_t unit : {char16_t(0xD83D), char16_t(0xDE00)}) c->KeyPress(unit);
+        EXPECT_EQ(c->Text(), "A" + riso + "B" + riso);
+        Person::PressKey(c, VK_BACK);
+        Person::PressKey(c, VK_BACK);
+        EXPECT_EQ(c->Text(), "A" + riso);
+        Person::PressKey(c, VK_BACK);
+        EXPECT_EQ(c->Text(), "A");
+    }
+    edit->SetMaxLength(2);
+    Person::Type(edit, "A" + riso);
+    EXPECT_EQ(edit->Text(), "A");
+    EXPECT_EQ(script.Beeps(), 1);
+}
+
 TEST_F(ControlsTest, MemoTakesEnterAsANewLineWhenItWantsReturns) {
     auto* memo = Add<TMemo>("Memo1");
     form->Show();

@@ -138,6 +138,29 @@ TEST_F(DBCtrlsTest, CheckBoxAndRadioGroupMapStoredValues) {
     EXPECT_TRUE(active->Checked());
 }
 
+// A box over a null column shows no value: the person's first click
+// checks it and stores the checked value; a box that offers the grayed
+// state keeps it as one of its states.
+TEST_F(DBCtrlsTest, AClickOnACheckBoxOverANullColumnChecksIt) {
+    auto* box = Add<TDBCheckBox>("DBCheckBox1", "ID_TIPO_CONSERVACAO");
+    form->Show();
+    products.Next();  // the row whose column is null
+    EXPECT_EQ(box->State(), TCheckBoxState::cbGrayed);
+    Person::Click(box);
+    EXPECT_EQ(box->State(), TCheckBoxState::cbChecked);
+    EXPECT_EQ(products.FindField("ID_TIPO_CONSERVACAO")->Text(), "1");
+    Person::Click(box);
+    EXPECT_EQ(box->State(), TCheckBoxState::cbUnchecked);
+    EXPECT_EQ(products.FindField("ID_TIPO_CONSERVACAO")->Text(), "0");
+
+    box->SetAllowGrayed(true);
+    products.FindField("ID_TIPO_CONSERVACAO")->SetValue(rtl::Null());
+    EXPECT_EQ(box->State(), TCheckBoxState::cbGrayed);
+    Person::Click(box);
+    EXPECT_EQ(box->State(), TCheckBoxState::cbUnchecked);
+    EXPECT_EQ(products.FindField("ID_TIPO_CONSERVACAO")->Text(), "0");
+}
+
 TEST_F(DBCtrlsTest, LookupShowsTheListTextOfTheKeyAndWritesTheChoice) {
     auto* lookup = Add<TDBLookupComboBox>("DBLookupComboBox1", "ID_TIPO_CONSERVACAO");
     lookup->SetListSource(kindSource);

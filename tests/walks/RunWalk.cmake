@@ -1,5 +1,5 @@
 # Runs one walk script: a fresh demo database in WORK, the host headless
-# with the script (company 2, user ZEPRA) in the walk's folder with its
+# with the script (company 2, user ZEPRA, and the ARGS given) in the walk's folder with its
 # temporary folder in WORK/tmp, the transcript compared with
 # EXPECTED (with EXPECT_FAIL: the host must end with exit 1 naming the
 # failing line). The transcript stays in WORK/transcript.txt, and what the
@@ -19,9 +19,10 @@ set(ENV{ZEPRA_CONFIG} ${WORK}/zepra.conf)
 # walk names are found beside it.
 file(MAKE_DIRECTORY ${WORK}/tmp)
 get_filename_component(walkdir ${WALK} DIRECTORY)
+separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-          ${HOST} products --db ${WORK}/demo.db --company 2 --headless --script ${WALK}
+          ${HOST} products --db ${WORK}/demo.db --company 2 ${args} --headless --script ${WALK}
   WORKING_DIRECTORY ${walkdir}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err

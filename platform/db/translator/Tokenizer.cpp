@@ -67,7 +67,31 @@ void Tokenize(std::string_view sql, std::vector<Token>& out) {
             i = static_cast<int>(close) + 2;
             continue;
         }
-        if (c == '\'') {
+        // A national text literal (N'...') is a text literal; the prefix goes.
+        if ((c == 'N' || c == 'n') && i + 1 < n &&
+            (sql[i + 1] == '\'' || ((sql[i + 1] == 'Q' || sql[i + 1] == 'q') && i + 2 < n && sql[i + 2] == '\'')))
+            ++i;
+        // A text literal with its own quote delimiter: q'[...]', q'{...}',
+        // q'<...>', q'(...)' or q'X...X' for another character X; the text
+        // ends at the closing delimiter followed by a quote.
+        if ((sql[i] == 'Q' || sql[i] == 'q') && i + 2 < n && sql[i + 1] == '\'') {
+            const char open = sql[i + 2];
+            if (open == ' ' || open == '\t' || open == '\r' || open == '\n')
+                throw ETranslateError("invalid quote delimiter of a q-quoted literal", start);
+            const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '(' ? ')' : open;
+            const size_t from = static_cast<size_t>(i) + 3;
+            size_t end = from;
+            for (;; ++end) {
+                end = sql.find(close, end);
+                if (end == std::string_view::npos || end + 1 >= sql.size())
+                    throw ETranslateError("unterminated string literal", start);
+                if (sql[end + 1] == '\'') break;
+            }
+            i = static_cast<int>(end) + 2;
+            push(TokenKind::String, sql.substr(from, end - from), start);
+            continue;
+        }
+        if (sql[i] == '\'') {
             // The value is the text up to the closing quote; only a literal
             // holding '' is folded into a copy of its own.
             ++i;

@@ -11,6 +11,14 @@ namespace report {
 
 namespace {
 
+// The spreadsheet's serial of a date-time. Its day numbers count from 31
+// December 1899 and take 1900 for a leap year, so from 1 March 1900 on they
+// are the date-time's own; before that day they are one less. A time alone
+// (day 0) stays as it is.
+double SerialPlanilha(double dateTime) {
+    return dateTime >= 1 && dateTime < 61 ? dateTime - 1 : dateTime;
+}
+
 // Writes the sheets to `temp`; messages name the file as the caller knows it.
 void Save(const std::vector<const TWorksheet*>& sheets, const std::string& temp, const std::string& fileName) {
     lxw_workbook* wb = workbook_new(temp.c_str());
@@ -41,7 +49,7 @@ void Save(const std::vector<const TWorksheet*>& sheets, const std::string& temp,
             case TCellKind::ckInteger: e = worksheet_write_number(ws, row, col, cell.Number, nullptr); break;
             case TCellKind::ckDateTime: {
                 const bool hasTime = std::abs(cell.Number - std::floor(cell.Number)) > 1e-9;
-                e = worksheet_write_number(ws, row, col, cell.Number, hasTime ? dateTime : date);
+                e = worksheet_write_number(ws, row, col, SerialPlanilha(cell.Number), hasTime ? dateTime : date);
                 break;
             }
             }
