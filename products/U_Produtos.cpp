@@ -1487,8 +1487,8 @@ void TF_Produtos::Q_ProdutoBeforePost(db::TDataSet*) {
                   rtl::FloatToStr(cod_almoxarifado) +
                   "). Efetue um inventário para que as etiquetas sejam canceladas e então proceda com a alteração!",
               kErro, MB_ICONERROR);
-        Editor->PageControl1->SetActivePage(Editor->TabFichaTecnica);
-        Editor->PageControl2->SetActivePage(Editor->TabGeral);
+        Editor->PageControl2->SetActivePage(Editor->TabFichaTecnica);
+        Editor->pgFichaTecnica->SetActivePage(Editor->TabGeral);
         cod_almoxarifado = 0;
         rtl::Abort();
     }

@@ -167,13 +167,13 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     txtCodigoMaterialInterno->SetDataField("DESCRICAO_CODIGO_MATERIAL");
     pnlSituacao = Painel(this, Panel5, "pnlSituacao", 850, 4, 136, 40);
 
-    PageControl1 = CriaControle<TPageControl>(this, this, "PageControl1", 0, 92, 992, 600);
-    TabInformacoesBasica = Aba(this, PageControl1, "TabInformacoesBasica", "Informações Básicas");
-    TabFichaTecnica = Aba(this, PageControl1, "TabFichaTecnica", "Ficha Técnica");
-    TabComercial = Aba(this, PageControl1, "TabComercial", "Comercial");
-    tabFiscal = Aba(this, PageControl1, "tabFiscal", "Fiscal");
-    tabHistoricoAlteracao = Aba(this, PageControl1, "tabHistoricoAlteracao", "Histórico Alteração");
-    tabHistoricoBloqueio = Aba(this, PageControl1, "tabHistoricoBloqueio", "Histórico Bloqueio");
+    PageControl2 = CriaControle<TPageControl>(this, this, "PageControl2", 0, 92, 992, 600);
+    TabInformacoesBasica = Aba(this, PageControl2, "TabInformacoesBasica", "Informações Básicas");
+    TabFichaTecnica = Aba(this, PageControl2, "TabFichaTecnica", "Ficha Técnica");
+    TabComercial = Aba(this, PageControl2, "TabComercial", "Comercial");
+    tabFiscal = Aba(this, PageControl2, "tabFiscal", "Fiscal");
+    tabHistoricoAlteracao = Aba(this, PageControl2, "tabHistoricoAlteracao", "Histórico Alteração");
+    tabHistoricoBloqueio = Aba(this, PageControl2, "tabHistoricoBloqueio", "Histórico Bloqueio");
     // Basic data.
     CriaControles(this, TabInformacoesBasica, P,
                   {{TTipo::Edit, "edtFamilia", "CODIGO_FAMILIA", "Família"},
@@ -277,17 +277,17 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     }
 
     // Technical sheet.
-    PageControl2 = CriaControle<TPageControl>(this, TabFichaTecnica, "PageControl2", 0, 0, 984, 570);
-    TabGeral = Aba(this, PageControl2, "TabGeral", "Geral");
-    tabInsumos = Aba(this, PageControl2, "tabInsumos", "Insumos");
-    TabIdiomas = Aba(this, PageControl2, "TabIdiomas", "Idiomas");
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabFichaTecnica, "pgFichaTecnica", 0, 0, 984, 570);
+    TabGeral = Aba(this, pgFichaTecnica, "TabGeral", "Geral");
+    tabInsumos = Aba(this, pgFichaTecnica, "tabInsumos", "Insumos");
+    TabIdiomas = Aba(this, pgFichaTecnica, "TabIdiomas", "Idiomas");
     for (const char* Nome : {"tabPadraoMicrobiologico", "tabCaracteristicasQualidade", "TabSheet19",
                              "tabCaracteristicasProduto", "tabFichaEmbalagemPrimaria", "tabFichaEmbalagemSecundaria"})
-        Aba(this, PageControl2, Nome, Nome);
+        Aba(this, pgFichaTecnica, Nome, Nome);
     Achado<TTabSheet>(this, "tabPadraoMicrobiologico")->SetCaption("Padrão Microbiológico");
-    Achado<TTabSheet>(this, "tabCaracteristicasQualidade")->SetCaption("Características de Qualidade");
+    Achado<TTabSheet>(this, "tabCaracteristicasQualidade")->SetCaption("Características Qualidade");
     Achado<TTabSheet>(this, "TabSheet19")->SetCaption("Tabela Nutricional");
-    Achado<TTabSheet>(this, "tabCaracteristicasProduto")->SetCaption("Produto");
+    Achado<TTabSheet>(this, "tabCaracteristicasProduto")->SetCaption("Características Produto");
     Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria")->SetCaption("Embalagem Primária");
     Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria")->SetCaption("Embalagem Secundária");
     for (const char* Nome : {"pnlBotaoIdiomas"}) Painel(this, TabIdiomas, Nome, 0, 540, 980, 28);
@@ -382,15 +382,15 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
     Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
 
-    pgFichaTecnica = CriaControle<TPageControl>(this, TabGeral, "pgFichaTecnica", 0, 200, 980, 340);
-    auto* tabTaras = Aba(this, pgFichaTecnica, "tabTaras", "Taras");
-    auto* tabEmbalagem = Aba(this, pgFichaTecnica, "tabEmbalagem", "Peças/Embalagem");
-    auto* tabPeso = Aba(this, pgFichaTecnica, "tabPeso", "Peso");
-    auto* tabEtiquetas = Aba(this, pgFichaTecnica, "tabEtiquetas", "Etiquetas");
-    auto* tabEstocagem = Aba(this, pgFichaTecnica, "tabEstocagem", "Estocagem");
-    auto* tabRend = Aba(this, pgFichaTecnica, "tabRend", "Rendimento");
-    auto* tabRegistroRotulo = Aba(this, pgFichaTecnica, "tabRegistroRotulo", "Registro Rótulo");
-    tabMovimentacao = Aba(this, pgFichaTecnica, "tabMovimentacao", "Movimentação");
+    pgMovimentacao = CriaControle<TPageControl>(this, TabGeral, "pgMovimentacao", 0, 200, 980, 340);
+    auto* tabTaras = Aba(this, pgMovimentacao, "tabTaras", "Taras");
+    auto* tabEmbalagem = Aba(this, pgMovimentacao, "tabEmbalagem", "Peças/Embalagem");
+    auto* tabPeso = Aba(this, pgMovimentacao, "tabPeso", "Peso");
+    auto* tabEtiquetas = Aba(this, pgMovimentacao, "tabEtiquetas", "Etiquetas");
+    auto* tabEstocagem = Aba(this, pgMovimentacao, "tabEstocagem", "Estocagem");
+    auto* tabRend = Aba(this, pgMovimentacao, "tabRend", "Rendimento");
+    auto* tabRegistroRotulo = Aba(this, pgMovimentacao, "tabRegistroRotulo", "Registro Rótulo");
+    tabMovimentacao = Aba(this, pgMovimentacao, "tabMovimentacao", "Movimentação");
     auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
         auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, 300);
         g->SetCaption(Caption);
@@ -514,10 +514,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     }
 
     // Movement page with its receiving and shipping rules.
-    pgMovimentacao = CriaControle<TPageControl>(this, tabMovimentacao, "pgMovimentacao", 0, 0, 976, 410);
-    tabRegrasMovimentacao = Aba(this, pgMovimentacao, "tabRegrasMovimentacao", "Regras");
-    Aba(this, pgMovimentacao, "tabCodigoBarras", "Código de Barras");
-    auto* Entrada = CriaControle<TGroupBox>(this, tabRegrasMovimentacao, "grpRegrasEntrada", 0, 0, 480, 380);
+    auto* Entrada = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasEntrada", 0, 0, 480, 300);
     Entrada->SetCaption(" Regras de Entrada ");
     CriaControles(this, Entrada, P,
                   {{TTipo::Radio, "rgFormaRecebimento", "FORMA_RECEBIMENTO", "Forma Recebimento",
@@ -527,7 +524,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                    {TTipo::Check, "cbPaletizacaoObrigatoria", "PALETIZACAO_OBRIGATORIA", "Paletização Obrigatória"},
                    {TTipo::Check, "cbImprimirEtiquetaProduto", "IMPRIMIR_ETIQUETA_PRODUTO",
                     "Imprimir Etiqueta do Produto"}});
-    auto* Saida = CriaControle<TGroupBox>(this, tabRegrasMovimentacao, "grpRegrasSaida", 490, 0, 480, 380);
+    auto* Saida = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasSaida", 490, 0, 480, 300);
     Saida->SetCaption(" Regras de Saída ");
     CriaControles(this, Saida, P,
                   {{TTipo::Radio, "rgFormaExpedicao", "REGRA_SAIDA", "Forma Expedição",
@@ -544,11 +541,11 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 240, 400, 21);
 
     // Commercial.
-    PageControl3 = CriaControle<TPageControl>(this, TabComercial, "PageControl3", 0, 0, 984, 570);
-    tabExpedicao = Aba(this, PageControl3, "tabExpedicao", "Expedição");
-    Aba(this, PageControl3, "tabComposicao", "Composição");
-    tabGtin = Aba(this, PageControl3, "tabGtin", "GTIN");
-    Aba(this, PageControl3, "tabSimilares", "Similares");
+    pgProdutosComercial = CriaControle<TPageControl>(this, TabComercial, "pgProdutosComercial", 0, 0, 984, 570);
+    tabExpedicao = Aba(this, pgProdutosComercial, "tabExpedicao", "Expedição");
+    Aba(this, pgProdutosComercial, "tabComposicao", "Composição");
+    tabGtin = Aba(this, pgProdutosComercial, "tabGtin", "GTIN");
+    Aba(this, pgProdutosComercial, "tabSimilares", "Similares");
     CriaControles(this, tabExpedicao, P,
                   {{TTipo::Check, "DBCheckBox10", "PERMITE_PEDIDO_SEM_LEITOR", "Permite Pedido Manual"},
                    {TTipo::Radio, "cxDBRadioGroupFormaPadrao", "FORMA_EXPEDICAO_PADRAO", "Forma Padrão",
@@ -562,11 +559,11 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
 
     // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
     Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
-    pgFiscal = CriaControle<TPageControl>(this, tabFiscal, "pgFiscal", 0, 192, 984, 376);
-    tabFaturamento = Aba(this, pgFiscal, "tabFaturamento", "Faturamento");
-    tabEFD = Aba(this, pgFiscal, "tabEFD", "EFD");
-    tabCertificado = Aba(this, pgFiscal, "tabCertificado", "Certificado e Guia de Trânsito");
-    tabCombustivel = Aba(this, pgFiscal, "tabCombustivel", "Combustível");
+    PageControl1 = CriaControle<TPageControl>(this, tabFiscal, "PageControl1", 0, 192, 984, 376);
+    tabFaturamento = Aba(this, PageControl1, "tabFaturamento", "Faturamento");
+    tabEFD = Aba(this, PageControl1, "tabEFD", "EFD");
+    tabCertificado = Aba(this, PageControl1, "tabCertificado", "Certificado e Guia de Trânsito");
+    tabCombustivel = Aba(this, PageControl1, "tabCombustivel", "Combustível");
     CriaControles(this, Panel14, P,
                   {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
                    {TTipo::Text, "DBText3", "DESCRICAO_CLASSIFICACAO", ""},
@@ -656,13 +653,12 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     // Blocking history.
     cxGridBloqueio = CriaControle<TcxGrid>(this, tabHistoricoBloqueio, "cxGridBloqueio", 0, 0, 984, 568);
 
-    PageControl1->SetActivePage(TabInformacoesBasica);
-    PageControl2->SetActivePage(TabGeral);
-    PageControl3->SetActivePage(tabExpedicao);
+    PageControl2->SetActivePage(TabInformacoesBasica);
+    pgFichaTecnica->SetActivePage(TabGeral);
+    pgProdutosComercial->SetActivePage(tabExpedicao);
     pgEstoque->SetActivePage(tabEstoque);
-    pgFichaTecnica->SetActivePage(tabTaras);
-    pgMovimentacao->SetActivePage(tabRegrasMovimentacao);
-    pgFiscal->SetActivePage(tabFaturamento);
+    pgMovimentacao->SetActivePage(tabTaras);
+    PageControl1->SetActivePage(tabFaturamento);
 
     DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");
     DBEdit3 = Achado<TDBEdit>(this, "DBEdit3");
@@ -869,15 +865,17 @@ void TF_ProdutosDetalhe::criaDescricao() {
                        " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
                        " ORDER BY H.DATA DESC",
                        false);
+    // The product's own rows: the outer filter is the product's key, which
+    // the log keeps, rather than its code read as the material code.
     Q_Historico = Filha("Q_Historico",
                         "SELECT /*PRG# 1733*/ LOG.*\n"
-                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA DATA_ALTERACAO, LOG.USUARIO,\n"
-                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE CHAVE_TABELA, LOG.NOME_CAMPO,\n"
-                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_NOVO VALOR_ATUAL\n"
+                        "  FROM (SELECT PRO.CODIGO_PRODUTO CODIGO_MATERIAL, LOG.DATA_ALTERACAO, LOG.USUARIO,\n"
+                        "               'PRODUTO' NOME_TABELA, LOG.CHAVE_TABELA, NOME_CAMPO,\n"
+                        "               LOG.VALOR_ANTERIOR, LOG.VALOR_ATUAL\n"
                         "          FROM ZEPRA.PARAMETRO_LOG LOG, ZEPRA_VEN.PRODUTO PRO\n"
-                        "         WHERE LOG.CHAVE = PRO.SEQUENCIAL_PRODUTO\n"
-                        "           AND LOG.NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
-                        "           AND TRUNC(LOG.DATA) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
+                        "         WHERE LOG.CHAVE_TABELA = PRO.SEQUENCIAL_PRODUTO\n"
+                        "           AND NOME_TABELA = 'ZEPRA_VEN.PRODUTO'\n"
+                        "           AND TRUNC(LOG.DATA_ALTERACAO) BETWEEN :DATA_ALTERACAO_INICIAL AND :DATA_ALTERACAO_FINAL) LOG\n"
                         " WHERE LOG.CHAVE_TABELA = :SEQUENCIAL_PRODUTO\n"
                         "   AND LOG.NOME_CAMPO NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
                         " ORDER BY LOG.DATA_ALTERACAO DESC",
@@ -1133,7 +1131,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
         b_unid_peso->SetEnabled(false);
     }
     // 10.
-    PageControl2->SetActivePage(TabGeral);
+    PageControl2->SetActivePage(TabInformacoesBasica);
     pgEstoque->SetActivePage(tabEstoque);
     // 11. Box-quantity look.
     if (Livre) {
@@ -1224,7 +1222,7 @@ void TF_ProdutosDetalhe::FormShow(TObject* Sender) {
     PageControl1->SetActivePageIndex(0);
     pgMovimentacao->SetActivePageIndex(0);
     pgFichaTecnica->SetActivePageIndex(0);
-    PageControl3->SetActivePageIndex(0);
+    pgProdutosComercial->SetActivePageIndex(0);
     // 22.
     Q_SugestaoRegraSaidaManual->Close();
     Q_SugestaoRegraSaidaManual->Open();

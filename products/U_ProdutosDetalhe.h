@@ -102,7 +102,7 @@ public:
     ui::TPanel* pnlSituacao;
     ui::TSpeedButton* B_ImprimirFichaTecnica;
 
-    ui::TPageControl* PageControl1;
+    ui::TPageControl* PageControl2;  // the editor's tabs
     ui::TTabSheet* TabInformacoesBasica;
     ui::TTabSheet* TabFichaTecnica;
     ui::TTabSheet* TabComercial;
@@ -113,18 +113,16 @@ public:
     ui::TTabSheet* tabEstoque;
     ui::TTabSheet* tabConversaoUnidades;
     ui::TTabSheet* tabCompra;
-    ui::TPageControl* PageControl2;  // inside TabFichaTecnica
+    ui::TPageControl* pgFichaTecnica;  // inside TabFichaTecnica
     ui::TTabSheet* TabGeral;
     ui::TTabSheet* tabInsumos;
     ui::TTabSheet* TabIdiomas;
-    ui::TPageControl* pgFichaTecnica;  // inside TabGeral
+    ui::TPageControl* pgMovimentacao;  // inside TabGeral
     ui::TTabSheet* tabMovimentacao;
-    ui::TPageControl* pgMovimentacao;  // inside tabMovimentacao
-    ui::TTabSheet* tabRegrasMovimentacao;
-    ui::TPageControl* PageControl3;  // inside TabComercial (pgProdutosComercial)
+    ui::TPageControl* pgProdutosComercial;  // inside TabComercial
     ui::TTabSheet* tabExpedicao;
     ui::TTabSheet* tabGtin;
-    ui::TPageControl* pgFiscal;
+    ui::TPageControl* PageControl1;  // inside tabFiscal
     ui::TTabSheet* tabFaturamento;
     ui::TTabSheet* tabEFD;
 
@@ -745,7 +743,7 @@ public:
     void Q_ImagemFichaTecnicaBeforePost(db::TDataSet* DataSet);
     void Q_ImagemFichaTecnicaAfterPost(db::TDataSet* DataSet);
     // The page control that holds the language, nutrition, standard and
-    // photo pages (PageControl2 of this form).
+    // photo pages (pgFichaTecnica of this form).
     void pgFichaTecnicaChange(ui::TObject* Sender);
 
 private:

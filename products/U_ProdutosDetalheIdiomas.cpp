@@ -318,13 +318,13 @@ void TF_ProdutosDetalhe::ligaIdiomas() {
     Q_ImagemFichaTecnica->AfterInsert = UI_METHOD(Q_ImagemFichaTecnicaAfterInsert);
     Q_ImagemFichaTecnica->BeforePost = UI_METHOD(Q_ImagemFichaTecnicaBeforePost);
     Q_ImagemFichaTecnica->AfterPost = UI_METHOD(Q_ImagemFichaTecnicaAfterPost);
-    PageControl2->OnChange = UI_METHOD(pgFichaTecnicaChange);
+    pgFichaTecnica->OnChange = UI_METHOD(pgFichaTecnicaChange);
 }
 
 // ---- Shared steps -------------------------------------------------------------------
 
 void TF_ProdutosDetalhe::pgFichaTecnicaChange(TObject*) {
-    TTabSheet* Pagina = PageControl2->ActivePage();
+    TTabSheet* Pagina = pgFichaTecnica->ActivePage();
     if (Pagina == tabPadraoMicrobiologico_ || Pagina == tabCaracteristicasQualidade_)
         reabrePadraoProduto();
     else if (Pagina == tabCaracteristicasProduto_ || Pagina == tabFichaEmbalagemPrimaria_ ||
@@ -333,11 +333,11 @@ void TF_ProdutosDetalhe::pgFichaTecnicaChange(TObject*) {
 }
 
 std::string TF_ProdutosDetalhe::tipoPadraoAtual() const {
-    return PageControl2->ActivePage() == tabCaracteristicasQualidade_ ? "Q" : "M";
+    return pgFichaTecnica->ActivePage() == tabCaracteristicasQualidade_ ? "Q" : "M";
 }
 
 std::string TF_ProdutosDetalhe::tipoImagemAtual() const {
-    TTabSheet* Pagina = PageControl2->ActivePage();
+    TTabSheet* Pagina = pgFichaTecnica->ActivePage();
     if (Pagina == tabCaracteristicasProduto_) return "PR";
     if (Pagina == tabFichaEmbalagemPrimaria_) return "EP";
     return "ES";
@@ -658,7 +658,7 @@ void TF_ProdutosDetalhe::postaFotoPendente() {
 }
 
 void TF_ProdutosDetalhe::focaGradeFotos() {
-    TTabSheet* Pagina = PageControl2->ActivePage();
+    TTabSheet* Pagina = pgFichaTecnica->ActivePage();
     TcxGridDBTableView* V = Pagina == tabCaracteristicasProduto_   ? cxGridDBTableViewFotos
                             : Pagina == tabFichaEmbalagemPrimaria_ ? cxGridDBTableViewEmbalagensFoto
                                                                    : cxGridEmbalagemSecundariaDBTV;

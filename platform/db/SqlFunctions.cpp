@@ -696,6 +696,10 @@ void ConnectByLoop(sqlite3_context* ctx, int, sqlite3_value**) {
     Guard(ctx, [&] { throw EDbError(1436, "CONNECT BY loop in user data"); });
 }
 
+void ConnectByMemory(sqlite3_context* ctx, int, sqlite3_value**) {
+    Guard(ctx, [&] { throw EDbError(30009, "Not enough memory for CONNECT BY operation"); });
+}
+
 // ------------------------------------------------------- server functions
 
 Value FromSqlite(sqlite3_value* v) {
@@ -774,7 +778,7 @@ void RegisterOracleFunctions(sqlite3* db, Connection* conn) {
         {"ORA_NEXT_DAY", 2, NextDay, true},     {"ORA_EXTRACT", 2, Extract, true},
         {"ORA_SYSDATE", 0, SysDateFn, false},   {"ORA_USER", 0, UserFn, false},
         {"ORA_NEXTVAL", 1, NextValFn, false},   {"ORA_CURRVAL", 1, CurrValFn, false},
-        {"ORA_CONNECT_BY_LOOP", 0, ConnectByLoop, false},
+        {"ORA_CONNECT_BY_LOOP", 0, ConnectByLoop, false}, {"ORA_CONNECT_BY_MEMORY", 0, ConnectByMemory, false},
         {"ORA_DEC", 1, Dec, true},              {"ORA_STORE_NUMBER", 4, StoreNumber, false},
         {"ORA_STORE_TEXT", 4, StoreText, true},
     };

@@ -329,6 +329,33 @@ TEST_F(EngineTest, CycleInAHierarchyRaises) {
               1436);
 }
 
+// Without PRIOR no row is tied to its parent: each level takes every row of
+// the source while the condition holds, so DUAL generates rows.
+TEST_F(EngineTest, AHierarchyWithoutPriorGeneratesRows) {
+    struct C {
+        const char* Sql;
+        std::vector<std::string> Rows;
+    };
+    const C cases[] = {
+        {"SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= 3", {"1", "2", "3"}},
+        {"SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= 0", {"1"}},
+        {"SELECT TO_CHAR(TO_DATE('28/02/2024', 'DD/MM/YYYY') + LEVEL - 1, 'DD/MM') FROM DUAL CONNECT BY LEVEL <= 3",
+         {"28/02", "29/02", "01/03"}},
+        {"SELECT SUM(LEVEL) FROM DUAL CONNECT BY LEVEL <= 100", {"5050"}},
+        {"SELECT N FROM (SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= 5) WHERE MOD(N, 2) = 0 ORDER BY N DESC",
+         {"4", "2"}},
+        // Two states: two roots, each with both states below it.
+        {"SELECT COUNT(1) FROM ZEPRA_MAT.ESTADO CONNECT BY LEVEL <= 2", {"6"}},
+        {"SELECT LEVEL || UF FROM ZEPRA_MAT.ESTADO START WITH UF = 'SP' CONNECT BY LEVEL <= 2 ORDER BY 1",
+         {"1SP", "2PR", "2SP"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rows(*db_, c.Sql), c.Rows) << c.Sql;
+    // With PRIOR a row that is its own ancestor is still a loop.
+    EXPECT_EQ(OraCodeOf("SELECT LEVEL FROM DUAL CONNECT BY PRIOR DUMMY = DUMMY AND LEVEL <= 3"), 1436);
+    // A condition that never fails ends with an error rather than running on.
+    EXPECT_EQ(OraCodeOf("SELECT LEVEL FROM DUAL CONNECT BY 1 = 1"), 30009);
+}
+
 TEST_F(EngineTest, ErrorsCarryOracleCodes) {
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('SP', 'Outra vez')"), 1);
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL) VALUES (50)"), 1400);

@@ -58,7 +58,7 @@ protected:
     void Aba(TF_ProdutosDetalhe& e, const std::string& Pagina) {
         auto* p = dynamic_cast<TTabSheet*>(e.FindComponent(Pagina));
         ASSERT_NE(p, nullptr) << Pagina;
-        if (p->PageControl() == e.PageControl3) Person::SelectTab(e.PageControl1, e.TabComercial);
+        if (p->PageControl() == e.pgProdutosComercial) Person::SelectTab(e.PageControl2, e.TabComercial);
         Person::SelectTab(p->PageControl(), p);
     }
     // Closes the editor, discarding what is still unsaved.

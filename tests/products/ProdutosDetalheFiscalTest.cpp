@@ -116,8 +116,8 @@ TEST_F(ProdutosDetalheFiscalTest, HistoryRefusesEmptyOrInvertedDatesAndListsTheP
     };
     int Id = 2601;
     for (const TLog& l : Logs)
-        Executa("INSERT INTO ZEPRA.PARAMETRO_LOG (ID_PARAMETRO_LOG, NOME_TABELA, NOME_CAMPO, CHAVE, VALOR_ANTERIOR, "
-                "VALOR_NOVO, USUARIO, DATA) VALUES (" +
+        Executa("INSERT INTO ZEPRA.PARAMETRO_LOG (ID_PARAMETRO_LOG, NOME_TABELA, NOME_CAMPO, CHAVE_TABELA, VALOR_ANTERIOR, "
+                "VALOR_ATUAL, USUARIO, DATA_ALTERACAO) VALUES (" +
                 std::to_string(Id++) + ", 'ZEPRA_VEN.PRODUTO', '" + l.Campo + "', '" + std::to_string(l.Chave) +
                 "', 'A', 'B', 'VENDAS', TO_DATE('" + l.Data + "', 'DD/MM/YYYY HH24:MI'))");
     Abre();
@@ -232,7 +232,7 @@ TEST_F(ProdutosDetalheFiscalTest, FiscalCodesFillTheirTextsAndKeysAndUnknownCode
         EXPECT_TRUE(Script.Dialogs().empty());
 
         // F3 opens the lookup; the chosen code goes through the exit.
-        e.PageControl1->SetActivePage(e.tabFiscal);
+        e.PageControl2->SetActivePage(e.tabFiscal);
         Script.OnModal("F_PesquisaGlobal", [](TForm& f) {
             auto& p = static_cast<TF_PesquisaGlobal&>(f);
             ASSERT_TRUE(p.Query->Locate("Código", rtl::Variant(1)));
@@ -257,8 +257,8 @@ TEST_F(ProdutosDetalheFiscalTest, FiscalCodesFillTheirTextsAndKeysAndUnknownCode
 TEST_F(ProdutosDetalheFiscalTest, TheEfdLookupsSearchByDescriptionAndRunTheExit) {
     Abre();
     Edita(1001, [this](TF_ProdutosDetalhe& e) {
-        e.PageControl1->SetActivePage(e.tabFiscal);
-        e.pgFiscal->SetActivePage(e.tabEFD);
+        e.PageControl2->SetActivePage(e.tabFiscal);
+        e.PageControl1->SetActivePage(e.tabEFD);
         struct TCaso {
             ui::TSpeedButton* Botao;
             const char* Procura;
@@ -295,7 +295,7 @@ TEST_F(ProdutosDetalheFiscalTest, RetentionFieldsFollowTheCheckBoxAndKeepTheirVa
             "ALIQUOTA_RETENCAO = 12 WHERE SEQUENCIAL_PRODUTO = 1001");
     Abre();
     Edita(1001, [this](TF_ProdutosDetalhe& e) {
-        e.PageControl1->SetActivePage(e.tabFiscal);
+        e.PageControl2->SetActivePage(e.tabFiscal);
         auto Visiveis = [&e] {
             int n = 0;
             for (ui::TControl* c : std::initializer_list<ui::TControl*>{e.Label15, e.Label17, e.Label18, e.DBEdit10,

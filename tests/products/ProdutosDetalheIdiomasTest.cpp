@@ -76,8 +76,8 @@ protected:
 
     // Brings a page of the technical tab to the front.
     static void Pagina(TF_ProdutosDetalhe& e, const char* Nome) {
-        Person::SelectTab(e.PageControl1, e.TabFichaTecnica);
-        Person::SelectTab(e.PageControl2, static_cast<ui::TTabSheet*>(e.FindComponent(Nome)));
+        Person::SelectTab(e.PageControl2, e.TabFichaTecnica);
+        Person::SelectTab(e.pgFichaTecnica, static_cast<ui::TTabSheet*>(e.FindComponent(Nome)));
     }
 
     std::string Arquivo(const std::string& Nome, const std::string& Bytes) {

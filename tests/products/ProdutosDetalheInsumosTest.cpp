@@ -71,8 +71,8 @@ protected:
         ASSERT_TRUE(Lista->Q_Produto->Locate("SEQUENCIAL_PRODUTO", rtl::Variant(Sequencial)));
         Script.OnModal("F_ProdutosDetalhe", [Passos](TForm& f) {
             auto& e = static_cast<TF_ProdutosDetalhe&>(f);
-            Person::SelectTab(e.PageControl1, e.TabFichaTecnica);
-            Person::SelectTab(e.PageControl2, e.tabInsumos);
+            Person::SelectTab(e.PageControl2, e.TabFichaTecnica);
+            Person::SelectTab(e.pgFichaTecnica, e.tabInsumos);
             Passos(e);
             if (e.ModalResult() == ui::mrNone) {
                 e.Cancela();

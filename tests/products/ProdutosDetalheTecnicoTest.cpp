@@ -50,9 +50,9 @@ protected:
 
     // Shows the technical page Nome as the person would reach it.
     static void MostraPagina(TF_ProdutosDetalhe& e, const char* Nome) {
-        ui::Person::SelectTab(e.PageControl1, e.TabFichaTecnica);
-        ui::Person::SelectTab(e.PageControl2, e.TabGeral);
-        ui::Person::SelectTab(e.pgFichaTecnica, static_cast<ui::TTabSheet*>(e.FindComponent(Nome)));
+        ui::Person::SelectTab(e.PageControl2, e.TabFichaTecnica);
+        ui::Person::SelectTab(e.pgFichaTecnica, e.TabGeral);
+        ui::Person::SelectTab(e.pgMovimentacao, static_cast<ui::TTabSheet*>(e.FindComponent(Nome)));
     }
 
     // Opens product Sequencial in the editor and runs Passos inside it; the

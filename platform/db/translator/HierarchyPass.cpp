@@ -5,8 +5,13 @@
 // level before through the CONNECT BY condition (PRIOR naming the parent),
 // LEVEL is carried as a column, and the path of row numbers from the root
 // detects a cycle, which raises ORA-01436 as Oracle does (NOCYCLE skips
-// it). The block's WHERE applies to the built hierarchy; without an ORDER
-// BY the rows come in Oracle's depth-first order.
+// it). A condition without PRIOR ties no row to its parent, so, as in
+// Oracle, nothing is a cycle there: every row of the source is a child of
+// every row of the level before while the condition holds (over DUAL, the
+// row generator "CONNECT BY LEVEL <= N"); one that never fails stops with
+// ORA-30009 instead of running forever. The block's WHERE applies to the
+// built hierarchy; without an ORDER BY the rows come in Oracle's
+// depth-first order.
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -17,6 +22,8 @@ namespace db::ora {
 namespace {
 
 const char* const kPrior = "ZP_PRIOR";
+// The deepest level a hierarchy without PRIOR may reach.
+const char* const kMaxLevel = "1000000";
 
 bool IsLevel(const Expr& e) {
     return e.Kind == ExprKind::Column && e.Parts.size() == 1 && e.Parts[0].Is("LEVEL");
@@ -39,6 +46,7 @@ protected:
             throw ETranslateError("CONNECT BY over a join is not supported; use an inline view");
         Select& owner = *selects_.back();
         if (owner.Cores.size() != 1) throw ETranslateError("CONNECT BY in a compound query is not supported");
+        const bool prior = HasPrior(c.ConnectBy);
         const int n = ++counter_;
         const std::string h = "ZP_H" + std::to_string(n);
 
@@ -75,6 +83,9 @@ protected:
         }
         base.Alias = alias;
         base.HasAlias = true;
+        // Over DUAL without PRIOR each level has one row, so depth-first is
+        // level order and no path is kept (it would grow with every level).
+        const bool generator = !prior && src.IsDual;
 
         auto columnItems = [&](const Ident& qualifier) {
             std::vector<SelectItem> items;
@@ -93,7 +104,8 @@ protected:
         // Anchor: the START WITH rows at level 1.
         SelectCore anchor;
         anchor.Items.push_back(SelectItem{Expr::MakeRaw("1"), Ident{"ZP_LEVEL", false}, true, ""});
-        anchor.Items.push_back(SelectItem{Expr::MakeRaw("'/' || " + rid + " || '/'"), Ident{"ZP_PATH", false}, true, ""});
+        anchor.Items.push_back(
+            SelectItem{Expr::MakeRaw(generator ? "'/'" : "'/' || " + rid + " || '/'"), Ident{"ZP_PATH", false}, true, ""});
         for (auto& it : columnItems(alias)) anchor.Items.push_back(std::move(it));
         anchor.From.push_back(FromItem{cloneTable(), {}});
         if (c.StartWith) {
@@ -105,8 +117,12 @@ protected:
         SelectCore step;
         const std::string seen = "INSTR(" + std::string(kPrior) + ".ZP_PATH, '/' || " + rid + " || '/') > 0";
         step.Items.push_back(SelectItem{Expr::MakeRaw(std::string(kPrior) + ".ZP_LEVEL + 1"), Ident{"ZP_LEVEL", false}, true, ""});
-        std::string path = std::string(kPrior) + ".ZP_PATH || " + rid + " || '/'";
-        if (!c.NoCycle) path = "CASE WHEN " + seen + " THEN ORA_CONNECT_BY_LOOP() ELSE " + path + " END";
+        std::string path = generator ? std::string("'/'") : std::string(kPrior) + ".ZP_PATH || " + rid + " || '/'";
+        if (!prior)
+            path = "CASE WHEN " + std::string(kPrior) + ".ZP_LEVEL >= " + kMaxLevel +
+                   " THEN ORA_CONNECT_BY_MEMORY() ELSE " + path + " END";
+        else if (!c.NoCycle)
+            path = "CASE WHEN " + seen + " THEN ORA_CONNECT_BY_LOOP() ELSE " + path + " END";
         step.Items.push_back(SelectItem{Expr::MakeRaw(path), Ident{"ZP_PATH", false}, true, ""});
         for (auto& it : columnItems(alias)) step.Items.push_back(std::move(it));
         FromItem sf{cloneTable(), {}};
@@ -117,7 +133,7 @@ protected:
         j.Table.HasAlias = true;
         QualifyConnect(c.ConnectBy, alias, false);
         ReplaceLevel(c.ConnectBy, std::string(kPrior) + ".ZP_LEVEL + 1");
-        if (c.NoCycle) {
+        if (c.NoCycle && prior) {
             auto guard = Expr::MakeRaw("NOT (" + seen + ")");
             j.On = Expr::MakeBinary("AND", std::move(c.ConnectBy), std::move(guard));
         } else {
@@ -157,7 +173,8 @@ protected:
         for (auto& o : owner.OrderBy) ReplaceLevel(o.Value, level);
         bool aggregate = !c.GroupBy.empty();
         if (owner.OrderBy.empty() && !aggregate && !c.Distinct)
-            owner.OrderBy.push_back(OrderItem{Expr::MakeRaw(Emitter::Identifier(alias) + ".ZP_PATH"), false, ""});
+            owner.OrderBy.push_back(
+                OrderItem{Expr::MakeRaw(Emitter::Identifier(alias) + (generator ? ".ZP_LEVEL" : ".ZP_PATH")), false, ""});
     }
 
 private:
@@ -165,6 +182,15 @@ private:
     BindMap& binds_;
     std::vector<Select*> selects_;
     int counter_ = 0;
+
+    // Whether PRIOR stands anywhere below e.
+    static bool HasPrior(const ExprPtr& e) {
+        if (!e) return false;
+        if (e->Kind == ExprKind::Unary && e->Text == "PRIOR") return true;
+        for (const auto& a : e->Args)
+            if (HasPrior(a)) return true;
+        return false;
+    }
 
     // LEVEL anywhere below e (subqueries excepted) becomes the given text.
     static void ReplaceLevel(ExprPtr& e, const std::string& text) {
