@@ -430,7 +430,10 @@ TEST(HostProducts, HostsSavingDifferentProductsAtOnceAreNotRefused) {
             while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
             const int status = pclose(pipe);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++falhas;
-            for (size_t at = 0; (at = out.find("\ndialog ", at)) != std::string::npos; ++at) ++recusadas;
+            // A refused save shows the error form (or a message box); the
+            // walk then stops, so a refused host counts once.
+            for (const char* recusa : {"\ndialog ", "modal F_Erro"})
+                for (size_t at = 0; (at = out.find(recusa, at)) != std::string::npos; ++at) ++recusadas;
             saidas += out;
         }
         std::printf("%d hosts, %d saves each: %d refused, %d hosts failed\n", hosts, kGravacoes, recusadas, falhas);
