@@ -28,8 +28,12 @@ function(zepra_platform_backend name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES PREFIX "lib")
   zepra_hidden(${name})
-  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1 LINKER:--as-needed
-    LINKER:--no-undefined)
+  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1 LINKER:--as-needed)
+  # Every symbol resolved at link time; not in the sanitizer build, where
+  # the sanitizers' runtime comes with the program that opens the backend.
+  if(NOT ZEPRA_FUZZ_BUILD)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   add_dependencies(zepra_backends ${name})
 endfunction()
 

@@ -275,18 +275,29 @@ void TWalk::Fail(const std::string& message) const {
     throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
 }
 
+// Between two gestures the application handles what was posted to it (a
+// close a form posted while it was created, a release), as its message loop
+// would before the person can act again.
+void TWalk::Settle() {
+    if (Application->PendingMessages() > 0) Application->ProcessMessages();
+}
+
 void TWalk::Run() {
+    Settle();
     while (next_ < lines_.size()) {
         current_ = next_++;
         RunLine(lines_[current_]);
+        Settle();
     }
 }
 
 void TWalk::RunModal(TForm& form) {
     out_ << "modal " << form.Name() << " \"" << form.Caption() << "\"\n";
+    Settle();
     while (next_ < lines_.size() && form.ModalResult() == mrNone && !form.ModalDone()) {
         current_ = next_++;
         RunLine(lines_[current_]);
+        Settle();
     }
     // The script ended with the form open: the person goes away. A form
     // that refuses to close (a failing save behind its close question)
@@ -532,7 +543,11 @@ void TWalk::RunLine(const std::string& raw) {
         TName n = resolve(w[1], false);
         if (n.Field) out_ << n.Field->DisplayText() << "\n";
         else if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) out_ << ViewTsv(*view);
-        else if (auto* tree = dynamic_cast<TTreeList*>(n.Component)) out_ << TreeText(*tree);
+        else if (auto* grid = dynamic_cast<TcxGrid*>(n.Component)) {
+            // A grid shows its focused view: that is what its name prints.
+            if (!grid->FocusedView()) Fail(w[1] + " shows no view");
+            out_ << ViewTsv(*grid->FocusedView());
+        } else if (auto* tree = dynamic_cast<TTreeList*>(n.Component)) out_ << TreeText(*tree);
         else if (auto* data = dynamic_cast<db::TDataSet*>(n.Component)) out_ << DataSetTsv(*data);
         else if (auto* c = dynamic_cast<TControl*>(n.Component)) out_ << c->Text() << "\n";
         else Fail(w[1] + " cannot be printed");

@@ -6,14 +6,15 @@
 //   answer ok|yes|no|cancel ["TEXT"]   the next dialog's answer (its text must contain TEXT)
 //   file "PATH"|cancel                 the next file dialog's answer
 //   click N / dblclick N               a control, menu item, or grid view (its focused row)
-//   type N "TEXT"                      focuses, selects and types over
+//   type N "TEXT"                      focuses, selects and types over ("" clears the text)
 //   key N F3|Enter|Esc|Ins|Del|Tab|Ctrl+Del|Alt+F4 ...
 //   select N "TEXT"                    a combo item, a page or tab caption, a radio
 //                                      group's option, a lookup combo's list row
 //   check N on|off
 //   row N K                            the K-th row (from 1) of a grid view, a grid or a dataset
 //   node N "A > B"                     a tree node by its path (the nodes above are opened)
-//   print N                            a view or dataset as TSV (header first), a field, a control's text
+//   print N                            a view (or a grid's focused view) or dataset as TSV (header
+//                                      first), a field, a control's text
 //   expect N[.Enabled|.Visible|.Checked|.ReadOnly|.Text] "V"
 //   sql "STATEMENT"                    on the host's session; rows as zsql prints them
 //   spool "TEXT" ...                   the PDFs this run printed (a walk always prints to the
@@ -90,6 +91,7 @@ private:
         std::string TextPart;
     };
     void RunLine(const std::string& line);
+    void Settle();
     [[noreturn]] void Fail(const std::string& message) const;
 
     std::vector<std::string> lines_;

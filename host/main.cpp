@@ -170,11 +170,12 @@ int Session(int argc, char** argv) {
 // The name under which the host registers the database it opened.
 const char* const kServidorProdutos = "ZEPRA";
 
-// The first rows of the product list as the person would see them.
+// The first rows of the product list as the person would see them; nothing
+// when the list is not showing (it closed itself).
 void PrintProductList(std::ostream& out) {
   for (int i = 0; i < ui::Screen->FormCount(); ++i) {
     ui::TForm* form = ui::Screen->Forms(i);
-    if (form->Name() != "F_Produtos") continue;
+    if (form->Name() != "F_Produtos" || !form->Visible()) continue;
     auto* view = dynamic_cast<ui::TcxCustomGridTableView*>(form->FindComponent("grdMaterialDBTableView1"));
     if (!view) return;
     out << form->Caption() << "\n";
@@ -263,7 +264,11 @@ int Products(int argc, char** argv) {
       } else {
         result = desktop::RunScreens(argc, argv, headless, [&] {
           exProdutos(nullptr, modal);
-          if (headless || !desktop::DisplayAvailable()) PrintProductList(std::cout);
+          if (headless || !desktop::DisplayAvailable()) {
+            // What the screen posted while it opened (its own close) comes first.
+            ui::Application->ProcessMessages();
+            PrintProductList(std::cout);
+          }
         });
       }
     } catch (const std::exception& e) {

@@ -444,11 +444,12 @@ void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTotais&
     rd.Imp(p.Linha1, p.Colunas[2], "0,00");
     rd.Imp(p.Linha1, p.Colunas[3], "0,00");
     rd.Imp(p.Linha1, p.Colunas[4], ValorDireita(Numero(c, "TOTAL_PRODUTOS")));
-    rd.Imp(p.Linha2, p.Colunas[0], Formata(MascaraValor, Numero(c, "FRETE")));
-    rd.Imp(p.Linha2, p.Colunas[1], "0,00");
-    rd.Imp(p.Linha2, p.Colunas[2], "0,00");
-    rd.Imp(p.Linha2, p.Colunas[3], Formata(MascaraValor, Numero(c, "VALOR_IPI")));
-    rd.Imp(p.Linha2, p.Colunas[4], ValorDireita(Numero(c, "VALOR_TOTAL")));
+    const int* segunda = p.Colunas2[0] > 0 ? p.Colunas2 : p.Colunas;
+    rd.Imp(p.Linha2, segunda[0], Formata(MascaraValor, Numero(c, "FRETE")));
+    rd.Imp(p.Linha2, segunda[1], "0,00");
+    rd.Imp(p.Linha2, segunda[2], "0,00");
+    rd.Imp(p.Linha2, segunda[3], Formata(MascaraValor, Numero(c, "VALOR_IPI")));
+    rd.Imp(p.Linha2, segunda[4], ValorDireita(Numero(c, "VALOR_TOTAL")));
 }
 
 void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoTransportadora& p) {
@@ -564,8 +565,8 @@ textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner) {
     return *form;
 }
 
-void LimiteExcedido() {
-    ui::MessageDlg("A nota possui mais itens que o permitido!", ui::TMsgDlgType::mtInformation, ui::mbOK);
+void LimiteExcedido(const std::string& mensagem) {
+    ui::MessageDlg(mensagem, ui::TMsgDlgType::mtInformation, ui::mbOK);
     rtl::Abort();
 }
 

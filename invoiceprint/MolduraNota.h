@@ -170,9 +170,11 @@ void ImprimeCabecalho(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPos
 // The totals block: on its first line the ICMS base and value (not
 // justified), "0,00", "0,00" and the products' total (right 10); on its
 // second the freight, "0,00", "0,00", the IPI and the invoice's total.
+// The second line's cells are the first's unless Colunas2 gives its own.
 struct TPosicaoTotais {
     int Linha1, Linha2;
     int Colunas[5];
+    int Colunas2[5] = {};
 };
 void ImprimeTotais(textprint::TRDprint& rd, db::TQuery& cabecalho, const TPosicaoTotais& p);
 
@@ -216,7 +218,7 @@ textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner);
 
 // The item-limit stop of a one-page layout: the message, then the silent
 // abort (the run's guard abandons the report).
-[[noreturn]] void LimiteExcedido();
+[[noreturn]] void LimiteExcedido(const std::string& mensagem = "A nota possui mais itens que o permitido!");
 
 // The hand-over by company: when the company is one of the targets', that
 // layout prints the invoice with the same arguments and the silent abort

@@ -1,6 +1,6 @@
 // Tresmolina's purchase-invoice form: one page of 66 lines at 6 lines per
 // inch, the issuer from the invoice's supplier, the payables as a running
-// line of texts and at most 13 item and observation lines.
+// line of texts over lines 18 to 21 and at most 13 item and observation lines.
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "platform/db/DBTables.h"
@@ -13,6 +13,11 @@ namespace {
 
 const std::string Tag = "/*PRG#7783*/";
 constexpr int LimiteLinhas = 13;
+
+// The payables' area: lines 18 to 21 up to column 146, on line 21 only
+// before the state registration's box at column 96; the items begin on 22.
+constexpr int UltimaLinhaTitulos = 21;
+constexpr int ColunaInscricao = 96;
 
 void Cabecalho(textprint::TRDprint& rd, db::TQuery& c) {
     rd.Imp(4, 111, "XX");
@@ -29,11 +34,13 @@ void Cabecalho(textprint::TRDprint& rd, db::TQuery& c) {
     rd.Imp(16, 1, Texto(c, "CIDADE_FORNECEDOR"));
     rd.Imp(16, 68, Texto(c, "FONE_FORNECEDOR"));
     rd.Imp(16, 89, Texto(c, "UF_FORNECEDOR"));
-    rd.Imp(21, 96, Texto(c, "IE_FORNECEDOR"));
+    rd.Imp(UltimaLinhaTitulos, ColunaInscricao, Texto(c, "IE_FORNECEDOR"));
 }
 
 // One running text per payable from 18/1, ten blanks apart, a new line when
-// a text would pass column 146; nothing below line 21, where the items begin.
+// a text would pass column 146. Every payable prints: when one does not fit
+// in the area, the print stops as the item limit does, with a message of
+// its own.
 void TitulosPagar(textprint::TRDprint& rd, db::TQuery& t) {
     int linha = 18, coluna = 1;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -44,7 +51,9 @@ void TitulosPagar(textprint::TRDprint& rd, db::TQuery& t) {
             ++linha;
             coluna = 1;
         }
-        if (linha > 21) break;
+        const bool cabe = linha < UltimaLinhaTitulos ||
+                          (linha == UltimaLinhaTitulos && coluna + tamanho <= ColunaInscricao);
+        if (!cabe) LimiteExcedido("A nota possui mais títulos a pagar que o permitido!");
         rd.Imp(linha, coluna, texto);
         coluna += tamanho + 10;
     }

@@ -1,7 +1,7 @@
 // Belvixa's one-page form: the supplier as issuer, the "XX" box by the
 // company's sales parameters, the payables as one running text, up to 13
 // items printed whatever their values, the stored observations in three
-// 80-character pieces; the set-up dialog at the start of every print.
+// 80-character pieces; the set-up dialog once, at the start of every print.
 #include "common/U_RotinasTexto.h"
 #include "common/U_ZEPRA.h"
 #include "invoiceprint/ImpressaoNotaEntrada.h"
@@ -45,7 +45,10 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_belvixa) {
     TConfigImpressora config{textprint::S20cpp, 170, 72, textprint::Seis};
     config.DefineGerenciador = false;
     TImpressao impressao(ARDprint, config);
-    ARDprint.Setup();  // on every print, whatever Tag holds
+    // The set-up dialog on every print, whatever Tag holds; it counts as the
+    // component's set-up, so the closing step does not show it again.
+    ARDprint.Setup();
+    ARDprint.Tag = 1;
     if (cabecalho->IsEmpty()) return;
     db::TQuery& c = *cabecalho;
 

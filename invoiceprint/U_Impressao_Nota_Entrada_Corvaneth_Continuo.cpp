@@ -55,7 +55,7 @@ const TFormaContinua Sarquendo{
     165, true, 27, 24, {3, 122}, {1, 147}, {81, 147}, {9, 2}, true, {9, 48}, {13, 3}, {13, 104}, {13, 150},
     16, {3, 119, 150}, 19, {3, 66, 95, 103, 150},
     {{1, 10, 75, 79, 88, 110, 132}}, 10,
-    {53, 56, {18, 45, 80, 110, 145}},
+    {53, 56, {18, 45, 80, 110, 145}, {19, 45, 80, 110, 145}},
     EmTresLinhas({60, 62, 65}, {{3, 92, 98, 135}, {3, 80, 119, 133}, {11, 23, 117, 145}}),
     {-1, -1},
     {53, 56, 60, 62, 65}, {{18, 45, 80, 110, 145}, {19, 45, 80, 110, 145}},
@@ -117,7 +117,11 @@ void ImprimeContinuo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
     TConsultaDaNota cabecalho(AOwner, SqlCabecalho(opcoes), chave);
     TImpressao impressao(rd, TConfigImpressora{textprint::S20cpp, f.Colunas, 88, textprint::Oito, true,
                                                f.UsaGerenciadorImpr});
-    if (cabecalho->IsEmpty()) return;
+    if (cabecalho->IsEmpty()) {
+        // No such invoice: the set-up step and an empty report closed, as after a print.
+        impressao.Conclui();
+        return;
+    }
     db::TQuery& c = *cabecalho;
     ImprimeCabecalho(rd, c, f);
 

@@ -3,9 +3,13 @@
 // exclusive lock on the numbering table, committed before anything
 // prints), the sender block is the producer (the host form's customer) or
 // the host form's rural property, and the items run over pages of 19 (18
-// once a carried-over line has printed) with carry lines.
+// once a carried-over line has printed) with carry lines; the observations
+// follow the items on the last page, never over them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
@@ -129,6 +133,27 @@ std::string Taxa(double valor, int largura) {
 
 std::string SemNull(const std::string& texto) { return texto == "null" ? std::string() : texto; }
 
+std::string SoDigitos(const std::string& texto) {
+    std::string digitos;
+    for (char ch : texto)
+        if (ch >= '0' && ch <= '9') digitos += ch;
+    return digitos;
+}
+
+// The item area: lines 19 to 38; the observations' own lines are its last three.
+constexpr int UltimaLinhaItens = 38;
+constexpr int LinhaObservacoes = 36;
+
+// The observations' three pieces: characters 1-80, 81-160 and 161-240 (this
+// one trimmed); the empty ones print nothing and take no line.
+std::vector<std::string> PedacosKestravoni(const std::string& obs) {
+    std::vector<std::string> pedacos;
+    for (std::string p : {rtl::Copy(obs, 1, 80), rtl::Copy(obs, 81, 80),
+                          TiraEspacos(rtl::Trim(rtl::Copy(obs, 161, 80)))})
+        if (!p.empty()) pedacos.push_back(p);
+    return pedacos;
+}
+
 struct TNota {
     db::TQuery& Cabecalho;
     bool ComPropriedade;
@@ -148,7 +173,9 @@ void CabecalhoKestravoni(TRDprint& rd, const TNota& n, bool continuacao) {
     rd.Imp(13, 24, Texto(c, "ENDERECO_CLIENTE"));
     rd.Imp(13, 81, SemNull(Texto(c, "BAIRRO_CLIENTE")));
     const std::string cep = Texto(c, "CEP_CLIENTE");
-    rd.Imp(13, 109, continuacao ? rtl::Copy(cep, 1, 5) + "-" + rtl::Copy(cep, 6, 3) : cep);
+    // Stored codes may carry their hyphen already: the mask takes the digits.
+    const std::string digitos = SoDigitos(cep);
+    rd.Imp(13, 109, continuacao ? rtl::Copy(digitos, 1, 5) + "-" + rtl::Copy(digitos, 6, 3) : cep);
     const std::string entrada = TextoDataHora(c, "DATA_ENTRADA");
     rd.Imp(13, 126, rtl::Copy(entrada, 1, 10));
     rd.Imp(15, 24, SemNull(Texto(c, "CIDADE_CLIENTE")));
@@ -182,12 +209,15 @@ void ItemKestravoniNovo(TRDprint& rd, int linha, db::TQuery& i) {
     rd.Imp(linha, 129, Direita("###,##0.00", Numero(i, "VALOR_IPI"), 9));
 }
 
-void UltimaPagina(TRDprint& rd, const TNota& n) {
+// The last page's blocks; `ultimaLinha` is the line of the page's last item
+// (18 without one). The observations take lines 36 to 38 when no item stands
+// there, else the lines right below the last item (the pagination leaves
+// room for them).
+void UltimaPagina(TRDprint& rd, const TNota& n, int ultimaLinha) {
     db::TQuery& c = n.Cabecalho;
-    const std::string obs = Texto(c, "observacoes_corpo");
-    rd.Imp(36, 33, rtl::Copy(obs, 1, 80));
-    rd.Imp(37, 33, rtl::Copy(obs, 81, 80));
-    rd.Imp(38, 33, TiraEspacos(rtl::Trim(rtl::Copy(obs, 161, 80))));
+    const std::vector<std::string> pedacos = PedacosKestravoni(Texto(c, "observacoes_corpo"));
+    int linha = std::max(ultimaLinha + 1, LinhaObservacoes);
+    for (const std::string& p : pedacos) rd.Imp(linha++, 33, p);
     rd.Imp(41, 24, Direita(MascaraValor, Numero(c, "BASE_ICMS"), 15));
     rd.Imp(41, 41, Direita(MascaraValor, Numero(c, "IMPOSTO_ICMS"), 15));
     rd.Imp(41, 72, "0,00");
@@ -266,34 +296,51 @@ void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool 
 
     TConsultaDaNota itens(AOwner, SqlItensKestravoni(ipi), Numero(c, "SEQUENCIAL_NOTA_ENTRADA"),
                           "sequencial_nota_entrada");
-    const int paginas = (itens->RecordCount() + 19) / 20;
+    const int total = itens->RecordCount();
+    const int paginas = (total + 19) / 20;
+    const int linhasObservacao = static_cast<int>(PedacosKestravoni(Texto(c, "observacoes_corpo")).size());
     CabecalhoKestravoni(rd, nota, false);
-    int linha = 18, naPagina = 0;
+    int linha = 18, naPagina = 0, indice = 0;
     bool transportePendente = false, transporteImpresso = false;
     double transporte = 0;
-    for (itens->First(); !itens->Eof(); itens->Next()) {
+    auto deTransporte = [&] {
+        if (!transportePendente || transporte == 0) return;
+        rd.Imp(linha, 32, "DE TRANSPORTE .....  " + Formata(MascaraValor, transporte));
+        transporteImpresso = true;
+        transportePendente = false;
         ++linha;
-        if (transportePendente && transporte != 0) {
-            rd.Imp(linha, 32, "DE TRANSPORTE .....  " + Formata(MascaraValor, transporte));
-            transporteImpresso = true;
-            transportePendente = false;
+    };
+    // The carry-out line at the line given, the other pages' blocks and the
+    // next page's header.
+    auto quebra = [&](int linhaTransporte) {
+        transportePendente = true;
+        rd.Imp(linhaTransporte, 32, "A TRANSPORTAR....    " + Formata(MascaraTransporte, transporte));
+        OutrasPaginas(rd, nota);
+        rd.NovaPagina();
+        CabecalhoKestravoni(rd, nota, true);
+        linha = 18;
+        naPagina = 0;
+    };
+    for (itens->First(); !itens->Eof(); itens->Next()) {
+        ++indice;
+        ++linha;
+        deTransporte();
+        // The observations print below the last item, never over an item:
+        // when they do not fit there, the last item moves on with them.
+        if (indice == total && naPagina > 0 && linha + linhasObservacao > UltimaLinhaItens) {
+            quebra(linha);
             ++linha;
+            deTransporte();
         }
         ++naPagina;
         linhaItem(rd, linha, *itens);
         transporte += Numero(*itens, "VALOR_TOTAL");
         if (naPagina < (transporteImpresso ? 18 : 19)) continue;
         if (paginas <= 1) continue;
-        transportePendente = true;
-        rd.Imp(++linha, 32, "A TRANSPORTAR....    " + Formata(MascaraTransporte, transporte));
         // A full page always breaks, however many items there are.
-        OutrasPaginas(rd, nota);
-        rd.NovaPagina();
-        CabecalhoKestravoni(rd, nota, true);
-        linha = 18;
-        naPagina = 0;
+        quebra(++linha);
     }
-    UltimaPagina(rd, nota);
+    UltimaPagina(rd, nota, linha);
     impressao.Conclui(false);
 }
 

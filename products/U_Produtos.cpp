@@ -1274,9 +1274,14 @@ bool TF_Produtos::validaCodigoProduto(double ACodigoProduto, double ASequencialP
     };
     const std::string Codigo = rtl::FloatToStr(ACodigoProduto);
     // The sequence is bound too (it is a number the code holds, but the
-    // condition never carries values as text).
+    // condition never carries values as text). A material without a product
+    // of its code has no product row in the outer join: it is refused too,
+    // unless it is the stored material of this very product.
     if (!rtl::VarIsNull(RetornaValor("zepra_mat.material m, zepra_ven.produto p", "m.codigo_material", "m.codigo_material",
-                                     "m.codigo_material = p.codigo_produto(+) and p.sequencial_produto <> :SEQUENCIAL",
+                                     "m.codigo_material = p.codigo_produto(+) and (p.sequencial_produto is null or "
+                                     "p.sequencial_produto <> :SEQUENCIAL) and not exists (select 1 from "
+                                     "zepra_ven.produto o where o.sequencial_produto = :SEQUENCIAL and "
+                                     "o.codigo_material = m.codigo_material)",
                                      ACodigoProduto, {{"SEQUENCIAL", ASequencialProduto}})))
         Recusa("Operação não permitida! Já existe um material cadastrado com este código de Produto (" + Codigo + ").");
     if (!rtl::VarIsNull(RetornaValor("zepra_ven.produto", "codigo_produto", "codigo_produto",

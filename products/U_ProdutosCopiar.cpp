@@ -266,6 +266,12 @@ void TF_ProdutosCopiar::SpeedButton2Click(TObject*) {
                                 MB_OK | MB_ICONWARNING);
         rtl::Abort();
     }
+    // Product and material codes are drawn greater than 0; a typed one is held to the same.
+    if (edt_NovoCodigo->Value() <= 0) {
+        Application->MessageBox("Operação não realizada!\rNovo Código deve ser maior que 0 (zero).", ".:: Advertência ::.",
+                                MB_OK | MB_ICONWARNING);
+        rtl::Abort();
+    }
     if (Existe("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO", "CODIGO_PRODUTO",
                rtl::Variant(edt_NovoCodigo->Value())))
         throw rtl::Exception("Código digitado já existe.");

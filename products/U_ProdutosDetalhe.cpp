@@ -1400,7 +1400,11 @@ void TF_ProdutosDetalhe::aplicaSituacaoAprovacao() {
 // ---- Save, close, hook --------------------------------------------------------------
 
 void TF_ProdutosDetalhe::B_GravaClick(TObject* Sender) {
-    if (lista_->Q_Produto->FieldByName("REGRA_SAIDA")->AsString() == "CB" && comboCodigoBarras->Text().empty()) {
+    // The combo shows the stored pattern only through its list of the
+    // product's codes, which the page opens only when it is visited.
+    const bool CodigoBarras = lista_->Q_Produto->FieldByName("REGRA_SAIDA")->AsString() == "CB";
+    if (CodigoBarras) reabrePadraoCodBar();
+    if (CodigoBarras && comboCodigoBarras->Text().empty()) {
         MessageDlg("Quando é marcado a forma de expedição por código de barras nas Regras de Saída, é obrigatório "
                    "informar um padrão de código de barras.",
                    TMsgDlgType::mtWarning, mbOK);
@@ -1433,7 +1437,11 @@ void TF_ProdutosDetalhe::Novo1Click(TObject*) {}
 void TF_ProdutosDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
     (void)Sender;
     if (MainTable && !NO_Update) {
-        if (editando()) ExecutaOnExit();
+        // Text typed into the focused edit is a change too; its exit check
+        // is not run here (a code it refuses must not keep the editor from
+        // closing: "No" gives the row up whatever that check would say).
+        if (editando())
+            if (auto* Edit = dynamic_cast<TDBEdit*>(ActiveControl())) Edit->DataLink().UpdateRecord();
         if (MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
             switch (MessageDlg("Dados alterados. Deseja gravar o registro?", TMsgDlgType::mtConfirmation,
                                mbYesNoCancel)) {
@@ -1540,11 +1548,18 @@ void TF_ProdutosDetalhe::todosItens(bool h) {
         for (int i = 0; i < g->Properties().Items().Count(); ++i) g->Properties().Items()[i].SetEnabled(h);
 }
 
-// A data-aware box writes its column: while the editor is being shown it
-// is left as the row has it.
+// A rule checks or unchecks a box as the person would: the value goes into
+// the box's column (the box follows its column), also while the editor is
+// being shown, so that a locked box never shows what the row does not hold.
+// A product the person may not edit here (no permission, awaiting
+// approval) is only shown.
 void TF_ProdutosDetalhe::marca(TDBCheckBox* Caixa, bool Marcada) {
-    if (exibindo_ || !editando() || Caixa->Checked() == Marcada) return;
-    Caixa->SetChecked(Marcada);
+    if (!editando() || !lista_->vPermissaoProdutoPD || vSituacaoAprovacao == "P") return;
+    db::TField* Campo = lista_->Q_Produto->FieldByName(Caixa->DataField());
+    const std::string& Valores = Marcada ? Caixa->ValueChecked() : Caixa->ValueUnchecked();
+    const std::string Valor = Valores.substr(0, Valores.find(';'));
+    if (!Campo->IsNull() && Campo->AsString() == Valor) return;
+    Campo->SetText(Valor);
 }
 
 void TF_ProdutosDetalhe::escolhe(TcxDBRadioGroup* Grupo, const char* v) {
@@ -1570,7 +1585,9 @@ void TF_ProdutosDetalhe::controlaFormaMovimentacao() {
 
 void TF_ProdutosDetalhe::controlaFormaExpedicaoPadrao() {
     db::TQuery* P = lista_->Q_Produto;
-    if (!exibindo_ && !DBCheckBox10->Checked() && editando()) P->FieldByName("FORMA_EXPEDICAO_PADRAO")->SetAsString("L");
+    // This runs in the show step only: the show is where the default becomes "L".
+    if (!DBCheckBox10->Checked() && editando() && P->FieldByName("FORMA_EXPEDICAO_PADRAO")->AsString() != "L")
+        P->FieldByName("FORMA_EXPEDICAO_PADRAO")->SetAsString("L");
     const std::string Forma = P->FieldByName("FORMA_MOVIMENTACAO")->AsString();
     cxDBRadioGroupFormaPadrao->SetEnabled(
         !(P->FieldByName("MOVIMENTACAO_PRODUCAO")->AsString() == "A" && (Forma == "C" || Forma == "L")));

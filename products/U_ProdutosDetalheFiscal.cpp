@@ -76,9 +76,11 @@ TView* Grade(TcxGrid* Grid, const std::string& NomeView, db::TDataSource* Fonte,
     return View;
 }
 
-// The typed text of a date edit as a date without time; NullDate when blank.
+// The typed text of a date edit as a date without time; NullDate when blank
+// or when it shows the empty mask "  /  /    ".
 rtl::TDateTime DataDe(TcxDateEdit* Edit) {
-    if (rtl::Trim(Edit->Text()).empty()) return TcxDateEdit::NullDate;
+    const std::string Texto = Edit->Text();
+    if (Texto.find_first_not_of(" /") == std::string::npos) return TcxDateEdit::NullDate;
     const rtl::Variant Valor = Edit->Properties().ValueFromText(Edit->Text(), TFieldKind::fkDate);
     if (rtl::VarIsNull(Valor)) return TcxDateEdit::NullDate;
     return rtl::DateOf(Valor.AsDateTime());
@@ -343,6 +345,11 @@ void TF_ProdutosDetalhe::Q_Composicao_CertificadoAfterInsert(db::TDataSet* DataS
 }
 
 void TF_ProdutosDetalhe::Q_Composicao_CertificadoBeforePost(db::TDataSet* DataSet) {
+    // A negative share would let the others pass 100 %.
+    if (arredonda(2, DataSet->FieldByName("percentual")->AsFloat()) < 0) {
+        Informa("Porcentagem não deve ser menor que 0% !");
+        rtl::Abort();
+    }
     db::TQuery Soma(nullptr);
     Soma.SetDatabaseName("Data_Base");
     Soma.SQL().Add(" select /*PRG# 1737*/ sum(percentual) percentual from zepra_ven.composicao_certificado ");

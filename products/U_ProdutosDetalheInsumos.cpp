@@ -560,6 +560,12 @@ void TF_ProdutosDetalhe::anexaDocumento() {
     lblNomeDocumento->SetCaption(Nome.empty() ? std::string("Nenhum") : Nome);
     db::TQuery* P = lista_->Q_Produto;
     if (P->State() == TDataSetState::dsBrowse) P->Edit();
+    auto Falha = [&](const std::string& Motivo) {
+        Application->MessageBox("Erro ao Anexar o Arquivo. Por favor verifique." + Motivo, kErro, MB_OK | MB_ICONERROR);
+        lblNomeDocumento->SetCaption("Nenhum");
+        P->FieldByName("CAMINHO_DOCUMENTO")->Clear();
+    };
+    long long Gravadas = 0;
     try {
         db::TQuery Q(nullptr);
         Q.SetDatabaseName("Data_Base");
@@ -568,13 +574,17 @@ void TF_ProdutosDetalhe::anexaDocumento() {
         Q.ParamByName("CAMINHO_DOCUMENTO")->SetAsString(Completo);
         Q.ParamByName("CODIGO_FICHA_TECNICA")->SetAsString(rtl::Trim(edtFichaTecnica->Text()));
         Q.ExecSQL();
-        P->FieldByName("CAMINHO_DOCUMENTO")->SetAsString(Completo);
+        Gravadas = Q.RowsAffected();
     } catch (const std::exception& e) {
-        Application->MessageBox(std::string("Erro ao Anexar o Arquivo. Por favor verifique.") + e.what(), kErro,
-                                MB_OK | MB_ICONERROR);
-        lblNomeDocumento->SetCaption("Nenhum");
-        P->FieldByName("CAMINHO_DOCUMENTO")->Clear();
+        Falha(e.what());
+        return;
     }
+    // No sheet has the code: no sheet would keep the path.
+    if (Gravadas == 0) {
+        Falha("");
+        return;
+    }
+    P->FieldByName("CAMINHO_DOCUMENTO")->SetAsString(Completo);
 }
 
 void TF_ProdutosDetalhe::btnExcDocumentoClick(TObject*) {
@@ -594,7 +604,8 @@ void TF_ProdutosDetalhe::btnExcDocumentoClick(TObject*) {
 void TF_ProdutosDetalhe::lblNomeDocumentoClick(TObject*) {
     if (!exigeFichaTecnica(true)) return;
     if (lblNomeDocumento->Caption() == "Nenhum") {
-        anexaDocumento();
+        // The label attaches only for whom the attach button is there.
+        if (btnAdicDocumento->Enabled()) anexaDocumento();
         return;
     }
     // The copy goes to the temporary folder under a bare name, and only a

@@ -530,7 +530,10 @@ void TF_ProdutosDetalhe::Q_RegistroRotuloAfterInsert(db::TDataSet*) {
         ->SetValue(lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value());
 }
 
+// The product is saved first, as for every child row: a registration never
+// refers to a product that is not stored.
 void TF_ProdutosDetalhe::registroRotulo(const std::function<void(TF_ProdutosDetalhe_Rotulo&)>& Chamada) {
+    gravaProdutoAntes();
     auto Dialogo = MakeOwned<TF_ProdutosDetalhe_Rotulo>(this, this);
     const double Sequencial = lista_->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
     // The revision goes up whatever came of the dialog, also when it failed.

@@ -204,10 +204,10 @@ void Produtos(db::Connection& c) {
         "REGRA_SAIDA, FORMA_RECEBIMENTO, PADRAO_CODIGO_BARRA, TIPO_EMBALAGEM_PRIMARIA, ID_TIPO_EMBALAGEM_PRIMARIA, "
         "FORMA_COMPRA, CALCULA_VALIDADE_SOBRE, UTILIZA_ATUALIZACAO_ETQ_RECP, UTILIZA_ETQ_PESO_PREFIXO2, PERMITE_PESO_PADRAO, "
         "ID_INSPECAO_FEDERAL, ID_EMBALAGEM, ID_LAYOUT_ETQ_INTERNA, ID_CATEGORIA_SIF, ID_IDIOMA_ETIQUETA, "
-        "DATA_CRIACAO, USUARIO_CRIACAO, DATA_ALTERACAO, USUARIO_ALTERACAO, ID_PRODUTO_EAN, ID_FICHA_TECNICA, ID_GRUPO) VALUES (:SEQ, :COD, :COD, :DESCRICAO, :UND, "
+        "PERMITE_PEDIDO_SEM_LEITOR, FORMA_EXPEDICAO_PADRAO, DATA_CRIACAO, USUARIO_CRIACAO, DATA_ALTERACAO, USUARIO_ALTERACAO, ID_PRODUTO_EAN, ID_FICHA_TECNICA, ID_GRUPO) VALUES (:SEQ, :COD, :COD, :DESCRICAO, :UND, "
         ":FAMILIA, :GRUPO, :IDENT, :MARCA, :CONSERVACAO, :DIAS, :CLASSIF, :NCM, :LINHA, :ICMS, 1, :BRUTO, :LIQUIDO, 'CAIXA', "
         ":BARRA, 1, 'P', 0, 0, 0, 0, 0, 1, 1, 99, 1, 'P', 'CSO', 'E', 'A', 'C', 'A', 'CI', 'EI', 'UI', 'VP', 1, 'PC', 'E', 0, 0, 0, "
-        "1, 1, 1, 1, 1, TO_DATE(:CRIACAO, 'DD/MM/YYYY HH24:MI'), 'ZEPRA', TO_DATE(:ALTERACAO, 'DD/MM/YYYY HH24:MI'), "
+        "1, 1, 1, 1, 1, 1, 'L', TO_DATE(:CRIACAO, 'DD/MM/YYYY HH24:MI'), 'ZEPRA', TO_DATE(:ALTERACAO, 'DD/MM/YYYY HH24:MI'), "
         "DECODE(:ALTERACAO, NULL, NULL, 'VENDAS'), :EAN, :FICHA, :GRUPO_RENDIMENTO)";
     for (const auto& p : produtos) {
         static const char* const ncm[] = {"", "0201.30.00", "0202.30.00", "1601.00.00"};
@@ -230,7 +230,8 @@ void Produtos(db::Connection& c) {
 }
 
 // Child rows of the products: GTINs of each pattern, languages, composition,
-// similars, stock, conversions, suppliers, nutrition, standards, labels.
+// similars, stock, conversions, suppliers, nutrition, standards, the first
+// revision of 1001's sheet, labels.
 void FilhasProdutos(db::Connection& c) {
     Executa(c, {
         "INSERT INTO ZEPRA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EAN, PADRAO, DESCRICAO, QUANTIDADE, CODIGO_EMPRESA) "
@@ -276,6 +277,8 @@ void FilhasProdutos(db::Connection& c) {
         "VALUES (1, 1001, 1, '0001/1234')",
         "INSERT INTO ZEPRA_VEN.PRODUTO_TEMPLATE_EXPORTACAO (ID_PRODUTO_TEMPLATE_EXPORTACAO, SEQUENCIAL_PRODUTO, ID_LAYOUT_EXP, DESCRICAO) "
         "VALUES (1, 1001, 2, 'EXPORTAÇÃO CHINA')",
+        "INSERT INTO ZEPRA_PCP.REVISAO_FICHA_TECNICA (ID_REVISAO_FICHA_TECNICA, SEQUENCIAL_PRODUTO, NUMERO_REVISAO, DATA_REVISAO, "
+        "DESCRITIVO, SITUACAO_APROVACAO) VALUES (1, 1001, 1, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 'EMISSÃO INICIAL', 'A')",
         // Stock: two warehouses of company 1, one of company 3 (not granted to the users).
         "INSERT INTO ZEPRA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ID_ENDERECO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, ESTOQUE_MINIMO, ESTOQUE_MAXIMO) "
         "VALUES (1, 1001, 1, 'KG', 100, 5000)",
@@ -304,6 +307,7 @@ void FilhasProdutos(db::Connection& c) {
 
 // Technical sheets: sheet 1 of product 1001 with a group, colours and a
 // substitute, using sheet 2 (a component with a sheet of its own) twice.
+// They come before the products, which refer to them.
 void Fichas(db::Connection& c) {
     Executa(c, {
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA (ID_FICHA_TECNICA, CODIGO_FICHA_TECNICA, TIPO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, FATOR) "
@@ -335,8 +339,6 @@ void Fichas(db::Connection& c) {
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_UNIDADE (ID_FICHA_TECNICA_UNIDADE, ID_FICHA_TECNICA, CODIGO_UNIDADE_MEDIDA, FATOR) VALUES (1, 2, 'PC', 0.5)",
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_PROCESSO (ID_FICHA_TECNICA_PROCESSO, ID_FICHA_TECNICA, ID_PROCESSO, ORDEM) VALUES (1, 1, 1, 1)",
         "INSERT INTO ZEPRA_PCP.FICHA_TECNICA_PROCESSO (ID_FICHA_TECNICA_PROCESSO, ID_FICHA_TECNICA, ID_PROCESSO, ORDEM) VALUES (2, 1, 2, 2)",
-        "INSERT INTO ZEPRA_PCP.REVISAO_FICHA_TECNICA (ID_REVISAO_FICHA_TECNICA, SEQUENCIAL_PRODUTO, NUMERO_REVISAO, DATA_REVISAO, "
-        "DESCRITIVO, SITUACAO_APROVACAO) VALUES (1, 1001, 1, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 'EMISSÃO INICIAL', 'A')",
     });
 }
 
@@ -584,10 +586,10 @@ void FillDemoData(db::Connection& conn) {
     Permissoes(conn);
     Integracoes(conn);
     Cadastros(conn);
+    Fichas(conn);
     Produtos(conn);
     FilhasProdutos(conn);
     CadastrosBasicos(conn);
-    Fichas(conn);
     DadosTecnicos(conn);
     Historicos(conn);
     Fiscal(conn);

@@ -2,7 +2,8 @@
 // suite's triggers keep them: a product insert makes the product's material
 // row and stamps its creation (and its day, which the list searches); an update stamps the alteration, logs every
 // changed column in ZEPRA.PARAMETRO_LOG and keeps the material's name and
-// unit in step. They are SQLite triggers on the tables in the file, so they
+// unit in step; a new product of a company under approval starts pending; a
+// delete takes the product's material along. They are SQLite triggers on the tables in the file, so they
 // run for every session, whatever statement changes the row; SYSDATE and
 // USER are the engine's own functions of the writing session.
 #include "server/Rules.h"
@@ -220,6 +221,39 @@ std::string Alteracoes() {
     return "SELECT C, O, N FROM (" + sql + ") WHERE O IS NOT N";
 }
 
+// In a company that puts products under approval (the session's company,
+// UTILIZA_WORKFLOW_PRODUTOS = 1), a new product's material starts with a
+// release request that every sector must approve: its latest history row is
+// pending, so the product reads pending (and blocked) until it is approved.
+void ApplyApprovalRule(sqlite3* h) {
+    Exec(h,
+         "CREATE TRIGGER main.ZP_PRODUTO_APROVACAO AFTER INSERT ON ZEPRA_VEN__PRODUTO "
+         "WHEN NEW.CODIGO_MATERIAL IS NOT NULL BEGIN "
+         "INSERT INTO ZEPRA_MAT__HISTORICO_BLOQUEIO_MATERIAL (ID_HISTORICO_BLOQUEIO_MATERIAL, CODIGO_MATERIAL, DATA, "
+         "DESCRICAO, TIPO, USUARIO, ID_MOTIVO_BLOQUEIO_MATERIAL, SITUACAO_APROVACAO, USUARIO_APROVACAO, DATA_APROVACAO, "
+         "SETOR_APROVACAO, CODIGO_EMPRESA) "
+         "SELECT ORA_NEXTVAL('ZEPRA_MAT.SQ_HISTORICO_BLOQUEIO_MATERIAL'), NEW.CODIGO_MATERIAL, ORA_SYSDATE(), "
+         "'CADASTRO DE NOVO PRODUTO', 'D', ORA_USER(), NULL, 'P', NULL, NULL, 'A', PM.CODIGO_EMPRESA "
+         "FROM ZEPRA_MAT__PARAMETRO_MATERIAIS PM "
+         "WHERE PM.CODIGO_EMPRESA = ZPF_ZEPRA__PKG_ZEPRA__GET_EMPRESA() AND PM.UTILIZA_WORKFLOW_PRODUTOS = 1 "
+         "AND NOT EXISTS (SELECT 1 FROM ZEPRA_MAT__HISTORICO_BLOQUEIO_MATERIAL H "
+         "WHERE H.CODIGO_MATERIAL = NEW.CODIGO_MATERIAL); "
+         "END");
+}
+
+// A product's delete takes its material with it (the insert made it, as a
+// material of kind 'P'), when no other product stands on the same material. The references of both rows
+// (see the DDL) then remove their own rows in the same statement, or refuse
+// the whole delete while another record still refers to one of them.
+void ApplyDeleteRule(sqlite3* h) {
+    Exec(h,
+         "CREATE TRIGGER main.ZP_PRODUTO_EXCLUI AFTER DELETE ON ZEPRA_VEN__PRODUTO "
+         "WHEN OLD.CODIGO_MATERIAL IS NOT NULL BEGIN "
+         "DELETE FROM ZEPRA_MAT__MATERIAL WHERE CODIGO_MATERIAL = OLD.CODIGO_MATERIAL AND TIPO_MATERIAL = 'P' "
+         "AND NOT EXISTS (SELECT 1 FROM ZEPRA_VEN__PRODUTO P WHERE P.CODIGO_MATERIAL = OLD.CODIGO_MATERIAL); "
+         "END");
+}
+
 }  // namespace
 
 void ApplyRules(db::Connection& conn) {
@@ -260,6 +294,8 @@ void ApplyRules(db::Connection& conn) {
              "CODIGO_UNIDADE_MEDIDA = NEW.CODIGO_UNIDADE_MEDIDA, ID_CLASSIFICACAO_FISCAL = NEW.ID_CLASSIFICACAO_FISCAL "
              "WHERE CODIGO_MATERIAL = NEW.CODIGO_MATERIAL; "
              "END");
+    ApplyApprovalRule(h);
+    ApplyDeleteRule(h);
 }
 
 }  // namespace server

@@ -276,7 +276,16 @@ void TF_FichaTecnicaDetalheItem::AbreCoresItem() {
 void TF_FichaTecnicaDetalheItem::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
     db::TQuery* Item = Editor->Q_Item;
-    AdrockDBRadioGrup1Click(AdrockDBRadioGroup1);
+    // Opening a saved item changes nothing in it: a close without a change
+    // then asks nothing.
+    mostrandoGravado_ = Item->State() != db::dsInsert;
+    try {
+        AdrockDBRadioGrup1Click(AdrockDBRadioGroup1);
+    } catch (...) {
+        mostrandoGravado_ = false;
+        throw;
+    }
+    mostrandoGravado_ = false;
     AdrockDBRadioGroup1->SetEnabled(true);
     if (AdrockDBRadioGroup1->CanFocus()) AdrockDBRadioGroup1->SetFocus();
     AbreSubstitutos();
@@ -300,7 +309,7 @@ void TF_FichaTecnicaDetalheItem::AdrockDBRadioGrup1Click(TObject*) {
     // The group also clicks when the data moves (the tree walks Q_Item):
     // only the dialog on the screen is arranged.
     if (!Visible() || !Item->Active()) return;
-    const bool Edita = Editando(Item);
+    const bool Edita = Editando(Item) && !mostrandoGravado_;
     auto Limpa = [&](std::initializer_list<const char*> Campos) {
         if (!Edita) return;
         for (const char* c : Campos) Item->FieldByName(c)->Clear();
@@ -345,9 +354,10 @@ void TF_FichaTecnicaDetalheItem::AdrockDBRadioGrup1Click(TObject*) {
             Item->FieldByName("QUANTIDADE")->SetAsFloat(0);
             Item->FieldByName("CONSUMO_REAL")->SetAsFloat(0);
         }
-        // A group has no colours: its colour rows go at once.
+        // A group has no colours: its colour rows go at once (when the item
+        // becomes a group).
         Q_CorItem->Close();
-        {
+        if (!mostrandoGravado_) {
             db::TQuery Q(nullptr);
             Q.SetDatabaseName("Data_Base");
             Q.SQL().SetText("delete from zepra_pcp.ficha_tecnica_item_cor where id_ficha_tecnica_item = "

@@ -159,6 +159,9 @@ private:
     TF_FichaTecnicaDetalhe* Editor = nullptr;
     // The opener the tree callbacks go to.
     TChamadorItemFicha* Abridor() const;
+    // True while the show arranges the screen for a saved item: its type is
+    // fixed, so the arrangement writes nothing into the row.
+    bool mostrandoGravado_ = false;
     void Q_Item_substitutoAfterInsert(db::TDataSet* DataSet);
     void Q_CorItemBeforePost(db::TDataSet* DataSet);
 };

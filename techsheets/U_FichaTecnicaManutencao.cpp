@@ -310,6 +310,30 @@ void TF_FichaTecnicaManutencao::Button1Click(TObject*) {
                            TMsgDlgType::mtError, mbOK);
                 rtl::Abort();
             }
+    // Nor does an item get one of its own substitutes as its material: an
+    // item's material is never among its substitutes.
+    if (!Componente()) {
+        db::TQuery Q(nullptr);
+        Q.SetDatabaseName("Data_Base");
+        Q.SQL().SetText(
+            "select 1 from zepra_pcp.ficha_tecnica_item i, zepra_pcp.ficha_tecnica_item_sub s where "
+            "s.id_ficha_tecnica_item = i.id_ficha_tecnica_item and i.id_ficha_tecnica = :id_ficha_tecnica and "
+            "i.codigo_material = :codigo_origem and s.codigo_material = :codigo_destino");
+        const int Codigo = cxGridFichasDBTableView1CODIGO_FICHA_TECNICA->Index();
+        for (int r = 0; r < Linhas.RowCount(); ++r) {
+            if (!Marcada(r)) continue;
+            Q.Close();
+            Q.ParamByName("id_ficha_tecnica")->SetAsFloat(FichaDa(r));
+            Q.ParamByName("codigo_origem")->SetAsFloat(Origem);
+            Q.ParamByName("codigo_destino")->SetAsFloat(Destino);
+            Q.Open();
+            if (Q.IsEmpty()) continue;
+            MessageDlg("Atenção! O Destino é Item Substituto da Origem na Ficha Técnica " +
+                           rtl::VarToStr(Linhas.Values(Linhas.RowRecordIndex(r), Codigo)) + ".",
+                       TMsgDlgType::mtWarning, mbOK);
+            rtl::Abort();
+        }
+    }
 
     db::TDatabase* Banco = DataModule_Library->Database1;
     try {

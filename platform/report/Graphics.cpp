@@ -53,6 +53,14 @@ std::string ResolveFontFamily(const TFont& font) {
     return "Liberation Sans";
 }
 
+std::string FontFamilyList(const TFont& font) {
+    const std::string family = ResolveFontFamily(font);
+    const char* cjk = family == "Liberation Mono"    ? "Noto Sans Mono CJK SC"
+                      : family == "Liberation Serif" ? "Noto Serif CJK SC"
+                                                     : "Noto Sans CJK SC";
+    return family + "," + cjk;
+}
+
 std::string PictureFormat(const std::string& bytes) {
     auto starts = [&](const char* sig, size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), sig, n) == 0; };
     if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";

@@ -58,6 +58,10 @@ struct TFont {
 // Arial (and other sans faces), Liberation Mono for Courier-like names or a
 // fixed pitch, Liberation Serif for Times-like names.
 std::string ResolveFontFamily(const TFont& font);
+// The families a font's texts are drawn with, as a list: its stand-in first,
+// then the Noto CJK face of the same kind for the characters the Liberation
+// faces lack (the Chinese, Japanese and Korean texts a product may store).
+std::string FontFamilyList(const TFont& font);
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 using enum TAlignment;

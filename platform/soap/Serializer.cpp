@@ -6,7 +6,16 @@
 
 #include "platform/rtl/Backend.h"
 
+#include <atomic>
+
 namespace soap {
+
+namespace {
+std::atomic<std::size_t> maxMessageObjects{DefaultMaxMessageObjects};
+}  // namespace
+
+std::size_t MaxMessageObjects() { return maxMessageObjects.load(std::memory_order_relaxed); }
+void SetMaxMessageObjects(std::size_t count) { maxMessageObjects.store(count, std::memory_order_relaxed); }
 
 namespace detail {
 

@@ -18,8 +18,10 @@
 namespace soap {
 
 // A parameter's or result's value, written into or read from its element.
+// A reader reads the value and returns what stores it: the reader of a
+// message stores nothing until every part has been read.
 using ValueWriter = std::function<void(ValueSink&)>;
-using ValueReader = std::function<void(ValueSource&)>;
+using ValueReader = std::function<std::function<void()>(ValueSource&)>;
 
 // A writer or reader bound to a variable of a member type (the types of
 // the generated classes, arrays and enumerations, and the built-ins).
@@ -29,7 +31,13 @@ ValueWriter In(const T& value) {
 }
 template <class T>
 ValueReader Out(T& value) {
-    return [&value](ValueSource& source) { detail::Take(source, value); };
+    // Read into a value of its own; the variable takes it only when the
+    // whole message has been read.
+    return [&value](ValueSource& source) -> std::function<void()> {
+        auto read = std::make_shared<T>();
+        detail::Take(source, *read);
+        return [&value, read] { value = std::move(*read); };
+    };
 }
 
 enum class Direction { Request, Response };
@@ -40,6 +48,14 @@ enum class Direction { Request, Response };
 // refuses the message instead of exhausting the stack.
 constexpr std::size_t MaxObjectDepth = 64;
 
+// The objects one encoded (remote-procedure style) message may make: its
+// message objects and every value reached through a multi-reference, which
+// a message may point at from many places. Past it the reader refuses the
+// message. A setting of the process; 100,000 by default.
+constexpr std::size_t DefaultMaxMessageObjects = 100000;
+std::size_t MaxMessageObjects();
+void SetMaxMessageObjects(std::size_t count);
+
 class TSOAPSerializer {
 public:
     explicit TSOAPSerializer(const InterfaceInfo& info) : info_(info) {}
@@ -49,17 +65,26 @@ public:
     // parameters. Values hold one writer per part, in that order.
     std::string Write(std::string_view operation, Direction direction,
                       std::span<const ValueWriter> values) const;
-    // Reads a message of the operation; readers as for Write. Raises
-    // ESOAPError naming the element and its line on a document type, a
-    // malformed message, an unknown enumeration text, a number out of
-    // range, a malformed date-time or decimal, or a missing or cyclic
-    // multi-reference, or objects nested deeper than MaxObjectDepth.
+    // Reads a message of the operation; readers as for Write. Every element
+    // is looked up by namespace and name together: the envelope and body
+    // must be SOAP's, the body's element the operation's, each part and
+    // member in the namespace it is written in. Raises ESOAPError naming
+    // the element and its line on a document type, a malformed message, an
+    // element that is not expected there (or is in another namespace), a
+    // missing required member or part, a nil where none may be, an unknown
+    // enumeration text, a number out of range, a malformed date-time or
+    // decimal, a multi-reference in a literal message, a missing or cyclic
+    // multi-reference, more objects than MaxMessageObjects, or objects
+    // nested deeper than MaxObjectDepth. A refused message stores nothing.
     void Read(std::string_view operation, Direction direction, std::string_view xml,
               std::span<const ValueReader> values) const;
 
     // One message object as a document-style element of its class's XML
     // name and namespace, and back (what a message's ObjectToSOAP and
     // SOAPToObject hand to the converter). Raise as Write and Read do.
+    // The writer refuses, naming the class and member, a text that XML 1.0
+    // cannot carry (not UTF-8, NUL, control characters other than tab,
+    // line feed and carriage return).
     static std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object);
     static std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml);
 

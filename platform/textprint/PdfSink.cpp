@@ -8,11 +8,28 @@
 #include "platform/rtl/Backend.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Text.h"
 
 namespace textprint {
 
-double LarguraPaginaPt(const TConfigPagina& config) {
-    return config.Colunas * 72.0 / CaracteresPorPolegada(config.Fonte);
+double InicioTextoPt(const TConfigPagina& config, const TTextoPagina& texto) {
+    return (texto.Coluna - 1) * 72.0 / CaracteresPorPolegada(config.Fonte);
+}
+
+double AvancoCaracterPt(const TConfigPagina& config, const TTextoPagina& texto) {
+    const TEstiloEfetivo e = ResolveEstilo(config, texto.Estilos);
+    return 72.0 / e.Cpi * (e.Expandido ? 2 : 1);
+}
+
+double FimTextoPt(const TConfigPagina& config, const TTextoPagina& texto) {
+    const double caracteres = static_cast<double>(rtl::Utf8ToUtf32(texto.Texto).size());
+    return InicioTextoPt(config, texto) + caracteres * AvancoCaracterPt(config, texto);
+}
+
+double LarguraPaginaPt(const TConfigPagina& config, const TPagina& pagina) {
+    double largura = config.Colunas * 72.0 / CaracteresPorPolegada(config.Fonte);
+    for (const TTextoPagina& t : pagina.Textos) largura = std::max(largura, FimTextoPt(config, t));
+    return largura;
 }
 
 double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina) {

@@ -1,6 +1,7 @@
 // The PDF sink of the text-page printer: each page as wide as its columns at
-// the default pitch and as tall as its lines at the line spacing, each text
-// in Liberation Mono at its own pitch (expanded at double width).
+// the default pitch and as tall as its lines at the line spacing (more where
+// texts run past them), each text in Liberation Mono at its own pitch
+// (expanded at double width).
 // Drawn with cairo and pango by the backend of PdfBackend.h.
 #pragma once
 
@@ -11,10 +12,18 @@
 
 namespace textprint {
 
-// Page size in points (1/72 inch); a page with texts below its last line
-// grows to hold them.
-double LarguraPaginaPt(const TConfigPagina& config);
+// Page size in points (1/72 inch): the page set-up's columns at the default
+// pitch by its lines at the line spacing. A page with texts past its last
+// column or below its last line grows to hold them, so the PDF loses no
+// character that the text page keeps.
+double LarguraPaginaPt(const TConfigPagina& config, const TPagina& pagina);
 double AlturaPaginaPt(const TConfigPagina& config, const TPagina& pagina);
+// Where a text's first character begins and its last one ends, in points
+// from the left edge: its column at the default pitch, then each character
+// at the text's own pitch (twice as wide when expanded).
+double InicioTextoPt(const TConfigPagina& config, const TTextoPagina& texto);
+double AvancoCaracterPt(const TConfigPagina& config, const TTextoPagina& texto);
+double FimTextoPt(const TConfigPagina& config, const TTextoPagina& texto);
 
 // Writes the job as a PDF file (through a temporary name, so a failed run
 // leaves no half-written file). EInOutError when it cannot.

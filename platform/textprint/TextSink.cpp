@@ -23,8 +23,11 @@ TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
         const std::u32string texto = rtl::Utf8ToUtf32(t.Texto);
         const std::size_t inicio = static_cast<std::size_t>(t.Coluna - 1);
         if (linha.size() < inicio + texto.size()) linha.resize(inicio + texto.size(), U' ');
-        // Control characters would move the printer's head: they take a blank cell.
-        for (std::size_t k = 0; k < texto.size(); ++k) linha[inicio + k] = texto[k] < U' ' ? U' ' : texto[k];
+        // As on paper: a blank (control characters print as blanks) leaves
+        // the cell under it as it was; a printed character replaces an
+        // earlier one.
+        for (std::size_t k = 0; k < texto.size(); ++k)
+            if (texto[k] > U' ') linha[inicio + k] = texto[k];
     }
     TPaginaTexto resultado;
     resultado.Linhas.reserve(grade.size());

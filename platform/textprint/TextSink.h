@@ -15,7 +15,8 @@ struct TPaginaTexto {
     // Line n of the page is Linhas[n - 1], padded with blanks to the page's
     // columns. A text that runs past the last column or a line below the
     // last one makes its row or the page longer: nothing placed is lost.
-    // Later texts overwrite earlier ones cell by cell.
+    // Texts overlap as they do on paper: a blank leaves the character
+    // under it, a later character replaces an earlier one.
     std::vector<std::string> Linhas;
 
     // Line n (from 1) without its trailing blanks; empty beyond the page.

@@ -192,6 +192,8 @@ void Type(TWinControl* control, const std::string& text) {
     if (form->ActiveControl() != control) return;
     if (auto* edit = dynamic_cast<TCustomEdit*>(control)) {
         edit->SelectAll();
+        // Typing nothing over the selected text clears it (Backspace).
+        if (text.empty() && !edit->Text().empty()) Run(form, [&] { RouteChar(form, edit, 8); });
     } else if (auto* combo = dynamic_cast<TComboBox*>(control);
                combo && combo->Style() != TComboBoxStyle::csDropDownList) {
         for (int n = rtl::Length(combo->Text()); n > 0; --n) Run(form, [&] { RouteChar(form, combo, 8); });

@@ -47,7 +47,7 @@ void DblClick(TControl* control);
 // Puts the focus on the control (its form's exit and enter steps run).
 void Focus(TWinControl* control);
 // Focuses the control, selects its text and types text over it, one
-// character at a time ("\n" presses Enter).
+// character at a time ("\n" presses Enter); an empty text clears an edit.
 void Type(TWinControl* control, const std::string& text);
 // Types at the caret of the focused control of form, without selecting.
 void TypeText(TForm* form, const std::string& text);

@@ -21,8 +21,9 @@ const std::array<std::string_view, 9> ConsultasSafeTrace = {
     "  FROM ZEPRA_VEN.PARAMETROS P\n"
     " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA",
 
-    // 3: the period of a load list: from the day after the last list of the
-    // company already sent, or the list's own day, to the day before it left.
+    // 3: the period of a load list: from the latest day on which a record of
+    // another list of the company was sent (or, without one, the same day as
+    // the end), to the day before the list left.
     "SELECT R.CODIGO_EMPRESA,\n"
     "       NVL((SELECT MAX(TRUNC(S.DATA_GERACAO))\n"
     "              FROM ZEPRA_VEN.SAFETRACE S,\n"
@@ -37,7 +38,9 @@ const std::array<std::string_view, 9> ConsultasSafeTrace = {
     " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
 
     // 4: the orders of a load list that take part (:SEQUENCIAL_PEDIDO = 0:
-    // every order of the list).
+    // every order of the list): the customer is active itself, or another
+    // customer of the same head-office CNPJ is (a customer without a CNPJ
+    // has no such others).
     "SELECT PD.SEQUENCIAL_PEDIDO,\n"
     "       PR.DESTINATARIO_SAFE_TRACE,\n"
     "       EM.SIF,\n"
@@ -52,12 +55,14 @@ const std::array<std::string_view, 9> ConsultasSafeTrace = {
     "   AND PR.CODIGO_EMPRESA = PD.CODIGO_EMPRESA\n"
     "   AND EM.CODIGO_EMPRESA = PD.CODIGO_EMPRESA\n"
     "   AND NVL(PR.INTEGRA_SAFE_TRACE, 0) = 1\n"
-    "   AND EXISTS (SELECT 1\n"
-    "                 FROM ZEPRA_FIN.CLIENTE C2\n"
-    "                WHERE NVL(C2.CGC_MATRIZ, C2.CGC) = NVL(CL.CGC_MATRIZ, CL.CGC)\n"
-    "                  AND C2.ATIVO_SAFE_TRACE = 1)",
+    "   AND (CL.ATIVO_SAFE_TRACE = 1\n"
+    "        OR EXISTS (SELECT 1\n"
+    "                     FROM ZEPRA_FIN.CLIENTE C2\n"
+    "                    WHERE NVL(C2.CGC_MATRIZ, C2.CGC) = NVL(CL.CGC_MATRIZ, CL.CGC)\n"
+    "                      AND C2.ATIVO_SAFE_TRACE = 1))",
 
-    // 5: the rows of file 2, one per box shipped with an order.
+    // 5: the rows of file 2, one per box shipped with an order, for
+    // customers active as in text 4.
     "SELECT 2 CODIGO_ARQUIVO,\n"
     "       SUBSTR(PD.SEQUENCIAL_PEDIDO, 1, 10) NUMERO_PEDIDO,\n"
     "       SUBSTR(NVL((SELECT MAX(PE.CODIGO_EAN)\n"
@@ -97,10 +102,11 @@ const std::array<std::string_view, 9> ConsultasSafeTrace = {
     "   AND CL.CODIGO_CLIENTE = PD.CODIGO_CLIENTE\n"
     "   AND NS.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO\n"
     "   AND EM.CODIGO_EMPRESA = PD.CODIGO_EMPRESA\n"
-    "   AND EXISTS (SELECT 1\n"
-    "                 FROM ZEPRA_FIN.CLIENTE C2\n"
-    "                WHERE NVL(C2.CGC_MATRIZ, C2.CGC) = NVL(CL.CGC_MATRIZ, CL.CGC)\n"
-    "                  AND C2.ATIVO_SAFE_TRACE = 1)",
+    "   AND (CL.ATIVO_SAFE_TRACE = 1\n"
+    "        OR EXISTS (SELECT 1\n"
+    "                     FROM ZEPRA_FIN.CLIENTE C2\n"
+    "                    WHERE NVL(C2.CGC_MATRIZ, C2.CGC) = NVL(CL.CGC_MATRIZ, CL.CGC)\n"
+    "                      AND C2.ATIVO_SAFE_TRACE = 1))",
 
     // 6: the rows of file 1, one per distinct slaughtered side behind boned
     // cuts (boning weighings without a slaughter record of their own).

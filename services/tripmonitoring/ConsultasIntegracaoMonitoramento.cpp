@@ -84,7 +84,7 @@ const std::array<std::string_view, 5> ConsultasIntegracaoMonitoramento = {
     "       COUNT(1) OVER() QTDE_REG\n"
     "  from (select decode(le.sequencial_local_entrega, null, cl.bairro, le.bairro) BAIRRO,\n"
     "               decode(le.sequencial_local_entrega, null, cl.cidade, le.cidade) CIDADE,\n"
-    "               nvl(le.codigo_local, cl.cgc) CODIGO,\n"
+    "               decode(le.sequencial_local_entrega, null, cl.cgc, le.codigo_local) CODIGO,\n"
     "               0 CUBAGEM,\n"
     "               decode(le.sequencial_local_entrega, null, cl.endereco || ' ' || cl.numero,\n"
     "                      le.endereco || ' ' || le.numero) ENDERECO,\n"

@@ -509,6 +509,31 @@ TEST_F(EngineTest, ForeignKeysAreEnforced) {
     EXPECT_EQ(OraCodeOf("DELETE ZEPRA_MAT.FAMILIA WHERE CODIGO_FAMILIA = 1"), 2292);
 }
 
+// A parent's own rows go with it in the same statement; a row of another
+// record that still refers to one of them refuses the whole delete.
+TEST_F(EngineTest, DeleteActionsOfReferences) {
+    db_->Execute("CREATE TABLE ZEPRA_PCP.FICHA (ID NUMBER PRIMARY KEY)");
+    db_->Execute("CREATE TABLE ZEPRA_PCP.ITEM (ID NUMBER PRIMARY KEY, "
+                 "ID_FICHA NUMBER NOT NULL REFERENCES ZEPRA_PCP.FICHA (ID) ON DELETE CASCADE, "
+                 "ID_COMPONENTE NUMBER, ID_COR NUMBER, "
+                 "CONSTRAINT FK_COMPONENTE FOREIGN KEY (ID_COMPONENTE) REFERENCES ZEPRA_PCP.FICHA (ID))");
+    db_->Execute("CREATE TABLE ZEPRA_PCP.NOTA (ID NUMBER PRIMARY KEY, "
+                 "ID_ITEM NUMBER, FOREIGN KEY (ID_ITEM) REFERENCES ZEPRA_PCP.ITEM (ID) ON DELETE SET NULL)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.FICHA VALUES (1)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.FICHA VALUES (2)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.ITEM VALUES (10, 1, NULL, NULL)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.ITEM VALUES (11, 1, NULL, NULL)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.ITEM VALUES (20, 2, 1, NULL)");
+    db_->Execute("INSERT INTO ZEPRA_PCP.NOTA VALUES (1, 10)");
+    // Sheet 2's item refers to sheet 1: nothing of sheet 1 goes.
+    EXPECT_EQ(OraCodeOf("DELETE ZEPRA_PCP.FICHA WHERE ID = 1"), 2292);
+    EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_PCP.ITEM WHERE ID_FICHA = 1"), std::vector<std::string>{"2"});
+    db_->Execute("DELETE ZEPRA_PCP.FICHA WHERE ID = 2");
+    db_->Execute("DELETE ZEPRA_PCP.FICHA WHERE ID = 1");
+    EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_PCP.ITEM"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Rows(*db_, "SELECT NVL(TO_CHAR(ID_ITEM), '-') FROM ZEPRA_PCP.NOTA"), std::vector<std::string>{"-"});
+}
+
 TEST_F(EngineTest, BlobsRoundTrip) {
     db::Blob photo = {0, 1, 2, 255, 'x'};
     auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");

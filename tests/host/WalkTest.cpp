@@ -127,6 +127,28 @@ TEST_F(Walk, LinesAfterAModalShowActInIt) {
     EXPECT_EQ(form->Resposta, mrOk);
 }
 
+// Typing nothing clears a text: the person selects it and deletes it.
+TEST_F(Walk, TypingNothingClearsTheText) {
+    Roda("type F_Teste.Edit1 \"abc\"\ntype F_Teste.Edit1 \"\"\nexpect F_Teste.Edit1 \"\"\n");
+    EXPECT_EQ(form->Edit1->Text(), "");
+}
+
+// A close that a form posted to itself while it opened is handled before the
+// first line: the closed form takes no gesture.
+TEST_F(Walk, APostedCloseComesBeforeTheFirstLine) {
+    Application->PostMessage(form.get(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(Roda("expect F_Teste.Visible \"false\"\n"), "> expect F_Teste.Visible \"false\"\n");
+    Application->PostMessage(form.get(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    form->Show();
+    try {
+        Roda("click F_Teste.Botao\n");
+        ADD_FAILURE() << "the closed form took the click";
+    } catch (const zepra::EWalkFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("line 1: impossible gesture"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(form->Resposta, mrNone);
+}
+
 TEST_F(Walk, SelectChoosesInALookupComboBox) {
     fake::TFakeDataSet tipos({{"ID", TFieldKind::fkInteger}, {"DESCRICAO"}});
     tipos.AddRow({1, "RESFRIADO"});

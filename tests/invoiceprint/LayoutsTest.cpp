@@ -86,6 +86,35 @@ TEST_F(LayoutsTest, TresmolinaPayablesRunAlongLine18AndWrap) {
     EXPECT_EQ(Line(19).substr(40, 30), "0000000005  05/03/2027  500,00");
 }
 
+TEST_F(LayoutsTest, TresmolinaPayablesKeepOffTheRegistrationAndNeverVanish) {
+    LoadDemo();
+    // Payables of 30 characters: three a line on 18 to 20, two on line 21
+    // before the state registration at 96.
+    auto titles = [&](int count) {
+        std::vector<std::pair<std::string, double>> t;
+        for (int k = 1; k <= count; ++k)
+            t.emplace_back(std::string(k < 10 ? "000000000" : "00000000") + std::to_string(k), 100 + k);
+        SetTitles(301, t);
+    };
+    titles(11);
+    Export(ex_ImpressaoNotaEntradaTresmolina, 301);
+    ASSERT_EQ(sink_->Trabalhos(), 1);
+    const std::string registration = Line(21).substr(95);
+    EXPECT_EQ(Line(21).substr(0, 95),
+              "0000000010  10/03/2027  110,00          0000000011  11/03/2027  111,00" + std::string(25, ' '));
+    EXPECT_EQ(Line(20).substr(80, 30), "0000000009  09/03/2027  109,00");
+    EXPECT_FALSE(registration.empty());
+    // A twelfth does not fit: the print stops with a message, nothing is lost unseen.
+    titles(12);
+    sink_->Limpa();
+    conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
+    interaction_.Expect("A nota possui mais títulos a pagar que o permitido!");
+    EXPECT_THROW(Export(ex_ImpressaoNotaEntradaTresmolina, 301), rtl::EAbort);
+    EXPECT_EQ(sink_->Trabalhos(), 0);
+    EXPECT_EQ(UsoInterno(301), "(null)");
+    EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+}
+
 TEST_F(LayoutsTest, TresmolinaWithoutTheSuppliersEntityPrintsNothing) {
     LoadDemo();
     conn_->Execute("DELETE FROM ZEPRA_VEN.ENTIDADE WHERE ID_ENTIDADE = 2");
@@ -261,7 +290,6 @@ TEST_F(KestravoniTest, TheHostsPendingWorkGoesWithTheNumber) {
 
 TEST_F(KestravoniTest, TwentyOneItemsCarryOverToASecondPage) {
     AddItems(304, 18);
-    conn_->Execute("UPDATE zepra_coop.propriedade_rural SET cep = '75909899' WHERE id_propriedade_rural = 1");
     Export(ex_imprime_nota_entrada_kestravoni, 304);
     ASSERT_EQ(sink_->Paginas().size(), 2u);
     EXPECT_EQ(PageLine(0, 37).substr(23, 7), " 100101");  // 19th item: the 19th BOI
@@ -270,9 +298,76 @@ TEST_F(KestravoniTest, TwentyOneItemsCarryOverToASecondPage) {
     EXPECT_EQ(PageLine(1, 19).substr(31, 21), "DE TRANSPORTE .....  ");
     EXPECT_EQ(PageLine(1, 20).substr(23, 7), " 200310");
     EXPECT_EQ(PageLine(1, 21).substr(23, 7), " 100102");
-    // Continuation pages cut the postal code as 5 + "-" + 3 characters.
-    EXPECT_EQ(rtl::Copy(PageLine(0, 13), 109, 9), "75909899 ");
-    EXPECT_EQ(rtl::Copy(PageLine(1, 13), 109, 9), "75909-899");
+    // Continuation pages print the postal code's digits as 5 + "-" + 3,
+    // whether it is stored with its hyphen or without.
+    for (const char* stored : {"75909-899", "75909899"}) {
+        SCOPED_TRACE(stored);
+        conn_->Execute("UPDATE zepra_coop.propriedade_rural SET cep = :C WHERE id_propriedade_rural = 1", {{"C", stored}});
+        sink_->Limpa();
+        Export(ex_imprime_nota_entrada_kestravoni, 304);
+        ASSERT_EQ(sink_->Paginas().size(), 2u);
+        EXPECT_EQ(rtl::Trim(rtl::Copy(PageLine(0, 13), 109, 9)), stored);
+        EXPECT_EQ(rtl::Copy(PageLine(1, 13), 109, 9), "75909-899");
+    }
+}
+
+// The observations never print over items: on lines 36 to 38 when those
+// are free, else right below the last item, else the last item moves to a
+// further page with them.
+TEST_F(KestravoniTest, ObservationsNeverPrintOverTheItems) {
+    struct Case {
+        int items;
+        int length;              // characters of observations
+        size_t pages;
+        int carryLine;           // of page 1 when there are two
+        int lastItemLine;        // of the last page
+        int firstObservationLine;
+    };
+    const Case cases[] = {
+        {20, 250, 2, 38, 20, 36},  // 19 items and the carry-out on page 1, the 20th on page 2
+        {17, 250, 1, 0, 35, 36},   // the three lines free: where the form has them
+        {18, 150, 1, 0, 36, 37},   // two pieces right below the last item
+        {18, 250, 2, 36, 20, 36},  // 17 items and the carry-out, the 18th goes on
+        {20, 0, 1, 0, 38, 0},      // no observations: 20 items stay on one page
+    };
+    for (auto [entry, name] : {std::pair<TPrintNotaEntradaProc, const char*>{ex_imprime_nota_entrada_kestravoni, "Kestravoni"},
+                               std::pair<TPrintNotaEntradaProc, const char*>{ex_ImprimeNotaEntradaKestravoniNovo, "KestravoniNovo"}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << name << " " << c.items << " items, " << c.length);
+            conn_->Execute("DELETE FROM ZEPRA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA >= 9000");
+            AddItems(304, c.items - 3);
+            std::string obs;
+            for (int k = 0; k < c.length; ++k) obs += static_cast<char>('a' + k / 80);
+            conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O WHERE SEQUENCIAL_NOTA_ENTRADA = 304",
+                           {{"O", obs.empty() ? db::Value() : db::Value(obs)}});
+            sink_->Limpa();
+            Export(entry, 304);
+            ASSERT_EQ(sink_->Paginas().size(), c.pages);
+            const size_t last = c.pages - 1;
+            // Items are the lines with a material code at 25.
+            int items = 0, lastItem = 0;
+            for (size_t p = 0; p < c.pages; ++p)
+                for (int n = 19; n <= 38; ++n)
+                    if (rtl::Copy(PageLine(p, n), 25, 6).find_first_not_of("0123456789") == std::string::npos &&
+                        rtl::Copy(PageLine(p, n), 25, 6).size() == 6) {
+                        ++items;
+                        if (p == last) lastItem = n;
+                    }
+            EXPECT_EQ(items, c.items);
+            EXPECT_EQ(lastItem, c.lastItemLine);
+            if (c.pages == 2) {
+                EXPECT_EQ(rtl::Copy(PageLine(0, c.carryLine), 32, 13), "A TRANSPORTAR");
+                EXPECT_EQ(rtl::Copy(PageLine(1, 19), 32, 13), "DE TRANSPORTE");
+            }
+            for (int k = 0; k < 3 && k * 80 < c.length; ++k) {
+                const int line = c.firstObservationLine + k;
+                EXPECT_EQ(rtl::Copy(PageLine(last, line), 33, 80),
+                          std::string(static_cast<size_t>(std::min(80, c.length - 80 * k)), static_cast<char>('a' + k)))
+                    << "line " << line;
+                EXPECT_EQ(rtl::Copy(PageLine(last, line), 1, 32), std::string(32, ' ')) << "line " << line;
+            }
+        }
+    }
 }
 
 TEST_F(KestravoniTest, AFailingOutputAfterTheNumberingKeepsTheNumberForTheReprint) {
@@ -338,10 +433,14 @@ TEST_F(KestravoniTest, KestravoniNovoPrintsTheIpiColumns) {
     ASSERT_EQ(sink_->Paginas().size(), 1u);
     const std::string caixa = PageLine(0, 20);  // 202 UN x 2,40, IPI 5%: 24,24
     EXPECT_EQ(caixa.substr(122, 3), "  %");
-    // The IPI value's field begins with blanks at 129, over the rate's "%".
-    EXPECT_EQ(caixa.substr(126, 3), " 5 ");
-    EXPECT_EQ(caixa.substr(128, 9), "    24,24");
+    // The IPI value's field begins with blanks at 129, over the rate's "%":
+    // as on paper, the blanks leave it.
+    EXPECT_EQ(caixa.substr(126, 3), " 5%");
+    EXPECT_EQ(caixa.substr(128, 9), "%   24,24");
     EXPECT_EQ(PageLine(0, 19).substr(110, 11), "  24.805,00");
+    // The unit at 88 under the quantity's leading blanks, the quantity's last
+    // digit under the unit value's first: what the paper shows.
+    EXPECT_EQ(PageLine(0, 19).substr(87, 18), "CB   10,002.480,50");
 }
 
 }  // namespace
@@ -606,6 +705,35 @@ TEST_F(ContinuoTest, NoItemsPrintTheBlocksWithoutObservations) {
     EXPECT_EQ(At(0, 59, 145, 10), " 52.615,30");
 }
 
+TEST_F(LayoutsTest, SarquendoDemoInvoice) {
+    LoadDemo();
+    Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
+    ExpectGolden("sarquendo_309");
+    EXPECT_EQ(UsoInterno(309), "I");
+}
+
+TEST_F(ContinuoTest, SarquendoPrintsItsFreightInItsOwnBox) {
+    Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
+    EXPECT_EQ(At(0, 56, 18, 7), " 150,00");  // the freight from 19, one right of the ICMS base
+}
+
+// No such invoice: the set-up step runs and the report closes empty, as
+// after a print; nothing prints and the component counts as set up.
+TEST_F(ContinuoTest, AnInvoiceThatDoesNotExistShowsTheSetUpAndPrintsNothing) {
+    for (auto [entry, name] : {std::pair<TPrintNotaEntradaProc, const char*>{ex_imprime_nota_entrada_corvaneth_continuo, "continuo"},
+                               std::pair<TPrintNotaEntradaProc, const char*>{ex_imprime_nota_entrada_corvaneth_sarquendo, "Sarquendo"},
+                               std::pair<TPrintNotaEntradaProc, const char*>{ex_imprime_nota_entrada_corvaneth_vorundale, "Vorundale"}}) {
+        SCOPED_TRACE(name);
+        rd_.Tag = 0;
+        dialogs_.SetupShown.clear();
+        entry(&Form(307), &rd_, 999);
+        EXPECT_EQ(dialogs_.SetupShown.size(), 1u);
+        EXPECT_EQ(rd_.Tag, 1);
+        EXPECT_EQ(rd_.Estado(), textprint::TRDprint::TEstado::Fechado);
+        EXPECT_EQ(sink_->Trabalhos(), 0);
+    }
+}
+
 TEST_F(ContinuoTest, SarquendoHoldsTwentyFourItemsAPage) {
     AddItems(309, 21);  // 24 items
     Export(ex_imprime_nota_entrada_corvaneth_sarquendo, 309);
@@ -813,11 +941,12 @@ TEST_F(LayoutsTest, BelvixaDemoInvoice) {
     Export(ex_imprime_nota_entrada_belvixa, 317);
     ExpectGolden("belvixa_317");
     EXPECT_EQ(UsoInterno(317), "I");
-    // The set-up dialog at the start of every print, and once more on the first.
-    EXPECT_EQ(dialogs_.SetupShown.size(), 2u);
+    // The set-up dialog once at the start of every print, the first included.
+    EXPECT_EQ(dialogs_.SetupShown.size(), 1u);
+    EXPECT_EQ(rd_.Tag, 1);
     sink_->Limpa();
     Export(ex_imprime_nota_entrada_belvixa, 317);
-    EXPECT_EQ(dialogs_.SetupShown.size(), 3u);
+    EXPECT_EQ(dialogs_.SetupShown.size(), 2u);
 }
 
 TEST_F(DestrovelTest, BelvixaBoxItemsAndSetUp) {
@@ -885,7 +1014,7 @@ TEST_F(DestrovelTest, ZentravoAndTurvanoxLimitsObservationsAndTheHostsCarrier) {
     Export(ex_imprime_nota_entrada_turvanox, 316);
     ASSERT_EQ(sink_->Trabalhos(), 1);
     EXPECT_EQ(Cell(51, 1, 6), "100102");
-    EXPECT_EQ(Cell(32, 100, 10), "     10,00");
+    EXPECT_EQ(Cell(32, 100, 10), "CB   10,00");  // its leading blanks leave the unit
     EXPECT_EQ(Cell(17, 90, 10), "Zona Rural");
     // Without the invoice's carrier the host row's names it; none: no page.
     conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 316");

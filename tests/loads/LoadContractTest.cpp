@@ -783,6 +783,63 @@ TEST_F(LoadContract, WritesOptionalMembersOnlyWhenAssigned) {
     EXPECT_FALSE(cargaBack->HasChavesCTes());
 }
 
+// A booking without its required members is refused by name, not read as
+// zeros and nulls the writer would then refuse; with them it reads back.
+TEST_F(LoadContract, RefusesABookingWithoutItsRequiredMembers) {
+    std::string uri, name;
+    ASSERT_TRUE(RemTypeRegistry().TypeToXML(L::info::Booking2, uri, name));
+    try {
+        Back<L::Booking2>(L::info::Booking2, "<Booking xmlns=\"" + uri + "\"/>");
+        ADD_FAILURE() << "read";
+    } catch (const ESOAPError& e) {
+        EXPECT_NE(e.Message.find("Booking2.ProtocolReferenceIntegration is required and missing"), std::string::npos)
+            << e.Message;
+    }
+    L::Booking2 booking;
+    booking.FModeOfTransport = 2;
+    std::string xml = Xml(L::info::Booking2, booking);
+    auto back = Back<L::Booking2>(L::info::Booking2, xml);
+    EXPECT_EQ(back->FModeOfTransport, 2);
+    const std::string without = std::regex_replace(xml, std::regex("<([A-Za-z0-9_]+:)?ModeOfTransport>0*2</([A-Za-z0-9_]+:)?ModeOfTransport>"), "");
+    ASSERT_NE(without, xml);
+    try {
+        Back<L::Booking2>(L::info::Booking2, without);
+        ADD_FAILURE() << "read";
+    } catch (const ESOAPError& e) {
+        EXPECT_NE(e.Message.find("Booking2.ModeOfTransport is required and missing"), std::string::npos) << e.Message;
+    }
+}
+
+// An answer of BuscarCarga whose loads refer to one another (ten references
+// a level) is refused through the client's read path, literal as it is.
+TEST_F(LoadContract, RefusesAnAnswerWithReferences) {
+    TSOAPSerializer serializer(L::info::ICargas);
+    auto answer = std::make_unique<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>();
+    L::ArrayOfCargaIntegracao loads;
+    loads.push_back(std::make_unique<L::CargaIntegracao2>());
+    loads.back()->AssignNumeroCarga("C-1");
+    answer->AssignObjeto(std::move(loads));
+    const ValueWriter in[] = {In(answer)};
+    std::string xml = serializer.Write("BuscarCarga", Direction::Response, in);
+    // The one load gets an id; ten items before it refer to it.
+    const std::size_t at = xml.rfind('<', xml.find("CargaIntegracao", xml.find("Objeto")));
+    const std::size_t end = xml.find('>', at);
+    const std::string tag = xml.substr(at, end - at);
+    std::string refs;
+    for (int i = 0; i < 10; ++i) refs += tag + " href=\"#1\"/>";
+    xml.insert(end, " id=\"1\"");
+    xml.insert(at, refs);
+    std::unique_ptr<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2> back;
+    const ValueReader out[] = {Out(back)};
+    try {
+        serializer.Read("BuscarCarga", Direction::Response, xml, out);
+        ADD_FAILURE() << "read";
+    } catch (const ESOAPError& e) {
+        EXPECT_NE(e.Message.find("a multi-reference (href/id) in a literal message"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(back, nullptr);
+}
+
 // A required date-time of a booking portage has no value in a new message:
 // the writer refuses it rather than write an invalid message.
 TEST_F(LoadContract, RefusesABookingFreightWithoutItsDates) {

@@ -83,7 +83,10 @@ TEST_F(ProdutosTest, SaveChecksRefuseInOrderWithTheirMessages) {
         {"movement to 'M' with labels in stock", [](db::TQuery* q) { q->FieldByName("FORMA_MOVIMENTACAO")->SetValue("M"); },
          "existem etiquetas ativas no estoque(Almoxarifado 1)"},
     };
-    // Product 123 keeps an older material: only the product check finds its code.
+    // Product 123 keeps an older material of another code: only the product
+    // check finds its code.
+    Database1->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, TIPO_MATERIAL) VALUES (9123, 'FRALDINHA', 'P')");
+    Database1->Execute("UPDATE ZEPRA_VEN.PRODUTO SET CODIGO_MATERIAL = 9123 WHERE SEQUENCIAL_PRODUTO = 1005");
     Database1->Execute("DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 123");
     TF_Produtos* f = Abre();
     for (const Caso& c : casos) {

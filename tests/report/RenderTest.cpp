@@ -84,6 +84,10 @@ TEST(Render, FixedPitchFontsUseLiberationMono) {
     fixed.FixedPitch = true;
     EXPECT_EQ(ResolveFontFamily(fixed), "Liberation Mono");
     EXPECT_EQ(ResolveFontFamily(TFont{"Times New Roman"}), "Liberation Serif");
+    // Characters the Liberation faces lack come from the Noto CJK face of the same kind.
+    EXPECT_EQ(FontFamilyList(TFont{"Arial"}), "Liberation Sans,Noto Sans CJK SC");
+    EXPECT_EQ(FontFamilyList(fixed), "Liberation Mono,Noto Sans Mono CJK SC");
+    EXPECT_EQ(FontFamilyList(TFont{"Times New Roman"}), "Liberation Serif,Noto Serif CJK SC");
     // Mono: every character as wide as the others.
     TFont mono{"Courier New"};
     EXPECT_NEAR(MeasureText("iiiii", mono, -1, false).Width, MeasureText("WWWWW", mono, -1, false).Width, 0.01);

@@ -47,6 +47,8 @@ std::uint32_t Le(const std::string& b, size_t at, int size) {
 
 std::string PdfText(const std::string& pdfPath) { return Capture("pdftotext -layout '" + pdfPath + "' - 2>/dev/null"); }
 
+std::string PdfFonts(const std::string& pdfPath) { return Capture("pdffonts '" + pdfPath + "' 2>/dev/null"); }
+
 int PdfPages(const std::string& pdfPath) {
     const std::string info = Capture("pdfinfo '" + pdfPath + "' 2>/dev/null");
     const auto at = info.find("Pages:");

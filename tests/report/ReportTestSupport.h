@@ -1,5 +1,5 @@
 // Helpers shared by the report tests: a scratch folder, reading a PDF back
-// as text with pdftotext, reading a zip member (spreadsheets) with zlib,
+// as text with pdftotext (and its fonts with pdffonts), reading a zip member (spreadsheets) with zlib,
 // and small in-memory row sources.
 #pragma once
 
@@ -25,6 +25,8 @@ private:
 
 // Text of a PDF file through pdftotext (layout kept); "" when it fails.
 std::string PdfText(const std::string& pdfPath);
+// The fonts table of pdffonts; "" when it fails.
+std::string PdfFonts(const std::string& pdfPath);
 // Page count through pdfinfo; -1 when it fails.
 int PdfPages(const std::string& pdfPath);
 // One member of a zip archive, inflated; raises std::runtime_error.

@@ -101,4 +101,86 @@ TEST(ProdutoServerTest, SheetCopyKeepsTheTree) {
               "5");
 }
 
+// A delete that another record still refers to is refused whole with the
+// child-record error; the rows that belong only to the deleted record go
+// with it in the same statement.
+TEST(ProdutoServerTest, DeletesKeepReferencesWhole) {
+    auto c = server::OpenMemory(true);
+    auto codigo = [&](const std::string& sql) {
+        try {
+            c->Execute(sql);
+        } catch (const db::EDbError& e) {
+            return e.OraCode;
+        }
+        return 0;
+    };
+    // What each refused delete would have left pointing at nothing stays.
+    struct Recusa {
+        const char* Exclusao;
+        const char* Restante;  // rows that must still be there, counted
+        const char* Contagem;
+    } recusas[] = {
+        {"DELETE FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1007",  // a component of 1004
+         "SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO WHERE SEQUENCIAL_PRODUTO_FILHO = 1007", "1"},
+        {"DELETE FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1001",  // similar of 1002, labels in stock
+         "SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO_PCP WHERE SEQUENCIAL_PRODUTO = 1001", "3"},
+        {"DELETE FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 2",  // a component of sheet 1
+         "SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE ID_FICHA_TECNICA = 2", "1"},
+        {"DELETE FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 1",  // the sheet of product 1001
+         "SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM WHERE ID_FICHA_TECNICA = 1", "5"},
+        {"DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 5003",  // an input of sheet 2
+         "SELECT COUNT(1) FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 5003", "1"},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.Exclusao);
+        EXPECT_EQ(codigo(r.Exclusao), 2292);
+        EXPECT_EQ(One(*c, r.Restante), r.Contagem);
+    }
+    EXPECT_EQ(One(*c, "SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO IN (1001, 1007)"), "2");
+
+    // Product 1004 is nobody's part: it goes with its composition, its
+    // certificate and its material; its components stay.
+    EXPECT_EQ(codigo("DELETE FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1004"), 0);
+    EXPECT_EQ(One(*c, "SELECT (SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO WHERE SEQUENCIAL_PRODUTO = 1004) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_RASTREABILIDADE WHERE SEQUENCIAL_PRODUTO = 1004) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_VEN.COMPOSICAO_CERTIFICADO WHERE SEQUENCIAL_PRODUTO = 1004) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 1004) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO IN (1007, 1008)) FROM DUAL"),
+              "0|0|0|0|2");
+
+    // Once no product uses sheet 1, it goes with its items, their colours
+    // and substitutes, its units, colours and processes; sheet 2 stays.
+    c->Execute("UPDATE ZEPRA_VEN.PRODUTO SET ID_FICHA_TECNICA = NULL WHERE ID_FICHA_TECNICA = 1");
+    EXPECT_EQ(codigo("DELETE FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 1"), 0);
+    EXPECT_EQ(One(*c, "SELECT (SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM_COR) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_ITEM_SUB) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_COR) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA_PROCESSO) || '|' || "
+                      "(SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA) FROM DUAL"),
+              "1|0|0|0|0|1");
+}
+
+// In a company under approval a new product starts pending (and blocked)
+// until its release is approved; elsewhere it is live at once.
+TEST(ProdutoServerTest, NewProductWaitsForApprovalInAWorkflowCompany) {
+    auto c = server::OpenMemory(true);
+    const char* insere = "INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, "
+                         "CODIGO_UNIDADE_MEDIDA) VALUES (:S, :S, :S, 'MAMINHA BOVINA', 'KG')";
+    const char* situacao = "SELECT ATIVO, SITUACAO_APROVACAO_HISTORICO, POSSUI_SOLICITACAO_WORKFLOW FROM ZEPRA_VEN.V_PRODUTO "
+                           "WHERE SEQUENCIAL_PRODUTO = :S";
+    c->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(1); END;");
+    c->Execute(insere, {{"S", 2001}});
+    EXPECT_EQ(One(*c, situacao, {{"S", 2001}}), "D|A|0");
+    c->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(2); END;");
+    c->Execute(insere, {{"S", 2002}});
+    EXPECT_EQ(One(*c, situacao, {{"S", 2002}}), "B|P|1");
+    EXPECT_EQ(Rows(*c, "SELECT CODIGO_MATERIAL, TIPO, SITUACAO_APROVACAO, SETOR_APROVACAO, CODIGO_EMPRESA "
+                       "FROM ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL WHERE CODIGO_MATERIAL IN (2001, 2002)"),
+              std::vector<std::string>{"2002|D|P|A|2"});
+    // Approved outside the module: released.
+    c->Execute("UPDATE ZEPRA_MAT.HISTORICO_BLOQUEIO_MATERIAL SET SITUACAO_APROVACAO = 'A' WHERE CODIGO_MATERIAL = 2002");
+    EXPECT_EQ(One(*c, situacao, {{"S", 2002}}), "D|A|0");
+}
+
 }  // namespace

@@ -326,4 +326,51 @@ TEST_F(QueryTextsRun, TraceabilitySettingsPeriodAndOrders) {
               (std::vector<std::string>{"2026-11-25 UTC|SIFR"}));
 }
 
+// The null cases (list 40): a delivery place without a code of its own, an
+// active customer without a CNPJ, an inactive one without a CNPJ.
+TEST_F(QueryTextsRun, NullCodesAndCustomersWithoutACnpj) {
+    const char* rows[] = {
+        "INSERT INTO ZEPRA_VEN.ROMANEIO VALUES (40, 1, 5, 77, 'NUL0000', NULL, NULL, TO_DATE('22/12/2026', 'DD/MM/YYYY'), 0, NULL, 0)",
+        "INSERT INTO ZEPRA_FIN.LOCAL_ENTREGA VALUES (501, 'Sul', 'Laguna', 'Rua D', '7', NULL, NULL, NULL)",
+        "INSERT INTO ZEPRA_FIN.CLIENTE VALUES (300, 'Norte', 'Joinville', 'Rua E', '1', NULL, NULL, NULL, 'Cliente C', NULL, 1)",
+        "INSERT INTO ZEPRA_FIN.CLIENTE VALUES (400, 'Leste', 'Blumenau', 'Rua F', '2', NULL, NULL, NULL, 'Cliente D', NULL, 0)",
+        // Order 6: customer 100 (CNPJ 111) at place 501; orders 7 and 8:
+        // customers 300 and 400 at their own addresses.
+        "INSERT INTO ZEPRA_VEN.PEDIDO VALUES (6, 100, 501, NULL, 1, 40, 1, 1)",
+        "INSERT INTO ZEPRA_VEN.PEDIDO VALUES (7, 300, NULL, NULL, 2, 40, 1, 1)",
+        "INSERT INTO ZEPRA_VEN.PEDIDO VALUES (8, 400, NULL, NULL, 3, 40, 1, 1)",
+        "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (16, 6, 'I', TO_DATE('22/12/2026', 'DD/MM/YYYY'), 40, 906, 'i', 'j', 60, 54, 600, 1)",
+        "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (17, 7, 'I', TO_DATE('22/12/2026', 'DD/MM/YYYY'), 40, 907, 'k', 'l', 70, 63, 700, 1)",
+        "INSERT INTO ZEPRA_MAT.NOTA_SAIDA VALUES (18, 8, 'I', TO_DATE('22/12/2026', 'DD/MM/YYYY'), 40, 908, 'm', 'n', 80, 72, 800, 1)",
+        "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (701, 7, 1, 'P', 0, 5, 1)",
+        "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO_LOTE VALUES (701, 1004, 5)",
+        "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO VALUES (801, 8, 1, 'P', 0, 5, 1)",
+        "INSERT INTO ZEPRA_VEN.ITEM_PEDIDO_LOTE VALUES (801, 1005, 5)",
+        "INSERT INTO ZEPRA_PCP.LOTE_ENTRADA VALUES (1004, TO_DATE('03/12/2026', 'DD/MM/YYYY'), NULL, 0, 1, 5, 'C7', 79, "
+        "NULL, NULL, NULL, NULL)",
+        "INSERT INTO ZEPRA_PCP.LOTE_ENTRADA VALUES (1005, TO_DATE('03/12/2026', 'DD/MM/YYYY'), NULL, 0, 1, 5, 'C8', 79, "
+        "NULL, NULL, NULL, NULL)",
+    };
+    for (const char* s : rows) db_->Execute(s);
+
+    // The place exists but has no code: its CODIGO stays empty (the
+    // customer's CNPJ stands in only where the order has no place).
+    auto deliveries = Run(ConsultasIntegracaoMonitoramento[2], {{"sequencial_romaneio", db::Value(40)}});
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_TRUE(deliveries[0].starts_with("Sul|Laguna||0|Rua D 7|")) << deliveries[0];
+    EXPECT_TRUE(deliveries[1].starts_with("Norte|Joinville||0|Rua E 1|")) << deliveries[1];
+    EXPECT_TRUE(deliveries[2].starts_with("Leste|Blumenau||0|Rua F 2|")) << deliveries[2];
+
+    // Customer 300 is active itself though it has no CNPJ; 400 is not, and
+    // lacking a CNPJ makes no other customer its head office.
+    auto orders = Run(ConsultasSafeTrace[3], {{"SEQUENCIAL_ROMANEIO", db::Value(40)}, {"SEQUENCIAL_PEDIDO", db::Value(0)}});
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, (std::vector<std::string>{"6|dest|SIF1|2", "7|dest|SIF1|2"}));
+    auto box = Run(ConsultasSafeTrace[4], {{"SEQUENCIAL_PEDIDO", db::Value(7)}});
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_TRUE(box[0].starts_with("2|7|7891111111111|Picanha|5.000|C7|")) << box[0];
+    EXPECT_NE(box[0].find("|907||"), std::string::npos) << box[0];   // no CNPJ to give
+    EXPECT_TRUE(Run(ConsultasSafeTrace[4], {{"SEQUENCIAL_PEDIDO", db::Value(8)}}).empty());
+}
+
 }  // namespace

@@ -79,7 +79,13 @@ TEST_F(TripMonitoring, TripWrittenWithDefaultNamesAndRequiredMembers) {
 
 TEST_F(TripMonitoring, ItemSequenceIsAnUnsignedByte) {
     auto itemWith = [&](const std::string& sequencia) {
-        std::string xml = "<Item xmlns=\"" + ns + "\"><Sequencia>" + sequencia + "</Sequencia></Item>";
+        // With the item's other required members.
+        std::string xml = "<Item xmlns=\"" + ns + "\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><Sequencia>" +
+                          sequencia + "</Sequencia>";
+        for (const char* m : {"Quantidade", "ValorUnitario", "PesoUnitario", "PesoTotalBruto", "PesoTotalLiquido",
+                              "PesoLiquidoUnitario", "CubagemUnitaria"})
+            xml += std::string("<") + m + ">1</" + m + ">";
+        xml += "<ValidoAte i:nil=\"true\"/><FabricadoEm i:nil=\"true\"/><DiasValidade>0</DiasValidade></Item>";
         return soap::TSOAPSerializer::XMLToObject(info::Item, xml);
     };
     auto item = itemWith("255");

@@ -233,8 +233,9 @@ TEST_F(Serializer, RequiredObjectWithoutValueIsRefused) {
 TEST_F(Serializer, ReaderRefusals) {
     auto wrap = [](const std::string& pedido) {
         return "<?xml version=\"1.0\"?>\n<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><e:Body>\n<Enviar><pedido>\n" +
-               pedido + "\n</pedido><codigo>1</codigo></Enviar></e:Body></e:Envelope>";
+               "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><e:Body>\n<t:Enviar xmlns:t=\"http://tempuri.org/\">"
+               "<t:pedido xmlns=\"http://schemas.datacontract.org/2004/07/Sample\">\n" +
+               pedido + "\n</t:pedido><t:codigo>1</t:codigo></t:Enviar></e:Body></e:Envelope>";
     };
     struct Case {
         const char* What;
@@ -252,16 +253,39 @@ TEST_F(Serializer, ReaderRefusals) {
         {"malformed date-time", wrap("<Data>2026-02-30T00:00:00</Data>"), "<Data> at line 4"},
         {"malformed decimal", wrap("<Valor>1,5</Valor>"), "<Valor> at line 4"},
         {"byte stream that is not base64", wrap("<Arquivo>AP9*</Arquivo>"), "not valid base64"},
-        {"missing reference", wrap("<Cliente href=\"#9\"/>"), "has no target"},
-        {"cyclic reference", wrap("<Cliente href=\"#1\"/><x id=\"1\" href=\"#2\"/><y id=\"2\" href=\"#1\"/>"), "cyclic"},
-        {"object that holds itself", wrap("<Cliente id=\"1\"><Filhos><Pessoa href=\"#1\"/></Filhos></Cliente>"),
-         "refers to itself"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         std::int32_t codigo = 0;
         try {
             ReadEnviar(c.Xml, codigo);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const soap::ESOAPError& e) {
+            EXPECT_NE(e.Message.find(c.Message), std::string::npos) << e.Message;
+        }
+    }
+
+    // References, in the encoded messages that have them.
+    auto rpc = [](const std::string& pedido, const std::string& targets) {
+        return "<?xml version=\"1.0\"?>\n<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+               "<r:Consulta xmlns:r=\"urn:Sample-IRpc\"><pedido>" +
+               pedido + "</pedido><total>1</total></r:Consulta>" + targets + "</e:Body></e:Envelope>";
+    };
+    const Case references[] = {
+        {"missing reference", rpc("<Cliente href=\"#9\"/>", ""), "has no target"},
+        {"cyclic reference", rpc("<Cliente href=\"#1\"/>", "<x id=\"1\" href=\"#2\"/><y id=\"2\" href=\"#1\"/>"),
+         "cyclic"},
+        {"object that holds itself", rpc("<Cliente id=\"1\"><Filhos><item href=\"#1\"/></Filhos></Cliente>", ""),
+         "refers to itself"},
+    };
+    soap::TSOAPSerializer s(info::IRpc);
+    for (const Case& c : references) {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<Pedido> pedido;
+        std::int32_t total = 0;
+        soap::ValueReader read[] = {soap::Out(pedido), soap::Out(total)};
+        try {
+            s.Read("Consulta", Direction::Request, c.Xml, read);
             ADD_FAILURE() << "read without complaint";
         } catch (const soap::ESOAPError& e) {
             EXPECT_NE(e.Message.find(c.Message), std::string::npos) << e.Message;

@@ -382,6 +382,24 @@ TEST_F(TManutencao, MaterialsAreReplacedInTheirItemsOnly) {
               (std::vector<std::string>{"2|5004|UN|1", "3|5004|UN|0,05", "6|5003|KG|0,02"}));
 }
 
+// Item 2 of sheet 1 uses material 5001 with 5002 as its substitute: 5002
+// cannot become its material, and nothing is written for any ticked sheet.
+TEST_F(TManutencao, AnItemsSubstituteIsRefusedAsItsMaterial) {
+    Tela->rdgMaterial->SetChecked(true);
+    Tela->edtMaterialOrigem->SetValue(5001);
+    Tela->edtMaterialOrigemExit(Tela->edtMaterialOrigem);
+    ASSERT_EQ(Tela->Q_Fichas->RecordCount(), 1);
+    ui::Person::ClickCell(Tela->cxGridFichasDBTableView1SELECIONADO, 0);
+    const auto Antes = Linhas("SELECT ID_FICHA_TECNICA_ITEM, CODIGO_MATERIAL FROM ZEPRA_PCP.FICHA_TECNICA_ITEM ORDER BY 1");
+    Destino(5002);
+    Script.Answer(ui::mrYes, "Deseja Alterar os Registros Selecionados?");
+    Script.Expect("Atenção! O Destino é Item Substituto da Origem na Ficha Técnica 1001.");
+    EXPECT_THROW(Tela->Button1->Click(), rtl::EAbort);
+    EXPECT_EQ(Linhas("SELECT ID_FICHA_TECNICA_ITEM, CODIGO_MATERIAL FROM ZEPRA_PCP.FICHA_TECNICA_ITEM ORDER BY 1"), Antes);
+    EXPECT_FALSE(Database1->InTransaction());
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
 // The lookups of the copy and of the maintenance: what each offers, and a
 // choice runs the edit's exit; a cancelled lookup changes nothing.
 TEST_F(TManutencao, LookupsOfferTheirRowsAndAChoiceRunsTheExit) {

@@ -195,6 +195,16 @@ TEST_F(TRFichaTecnica, GerarPdfWritesEachLayoutWithItsOwnHeadings) {
     }
 }
 
+// The export layout's Chinese description ("牛肉", stored as UTF-16 hex)
+// is drawn with the CJK face the report layer falls back to, so its glyphs
+// read back from the PDF.
+TEST_F(TRFichaTecnica, ExportLayoutDrawsTheChineseDescription) {
+    const std::string arquivo = Form->gerarPDF(rtl::Variant(1001), ltExportacao);
+    EXPECT_NE(reporttest::PdfText(arquivo).find("牛肉"), std::string::npos) << reporttest::PdfText(arquivo);
+    const std::string fonts = reporttest::PdfFonts(arquivo);
+    EXPECT_NE(fonts.find("NotoSansCJK"), std::string::npos) << fonts;
+}
+
 // The sheet list writes sheet keys under IN-list key 1; the document still
 // prints only the product it was given.
 TEST_F(TRFichaTecnica, PrintsOnlyTheGivenProductWhateverTheInListHolds) {

@@ -1,6 +1,7 @@
 // The PDF sink: page sizes from lines, columns, pitch and line spacing (read
-// back with pdfinfo), the texts readable with pdftotext at their columns,
-// and a failed write that leaves no file behind.
+// back with pdfinfo), pages widened by texts past their last column, the
+// texts readable with pdftotext at their columns, and a failed write that
+// leaves no file behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/textprint/PdfSink.h"
 #include "platform/textprint/TRDprint.h"
+#include "tests/textprint/Command.h"
 #include "tests/textprint/TestDialogs.h"
 
 namespace textprint {
@@ -19,14 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    return out;
-}
+using testing::RunCommand;
 
 class PdfSinkTest : public ::testing::Test {
 protected:
@@ -118,6 +113,27 @@ TEST_F(PdfSinkTest, TextsReadBackAtTheirPlaces) {
     ASSERT_NE(quebra, std::string::npos);
     EXPECT_NE(texto.find("SEGUNDA", quebra), std::string::npos);
     EXPECT_LT(texto.find("004521"), quebra);
+}
+
+// A text past the last column widens its page, so the PDF keeps every
+// character the text page keeps.
+TEST_F(PdfSinkTest, TextsPastTheLastColumnWidenTheirPage) {
+    TRelatorio job;
+    job.Config = TConfigPagina{68, 137, Oito, S17cpp, {}};
+    job.Paginas.push_back(TPagina{{TTextoPagina{11, 126, "10/12/2026 14:24:00", {}}}});
+    job.Paginas.push_back(TPagina{{TTextoPagina{3, 130, "4521", {Expandido}}}});
+    job.Paginas.push_back(TPagina{{TTextoPagina{1, 1, "x", {}}}});
+    const fs::path pdf = dir / "largo.pdf";
+    GravaPdf(job, pdf);
+    const double coluna = 72.0 / CaracteresPorPolegada(S17cpp);
+    const auto sizes = PageSizes(pdf);
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_NEAR(sizes[0].first, (125 + 19) * coluna, 0.05);
+    EXPECT_NEAR(sizes[1].first, 129 * coluna + 4 * 2 * coluna, 0.05);
+    EXPECT_NEAR(sizes[2].first, 137 * coluna, 0.05);
+    const std::string texto = RunCommand("pdftotext '" + pdf.string() + "' -");
+    EXPECT_NE(texto.find("10/12/2026 14:24:00"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("4521"), std::string::npos) << texto;
 }
 
 TEST_F(PdfSinkTest, FailedWriteLeavesNoFile) {

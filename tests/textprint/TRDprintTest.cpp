@@ -358,6 +358,32 @@ TEST_F(TRDprintTest, CallsWithoutAnOpenReport) {
     rd.Abortar();
 }
 
+// Overlapping texts on the text page as on paper, where the head strikes
+// only the characters it prints.
+TEST(PaginaTextoTest, OverlappingTextsKeepWhatThePaperShows) {
+    struct Case {
+        const char* first;
+        int column;       // of the second text, the first starts at 1
+        const char* second;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"CB", 2, "   10,000", "CB  10,000"},      // leading blanks leave the unit
+        {"10,000", 4, "  2.480,50", "10,002.480,50"},  // a printed character: the later one
+        {"ABC", 1, "\t\n ", "ABC"},                  // control characters print as blanks
+        {"ABC", 2, "x y", "AxCy"},
+        {"", 3, " ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        TConfigPagina config{2, 20, Seis, S10cpp, {}};
+        TPagina pagina;
+        pagina.Textos.push_back(TTextoPagina{1, 1, c.first, {}});
+        pagina.Textos.push_back(TTextoPagina{1, c.column, c.second, {}});
+        EXPECT_EQ(PaginaTexto(config, pagina).Linha(1), c.line);
+    }
+}
+
 TEST(ResolveEstiloTest, SetsWithoutPitchTakeTheDefaults) {
     TConfigPagina config;
     config.Fonte = S20cpp;

@@ -77,6 +77,21 @@ TEST_F(DBCtrlsTest, PostWritesTheTextStillBeingTyped) {
     EXPECT_EQ(products.Stored(1, "DESCRICAO_PRODUTO").AsString(), "PELE");
 }
 
+// Typing nothing over a field's text clears it, as a person selecting the
+// text and pressing Backspace does; a read-only field keeps its text.
+TEST_F(DBCtrlsTest, TypingNothingClearsTheField) {
+    auto* name = Add<TDBEdit>("DBEdit8", "DESCRICAO_PRODUTO");
+    auto* user = Add<TDBEdit>("DBEdit2", "USUARIO");
+    form->Show();
+    Person::Type(user, "");
+    EXPECT_EQ(user->Text(), "ANA");
+    Person::Type(name, "");
+    EXPECT_EQ(name->Text(), "");
+    EXPECT_EQ(products.State(), TDataSetState::dsEdit);
+    products.Post();
+    EXPECT_TRUE(rtl::VarIsNull(products.Stored(1, "DESCRICAO_PRODUTO")));   // an empty text is null
+}
+
 TEST_F(DBCtrlsTest, ReadOnlyFieldsAndAutoEditOffRefuseTyping) {
     auto* user = Add<TDBEdit>("DBEdit2", "USUARIO");
     auto* name = Add<TDBEdit>("DBEdit8", "DESCRICAO_PRODUTO");

@@ -301,6 +301,7 @@ struct ColumnDef {
     bool PrimaryKey = false;
     bool Unique = false;
     std::string References;  // "SCHEMA.TABLE(COL)" when the column has REFERENCES
+    std::string OnDelete;    // "CASCADE" or "SET NULL" when the reference says ON DELETE
 };
 
 struct TableConstraint {
@@ -308,6 +309,7 @@ struct TableConstraint {
     std::vector<Ident> Columns;
     std::vector<Ident> RefTable;
     std::vector<Ident> RefColumns;
+    std::string OnDelete;  // "CASCADE" or "SET NULL" when the reference says ON DELETE
     ExprPtr Check;
 };
 

@@ -218,6 +218,7 @@ private:
     ColumnDef ParseColumnDef();
     std::string ParseTypeText();
     bool ParseTableConstraint(std::vector<TableConstraint>& out);
+    std::string ParseOnDelete();
     std::vector<Ident> ParseIdentList();
 
     // PL/SQL
@@ -990,6 +991,7 @@ ColumnDef Parser::ParseColumnDef() {
                 ExpectSym(")");
             }
             c.References = r;
+            c.OnDelete = ParseOnDelete();
         } else if (AcceptWord("CHECK")) {
             Fail("column CHECK constraints are not supported");
         } else {
@@ -997,6 +999,19 @@ ColumnDef Parser::ParseColumnDef() {
         }
     }
     return c;
+}
+
+// The action of a reference when its parent row is deleted: Oracle's two,
+// ON DELETE CASCADE and ON DELETE SET NULL ("" when none is written).
+std::string Parser::ParseOnDelete() {
+    if (!(Word("ON") && Word("DELETE", 1))) return "";
+    p_ += 2;
+    if (AcceptWord("CASCADE")) return "CASCADE";
+    if (Word("SET") && Word("NULL", 1)) {
+        p_ += 2;
+        return "SET NULL";
+    }
+    Fail("ON DELETE takes CASCADE or SET NULL");
 }
 
 bool Parser::ParseTableConstraint(std::vector<TableConstraint>& out) {
@@ -1032,9 +1047,7 @@ bool Parser::ParseTableConstraint(std::vector<TableConstraint>& out) {
             c.RefColumns = ParseIdentList();
             ExpectSym(")");
         }
-        if (Word("ON") && Word("DELETE", 1)) {
-            Fail("ON DELETE actions are not supported");
-        }
+        c.OnDelete = ParseOnDelete();
     }
     out.push_back(std::move(c));
     return true;

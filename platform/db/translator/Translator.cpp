@@ -126,6 +126,7 @@ private:
                 std::vector<Ident> cols;
                 if (!col.empty()) cols.push_back(Ident{col, false});
                 sql += Reference(tn, cols, side);
+                if (!c.OnDelete.empty()) sql += " ON DELETE " + c.OnDelete;
             }
         }
         for (auto& k : st.Constraints) {
@@ -137,7 +138,10 @@ private:
             sql += k.Kind + " (";
             for (size_t i = 0; i < k.Columns.size(); ++i) sql += (i ? ", " : "") + Emitter::Identifier(k.Columns[i]);
             sql += ")";
-            if (k.Kind == "FOREIGN KEY") sql += Reference(k.RefTable, k.RefColumns, side);
+            if (k.Kind == "FOREIGN KEY") {
+                sql += Reference(k.RefTable, k.RefColumns, side);
+                if (!k.OnDelete.empty()) sql += " ON DELETE " + k.OnDelete;
+            }
         }
         sql += ")";
         t.StmtKind = Translation::Kind::Ddl;

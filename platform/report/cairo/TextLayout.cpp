@@ -58,7 +58,7 @@ std::string NormalizeLineBreaks(const std::string& text) {
 PangoLayout* MakeLayout(const std::string& text, const TextStyle& style) {
     PangoLayout* layout = pango_layout_new(Context());
     PangoFontDescription* desc = pango_font_description_new();
-    const std::string family = ResolveFontFamily(*style.Font);
+    const std::string family = FontFamilyList(*style.Font);
     pango_font_description_set_family(desc, family.c_str());
     pango_font_description_set_size(desc, static_cast<gint>(style.Font->Size * PANGO_SCALE + 0.5));
     pango_font_description_set_weight(desc, style.Font->Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);

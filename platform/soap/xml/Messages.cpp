@@ -1,22 +1,29 @@
 // The XML backend of the SOAP runtime (libzp_soap_xml.so): writing and
 // reading SOAP 1.1 messages with libxml2. The writer builds the
 // envelope as a tree and dumps it in the interface's encoding (characters
-// the encoding cannot hold become character references); the reader parses
-// without network access, without entity expansion and refuses a document
-// type, then walks the tree with the descriptors of the contract read.
+// the encoding cannot hold become character references); it refuses text
+// that XML 1.0 cannot carry. The reader parses in pieces without network
+// access, without entity expansion and stops at a document type, then
+// walks the tree with the descriptors of the contract read: each element
+// is looked up by namespace and name, a class's members in one pass over
+// its children.
 #include "platform/soap/XmlBackend.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/soap/Registry.h"
@@ -68,7 +75,10 @@ std::vector<Part> Parts(const InterfaceInfo& info, const MethodInfo& op, Directi
         return p;
     };
     std::vector<Part> parts;
-    if (direction == Direction::Response && op.Result != nullptr) parts.push_back(part(returnName, op.Result));
+    if (direction == Direction::Response && op.Result != nullptr) {
+        parts.push_back(part(returnName, op.Result));
+        if (method) parts.back().Flags |= method->Flags;   // the result element's own flags
+    }
     for (const ParamInfo& p : op.Params) {
         bool in = p.Mode != ParamMode::Out;
         bool out = p.Mode != ParamMode::Const;
@@ -80,6 +90,68 @@ std::vector<Part> Parts(const InterfaceInfo& info, const MethodInfo& op, Directi
 bool XMLName(const TypeInfo& type, std::string& uri, std::string& name) {
     return RemTypeRegistry().TypeToXML(type, uri, name);
 }
+
+// How the items of a list are named, the same for the writer and the
+// reader. The member's own list of an unbounded member has no wrapper: its
+// items are repeated elements of the member's name. Otherwise the member's
+// element wraps the items: in document style each is named by the item
+// name registered for the member (else the element type's XML name) in the
+// array's namespace; in encoded style each is an unqualified "item".
+struct ItemNaming {
+    bool Wrapped = true;
+    std::string Name, Uri;
+};
+
+ItemNaming NameItems(bool document, const TypeInfo& array, int flags, bool outermost, const std::string& itemName,
+                     const std::string& memberName, const std::string& memberUri) {
+    if (outermost && (flags & xoUnbounded)) return {false, memberName, memberUri};
+    if (!document) return {true, "item", ""};
+    std::string uri, name, arrayUri, arrayName;
+    XMLName(*static_cast<const ArrayInfo&>(array).Element, uri, name);
+    XMLName(array, arrayUri, arrayName);
+    return {true, outermost && !itemName.empty() ? itemName : name, (flags & xoUnqualified) ? std::string() : arrayUri};
+}
+
+// Where Text stops being text that XML 1.0 can carry: not UTF-8, or a
+// character outside XML's Char production (NUL, the control characters
+// other than tab, line feed and carriage return, surrogates, U+FFFE and
+// U+FFFF). Empty when all of it can be carried.
+std::string BadXmlText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "the character U+%04X at byte %zu, which XML 1.0 cannot carry", c, i);
+                return buf;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
+        bool ok = len != 0 && c <= 0xF4 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms and code points past U+10FFFF are not UTF-8.
+        ok = ok && !(len == 2 && cp < 0x80) && !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+        if (!ok) return "bytes that are not UTF-8 at byte " + std::to_string(i);
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "the character U+%04X at byte %zu, which XML 1.0 cannot carry",
+                          static_cast<unsigned>(cp), i);
+            return buf;
+        }
+        i += len;
+    }
+    return {};
+}
+
+xmlDocPtr Parse(std::string_view xml);
 
 // ---------------------------------------------------------------- writer
 
@@ -213,14 +285,17 @@ public:
             default: break;
         }
         w_.SetXsiType(node, *t);
-        xmlNodeAddContent(node, X(text));
+        AddText(node, text);
     }
     void PutDocument(const IXMLDocumentPtr& v) override {
         if (!v) return Nil();
         xmlNodePtr node = New();
-        xmlDocPtr held = xmlReadMemory(v->XML().data(), static_cast<int>(v->XML().size()), nullptr, "UTF-8",
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (held == nullptr) throw ESOAPError(where_ + ": the XML document is not well-formed");
+        xmlDocPtr held = nullptr;
+        try {
+            held = Parse(v->XML());
+        } catch (const ESOAPError& e) {
+            throw ESOAPError(where_ + ": " + e.Message);
+        }
         xmlAddChild(node, xmlDocCopyNode(xmlDocGetRootElement(held), w_.Doc(), 1));
         xmlFreeDoc(held);
     }
@@ -249,23 +324,17 @@ public:
             lists_.push_back(std::move(f));
             return;
         }
-        std::string uri, xmlName;
-        XMLName(*element, uri, xmlName);
-        if (lists_.empty() && (flags_ & xoUnbounded)) {
-            // Repeated elements of the member's own name, no wrapper.
+        ItemNaming naming = NameItems(w_.Document(), *Type(), flags_, lists_.empty(), itemName_, name_, uri_);
+        f.Name = naming.Name;
+        f.Uri = naming.Uri;
+        if (!naming.Wrapped) {
             f.Parent = parent_;
-            f.Name = name_;
-            f.Uri = uri_;
         } else {
             xmlNodePtr wrapper = New();
             f.Parent = wrapper;
-            if (w_.Document()) {
-                f.Name = lists_.empty() && !itemName_.empty() ? itemName_ : xmlName;
-                std::string arrayUri, arrayName;
-                XMLName(*Type(), arrayUri, arrayName);
-                f.Uri = (flags_ & xoUnqualified) ? std::string() : arrayUri;
-            } else {
-                f.Name = "item";
+            if (!w_.Document()) {
+                std::string uri, xmlName;
+                XMLName(*element, uri, xmlName);
                 xmlNsPtr enc = w_.Ns(wrapper, kEncodingNs);
                 xmlNsPtr ens = w_.Ns(wrapper, uri);
                 xmlNewNsProp(wrapper, w_.Ns(wrapper, kXsiNs), X("type"), X(S(enc->prefix) + ":Array"));
@@ -307,7 +376,14 @@ private:
     void Leaf(const std::string& text) {
         xmlNodePtr node = New();
         if (!w_.Document()) w_.SetXsiType(node, *Type());
-        xmlNodeAddContent(node, X(text));
+        AddText(node, text);
+    }
+
+    // The whole text, or a refusal naming the member: a text XML cannot
+    // carry would make a message that no reader takes.
+    void AddText(xmlNodePtr node, const std::string& text) {
+        if (std::string bad = BadXmlText(text); !bad.empty()) throw ESOAPError(where_ + ": the text holds " + bad);
+        xmlNodeAddContentLen(node, X(text), static_cast<int>(text.size()));
     }
 
     void Nil() {
@@ -349,10 +425,33 @@ void Writer::WriteMembers(xmlNodePtr node, const TRemotable& object, const Class
 
 // ---------------------------------------------------------------- reader
 
-std::string LocalName(xmlNodePtr n) { return S(n->name); }
+std::string_view NameOf(xmlNodePtr n) { return reinterpret_cast<const char*>(n->name); }
+std::string_view NsOf(xmlNodePtr n) {
+    return n->ns != nullptr && n->ns->href != nullptr ? reinterpret_cast<const char*>(n->ns->href) : "";
+}
 
 std::string Where(xmlNodePtr n) {
-    return "element <" + LocalName(n) + "> at line " + std::to_string(xmlGetLineNo(n));
+    return "element <" + std::string(NameOf(n)) + "> at line " + std::to_string(xmlGetLineNo(n));
+}
+
+std::string InNamespace(std::string_view uri) {
+    return uri.empty() ? std::string("in no namespace") : "in namespace \"" + std::string(uri) + "\"";
+}
+
+// The element, its line and the namespace it is in.
+std::string Found(xmlNodePtr n) { return Where(n) + " " + InNamespace(NsOf(n)); }
+
+// A no-namespace attribute's value, or null; no copy.
+const char* PlainAttr(xmlNodePtr n, const char* name) {
+    for (xmlAttrPtr a = n->properties; a != nullptr; a = a->next) {
+        if (a->ns == nullptr && std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0) {
+            if (a->children != nullptr && a->children->type == XML_TEXT_NODE && a->children->next == nullptr) {
+                return reinterpret_cast<const char*>(a->children->content);
+            }
+            return "";
+        }
+    }
+    return nullptr;
 }
 
 std::string Attr(xmlNodePtr n, const char* name, const char* ns) {
@@ -362,32 +461,130 @@ std::string Attr(xmlNodePtr n, const char* name, const char* ns) {
     return s;
 }
 
-std::vector<xmlNodePtr> Elements(xmlNodePtr parent) {
-    std::vector<xmlNodePtr> out;
-    for (xmlNodePtr c = parent->children; c != nullptr; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE) out.push_back(c);
-    }
-    return out;
+bool IsNil(xmlNodePtr n) {
+    if (n->properties == nullptr) return false;
+    std::string v = Attr(n, "nil", kXsiNs);
+    return v == "true" || v == "1";
 }
+
+bool Is(xmlNodePtr n, std::string_view uri, std::string_view name) { return NameOf(n) == name && NsOf(n) == uri; }
+
+void Expect(xmlNodePtr n, std::string_view uri, std::string_view name) {
+    if (!Is(n, uri, name)) {
+        throw ESOAPError(Found(n) + ", expected <" + std::string(name) + "> " + InNamespace(uri));
+    }
+}
+
+xmlNodePtr FirstElement(xmlNodePtr n) {
+    for (xmlNodePtr c = n; c != nullptr; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) return c;
+    }
+    return nullptr;
+}
+
+xmlNodePtr NextElement(xmlNodePtr n) { return FirstElement(n->next); }
+
+// What the reader expects among an element's children: one entry per
+// member (or part), keyed by namespace and name together.
+struct Slot {
+    std::string Name, Uri;
+    const TypeInfo* Type = nullptr;
+    int Flags = 0;
+    std::string ItemName;
+    std::string Where;   // Class.member, or Operation.part
+    const MemberInfo* Member = nullptr;
+};
+
+class SlotTable {
+public:
+    void Add(Slot slot) {
+        slots_.push_back(std::move(slot));
+    }
+    void Index() {
+        for (std::size_t i = 0; i < slots_.size(); ++i) byName_.emplace(slots_[i].Name, i);
+    }
+    const std::vector<Slot>& Slots() const { return slots_; }
+
+    // The slot of a child element; an element that is none of them is
+    // refused, naming the namespace found and the one expected.
+    std::size_t Find(xmlNodePtr c, std::string_view owner) const {
+        auto [lo, hi] = byName_.equal_range(NameOf(c));
+        if (lo == hi) throw ESOAPError(Found(c) + " is not a member of " + std::string(owner));
+        const std::string_view uri = NsOf(c);
+        for (auto it = lo; it != hi; ++it) {
+            if (slots_[it->second].Uri == uri) return it->second;
+        }
+        throw ESOAPError(Found(c) + ", expected " + InNamespace(slots_[lo->second].Uri) + " (" +
+                         slots_[lo->second].Where + ")");
+    }
+
+private:
+    std::vector<Slot> slots_;
+    std::unordered_multimap<std::string_view, std::size_t> byName_;
+};
+
+bool Required(int flags) { return !(flags & (xoOptional | xoUnbounded)); }
+
+class ElementSource;
 
 class Reader {
 public:
-    Reader(xmlDocPtr doc, std::string contract) : contract_(std::move(contract)) { Index(xmlDocGetRootElement(doc)); }
+    Reader(xmlDocPtr doc, std::string contract, bool document, std::size_t messageSize)
+        : contract_(std::move(contract)), document_(document), textBudget_(messageSize),
+          maxObjects_(MaxMessageObjects()) {
+        if (!document_) Index(xmlDocGetRootElement(doc));
+    }
 
-    // The element itself, or the one its href points at.
-    xmlNodePtr Follow(xmlNodePtr n) {
-        std::set<xmlNodePtr> seen;
-        while (true) {
-            std::string href = Attr(n, "href", nullptr);
-            if (href.empty()) return n;
-            if (!seen.insert(n).second) throw ESOAPError(Where(n) + ": cyclic reference " + href);
-            auto it = ids_.find(href.substr(href[0] == '#' ? 1 : 0));
+    bool Document() const { return document_; }
+
+    // An element taken as a value. In a literal message it may carry no
+    // multi-reference; in an encoded one it is the element its href points
+    // at (Via tells), and every value reached so counts as an object.
+    xmlNodePtr Follow(xmlNodePtr n, bool& via) {
+        via = false;
+        if (document_) {
+            if (PlainAttr(n, "href") != nullptr || PlainAttr(n, "id") != nullptr) {
+                throw ESOAPError(Where(n) + ": a multi-reference (href/id) in a literal message; references "
+                                 "belong to encoded messages");
+            }
+            return n;
+        }
+        std::vector<xmlNodePtr> seen;
+        while (const char* href = PlainAttr(n, "href")) {
+            if (std::find(seen.begin(), seen.end(), n) != seen.end()) {
+                throw ESOAPError(Where(n) + ": cyclic reference " + href);
+            }
+            seen.push_back(n);
+            auto it = ids_.find(href[0] == '#' ? href + 1 : href);
             if (it == ids_.end()) throw ESOAPError(Where(n) + ": reference " + href + " has no target");
             n = it->second;
+            via = true;
+        }
+        return n;
+    }
+
+    // One more object of an encoded message.
+    void CountObject(xmlNodePtr n) {
+        if (!document_ && ++objects_ > maxObjects_) {
+            throw ESOAPError(Where(n) + ": the message makes more than " + std::to_string(maxObjects_) +
+                             " objects (the limit soap::MaxMessageObjects)");
         }
     }
 
+    // Text read through references: together no more than the message
+    // holds, however often its references repeat it.
+    void ChargeText(xmlNodePtr n, std::size_t bytes) {
+        if (UnderReference > 0 || lastVia_) {
+            refText_ += bytes;
+            if (refText_ > textBudget_) {
+                throw ESOAPError(Where(n) + ": the message's references repeat more text than the message holds");
+            }
+        }
+    }
+    void SetVia(bool via) { lastVia_ = via; }
+
     const TypeInfo* XsiType(xmlNodePtr n) {
+        if (n->properties == nullptr) return nullptr;
         std::string t = Attr(n, "type", kXsiNs);
         if (t.empty()) return nullptr;
         std::size_t colon = t.find(':');
@@ -398,88 +595,143 @@ public:
         return RemTypeRegistry().XMLToType(S(ns->href), name, contract_);
     }
 
-    void ReadMembers(xmlNodePtr node, TRemotable& object, const ClassInfo& cls);
+    // The members of a class as the writer names them, made once a message.
+    const SlotTable& Members(const ClassInfo& cls) {
+        auto it = tables_.find(&cls);
+        if (it != tables_.end()) return it->second;
+        SlotTable& table = tables_[&cls];
+        std::vector<std::pair<const ClassInfo*, const MemberInfo*>> members;
+        CollectMembers(cls, members);
+        for (auto [owner, m] : members) {
+            Slot slot;
+            slot.Name = m->Name;
+            if (document_ && !(m->Flags & xoUnqualified)) {
+                std::string name;
+                XMLName(*owner, slot.Uri, name);
+            }
+            slot.Type = m->Type;
+            slot.Flags = m->Flags;
+            slot.ItemName = RemTypeRegistry().ItemName(cls, m->Name);
+            slot.Where = std::string(owner->Name) + "." + m->Name;
+            slot.Member = m;
+            table.Add(std::move(slot));
+        }
+        table.Index();
+        return table;
+    }
 
-    std::set<xmlNodePtr> Active;   // objects being read (a cycle through href refuses)
+    // Reads the children of an element into its slots in one pass; with
+    // Object null they are parts, each read by Readers[i]. Stores the parts'
+    // commits in Commits.
+    void ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_view owner, TRemotable* object,
+                      std::span<const ValueReader> readers, std::vector<std::function<void()>>* commits);
+
+    void ReadMembers(xmlNodePtr node, TRemotable& object, const ClassInfo& cls) {
+        ReadChildren(node, Members(cls), cls.Name, &object, {}, nullptr);
+    }
+
+    std::vector<xmlNodePtr> Active;   // objects being read (a cycle through href refuses)
+    int UnderReference = 0;           // objects and lists being read through a reference
 
 private:
     void Index(xmlNodePtr n) {
         for (; n != nullptr; n = n->next) {
             if (n->type != XML_ELEMENT_NODE) continue;
-            std::string id = Attr(n, "id", nullptr);
-            if (!id.empty()) ids_[id] = n;
+            if (const char* id = PlainAttr(n, "id")) ids_[id] = n;
             Index(n->children);
         }
     }
 
     std::string contract_;
-    std::map<std::string, xmlNodePtr> ids_;
+    bool document_;
+    std::size_t textBudget_, refText_ = 0;
+    std::size_t maxObjects_, objects_ = 0;
+    bool lastVia_ = false;
+    std::unordered_map<std::string, xmlNodePtr> ids_;
+    std::unordered_map<const ClassInfo*, SlotTable> tables_;
 };
 
-bool IsNil(xmlNodePtr n) {
-    std::string v = Attr(n, "nil", kXsiNs);
-    return v == "true" || v == "1";
+void ToInt(xmlNodePtr n, const std::string& t, const TypeInfo& type, std::int64_t& v) {
+    v = 0;
+    auto [ptr, ec] = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v);
+    if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size()) {
+        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a whole number");
+    }
+    std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
+    switch (type.Kind) {
+        case TypeKind::Int32: lo = INT32_MIN; hi = INT32_MAX; break;
+        case TypeKind::Int16: lo = INT16_MIN; hi = INT16_MAX; break;
+        case TypeKind::UInt8: lo = 0; hi = 255; break;
+        default: break;
+    }
+    if (ec == std::errc::result_out_of_range || v < lo || v > hi) {
+        throw ESOAPError(Where(n) + ": " + t + " is out of range for " + type.Name);
+    }
 }
 
+double ToDouble(xmlNodePtr n, const std::string& t) {
+    if (t == "INF") return HUGE_VAL;
+    if (t == "-INF") return -HUGE_VAL;
+    if (t == "NaN") return std::nan("");
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) {
+        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a number");
+    }
+    return v;
+}
+
+bool ToBool(xmlNodePtr n, const std::string& t) {
+    if (t == "true" || t == "1") return true;
+    if (t == "false" || t == "0") return false;
+    throw ESOAPError(Where(n) + ": \"" + t + "\" is not a Boolean");
+}
+
+// An XS value read from the element's text; a bad text names the element.
+template <class T>
+std::unique_ptr<T> ToXS(xmlNodePtr n, const std::string& t) {
+    auto v = std::make_unique<T>();
+    try {
+        v->XSToNative(t);
+    } catch (const ESOAPError& e) {
+        throw ESOAPError(Where(n) + ": " + e.Message);
+    }
+    return v;
+}
+
+// Reads one member's (or part's) value from its element, or the items of
+// a list from the member's element (or its repeated elements).
 class ElementSource final : public ValueSource {
 public:
-    ElementSource(Reader& r, std::vector<xmlNodePtr> nodes, const TypeInfo& type, int flags)
-        : r_(r), flags_(flags) {
-        frames_.push_back(Frame{std::move(nodes), 0, &type});
+    ElementSource(Reader& r, std::vector<xmlNodePtr> nodes, const Slot& slot) : r_(r), slot_(slot) {
+        Frame f;
+        f.Nodes = std::move(nodes);
+        f.Type = slot.Type;
+        frames_.push_back(std::move(f));
     }
 
     std::string TakeText() override {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return {};
-        xmlChar* c = xmlNodeGetContent(n);
-        std::string s = S(c);
-        xmlFree(c);
-        return s;
+        xmlNodePtr n = Value();
+        return Text(n);
     }
     std::int64_t TakeInt() override {
         if (frames_.back().Bytes) return static_cast<unsigned char>(frames_.back().Data[frames_.back().Index]);
-        xmlNodePtr n = Node();
-        std::string t = TakeText();
-        std::int64_t v = 0;
-        auto [ptr, ec] = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v);
-        if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size()) {
-            throw ESOAPError(Where(n) + ": \"" + t + "\" is not a whole number");
-        }
-        std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
-        switch (Type()->Kind) {
-            case TypeKind::Int32: lo = INT32_MIN; hi = INT32_MAX; break;
-            case TypeKind::Int16: lo = INT16_MIN; hi = INT16_MAX; break;
-            case TypeKind::UInt8: lo = 0; hi = 255; break;
-            default: break;
-        }
-        if (ec == std::errc::result_out_of_range || v < lo || v > hi) {
-            throw ESOAPError(Where(n) + ": " + t + " is out of range for " + Type()->Name);
-        }
+        xmlNodePtr n = Value();
+        std::int64_t v;
+        ToInt(n, Text(n), *Type(), v);
         return v;
     }
     double TakeDouble() override {
-        xmlNodePtr n = Node();
-        std::string t = TakeText();
-        if (t == "INF") return HUGE_VAL;
-        if (t == "-INF") return -HUGE_VAL;
-        if (t == "NaN") return std::nan("");
-        double v = 0;
-        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) {
-            throw ESOAPError(Where(n) + ": \"" + t + "\" is not a number");
-        }
-        return v;
+        xmlNodePtr n = Value();
+        return ToDouble(n, Text(n));
     }
     bool TakeBool() override {
-        xmlNodePtr n = Node();
-        std::string t = TakeText();
-        if (t == "true" || t == "1") return true;
-        if (t == "false" || t == "0") return false;
-        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a Boolean");
+        xmlNodePtr n = Value();
+        return ToBool(n, Text(n));
     }
     std::uint8_t TakeEnum() override {
-        xmlNodePtr n = Node();
-        std::string t = TakeText();
+        xmlNodePtr n = Value();
+        std::string t = Text(n);
         const auto& e = static_cast<const EnumInfo&>(*Type());
         for (std::size_t i = 0; i < e.Values.size(); ++i) {
             if (t == e.Values[i]) return static_cast<std::uint8_t>(i);
@@ -487,129 +739,208 @@ public:
         throw ESOAPError(Where(n) + ": \"" + t + "\" is not a value of " + e.Name);
     }
     rtl::Variant TakeVariant() override {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return rtl::Variant::Null();
+        xmlNodePtr n = Value();
+        if (Nil(n)) return rtl::Variant::Null();
         const TypeInfo* t = r_.XsiType(n);
-        std::string text = TakeText();
+        std::string text = Text(n);
         if (t == nullptr) return rtl::Variant(text);
-        frames_.back().Override = t;
-        rtl::Variant v;
+        std::int64_t i = 0;
         switch (t->Kind) {
-            case TypeKind::Int32: case TypeKind::Int16: case TypeKind::UInt8: v = rtl::Variant(static_cast<std::int32_t>(TakeInt())); break;
-            case TypeKind::Int64: v = rtl::Variant(TakeInt()); break;
-            case TypeKind::Double: v = rtl::Variant(TakeDouble()); break;
-            case TypeKind::Boolean: v = rtl::Variant(TakeBool()); break;
-            case TypeKind::DateTime: v = rtl::Variant::FromDateTime(TakeDateTime()->AsDateTime()); break;
-            default: v = rtl::Variant(text); break;
+            case TypeKind::Int32: case TypeKind::Int16: case TypeKind::UInt8:
+                ToInt(n, text, *t, i);
+                return rtl::Variant(static_cast<std::int32_t>(i));
+            case TypeKind::Int64: ToInt(n, text, *t, i); return rtl::Variant(i);
+            case TypeKind::Double: return rtl::Variant(ToDouble(n, text));
+            case TypeKind::Boolean: return rtl::Variant(ToBool(n, text));
+            case TypeKind::DateTime: return rtl::Variant::FromDateTime(ToXS<TXSDateTime>(n, text)->AsDateTime());
+            default: return rtl::Variant(text);
         }
-        frames_.back().Override = nullptr;
-        return v;
     }
     IXMLDocumentPtr TakeDocument() override {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return nullptr;
-        auto children = Elements(n);
-        if (children.empty()) return nullptr;
+        xmlNodePtr n = Value();
+        if (Nil(n)) return nullptr;
+        xmlNodePtr root = FirstElement(n->children);
+        if (root == nullptr) return nullptr;
         xmlBufferPtr buf = xmlBufferCreate();
-        xmlNodeDump(buf, n->doc, children.front(), 0, 0);
+        xmlNodeDump(buf, n->doc, root, 0, 0);
         std::string xml = S(xmlBufferContent(buf));
         xmlBufferFree(buf);
+        r_.ChargeText(n, xml.size());
         return std::make_shared<IXMLDocument>(std::move(xml));
     }
-    // An XS value read from the element's text; a bad text names the element.
-    template <class T>
-    std::unique_ptr<T> TakeXS() {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return nullptr;
-        auto v = std::make_unique<T>();
-        try {
-            v->XSToNative(TakeText());
-        } catch (const ESOAPError& e) {
-            throw ESOAPError(Where(n) + ": " + e.Message);
-        }
-        return v;
+    std::unique_ptr<TXSDateTime> TakeDateTime() override {
+        xmlNodePtr n = Value();
+        if (Nil(n)) return nullptr;
+        return ToXS<TXSDateTime>(n, Text(n));
     }
-    std::unique_ptr<TXSDateTime> TakeDateTime() override { return TakeXS<TXSDateTime>(); }
-    std::unique_ptr<TXSDecimal> TakeDecimal() override { return TakeXS<TXSDecimal>(); }
+    std::unique_ptr<TXSDecimal> TakeDecimal() override {
+        xmlNodePtr n = Value();
+        if (Nil(n)) return nullptr;
+        return ToXS<TXSDecimal>(n, Text(n));
+    }
     std::unique_ptr<TRemotable> TakeObject() override {
-        xmlNodePtr n = Node();
-        if (IsNil(n)) return nullptr;
+        bool via = false;
+        xmlNodePtr n = Value(&via);
+        if (Nil(n)) return nullptr;
         const auto* cls = static_cast<const ClassInfo*>(Type());
         // A peer may name a descendant of the declared class.
         if (const TypeInfo* t = r_.XsiType(n); t != nullptr && t->Kind == TypeKind::Class &&
                                                InheritsFrom(static_cast<const ClassInfo*>(t), cls)) {
             cls = static_cast<const ClassInfo*>(t);
         }
-        if (!r_.Active.insert(n).second) throw ESOAPError(Where(n) + ": the message refers to itself");
-        if (r_.Active.size() > MaxObjectDepth) {
+        if (std::find(r_.Active.begin(), r_.Active.end(), n) != r_.Active.end()) {
+            throw ESOAPError(Where(n) + ": the message refers to itself");
+        }
+        if (r_.Active.size() >= MaxObjectDepth) {
             throw ESOAPError(Where(n) + ": objects nested deeper than " + std::to_string(MaxObjectDepth));
         }
+        if (!via) r_.CountObject(n);   // one reached through a reference is counted already
+        r_.Active.push_back(n);
+        r_.UnderReference += via;
         std::unique_ptr<TRemotable> object = cls->Create();
         r_.ReadMembers(n, *object, *cls);
-        r_.Active.erase(n);
+        r_.UnderReference -= via;
+        r_.Active.pop_back();
         return object;
     }
     std::size_t BeginList() override {
-        const TypeInfo* element = static_cast<const ArrayInfo*>(Type())->Element;
+        const TypeInfo& array = *Type();
+        const TypeInfo* element = static_cast<const ArrayInfo&>(array).Element;
         Frame f;
         f.Type = element;
+        f.Index = static_cast<std::size_t>(-1);
         if (element->Kind == TypeKind::UInt8) {
-            xmlNodePtr n = Node();
-            std::string text = TakeText();
+            xmlNodePtr n = Value();
+            std::string text = Text(n);
             if (!FromBase64(text, f.Data)) throw ESOAPError(Where(n) + ": the byte stream is not valid base64");
             f.Bytes = true;
-            f.Index = static_cast<std::size_t>(-1);
             std::size_t count = f.Data.size();
             frames_.push_back(std::move(f));
             return count;
         }
-        if (frames_.size() == 1 && (flags_ & xoUnbounded)) {
-            f.Nodes = frames_.back().Nodes;
+        const bool outermost = frames_.size() == 1;
+        ItemNaming naming =
+            NameItems(r_.Document(), array, slot_.Flags, outermost, slot_.ItemName, slot_.Name, slot_.Uri);
+        if (!naming.Wrapped) {
+            f.Nodes = frames_.back().Nodes;   // the member's repeated elements
         } else {
-            xmlNodePtr n = Node();
-            if (!IsNil(n)) {
-                for (xmlNodePtr c : Elements(n)) f.Nodes.push_back(r_.Follow(c));
+            bool via = false;
+            xmlNodePtr n = Value(&via);
+            if (!Nil(n)) {
+                for (xmlNodePtr c = FirstElement(n->children); c != nullptr; c = NextElement(c)) {
+                    // Encoded arrays may name their items freely; literal
+                    // ones name each as the writer does.
+                    if (r_.Document() && !Is(c, naming.Uri, naming.Name)) {
+                        throw ESOAPError(Found(c) + ", expected <" + naming.Name + "> " + InNamespace(naming.Uri) +
+                                         " (an item of " + slot_.Where + ")");
+                    }
+                    f.Nodes.push_back(c);
+                }
             }
+            f.Via = via;
+            r_.UnderReference += via;
         }
         std::size_t count = f.Nodes.size();
-        f.Index = static_cast<std::size_t>(-1);
         frames_.push_back(std::move(f));
         return count;
     }
     void NextItem() override { ++frames_.back().Index; }
-    void EndList() override { frames_.pop_back(); }
+    void EndList() override {
+        r_.UnderReference -= frames_.back().Via;
+        frames_.pop_back();
+    }
 
 private:
     struct Frame {
         std::vector<xmlNodePtr> Nodes;
         std::size_t Index = 0;
         const TypeInfo* Type = nullptr;
-        const TypeInfo* Override = nullptr;
         bool Bytes = false;   // a byte stream read from base64
         std::string Data;
+        bool Via = false;     // the list's element was reached through a reference
     };
 
-    xmlNodePtr Node() { return r_.Follow(frames_.back().Nodes[frames_.back().Index]); }
-    const TypeInfo* Type() const { return frames_.back().Override ? frames_.back().Override : frames_.back().Type; }
+    // The element of the value now read, followed through a reference.
+    xmlNodePtr Value(bool* viaOut = nullptr) {
+        bool via = false;
+        xmlNodePtr n = r_.Follow(frames_.back().Nodes[frames_.back().Index], via);
+        if (via) r_.CountObject(n);
+        r_.SetVia(via);
+        if (viaOut != nullptr) *viaOut = via;
+        return n;
+    }
+
+    // Whether the element is nil; only items and members that may be nil
+    // (or left out) may be, as the writer writes them.
+    bool Nil(xmlNodePtr n) {
+        if (!IsNil(n)) return false;
+        if (frames_.size() == 1 && !(slot_.Flags & (xoNillable | xoOptional))) {
+            throw ESOAPError(Where(n) + ": " + slot_.Where + " may not be nil");
+        }
+        return true;
+    }
+
+    // A value's text: its character data, with no element inside.
+    std::string Text(xmlNodePtr n) {
+        if (Nil(n)) return {};
+        std::string s;
+        for (xmlNodePtr c = n->children; c != nullptr; c = c->next) {
+            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+                if (c->content != nullptr) s += reinterpret_cast<const char*>(c->content);
+            } else if (c->type == XML_ELEMENT_NODE) {
+                throw ESOAPError(Found(c) + " where " + slot_.Where + " holds a value");
+            }
+        }
+        r_.ChargeText(n, s.size());
+        return s;
+    }
+
+    const TypeInfo* Type() const { return frames_.back().Type; }
 
     Reader& r_;
-    int flags_;
+    const Slot& slot_;
     std::vector<Frame> frames_;
 };
 
-void Reader::ReadMembers(xmlNodePtr node, TRemotable& object, const ClassInfo& cls) {
-    std::vector<std::pair<const ClassInfo*, const MemberInfo*>> members;
-    CollectMembers(cls, members);
-    auto children = Elements(node);
-    for (auto [owner, m] : members) {
-        std::vector<xmlNodePtr> found;
-        for (xmlNodePtr c : children) {
-            if (LocalName(c) == m->Name) found.push_back(c);
+void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_view owner, TRemotable* object,
+                          std::span<const ValueReader> readers, std::vector<std::function<void()>>* commits) {
+    const auto& slots = table.Slots();
+    // One pass over the children: each element to its slot.
+    std::vector<xmlNodePtr> single(slots.size(), nullptr);
+    std::vector<std::pair<std::size_t, xmlNodePtr>> repeated;
+    for (xmlNodePtr c = FirstElement(node->children); c != nullptr; c = NextElement(c)) {
+        std::size_t i = table.Find(c, owner);
+        if (slots[i].Flags & xoUnbounded) {
+            repeated.emplace_back(i, c);
+        } else if (single[i] != nullptr) {
+            throw ESOAPError(Where(c) + ": " + slots[i].Where + " appears twice");
+        } else {
+            single[i] = c;
         }
-        if (found.empty()) continue;
-        if (!(m->Flags & xoUnbounded)) found.resize(1);
-        ElementSource source(*this, std::move(found), *m->Type, m->Flags);
-        m->Access->Read(object, source);
+    }
+    std::stable_sort(repeated.begin(), repeated.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto next = repeated.begin();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Slot& slot = slots[i];
+        std::vector<xmlNodePtr> nodes;
+        if (slot.Flags & xoUnbounded) {
+            for (; next != repeated.end() && next->first == i; ++next) nodes.push_back(next->second);
+        } else if (single[i] != nullptr) {
+            nodes.push_back(single[i]);
+        }
+        if (nodes.empty()) {
+            if (Required(slot.Flags)) {
+                throw ESOAPError(Where(node) + ": " + slot.Where + " is required and missing");
+            }
+            continue;
+        }
+        ElementSource source(*this, std::move(nodes), slot);
+        if (object != nullptr) {
+            slot.Member->Access->Read(*object, source);
+        } else {
+            commits->push_back(readers[i](source));
+        }
     }
 }
 
@@ -628,21 +959,69 @@ std::string Dump(xmlDocPtr doc, const std::string& encoding) {
     return text;
 }
 
-// No network, no entity expansion (entities stay references), and a
-// document type refused.
+// A document type stops the parser where it begins: nothing of it (no
+// entity) is read.
+struct ParseState {
+    bool Doctype = false;
+    int Line = 0;
+};
+
+void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto* state = static_cast<ParseState*>(ctxt->_private);
+    state->Doctype = true;
+    state->Line = ctxt->input != nullptr ? ctxt->input->line : 0;
+    xmlStopParser(ctxt);
+}
+
+// Parses in pieces (a message of any size, never copied whole), without
+// network, without entity expansion, within libxml2's limits (256 levels,
+// 10 MB of text in one node); a document type is refused.
 xmlDocPtr Parse(std::string_view xml) {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) {
-        const xmlError* e = xmlGetLastError();
-        throw ESOAPError("The message is not well-formed XML" +
-                         (e != nullptr ? " (line " + std::to_string(e->line) + ")" : std::string()));
+    ParseState state;
+    const int first = static_cast<int>(std::min<std::size_t>(xml.size(), 4));
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
+    if (ctxt == nullptr) throw ESOAPError("The XML parser cannot be created");
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ctxt->_private = &state;
+    ctxt->sax->internalSubset = OnDocumentType;
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::size_t at = first; at < xml.size() && ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype;) {
+        const std::size_t n = std::min(kChunk, xml.size() - at);
+        xmlParseChunk(ctxt, xml.data() + at, static_cast<int>(n), 0);
+        at += n;
     }
-    if (doc->intSubset != nullptr) {
+    if (ctxt->wellFormed && !state.Doctype) xmlParseChunk(ctxt, nullptr, 0, 1);
+    xmlDocPtr doc = ctxt->myDoc;
+    // A fatal error, or a limit reached (which stops the parser), refuses.
+    const bool ok = ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype && doc != nullptr;
+    std::string error;
+    if (!ok && !state.Doctype) {
+        const xmlError* e = xmlCtxtGetLastError(ctxt);
+        if (e != nullptr && e->message != nullptr) {
+            std::string text = e->message;
+            text = text.substr(0, text.find('\n'));
+            if (text.find("huge text node") != std::string::npos) {
+                text = "a text longer than " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes";
+            } else if (std::size_t at = text.find(" use XML_PARSE_HUGE"); at != std::string::npos) {
+                text = text.substr(0, at) + " levels";
+            }
+            error = " (line " + std::to_string(e->line) + ": " + text + ")";
+        }
+    }
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
+    if (!ok) {
+        if (doc != nullptr) xmlFreeDoc(doc);
+        if (state.Doctype) {
+            throw ESOAPError("The message carries a document type declaration (line " + std::to_string(state.Line) +
+                             ")");
+        }
+        throw ESOAPError("The message is not well-formed XML" + error);
+    }
+    if (doc->intSubset != nullptr || xmlDocGetRootElement(doc) == nullptr) {
         xmlFreeDoc(doc);
-        std::size_t at = xml.find("<!DOCTYPE");
-        std::size_t line = 1 + std::count(xml.begin(), xml.begin() + (at == std::string_view::npos ? 0 : at), '\n');
-        throw ESOAPError("The message carries a document type declaration (line " + std::to_string(line) + ")");
+        throw ESOAPError("The message carries a document type declaration or no element");
     }
     return doc;
 }
@@ -660,9 +1039,19 @@ std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object) {
 }
 
 std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml) {
+    std::string uri, name;
+    if (!XMLName(cls, uri, name)) throw ESOAPError(std::string("Class ") + cls.Name + " is not registered");
     DocHolder holder{Parse(xml)};
-    Reader r(holder.Doc, cls.Contract);
-    ElementSource source(r, {xmlDocGetRootElement(holder.Doc)}, cls, xoNillable);
+    xmlNodePtr root = xmlDocGetRootElement(holder.Doc);
+    Expect(root, uri, name);
+    Reader r(holder.Doc, cls.Contract, true, xml.size());
+    Slot slot;
+    slot.Name = name;
+    slot.Uri = uri;
+    slot.Type = &cls;
+    slot.Flags = xoNillable;
+    slot.Where = cls.Name;
+    ElementSource source(r, {root}, slot);
     return source.TakeObject();
 }
 
@@ -702,48 +1091,67 @@ std::string Write(const InterfaceInfo& info_, std::string_view operation, Direct
 
 void Read(const InterfaceInfo& info_, std::string_view operation, Direction direction, std::string_view xml,
           std::span<const ValueReader> values) {
+    auto entry = InvRegistry().Interface(info_);
+    if (!entry) throw ESOAPError("Interface " + std::string(info_.Name) + " is not registered");
     const MethodInfo& op = Operation(info_, operation);
     std::string returnName;
     std::vector<Part> parts = Parts(info_, op, direction, returnName);
     if (values.size() != parts.size()) {
         throw ESOAPError(std::string(op.Name) + ": " + std::to_string(parts.size()) + " readers expected");
     }
+    const bool document = (entry->Options & ioDocument) != 0;
     DocHolder holder{Parse(xml)};
     xmlNodePtr env = xmlDocGetRootElement(holder.Doc);
-    if (env == nullptr || LocalName(env) != "Envelope") throw ESOAPError("The message has no SOAP envelope");
-    xmlNodePtr body = nullptr;
-    for (xmlNodePtr c : Elements(env)) {
-        if (LocalName(c) == "Body") body = c;
-    }
+    Expect(env, kEnvelopeNs, "Envelope");
+    // An optional header (not read), then the body, and nothing else.
+    xmlNodePtr body = FirstElement(env->children);
+    if (body != nullptr && Is(body, kEnvelopeNs, "Header")) body = NextElement(body);
     if (body == nullptr) throw ESOAPError(Where(env) + ": no SOAP body");
-    auto items = Elements(body);
-    std::string opName = std::string(op.Name) + (direction == Direction::Response ? "Response" : "");
-    if (items.empty() || LocalName(items.front()) != opName) {
-        throw ESOAPError(Where(body) + ": expected <" + opName + ">");
-    }
-    Reader r(holder.Doc, info_.Contract);
-    xmlNodePtr opNode = r.Follow(items.front());
-    auto children = Elements(opNode);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Part& p = parts[i];
-        std::vector<xmlNodePtr> found;
-        for (xmlNodePtr c : children) {
-            if (LocalName(c) == p.Name) found.push_back(c);
+    Expect(body, kEnvelopeNs, "Body");
+    if (xmlNodePtr after = NextElement(body)) throw ESOAPError(Found(after) + " after the SOAP body");
+
+    const std::string opName = std::string(op.Name) + (direction == Direction::Response ? "Response" : "");
+    xmlNodePtr item = FirstElement(body->children);
+    if (item == nullptr) throw ESOAPError(Where(body) + ": expected <" + opName + "> " + InNamespace(entry->Namespace));
+    Reader r(holder.Doc, info_.Contract, document, xml.size());
+    Expect(item, entry->Namespace, opName);
+    bool via = false;
+    xmlNodePtr opNode = r.Follow(item, via);
+    // Beside the operation's element, an encoded body holds only the
+    // targets of its references.
+    for (xmlNodePtr c = NextElement(item); c != nullptr; c = NextElement(c)) {
+        if (document || PlainAttr(c, "id") == nullptr) {
+            throw ESOAPError(Found(c) + " beside <" + opName + "> in the SOAP body");
         }
-        if (found.empty()) continue;
-        if (!(p.Flags & xoUnbounded)) found.resize(1);
-        ElementSource source(r, std::move(found), *p.Type, p.Flags);
-        values[i](source);
     }
+
+    SlotTable table;
+    for (const Part& p : parts) {
+        Slot slot;
+        slot.Name = p.Name;
+        slot.Uri = (document && !(p.Flags & xoUnqualified)) ? entry->Namespace : std::string();
+        slot.Type = p.Type;
+        slot.Flags = p.Flags;
+        slot.ItemName = p.ItemName;
+        slot.Where = std::string(op.Name) + "." + p.Name;
+        table.Add(std::move(slot));
+    }
+    table.Index();
+    // Every part is read before any is stored: a refused message leaves
+    // the caller's variables as they were.
+    std::vector<std::function<void()>> commits;
+    r.ReadChildren(opNode, table, opName, nullptr, values, &commits);
+    for (auto& commit : commits) commit();
 }
 
 // No network, no entity expansion, no document type.
 bool WellFormed(const std::string& xml) {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr && xmlDocGetRootElement(doc) != nullptr && doc->intSubset == nullptr;
-    if (doc != nullptr) xmlFreeDoc(doc);
-    return ok;
+    try {
+        xmlFreeDoc(Parse(xml));
+        return true;
+    } catch (const ESOAPError&) {
+        return false;
+    }
 }
 
 class TLibxmlBackend final : public detail::TXmlBackend {

@@ -35,7 +35,6 @@ using Ptr = std::unique_ptr<T, CairoDeleter>;
 
 void DesenhaTexto(cairo_t* cr, PangoLayout* layout, const TConfigPagina& config, const TTextoPagina& t) {
     const TEstiloEfetivo e = ResolveEstilo(config, t.Estilos);
-    const double coluna = 72.0 / CaracteresPorPolegada(config.Fonte);
     const double linha = 72.0 / LinhasPorPolegada(config.LPP);
 
     Ptr<PangoFontDescription> fonte(pango_font_description_from_string("Liberation Mono"));
@@ -56,7 +55,7 @@ void DesenhaTexto(cairo_t* cr, PangoLayout* layout, const TConfigPagina& config,
     // The baseline sits where the glyph body of the line's cell ends.
     const double base = (t.Linha - 1) * linha + linha * 0.8;
     cairo_save(cr);
-    cairo_translate(cr, (t.Coluna - 1) * coluna, base - pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+    cairo_translate(cr, InicioTextoPt(config, t), base - pango_layout_get_baseline(layout) / double(PANGO_SCALE));
     if (e.Expandido) cairo_scale(cr, 2.0, 1.0);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
@@ -70,7 +69,7 @@ cairo_status_t JuntaPng(void* destino, const unsigned char* dados, unsigned int 
 std::string DesenhaPng(const TRelatorio& relatorio, int pagina, double dpi) {
     const TPagina& p = relatorio.Paginas[static_cast<std::size_t>(pagina - 1)];
     const double escala = dpi / 72.0;
-    const int largura = std::max(1, static_cast<int>(LarguraPaginaPt(relatorio.Config) * escala + 0.5));
+    const int largura = std::max(1, static_cast<int>(LarguraPaginaPt(relatorio.Config, p) * escala + 0.5));
     const int altura = std::max(1, static_cast<int>(AlturaPaginaPt(relatorio.Config, p) * escala + 0.5));
     Ptr<cairo_surface_t> superficie(cairo_image_surface_create(CAIRO_FORMAT_RGB24, largura, altura));
     Ptr<cairo_t> cr(cairo_create(superficie.get()));
@@ -88,12 +87,13 @@ std::string DesenhaPng(const TRelatorio& relatorio, int pagina, double dpi) {
 }
 
 void DesenhaPdf(const TRelatorio& trabalho, const std::string& temporario, const std::string& caminho) {
-    const double largura = LarguraPaginaPt(trabalho.Config);
     cairo_status_t status;
     {
-        const double primeira = trabalho.Paginas.empty() ? AlturaPaginaPt(trabalho.Config, TPagina{})
-                                                         : AlturaPaginaPt(trabalho.Config, trabalho.Paginas[0]);
-        Ptr<cairo_surface_t> superficie(cairo_pdf_surface_create(temporario.c_str(), largura, primeira));
+        const TPagina vazia;
+        const TPagina& primeira = trabalho.Paginas.empty() ? vazia : trabalho.Paginas[0];
+        Ptr<cairo_surface_t> superficie(cairo_pdf_surface_create(temporario.c_str(),
+                                                                 LarguraPaginaPt(trabalho.Config, primeira),
+                                                                 AlturaPaginaPt(trabalho.Config, primeira)));
         Ptr<cairo_t> cr(cairo_create(superficie.get()));
         Ptr<PangoLayout> layout(pango_cairo_create_layout(cr.get()));
         // Exact advances: no rounding of glyph positions to device units.
@@ -107,7 +107,8 @@ void DesenhaPdf(const TRelatorio& trabalho, const std::string& temporario, const
         pango_layout_context_changed(layout.get());
 
         for (const TPagina& pagina : trabalho.Paginas) {
-            cairo_pdf_surface_set_size(superficie.get(), largura, AlturaPaginaPt(trabalho.Config, pagina));
+            cairo_pdf_surface_set_size(superficie.get(), LarguraPaginaPt(trabalho.Config, pagina),
+                                       AlturaPaginaPt(trabalho.Config, pagina));
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
             for (const TTextoPagina& t : pagina.Textos) DesenhaTexto(cr.get(), layout.get(), trabalho.Config, t);
             cairo_show_page(cr.get());

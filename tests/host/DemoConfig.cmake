@@ -1,0 +1,22 @@
+# scripts/demo-config: writes the demo's zepra.conf (role and password) into
+# a folder that has none, readable by its owner only, and leaves an existing
+# one alone. Run as cmake -DSCRIPT=<scripts/demo-config> -DWORK=<dir> -P DemoConfig.cmake
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${SCRIPT} ${WORK}/demo OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT path STREQUAL "${WORK}/demo/zepra.conf")
+  message(FATAL_ERROR "demo-config ended with ${rc} and printed '${path}'")
+endif()
+file(STRINGS ${path} lines REGEX "^[A-Z_]+=")
+if(NOT lines STREQUAL "ROLE_NAME=ZEPRA_USER;ROLE_PASSWORD=demo")
+  message(FATAL_ERROR "unexpected settings: ${lines}")
+endif()
+execute_process(COMMAND stat -c %a ${path} OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT mode STREQUAL "600")
+  message(FATAL_ERROR "zepra.conf is readable by others (mode ${mode})")
+endif()
+file(WRITE ${path} "ROLE_NAME=OUTRO\n")
+execute_process(COMMAND ${SCRIPT} ${WORK}/demo RESULT_VARIABLE rc OUTPUT_QUIET)
+file(READ ${path} kept)
+if(NOT rc EQUAL 0 OR NOT kept STREQUAL "ROLE_NAME=OUTRO\n")
+  message(FATAL_ERROR "an existing zepra.conf was not left alone")
+endif()
