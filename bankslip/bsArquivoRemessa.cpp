@@ -447,15 +447,36 @@ TRegistroCnab& TRegistroCnab::Fixo(int APosicao, std::string_view AValor)
     return *this;
 }
 
-TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, const std::string& AValor)
+void TRegistroCnab::ExigirDigitos(const std::string& AValor, const char* ACampo) const
 {
+    // Only blanks are passed over: a sign, a letter or a control character
+    // would be dropped or kept by the fitting, and the bank would read
+    // another number.
+    const std::size_t de = AValor.find_first_not_of(' ');
+    if (de == std::string::npos) return;
+    const std::size_t ate = AValor.find_last_not_of(' ') + 1;
+    for (std::size_t i = de; i < ate; ++i)
+        if (AValor[i] < '0' || AValor[i] > '9')
+            FalharCampo(Format("Campo %s com valor '%s' não numérico", ACampo, AValor));
+}
+
+TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, const std::string& AValor, const char* ACampo)
+{
+    ExigirDigitos(AValor, ACampo);
     Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
     return *this;
 }
 
 TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, long long AValor)
 {
-    return Numero(APosicao, AComprimento, IntToStr(AValor));
+    Colocar(APosicao, AComprimento, AjustarCampo(IntToStr(AValor), AComprimento));
+    return *this;
+}
+
+TRegistroCnab& TRegistroCnab::TextoZeros(int APosicao, int AComprimento, const std::string& AValor)
+{
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
+    return *this;
 }
 
 TRegistroCnab& TRegistroCnab::Texto(int APosicao, int AComprimento, const std::string& AValor)
@@ -470,8 +491,10 @@ TRegistroCnab& TRegistroCnab::TextoDireita(int APosicao, int AComprimento, const
     return *this;
 }
 
-TRegistroCnab& TRegistroCnab::NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor)
+TRegistroCnab& TRegistroCnab::NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor,
+                                                 const char* ACampo)
 {
+    ExigirDigitos(AValor, ACampo);
     Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento, true, '0'));
     return *this;
 }
@@ -513,17 +536,33 @@ TRegistroCnab& TRegistroCnab::Quantidade(int APosicao, int AComprimento, long lo
     return Numero(APosicao, AComprimento, AValor);
 }
 
+TRegistroCnab& TRegistroCnab::DataDDMMAA(int APosicao, TDateTime AData, const char* ACampo)
+{
+    if (AData == 0) FalharCampo(Format("Campo %s não informado", ACampo));
+    return Fixo(APosicao, ::DataDDMMAA(AData));
+}
+
+TRegistroCnab& TRegistroCnab::DataDDMMAAAA(int APosicao, TDateTime AData, const char* ACampo)
+{
+    if (AData == 0) FalharCampo(Format("Campo %s não informado", ACampo));
+    return Fixo(APosicao, ::DataDDMMAAAA(AData));
+}
+
 TRegistroCnab& TRegistroCnab::Inscricao(int APosicao, int AComprimento, const std::string& AValor)
 {
-    return Numero(APosicao, AComprimento, SomenteDigitos(AValor));
+    Colocar(APosicao, AComprimento, AjustarCampo(SomenteDigitos(AValor), AComprimento));
+    return *this;
 }
 
 TRegistroCnab& TRegistroCnab::NossoNumero(int APosicao, int AComprimento, const std::string& AValor)
 {
+    if (AValor.find_first_not_of(' ') == std::string::npos) FalharCampo("Campo NossoNumero não informado");
+    ExigirDigitos(AValor, "NossoNumero");
     if (Length(NossoNumeroSignificativo(AValor)) > AComprimento)
         FalharCampo(Format("Campo NossoNumero com valor %s maior que os %d dígitos do registro", AValor,
                            AComprimento));
-    return Numero(APosicao, AComprimento, AValor);
+    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
+    return *this;
 }
 
 std::string SomenteDigitos(const std::string& AValor)
@@ -578,7 +617,7 @@ void SacadoCnab400(TRegistroCnab& ARegistro, const TbsPessoa& ASacado, int ALarg
         .Texto(235, ALarguraNome, ASacado.Nome)
         .Texto(275, 40, EnderecoCompleto(endereco))
         .Texto(315, 12, endereco.Bairro)
-        .NumeroZerosDireita(327, 8, endereco.CEP)
+        .NumeroZerosDireita(327, 8, endereco.CEP, "CEP")
         .Texto(335, 15, endereco.Cidade)
         .TextoDireita(350, 2, endereco.Estado);
 }
@@ -590,12 +629,13 @@ void GerarRemessa400(const std::string& ACodigoBanco, const std::string& ANomeBa
     ARemessa.Clear();
     const TbsTitulo& primeiro = ACobranca.Titulos[0];
     const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
-    TRegistroCnab header(400);
+    // The header's fields are the first title's: a fault there names it.
+    TRegistroCnab header(400, &primeiro);
     header.Fixo(1, "01REMESSA01")
         .Texto(12, 15, "COBRANCA")
-        .Numero(27, 4, conta.CodigoAgencia)
+        .Numero(27, 4, conta.CodigoAgencia, "CodigoAgencia")
         .Texto(47, 30, primeiro.Cedente.Nome)
-        .Numero(77, 3, conta.Banco.Codigo)
+        .Numero(77, 3, conta.Banco.Codigo, "Banco")
         .Fixo(95, DataDDMMAA(ACobranca.DataArquivo))
         .Fixo(395, "000001");
     AHeader(header, primeiro);
@@ -657,6 +697,12 @@ const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
     return *this;
 }
 
+void TLinhaRetorno::FalharTipoRegistro() const
+{
+    throw EConvertError(Format("Linha %d do arquivo retorno: o registro não é header, detalhe nem trailer do layout",
+                               NumeroLinha()));
+}
+
 int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, int ALargura,
                           std::initializer_list<TMarcaTrailer> ATrailers)
 {
@@ -677,6 +723,12 @@ int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, 
 void TLinhaRetorno::Falhar(int APosicao, const std::string& AMotivo) const
 {
     throw EConvertError(Format("Linha %d, coluna %d do arquivo retorno: %s", NumeroLinha(), APosicao, AMotivo));
+}
+
+void TLinhaRetorno::FalharCampo(int APosicao, const char* ACampo, const std::string& AMotivo) const
+{
+    throw EConvertError(
+        Format("Linha %d, coluna %d do arquivo retorno, campo %s: %s", NumeroLinha(), APosicao, ACampo, AMotivo));
 }
 
 std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
@@ -749,9 +801,11 @@ bool OitoDigitos(std::uint64_t oito, std::uint64_t& valor)
     return true;
 }
 
-// The digits of the text without surrounding blanks; false when it holds
-// anything else or nothing. Only blanks are passed over: a control
-// character (a NUL of a damaged file) is no digit.
+// The digits of the text after the blanks it may start with (a bank pads on
+// the left); false when it holds anything else or nothing. A blank after the
+// first digit is refused: the field's digits would stand one place off, and
+// an amount in cents would read ten times too small. Only blanks are passed
+// over: a control character (a NUL of a damaged file) is no digit.
 bool SoDigitos(std::string_view texto, long long& valor)
 {
     // A field of 8 to 16 digits only (the amounts): its last eight
@@ -776,7 +830,6 @@ bool SoDigitos(std::string_view texto, long long& valor)
     }
     std::size_t de = 0, ate = texto.size();
     while (de < ate && texto[de] == ' ') ++de;
-    while (ate > de && texto[ate - 1] == ' ') --ate;
     if (de == ate || ate - de > 18) return false;
     long long numero = 0;
     for (; de < ate; ++de) {
@@ -790,34 +843,34 @@ bool SoDigitos(std::string_view texto, long long& valor)
 
 }  // namespace
 
-int TLinhaRetorno::Inteiro(int APosicao, int AComprimento) const
+int TLinhaRetorno::Inteiro(int APosicao, int AComprimento, const char* ACampo) const
 {
     const std::string_view campo = Numerico(APosicao, AComprimento);
     long long valor = 0;
     if (!SoDigitos(campo, valor) || valor > 2147483647LL)
-        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
+        FalharCampo(APosicao, ACampo, Format("'%s' não é um número", Visivel(campo)));
     return static_cast<int>(valor);
 }
 
-Currency TLinhaRetorno::Valor(int APosicao, int AComprimento) const
+Currency TLinhaRetorno::Valor(int APosicao, int AComprimento, const char* ACampo) const
 {
     const std::string_view campo = Numerico(APosicao, AComprimento);
     long long centavos = 0;
     // Fifteen digits of cents are the widest amount of the layouts and stay
     // well inside the range of the fixed-point amount.
     if (!SoDigitos(campo, centavos) || centavos > 999999999999999LL)
-        Falhar(APosicao, Format("'%s' não é um número", Visivel(campo)));
+        FalharCampo(APosicao, ACampo, Format("'%s' não é um número", Visivel(campo)));
     return Currency::FromRaw(centavos * (Currency::Scale / 100));
 }
 
-TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
+TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento, const char* ACampo) const
 {
     const std::string_view campo = Numerico(APosicao, AComprimento);
     // Records without the date (a title not yet paid has no credit date)
     // carry blanks or zeros there.
     if (std::all_of(campo.begin(), campo.end(), [](char c) { return c == ' ' || c == '0'; })) return 0;
     if (!std::all_of(campo.begin(), campo.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
+        FalharCampo(APosicao, ACampo, Format("'%s' não é uma data válida", Visivel(campo)));
     // Only digits here.
     auto numero = [&](std::size_t de, std::size_t ate) {
         int n = 0;
@@ -829,30 +882,30 @@ TDateTime TLinhaRetorno::Data(int APosicao, int AComprimento) const
     int ano = numero(4, campo.size());
     if (AComprimento == 6) ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
-    if (!TryEncodeDate(ano, mes, dia, data)) Falhar(APosicao, Format("'%s' não é uma data válida", Visivel(campo)));
+    if (!TryEncodeDate(ano, mes, dia, data)) FalharCampo(APosicao, ACampo, Format("'%s' não é uma data válida", Visivel(campo)));
     return data;
 }
 
-TDateTime TLinhaRetorno::DataDDMMAA(int APosicao) const
+TDateTime TLinhaRetorno::DataDDMMAA(int APosicao, const char* ACampo) const
 {
-    return Data(APosicao, 6);
+    return Data(APosicao, 6, ACampo);
 }
 
-TDateTime TLinhaRetorno::DataDDMMAAAA(int APosicao) const
+TDateTime TLinhaRetorno::DataDDMMAAAA(int APosicao, const char* ACampo) const
 {
-    return Data(APosicao, 8);
+    return Data(APosicao, 8, ACampo);
 }
 
 void LerValoresRetorno400(const TLinhaRetorno& ALinha, TbsTitulo& ATitulo, TbsPropriedadesLidas& ALidas)
 {
     const auto ler = ALidas.Marcador(ATitulo);
-    ler(ATitulo.ValorDocumento) = ALinha.Valor(153, 13);
-    ler(ATitulo.ValorDespesaCobranca) = ALinha.Valor(176, 13);
-    ler(ATitulo.ValorIOF) = ALinha.Valor(215, 13);
-    ler(ATitulo.ValorAbatimento) = ALinha.Valor(228, 13);
-    ler(ATitulo.ValorDesconto) = ALinha.Valor(241, 13);
-    ler(ATitulo.ValorMoraJuros) = ALinha.Valor(267, 13);
-    ler(ATitulo.ValorOutrosCreditos) = ALinha.Valor(280, 13);
+    ler(ATitulo.ValorDocumento) = ALinha.Valor(153, 13, "ValorDocumento");
+    ler(ATitulo.ValorDespesaCobranca) = ALinha.Valor(176, 13, "ValorDespesaCobranca");
+    ler(ATitulo.ValorIOF) = ALinha.Valor(215, 13, "ValorIOF");
+    ler(ATitulo.ValorAbatimento) = ALinha.Valor(228, 13, "ValorAbatimento");
+    ler(ATitulo.ValorDesconto) = ALinha.Valor(241, 13, "ValorDesconto");
+    ler(ATitulo.ValorMoraJuros) = ALinha.Valor(267, 13, "ValorMoraJuros");
+    ler(ATitulo.ValorOutrosCreditos) = ALinha.Valor(280, 13, "ValorOutrosCreditos");
 }
 
 void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATrabalho,

@@ -49,23 +49,35 @@ void GravarArquivoLinhas(const std::string& ANomeArquivo, const rtl::TStrings& A
 //
 // Amounts, counts and the nosso número are never cut: a value that does not
 // fit its field (or is negative) would be read by the bank as another value,
-// so it raises an error naming the field and, for a detail built for
-// ATitulo, the title (FalharTituloRemessa).
+// so it raises an error naming the field and, for a record built for
+// ATitulo, the title (FalharTituloRemessa). For the same reason a number
+// field takes digits only (blanks around them allowed), the nosso número
+// must be given, and a required date must be set.
 class TRegistroCnab {
 public:
     explicit TRegistroCnab(int ATamanho, const TbsTitulo* ATitulo = nullptr);
 
     // A constant of its own width.
     TRegistroCnab& Fixo(int APosicao, std::string_view AValor);
-    // The value fitted to AComprimento with zeros on the left.
-    TRegistroCnab& Numero(int APosicao, int AComprimento, const std::string& AValor);
+    // The digits fitted to AComprimento with zeros on the left; anything but
+    // digits (and blanks around them) raises naming ACampo.
+    TRegistroCnab& Numero(int APosicao, int AComprimento, const std::string& AValor, const char* ACampo);
+    // A count of the code's own (a record number), fitted the same way.
     TRegistroCnab& Numero(int APosicao, int AComprimento, long long AValor);
+    // A text the layout pads with zeros on the left, fitted as it stands.
+    TRegistroCnab& TextoZeros(int APosicao, int AComprimento, const std::string& AValor);
     // The value fitted to AComprimento with blanks on the right.
     TRegistroCnab& Texto(int APosicao, int AComprimento, const std::string& AValor);
     // The value fitted to AComprimento with blanks on the left.
     TRegistroCnab& TextoDireita(int APosicao, int AComprimento, const std::string& AValor);
-    // The value fitted to AComprimento with zeros on the right.
-    TRegistroCnab& NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor);
+    // The digits fitted to AComprimento with zeros on the right, refused as
+    // Numero refuses them.
+    TRegistroCnab& NumeroZerosDireita(int APosicao, int AComprimento, const std::string& AValor,
+                                      const char* ACampo);
+    // A required date as ddmmyy or ddmmyyyy: an unset date (0) raises naming
+    // ACampo instead of being written as 30/12/1899.
+    TRegistroCnab& DataDDMMAA(int APosicao, rtl::TDateTime AData, const char* ACampo);
+    TRegistroCnab& DataDDMMAAAA(int APosicao, rtl::TDateTime AData, const char* ACampo);
     // AComprimento copies of the character.
     TRegistroCnab& Repetir(int APosicao, int AComprimento, char ACaractere);
     // Amount in cents (rounded half away from zero) with zeros on the left;
@@ -77,14 +89,17 @@ public:
     // A taxpayer number (CPF or CNPJ): only its digits, fitted as Numero, so
     // the punctuation of a masked number cannot push digits out.
     TRegistroCnab& Inscricao(int APosicao, int AComprimento, const std::string& AValor);
-    // The nosso número fitted with zeros on the left; more significant
-    // characters than the field holds raise (leading zeros may go).
+    // The nosso número fitted with zeros on the left; one that is not given,
+    // holds anything but digits or more significant digits than the field
+    // holds raises (leading zeros may go).
     TRegistroCnab& NossoNumero(int APosicao, int AComprimento, const std::string& AValor);
 
     const std::string& Linha() const { return linha_; }
 
 private:
     void Colocar(int APosicao, int AComprimento, const std::string& AValor);
+    // Raises naming ACampo unless AValor is digits, blanks around them allowed.
+    void ExigirDigitos(const std::string& AValor, const char* ACampo) const;
     [[noreturn]] void FalharCampo(const std::string& AMotivo) const;
     std::string linha_;
     const TbsTitulo* titulo_;
@@ -221,8 +236,9 @@ void EntregarTituloRetorno400(const TbsReceberTitulo& ATitulo, TbsTitulo& ATraba
 // there (possibly nothing); a number or date field that is cut short or does
 // not hold what it should raises rtl::EConvertError naming the line (from 1)
 // and column of the field, so a truncated or damaged file is refused with a
-// clear message. A number field holds digits, with blanks (and only blanks)
-// allowed around them.
+// clear message; the number and date readers name the field (ACampo) too. A
+// number field holds digits, with blanks (and only blanks) allowed before
+// them: a blank after the first digit is refused.
 class TLinhaRetorno {
 public:
     // The header of a return file about to be read into the batch: empties
@@ -242,6 +258,10 @@ public:
     // esperados %d" unless the line is exactly ALargura characters long: a
     // record one character off would be read with every later field shifted.
     const TLinhaRetorno& ExigirTamanho(int ALargura) const;
+    // Raises "Linha %d do arquivo retorno: o registro não é header, detalhe
+    // nem trailer do layout": a record of no kind the layout has (its type
+    // byte damaged) would otherwise drop a title without a word.
+    [[noreturn]] void FalharTipoRegistro() const;
 
     // The characters as they stand.
     std::string Texto(int APosicao, int AComprimento) const;
@@ -259,14 +279,14 @@ public:
     // Whether Aparado gives nothing: the characters are blanks or control
     // characters only (or none).
     bool EmBranco(int APosicao, int AComprimento) const;
-    // The characters (blanks around them allowed) as a whole number.
-    int Inteiro(int APosicao, int AComprimento) const;
+    // The digits (blanks before them allowed) as a whole number.
+    int Inteiro(int APosicao, int AComprimento, const char* ACampo) const;
     // An amount in cents, divided by 100.
-    rtl::Currency Valor(int APosicao, int AComprimento) const;
+    rtl::Currency Valor(int APosicao, int AComprimento, const char* ACampo) const;
     // A date as ddmmyy (a year above 69 is 19yy, otherwise 20yy) or ddmmyyyy.
     // A field of blanks or zeros is no date and gives 0.
-    rtl::TDateTime DataDDMMAA(int APosicao) const;
-    rtl::TDateTime DataDDMMAAAA(int APosicao) const;
+    rtl::TDateTime DataDDMMAA(int APosicao, const char* ACampo) const;
+    rtl::TDateTime DataDDMMAAAA(int APosicao, const char* ACampo) const;
 
 private:
     // The field of a number or date, checked to lie within the line; valid
@@ -276,8 +296,9 @@ private:
     // number field of no characters).
     std::string_view CampoOutro(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
+    [[noreturn]] void FalharCampo(int APosicao, const char* ACampo, const std::string& AMotivo) const;
     [[noreturn]] void FalharIncompleto(int APosicao) const;
-    rtl::TDateTime Data(int APosicao, int AComprimento) const;
+    rtl::TDateTime Data(int APosicao, int AComprimento, const char* ACampo) const;
 
     // The line as the list holds it (the reader lives no longer than the
     // lines), as it lies in the block of the file read for it (held by

@@ -145,10 +145,10 @@ void VerificarBanco(const TbsTitulo& t)
 // digit of branch and account together.
 void ContaCedente(TRegistroCnab& r, int APosicao, const TbsContaBancaria& conta)
 {
-    r.Numero(APosicao, 5, conta.CodigoAgencia)
-        .Numero(APosicao + 5, 1, conta.DigitoAgencia)
-        .Numero(APosicao + 6, 12, conta.NumeroConta)
-        .Numero(APosicao + 18, 1, conta.DigitoConta)
+    r.Numero(APosicao, 5, conta.CodigoAgencia, "CodigoAgencia")
+        .Numero(APosicao + 5, 1, conta.DigitoAgencia, "DigitoAgencia")
+        .Numero(APosicao + 6, 12, conta.NumeroConta, "NumeroConta")
+        .Numero(APosicao + 18, 1, conta.DigitoConta, "DigitoConta")
         .Fixo(APosicao + 19,
               Modulo11(AjustarCampo(conta.CodigoAgencia, 5) + AjustarCampo(conta.NumeroConta, 12), 9, false));
 }
@@ -163,13 +163,13 @@ std::string HeaderArquivo(const TbsCobranca& c, const TbsTitulo& primeiro)
 {
     const TbsCedente& cedente = primeiro.Cedente;
     const TbsContaBancaria& conta = cedente.ContaBancaria;
-    TRegistroCnab r(240);
+    TRegistroCnab r(240, &primeiro);  // the first title's fields: a fault names it
     r.Fixo(1, kCodigoCaixa)
         .Fixo(4, "0000")
         .Fixo(8, "0")
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
         .Inscricao(19, 14, cedente.NumeroCPFCGC)
-        .Numero(33, 16, cedente.CodigoCedente)
+        .Numero(33, 16, cedente.CodigoCedente, "CodigoCedente")
         .Texto(73, 30, cedente.Nome)
         .Texto(103, 30, "CAIXA ECONOMICA FEDERAL")
         .Fixo(143, "1")
@@ -187,7 +187,7 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
 {
     const TbsCedente& cedente = primeiro.Cedente;
     const TbsContaBancaria& conta = cedente.ContaBancaria;
-    TRegistroCnab r(240);
+    TRegistroCnab r(240, &primeiro);
     r.Fixo(1, kCodigoCaixa)
         .Fixo(4, "0001")
         .Fixo(8, "1")
@@ -197,7 +197,7 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(14, "020")
         .Fixo(18, CodigoInscricaoCedente(cedente.TipoInscricao))
         .Inscricao(19, 15, cedente.NumeroCPFCGC)
-        .Numero(34, 16, cedente.CodigoCedente)
+        .Numero(34, 16, cedente.CodigoCedente, "CodigoCedente")
         .Texto(74, 30, cedente.Nome)
         .Numero(184, 8, c.NumeroArquivo)
         .Fixo(192, DataDDMMAAAA(c.DataArquivo));
@@ -217,8 +217,8 @@ std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimen
         .NossoNumero(47, 11, t.NossoNumero)
         .Fixo(58, "111")
         .Fixo(61, emissao)
-        .Numero(63, 11, t.SeuNumero)
-        .Fixo(78, DataDDMMAAAA(t.DataVencimento))
+        .TextoZeros(63, 11, t.SeuNumero)
+        .DataDDMMAAAA(78, t.DataVencimento, "DataVencimento")
         .Valor(86, 15, t.ValorDocumento, "ValorDocumento")
         .Fixo(101, "00000")
         .Fixo(107, CodigoEspecie(t.EspecieDocumento))
@@ -263,7 +263,7 @@ std::string SegmentoQ(const TbsTitulo& t, int indice, const std::string& movimen
 {
     const TbsPessoa& sacado = t.Sacado;
     const TbsEndereco& endereco = sacado.Endereco;
-    TRegistroCnab r(240);
+    TRegistroCnab r(240, &t);
     r.Fixo(1, kCodigoCaixa)
         .Fixo(4, "0001")
         .Fixo(8, "3")
@@ -275,7 +275,7 @@ std::string SegmentoQ(const TbsTitulo& t, int indice, const std::string& movimen
         .Texto(34, 40, sacado.Nome)
         .Texto(74, 40, EnderecoCompleto(endereco))
         .Texto(114, 15, endereco.Bairro)
-        .NumeroZerosDireita(129, 8, endereco.CEP)
+        .NumeroZerosDireita(129, 8, endereco.CEP, "CEP")
         .Texto(137, 15, endereco.Cidade)
         .TextoDireita(152, 2, endereco.Estado)
         .Fixo(154, "0")
@@ -407,22 +407,27 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
     TLinhaRetorno lote(ARetorno, 1);
     lote.ExigirTamanho(240);
     if (lote.Texto(9, 3) != "T01") throw Exception("Este não é um lote de retorno de cobrança");
-    ACobranca.NumeroArquivo = lote.Inteiro(184, 8);
-    ACobranca.DataArquivo = lote.DataDDMMAAAA(192);
+    ACobranca.NumeroArquivo = lote.Inteiro(184, 8, "NumeroArquivo");
+    ACobranca.DataArquivo = lote.DataDDMMAAAA(192, "DataArquivo");
 
     // The detail area ends before the service-batch trailer and the file
     // trailer. Each title is a segment T, normally followed by its U; every
     // title starts from a new title so that nothing of the one before leaks
-    // into it, and a line of any other segment is passed over. A U with no T
-    // before it would be a title without nosso número or amount that nothing
-    // could match, so it is refused.
+    // into it. The header and trailer of a further service batch and the
+    // optional segment Y of a title are passed over; any other record (a
+    // damaged segment letter, a segment a return does not carry) is refused,
+    // as it would drop a title without a word. A U with no T before it would
+    // be a title without nosso número or amount that nothing could match, so
+    // it is refused too.
     const int fim = InicioTrailersRetorno(ARetorno, 2, 240, {{8, '5'}, {8, '9'}});
     int i = 2;
     while (i < fim) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(240);
+        const std::string tipo = linha.Texto(8, 1);
         const std::string segmento = linha.Texto(14, 1);
         if (segmento != "T" && segmento != "U") {
+            if (tipo != "1" && tipo != "5" && segmento != "Y") linha.FalharTipoRegistro();
             ++i;
             continue;
         }
@@ -434,28 +439,28 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
         titulo.Cedente.Assign(modelo.Cedente);
         TbsPropriedadesLidas lidas = lidasCedente;
         const auto ler = lidas.Marcador(titulo);
-        ler(titulo.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(16, 2));
+        ler(titulo.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(16, 2, "TipoOcorrencia"));
         ler(titulo.NossoNumero) = linha.Texto(47, 10);
         ler(titulo.SeuNumero) = linha.Texto(59, 11);
-        ler(titulo.DataVencimento) = linha.DataDDMMAAAA(74);
-        ler(titulo.ValorDocumento) = linha.Valor(82, 15);
+        ler(titulo.DataVencimento) = linha.DataDDMMAAAA(74, "DataVencimento");
+        ler(titulo.ValorDocumento) = linha.Valor(82, 15, "ValorDocumento");
         ler(titulo.Sacado.TipoInscricao) = InscricaoRetorno(linha.Texto(133, 1));
         ler(titulo.Sacado.NumeroCPFCGC) = linha.Texto(134, 15);
         ler(titulo.Sacado.Nome) = linha.Aparado(149, 40);
-        ler(titulo.ValorDespesaCobranca) = linha.Valor(199, 15);
+        ler(titulo.ValorDespesaCobranca) = linha.Valor(199, 15, "ValorDespesaCobranca");
         ler(titulo.MotivoRejeicaoComando) = linha.Texto(214, 10);
         ++i;
         if (i < fim) {
             TLinhaRetorno u(ARetorno, i);
             u.ExigirTamanho(240);
             if (u.Texto(14, 1) == "U") {
-                ler(titulo.ValorMoraJuros) = u.Valor(18, 15);
-                ler(titulo.ValorDesconto) = u.Valor(33, 15);
-                ler(titulo.ValorAbatimento) = u.Valor(48, 15);
-                ler(titulo.ValorIOF) = u.Valor(63, 15);
-                ler(titulo.ValorOutrasDespesas) = u.Valor(108, 15);
-                ler(titulo.ValorOutrosCreditos) = u.Valor(123, 15);
-                ler(titulo.DataCredito) = u.DataDDMMAAAA(146);
+                ler(titulo.ValorMoraJuros) = u.Valor(18, 15, "ValorMoraJuros");
+                ler(titulo.ValorDesconto) = u.Valor(33, 15, "ValorDesconto");
+                ler(titulo.ValorAbatimento) = u.Valor(48, 15, "ValorAbatimento");
+                ler(titulo.ValorIOF) = u.Valor(63, 15, "ValorIOF");
+                ler(titulo.ValorOutrasDespesas) = u.Valor(108, 15, "ValorOutrasDespesas");
+                ler(titulo.ValorOutrosCreditos) = u.Valor(123, 15, "ValorOutrosCreditos");
+                ler(titulo.DataCredito) = u.DataDDMMAAAA(146, "DataCredito");
                 ++i;
             }
         }

@@ -63,20 +63,20 @@ std::string Detalhe(const TbsTitulo& t, int indice)
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
         .Inscricao(4, 14, t.Cedente.NumeroCPFCGC)
-        .Numero(18, 4, conta.CodigoAgencia)
-        .Numero(22, 11, conta.NumeroConta)
+        .Numero(18, 4, conta.CodigoAgencia, "CodigoAgencia")
+        .Numero(22, 11, conta.NumeroConta, "NumeroConta")
         .Texto(33, 1, conta.DigitoConta)
         .Fixo(36, "00")
         .Texto(38, 25, t.SeuNumero)
         .NossoNumero(63, 10, t.NossoNumero)
-        .Numero(73, 1, t.CalcularDigitoNossoNumero())
+        .Numero(73, 1, t.CalcularDigitoNossoNumero(), "DigitoNossoNumero")
         .Texto(77, 30, TextoInstrucoes(t))
-        .Numero(107, 2, t.Carteira)
+        .Numero(107, 2, t.Carteira, "Carteira")
         .Fixo(109, "01")
         .Texto(111, 10, t.SeuNumero)
-        .Fixo(121, DataDDMMAA(t.DataVencimento))
+        .DataDDMMAA(121, t.DataVencimento, "DataVencimento")
         .Valor(127, 13, t.ValorDocumento, "ValorDocumento")
-        .Numero(140, 3, conta.Banco.Codigo)
+        .Numero(140, 3, conta.Banco.Codigo, "Banco")
         .Fixo(143, "00000")
         .Fixo(148, "09")
         .Fixo(150, "N")
@@ -98,7 +98,7 @@ bool GerarRemessaCaixa400(TbsCobranca& ACobranca, TStrings& ARemessa)
     GerarRemessa400(kCodigoCaixa, kNomeCaixa, ACobranca, ARemessa,
                     [&](TRegistroCnab& header, const TbsTitulo& primeiro) {
                         const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
-                        header.Numero(31, 11, conta.NumeroConta)
+                        header.Numero(31, 11, conta.NumeroConta, "NumeroConta")
                             .Texto(42, 1, conta.DigitoConta)
                             .Texto(80, 15, "C ECON FEDERAL")
                             .Numero(390, 5, ACobranca.NumeroArquivo);
@@ -123,8 +123,8 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
         throw Exception(Format("Este não é um retorno de cobrança do banco %s - %s", kCodigoCaixa, kNomeCaixa));
     const std::string nomeCedente = header.Aparado(47, 30);
     const TCodigoBanco codigoBanco = banco;  // fitted once for every title
-    ACobranca.DataArquivo = header.DataDDMMAA(95);
-    ACobranca.NumeroArquivo = header.Inteiro(390, 5);
+    ACobranca.DataArquivo = header.DataDDMMAA(95, "DataArquivo");
+    ACobranca.NumeroArquivo = header.Inteiro(390, 5, "NumeroArquivo");
 
     // Every record sets the same fields, so one working title serves them all.
     TbsTitulo trabalho;
@@ -133,7 +133,11 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
     for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(400);
-        if (linha.Texto(1, 1) != "1") continue;
+        // A header or trailer record is passed over; any other record that
+        // is no detail is refused.
+        const std::string tipo = linha.Texto(1, 1);
+        if (tipo == "0" || tipo == "9") continue;
+        if (tipo != "1") linha.FalharTipoRegistro();
 
         const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;
@@ -147,11 +151,11 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
         ler(conta.DigitoConta) = linha.Texto(33, 1);
         ler(trabalho.SeuNumero) = linha.Texto(38, 25);
         ler(trabalho.NossoNumero) = linha.Texto(63, 10);
-        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(80, 3));
+        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(80, 3, "TipoOcorrencia"));
         ler(trabalho.MotivoRejeicaoComando) = linha.Texto(80, 3);
         ler(trabalho.Carteira) = linha.Texto(107, 2);
         LerValoresRetorno400(linha, trabalho, lidas);
-        ler(trabalho.DataCredito) = linha.DataDDMMAA(294);
+        ler(trabalho.DataCredito) = linha.DataDDMMAA(294, "DataCredito");
         ler(trabalho.Sacado.Nome) = linha.Texto(325, 30);
         EntregarTituloRetorno400(ATitulo, trabalho, lidas);
     }

@@ -111,20 +111,20 @@ std::string Detalhe(const TbsTitulo& t, int indice)
     r.Fixo(1, "1")
         .Fixo(2, CodigoInscricao400(t.Cedente.TipoInscricao))
         .Inscricao(4, 14, t.Cedente.NumeroCPFCGC)
-        .Numero(18, 4, conta.CodigoAgencia)
+        .Numero(18, 4, conta.CodigoAgencia, "CodigoAgencia")
         .Fixo(22, "00")
-        .Numero(24, 5, conta.NumeroConta)
+        .Numero(24, 5, conta.NumeroConta, "NumeroConta")
         .Texto(29, 1, conta.DigitoConta)
         .Texto(38, 25, t.SeuNumero)
         .NossoNumero(63, 8, t.NossoNumero)
         .Repetir(71, 13, '0')
-        .Numero(84, 3, t.Carteira)
+        .Numero(84, 3, t.Carteira, "Carteira")
         .Fixo(108, "I")
         .Fixo(109, CodigoOcorrenciaRemessa(t))
         .Texto(111, 10, t.NumeroDocumento)
-        .Fixo(121, DataDDMMAA(t.DataVencimento))
+        .DataDDMMAA(121, t.DataVencimento, "DataVencimento")
         .Valor(127, 13, t.ValorDocumento, "ValorDocumento")
-        .Numero(140, 3, conta.Banco.Codigo)
+        .Numero(140, 3, conta.Banco.Codigo, "Banco")
         .Repetir(143, 5, '0')
         .Fixo(148, CodigoEspecieRemessa(t.EspecieDocumento))
         .Fixo(150, t.AceiteDocumento == adSim ? "A" : "N")
@@ -147,7 +147,7 @@ bool GerarRemessaCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranc
                     [](TRegistroCnab& header, const TbsTitulo& primeiro) {
                         const TbsContaBancaria& conta = primeiro.Cedente.ContaBancaria;
                         header.Fixo(31, "00")
-                            .Numero(33, 5, conta.NumeroConta)
+                            .Numero(33, 5, conta.NumeroConta, "NumeroConta")
                             .Texto(38, 1, conta.DigitoConta)
                             .Texto(80, 15, conta.Banco.Nome());
                     },
@@ -175,15 +175,19 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
                                ABanco.GetNomeBanco()));
     const std::string nomeCedente = header.Aparado(47, 30);
     const TCodigoBanco codigoBanco = banco;  // fitted once for every title
-    ACobranca.DataArquivo = header.DataDDMMAA(95);
-    ACobranca.NumeroArquivo = header.Inteiro(109, 5);
+    ACobranca.DataArquivo = header.DataDDMMAA(95, "DataArquivo");
+    ACobranca.NumeroArquivo = header.Inteiro(109, 5, "NumeroArquivo");
 
-    // Every line between the header and the trailer that is a detail record.
+    // Every line between the header and the trailer that is a detail record;
+    // a header or trailer record there is passed over, any other record is
+    // refused.
     const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
     for (int i = 1; i < trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(400);
-        if (linha.Campo(1, 1) != "1") continue;
+        const std::string_view tipo = linha.Campo(1, 1);
+        if (tipo == "0" || tipo == "9") continue;
+        if (tipo != "1") linha.FalharTipoRegistro();
 
         const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;
@@ -196,11 +200,11 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
         ler(trabalho.SeuNumero) = linha.Campo(38, 25);
         ler(trabalho.NossoNumero) = linha.Campo(63, 8);
         ler(trabalho.Carteira) = linha.Campo(83, 3);
-        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(109, 2));
+        ler(trabalho.TipoOcorrencia) = OcorrenciaRetorno(linha.Inteiro(109, 2, "TipoOcorrencia"));
         ler(trabalho.EspecieDocumento) =
-            linha.EmBranco(174, 2) ? edOutros : EspecieRetorno(linha.Inteiro(174, 2));
+            linha.EmBranco(174, 2) ? edOutros : EspecieRetorno(linha.Inteiro(174, 2, "EspecieDocumento"));
         LerValoresRetorno400(linha, trabalho, lidas);
-        ler(trabalho.DataCredito) = linha.DataDDMMAA(296);
+        ler(trabalho.DataCredito) = linha.DataDDMMAA(296, "DataCredito");
         ler(trabalho.Sacado.Nome) = linha.Campo(325, 30);
 
         ler(conta.Banco.Codigo) = codigoBanco;

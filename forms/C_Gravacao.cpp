@@ -35,8 +35,11 @@ void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo,
     db::TDatabase& Banco = BancoDaQuery(MainTable);
     // A transaction already open (the host's, or one the caller left open)
     // is joined, and the commit below ends it.
-    if (!Banco.InTransaction()) Banco.StartTransaction();
     try {
+        // Beginning waits for the database's write lock; when another
+        // session's save holds it past the busy time-out, the save fails here
+        // as any other failure does.
+        if (!Banco.InTransaction()) Banco.StartTransaction();
         Passo();
         MainTable.ApplyUpdates();
         if (OnCommit) OnCommit(Exclusao);

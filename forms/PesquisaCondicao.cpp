@@ -11,13 +11,25 @@
 
 using namespace rtl;
 
+bool PadraoPesquisa(const std::string& Operador, const std::string& Texto, std::string& Padrao) {
+    const bool Contendo = Operador == "Contendo", Iniciado = Operador == "Iniciado",
+               Finalizado = Operador == "Finalizado";
+    if (!Contendo && !Iniciado && !Finalizado) return false;
+    constexpr int MaiorCampoTexto = 4000;
+    if (Length(Texto) > MaiorCampoTexto) {
+        Padrao.clear();
+        return true;
+    }
+    Padrao = (Iniciado ? "" : "%") + Texto + (Finalizado ? "" : "%");
+    return true;
+}
+
 TPredicado Predicado(const std::string& Operador, const std::string& Valor) {
     static const std::vector<std::string> Comparacoes = {"=", "<", "<=", ">", ">=", "<>"};
     const std::string v = Trim(Valor);
     const std::string Parametro = ":" + std::string(ParametroPesquisa);
-    if (Operador == "Contendo") return {"LIKE " + Parametro + " ", "%" + v + "%"};
-    if (Operador == "Iniciado") return {"LIKE " + Parametro + " ", v + "%"};
-    if (Operador == "Finalizado") return {"LIKE " + Parametro + " ", "%" + v};
+    std::string Padrao;
+    if (PadraoPesquisa(Operador, v, Padrao)) return {"LIKE " + Parametro + " ", Padrao};
     if (std::find(Comparacoes.begin(), Comparacoes.end(), Operador) == Comparacoes.end())
         throw Exception("Operador de pesquisa inválido: " + Operador);
     return {Operador + " " + Parametro + " ", v};

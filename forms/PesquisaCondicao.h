@@ -20,10 +20,17 @@ struct TPredicado {
     std::string Valor;
 };
 
+// The LIKE pattern of the trimmed search text Texto for "Contendo",
+// "Iniciado" or "Finalizado": the text inside, before or after "%"; "" for
+// any other operator. A text of more characters than the widest text field
+// (4000) is longer than any field it searches: it finds nothing, so the
+// pattern is "" (bound as null, which matches no row and runs no pattern,
+// where a pattern that long would fail as too complex).
+bool PadraoPesquisa(const std::string& Operador, const std::string& Texto, std::string& Padrao);
+
 // "Contendo", "Iniciado" and "Finalizado" give "LIKE :VALOR_PESQUISA " with
-// the trimmed value inside, before or after "%"; "=", "<", "<=", ">", ">="
-// and "<>" compare with the trimmed value as a text. Any other operator
-// raises.
+// the pattern of PadraoPesquisa; "=", "<", "<=", ">", ">=" and "<>" compare
+// with the trimmed value as a text. Any other operator raises.
 TPredicado Predicado(const std::string& Operador, const std::string& Valor);
 
 // "WHERE " + the field expression (Upper("FIELD"), Lower("FIELD") or

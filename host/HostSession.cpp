@@ -2,10 +2,13 @@
 #include "host/HostSession.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -40,6 +43,17 @@ void CheckSessionParameter(const SessionParameter& parameter) {
     if (HasControlCharacter(value))
         throw std::invalid_argument("the value of session parameter " + name +
                                     " holds a line break or another control character");
+}
+
+void SwitchCoreDumpsOff() {
+    const char* asked = std::getenv("ZEPRA_CORE_DUMPS");
+    if (asked && std::strcmp(asked, "1") == 0) return;
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    struct rlimit none {};
+    if (::getrlimit(RLIMIT_CORE, &none) == 0) {
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
 }
 
 std::string ReadPasswordFile(const std::string& path) {

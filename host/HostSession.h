@@ -34,6 +34,12 @@ void WriteSessionRows(db::Connection& connection, const std::vector<SessionParam
 // of the user readable by nobody else; raises std::runtime_error otherwise.
 std::string ReadPasswordFile(const std::string& path);
 
+// Switches core dumps off for this process (not dumpable, core limit 0):
+// a core file would hold what the process had in memory, logins and
+// passwords included. The environment variable ZEPRA_CORE_DUMPS=1 keeps
+// them on, for a developer chasing a crash.
+void SwitchCoreDumpsOff();
+
 // The demo database that scripts/run builds: <bin>/../demo.db.
 std::filesystem::path DefaultDatabasePath();
 

@@ -47,6 +47,28 @@ class ModuleLoader {
   void* Handle_ = nullptr;
 };
 
+// The module's LibExit, called once: by Call, or when the guard leaves its
+// scope on any other way out (an early return, an exception), so that the
+// module is always released before the loader unloads it. Declared after
+// the loader, it is destroyed before it.
+class LibExitGuard {
+ public:
+  using Proc = void (*)();
+  explicit LibExitGuard(Proc libExit) : LibExit_(libExit) {}
+  ~LibExitGuard() { Call(); }
+  LibExitGuard(const LibExitGuard&) = delete;
+  LibExitGuard& operator=(const LibExitGuard&) = delete;
+
+  void Call() {
+    Proc libExit = LibExit_;
+    LibExit_ = nullptr;
+    if (libExit) libExit();
+  }
+
+ private:
+  Proc LibExit_;
+};
+
 // The module built beside the host program: <bin>/../lib/libzepra.so.
 std::filesystem::path DefaultModulePath();
 

@@ -149,7 +149,7 @@ int RunPrint(const PrintOptions& o, bool echoDialogs) {
             throw std::runtime_error("no database " + o.Database.string() + " (zepra-host init-db FILE --demo makes one)");
         ModuleLoader module(o.Module);
         auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
-        auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+        LibExitGuard libExit(module.RequireAs<TLibExitProc>("LibExit"));
         auto print = module.RequireAs<TPrintNotaEntradaProc>(o.Export);
         std::shared_ptr<db::Connection> connection = server::Open(o.Database.string());
         int result = 0;
@@ -181,7 +181,7 @@ int RunPrint(const PrintOptions& o, bool echoDialogs) {
             std::fprintf(stderr, "zepra-host: print: %s\n", e.what());
             result = 1;
         }
-        libExit();
+        libExit.Call();
         module.Unload();
         return result;
     } catch (const std::exception& e) {

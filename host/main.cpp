@@ -142,7 +142,7 @@ int Session(int argc, char** argv) {
   try {
     zepra::ModuleLoader module(modulePath);
     auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
-    auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+    zepra::LibExitGuard libExit(module.RequireAs<TLibExitProc>("LibExit"));
     // The connection outlives the module's use of it.
     std::shared_ptr<db::Connection> connection;
     int result = 0;
@@ -158,7 +158,7 @@ int Session(int argc, char** argv) {
       std::fprintf(stderr, "zepra-host: session: %s\n", e.what());
       result = 1;
     }
-    libExit();
+    libExit.Call();
     module.Unload();
     return result;
   } catch (const std::exception& e) {
@@ -239,7 +239,7 @@ int Products(int argc, char** argv) {
   try {
     zepra::ModuleLoader module(modulePath);
     auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");
-    auto libExit = module.RequireAs<TLibExitProc>("LibExit");
+    zepra::LibExitGuard libExit(module.RequireAs<TLibExitProc>("LibExit"));
     auto exProdutos = module.RequireAs<TExFProdutosProc>("Ex_F_Produtos");
     std::shared_ptr<db::Connection> connection;
     int result = 0;
@@ -278,7 +278,7 @@ int Products(int argc, char** argv) {
       std::fprintf(stderr, "zepra-host: products: %s\n", e.what());
       result = 1;
     }
-    libExit();
+    libExit.Call();
     module.Unload();
     db::UnregisterServer(kServidorProdutos);
     return result;
@@ -307,6 +307,8 @@ int Print(int argc, char** argv) {
 // ---- end of print ---------------------------------------------------------
 
 int main(int argc, char** argv) {
+  // Before anything reads a login or a password.
+  zepra::SwitchCoreDumpsOff();
   if (argc >= 2 && std::strcmp(argv[1], "init-db") == 0) return InitDb(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return Print(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "session") == 0) return Session(argc, argv);

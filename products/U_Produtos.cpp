@@ -16,6 +16,7 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "forms/NumEdit.h"
+#include "forms/PesquisaCondicao.h"
 #include "common/U_Datamodule_Library.h"
 #include "products/U_Motivo_Bloqueio.h"
 #include "products/U_ProdutosCopiar.h"
@@ -813,18 +814,7 @@ std::string TF_Produtos::NomeCampo(const std::string& campo) {
 
 std::string TF_Produtos::Predicado(const std::string& operador, const std::string& valor) {
     const std::string Valor = rtl::Trim(valor);
-    if (operador == "Contendo") {
-        valorPesquisa_ = "%" + Valor + "%";
-        return "LIKE :PESQUISA";
-    }
-    if (operador == "Iniciado") {
-        valorPesquisa_ = Valor + "%";
-        return "LIKE :PESQUISA";
-    }
-    if (operador == "Finalizado") {
-        valorPesquisa_ = "%" + Valor;
-        return "LIKE :PESQUISA";
-    }
+    if (PadraoPesquisa(operador, Valor, valorPesquisa_)) return "LIKE :PESQUISA";
     // Only the operators of the combo box reach the statement.
     static const char* const Operadores[] = {"=", "<", "<=", ">", ">=", "<>"};
     std::string Operador = "=";

@@ -336,6 +336,16 @@ std::string TConexao::RequestJson(const std::string& ANomeApi, const std::string
             pedido.Accept = kAccept;
             pedido.UserAgent = kUserAgent;
             pedido.BasicAuthentication = true;
+            // The login is wiped once the request is done, however it ends,
+            // so that it does not stay in the process's memory.
+            struct TLoginApagado {
+                net::HttpRequest& Pedido;
+                ~TLoginApagado()
+                {
+                    net::WipeText(Pedido.UserName);
+                    net::WipeText(Pedido.Password);
+                }
+            } apagado{pedido};
             pedido.UserName = TDadosAPI->FieldByName("usuario")->AsString();
             pedido.Password = TDadosAPI->FieldByName("senha")->AsString();
             const net::HttpResponse r = idHTTP->Send(pedido);

@@ -1,12 +1,15 @@
 // The payload builders' common scheme (see Webhooks.API.Notificacao.h).
 #include "webhooks/Webhooks.API.Notificacao.h"
 
+#include "common/U_Datamodule_Library.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "webhooks/DataSetConverter4D.h"
 #include "webhooks/Webhooks.API.Conn.h"
+
+#include <algorithm>
 
 using namespace rtl;
 
@@ -23,11 +26,22 @@ struct TClienteNotificacao {
 
 }  // namespace
 
+std::chrono::milliseconds LimiteNotificacao()
+{
+    constexpr int Padrao = 30;
+    const std::string Texto = Trim(ConfiguracaoInstalacao("WEBHOOK_TIMEOUT"));
+    int Segundos = 0;
+    if (!TryStrToInt(Texto, Segundos) || Segundos <= 0 || Segundos > 24 * 60 * 60) Segundos = Padrao;
+    return std::chrono::seconds(Segundos);
+}
+
 std::string EnviaNotificacao(const TNotificacao& n, const std::string& AChave, const std::string& AOperacao,
                              const std::string& AJsonRetorno)
 {
     TClienteNotificacao cliente;
     TConexao& c = *cliente.Cliente;
+    auto& Limite = c.idHTTP->Settings().TotalTimeout;
+    Limite = std::min(Limite, LimiteNotificacao());
     if (!c.RecursoHabilitado(kNomeApi, n.Recurso)) return "OK";
     try {
         double chave = 0;

@@ -2,9 +2,11 @@
 #include "platform/db/Connection.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,28 @@ int OraCodeFor(sqlite3* db, int rc, bool deleting, bool updating) {
     if (msg.find("syntax error") != std::string::npos) return 900;
     if (msg.rfind("ambiguous column name", 0) == 0) return 918;
     return 0;
+}
+
+// Whether an I/O error of the engine is the disk running full: the failed
+// system call's error (ENOSPC, EDQUOT) as the engine recorded it or, where
+// it records none (a failure while committing), as the thread's errno still
+// holds it (lastError, read before anything else ran), or less than a
+// megabyte left where the file lies. SQLite says "disk I/O error" for these
+// (a failed size change of the shared-memory or log file) where a failed
+// write says "database or disk is full"; the person reads the latter for
+// both.
+bool DiskFull(sqlite3* db, int lastError) {
+    int err = sqlite3_system_errno(db);
+    if (err == 0) err = lastError;
+    if (err == ENOSPC || err == EDQUOT) return true;
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file) return false;
+    std::string folder = file;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    struct statvfs fs {};
+    if (statvfs(folder.c_str(), &fs) != 0) return false;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 1024ULL * 1024ULL;
 }
 
 // SQLite's text with the engine's table names as the module writes them:
@@ -236,7 +260,10 @@ void Connection::OpenFiles() {
     ConfigureLibrary();
     int rc = sqlite3_open_v2(mainUri_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        const int lastError = errno;
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        if (db_ && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_IOERR && DiskFull(db_, lastError))
+            msg = sqlite3_errstr(SQLITE_FULL) + std::string(" (") + msg + ")";
         sqlite3_close(db_);
         db_ = nullptr;
         throw EDbError(0, "cannot open the database: " + msg);
@@ -371,12 +398,15 @@ void Connection::RethrowPending() {
 }
 
 void Connection::Fail(sqlite3* db, int rc, const char* what) {
+    const int lastError = errno;
     RethrowPending();
     std::string msg = sqlite3_errmsg(db);
     int code = 0;
     std::string rest;
     if (SplitOraMessage(msg, code, rest)) throw EDbError(code, rest);
     code = OraCodeFor(db, rc, what && std::strcmp(what, "DELETE") == 0, what && std::strcmp(what, "UPDATE") == 0);
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR && DiskFull(db, lastError))
+        msg = sqlite3_errstr(SQLITE_FULL) + std::string(" (") + msg + ")";
     throw EDbError(code, MessageFor(code, ObjectNames(msg, options_.Schemas)));
 }
 
@@ -523,10 +553,36 @@ void Connection::CompleteFetches() {
 
 bool Connection::InTransaction() const { return inTransaction_; }
 
-void Connection::StartTransaction() {
+void Connection::StartTransaction(bool lockMain) {
     if (inTransaction_) throw EDbError(0, "a transaction is already active");
     CompleteFetches();
     ExecRaw(db_, "BEGIN");
+    if (!lockMain) {
+        inTransaction_ = true;
+        return;
+    }
+    // The transaction takes the main file's write lock before it reads
+    // anything, waiting for it within the busy time-out: a transaction that
+    // read first could not wait (the other session's commit would leave it
+    // reading an old state) and would fail at once at its first write. A
+    // write of no row takes the lock of the main file only, where BEGIN
+    // IMMEDIATE would lock the side file too, which the autocommit session
+    // must still be able to write.
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, "DELETE FROM main.DUAL WHERE 0", nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) {
+        const int primary = sqlite3_extended_errcode(db_) & 0xff;
+        try {
+            if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+                throw EDbError(30006, "resource busy; acquire with WAIT timeout expired (the database is being "
+                                      "written by another session)");
+            Fail(db_, rc);
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
     inTransaction_ = true;
 }
 

@@ -119,9 +119,16 @@ public:
     // The SQLite text of a statement (several lines for DDL and blocks).
     std::string Translate(const std::string& sql);
 
-    // Transactions. Outside one, every statement commits at once.
+    // Transactions. Outside one, every statement commits at once. A
+    // transaction takes the main file's write lock as it begins, waiting for
+    // it within the busy time-out (then ORA-30006), so that what it reads
+    // before it writes cannot keep it from writing. A transaction whose first
+    // statement is its first write (one begun just to apply a dataset's
+    // changes) may begin without it (lockMain false): it then locks only the
+    // file it writes, and the autocommit session can still write the side
+    // file while another session's save holds the main file.
     bool InTransaction() const;
-    void StartTransaction();
+    void StartTransaction(bool lockMain = true);
     void Commit();
     void Rollback();
 

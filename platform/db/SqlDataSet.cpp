@@ -732,9 +732,12 @@ long long TSQLDataSet::ExecUpdateStatement(const std::string& sql, const TParams
     if (!conn_) CheckActive();
     if (IsEmptyStatement(sql)) return 0;
     // Written changes of one apply stand or fall together: without the
-    // caller's transaction the apply runs in one of its own.
+    // caller's transaction the apply runs in one of its own. Its first
+    // statement is this write, which waits for its file's lock by itself, so
+    // it locks only the file it writes (a log row of the side file must not
+    // wait for another session's save).
     if (applyDepth_ > 0 && !applyOwnsTransaction_ && !conn_->InTransaction()) {
-        conn_->StartTransaction();
+        conn_->StartTransaction(false);
         applyOwnsTransaction_ = true;
     }
     auto st = conn_->Prepare(sql);

@@ -2,10 +2,13 @@
 // the transport that the client keeps, a libcurl handle in the backend
 // library (curl/Transport.cpp), so connections and cookies carry over.
 #include "platform/net/Http.h"
+
 #include "platform/net/HttpBackend.h"
 
 #include "platform/rtl/Backend.h"
 #include "platform/rtl/Text.h"
+
+#include <string.h>
 
 #include <mutex>
 
@@ -63,6 +66,11 @@ std::string AddressForMessage(const std::string& url) {
   size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
   if (at == std::string::npos || at < authority) return url;
   return url.substr(0, authority) + url.substr(at + 1);
+}
+
+void WipeText(std::string& text) {
+  explicit_bzero(text.data(), text.capacity());
+  text.clear();
 }
 
 namespace detail {

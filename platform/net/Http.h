@@ -36,6 +36,8 @@ struct HttpRequest {
   HttpHeaders Headers;  // further headers, in order
 
   // Basic authentication, sent with the first request (no challenge round).
+  // The transport wipes its own copies of the login and of the header built
+  // from it once the request is done; the caller wipes these (WipeText).
   bool BasicAuthentication = false;
   std::string UserName;
   std::string Password;
@@ -132,5 +134,10 @@ class HttpClient {
 
 // The address with any "user:password@" removed, for messages.
 std::string AddressForMessage(const std::string& url);
+
+// Overwrites the text and all of its room with zeros and empties it, so a
+// secret (a password once its request is sent) does not stay in memory that
+// is freed, and so in a core dump.
+void WipeText(std::string& text);
 
 }  // namespace net

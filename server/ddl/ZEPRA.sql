@@ -55,6 +55,8 @@ INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
   VALUES (5, '%ORA-00054%', 'O registro está sendo alterado por outro usuário. Tente novamente em instantes.');
 INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
   VALUES (6, '%ORA-01722%', 'Valor numérico inválido.');
+INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM)
+  VALUES (7, '%ORA-30006%', 'O banco de dados está ocupado com a gravação de outro usuário. Tente novamente em instantes.');
 
 -- ---- product registration (subsystem 2) ----
 -- Changed columns of registration tables, written by the database.

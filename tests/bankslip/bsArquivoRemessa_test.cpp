@@ -39,31 +39,33 @@ TEST(ArquivoRemessa, DecodesLineBreaksSignaturesAndCodePage)
     }
 }
 
-// An amount field of digits only, or of digits with blanks around them,
-// gives its value; anything else anywhere in the field is refused (the
-// characters next to the digits, a control character, a blank inside).
+// An amount field of digits only, or of digits after blanks, gives its
+// value; anything else anywhere in the field is refused (the characters
+// next to the digits, a control character, a blank inside or after them:
+// "1234567 " would read ten times too small).
 TEST(ArquivoRemessa, AmountFieldsHoldDigitsOnly)
 {
     const std::pair<std::string, long long> bons[] = {
         {"0000000123456", 123456}, {"       000077", 77}, {"12345678", 12345678}, {"000123456789012345", 123456789012345},
-        {" 1234567 ", 1234567}, {"999999999999999", 999999999999999}, {"0000000000000", 0}, {"9", 9},
-        {"12345678 ", 12345678}, {"1234567890123", 1234567890123},
+        {" 1234567", 1234567}, {"999999999999999", 999999999999999}, {"0000000000000", 0}, {"9", 9},
+        {"    12345678", 12345678}, {"1234567890123", 1234567890123},
     };
     for (const auto& [campo, centavos] : bons) {
         TStringList linhas;
         linhas.Add(campo);
         const TLinhaRetorno linha(linhas, 0);
-        EXPECT_EQ(linha.Valor(1, static_cast<int>(campo.size())).Raw(), centavos * (Currency::Scale / 100)) << campo;
+        EXPECT_EQ(linha.Valor(1, static_cast<int>(campo.size()), "Valor").Raw(), centavos * (Currency::Scale / 100)) << campo;
     }
     const std::string maus[] = {"1234567X",      "X2345678",      "123456789012X",    "1234 5678",
                                 "0000000:23456", "0000000/23456", "00:0000123456",    "0 00000123456",
                                 "X000000123456", "1234567\x01",   "             ",    "1000000000000000",
-                                "12345678901234567890"};
+                                "12345678901234567890", " 1234567 ", "12345678 ", "000000012345 ", "9 ",
+                                "   1 2"};
     for (const std::string& campo : maus) {
         TStringList linhas;
         linhas.Add(campo);
         const TLinhaRetorno linha(linhas, 0);
-        EXPECT_THROW(linha.Valor(1, static_cast<int>(campo.size())), EConvertError) << campo;
+        EXPECT_THROW(linha.Valor(1, static_cast<int>(campo.size()), "Valor"), EConvertError) << campo;
     }
 }
 
@@ -181,7 +183,7 @@ TEST(RegistroCnab, AmountsInCentsAndFieldsThatDoNotFit)
         EXPECT_EQ(TRegistroCnab(10).Valor(2, 7, valor, "Valor").Linha(), " " + texto + "  ") << valor.ToString();
 
     // A field outside the record is a fault of the layout routine.
-    EXPECT_THROW(TRegistroCnab(10).Numero(8, 4, "1"), Exception);
+    EXPECT_THROW(TRegistroCnab(10).Numero(8, 4, "1", "Campo"), Exception);
     EXPECT_THROW(TRegistroCnab(10).Fixo(0, "1"), Exception);
     EXPECT_EQ(TRegistroCnab(6).Texto(1, 3, "ação").TextoDireita(4, 3, "a").Linha(), "ACA  A");
 }

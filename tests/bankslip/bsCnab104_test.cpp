@@ -323,9 +323,9 @@ TEST(Retorno104_240, DamagedSegmentNamesLineAndColumnAndKeepsWhatWasRead)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> casos = {
         {{SegmentoT("06", "31022025"), SegmentoU()},
-         "Linha 5, coluna 74 do arquivo retorno: '31022025' não é uma data válida"},
-        {{SegmentoT("6X"), SegmentoU()}, "Linha 5, coluna 16 do arquivo retorno: '6X' não é um número"},
-        {{SegmentoT(), SegmentoU("1604202")}, "Linha 6, coluna 146 do arquivo retorno: '1604202 ' não é uma data válida"},
+         "Linha 5, coluna 74 do arquivo retorno, campo DataVencimento: '31022025' não é uma data válida"},
+        {{SegmentoT("6X"), SegmentoU()}, "Linha 5, coluna 16 do arquivo retorno, campo TipoOcorrencia: '6X' não é um número"},
+        {{SegmentoT(), SegmentoU("1604202")}, "Linha 6, coluna 146 do arquivo retorno, campo DataCredito: '1604202 ' não é uma data válida"},
     };
     for (const auto& [linhas, mensagem] : casos) {
         std::vector<std::string> arquivo = {Header240(), Lote240(), SegmentoT("02"), SegmentoU()};

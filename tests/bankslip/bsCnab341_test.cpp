@@ -90,14 +90,16 @@ TEST(Remessa341, UnsetDatesAndShortCodes)
     TbsCobranca cobranca;
     PreencherCobranca(cobranca, "341");
     TbsTitulo& t = cobranca.Titulos[0];
-    t.DataVencimento = 0;
     t.DataDocumento = 0;
     t.DataDesconto = 0;
     TStringList r;
     GerarRemessaCnab400Itau(*Banco("341"), cobranca, r);
-    EXPECT_EQ(Campo(r[1], 121, 6), "301299");
     EXPECT_EQ(Campo(r[1], 151, 6), "301299");
     EXPECT_EQ(Campo(r[1], 174, 6), "000000");
+    // The due date is required: unset, the title is refused.
+    t.DataVencimento = 0;
+    EXPECT_EQ(MensagemDe([&] { GerarRemessaCnab400Itau(*Banco("341"), cobranca, r); }),
+              "Campo DataVencimento não informado em remessa - Nosso número: 1001 / Seu número: PED-1001");
 }
 
 TEST(Remessa341, OccurrenceCodes)
@@ -330,12 +332,12 @@ TEST(Retorno341, DamagedRecordNamesLineAndColumnAndKeepsWhatWasRead)
     const std::vector<TCaso> casos = {
         {DetalheRetorno341().substr(0, 200), "Linha 3 do arquivo retorno: registro com 200 caracteres, esperados 400"},
         {TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(153, "12A4"),
-         "Linha 3, coluna 153 do arquivo retorno: '12A4000123456' não é um número"},
-        {DetalheRetorno341("06", "01", "310225"), "Linha 3, coluna 296 do arquivo retorno: '310225' não é uma data válida"},
-        {DetalheRetorno341("06", "01", "01 225"), "Linha 3, coluna 296 do arquivo retorno: '01 225' não é uma data válida"},
-        {DetalheRetorno341("X6"), "Linha 3, coluna 109 do arquivo retorno: 'X6' não é um número"},
+         "Linha 3, coluna 153 do arquivo retorno, campo ValorDocumento: '12A4000123456' não é um número"},
+        {DetalheRetorno341("06", "01", "310225"), "Linha 3, coluna 296 do arquivo retorno, campo DataCredito: '310225' não é uma data válida"},
+        {DetalheRetorno341("06", "01", "01 225"), "Linha 3, coluna 296 do arquivo retorno, campo DataCredito: '01 225' não é uma data válida"},
+        {DetalheRetorno341("X6"), "Linha 3, coluna 109 do arquivo retorno, campo TipoOcorrencia: 'X6' não é um número"},
         {TRegistroTeste(400).Em(1, DetalheRetorno341()).Em(176, "             "),
-         "Linha 3, coluna 176 do arquivo retorno: '             ' não é um número"},
+         "Linha 3, coluna 176 do arquivo retorno, campo ValorDespesaCobranca: '             ' não é um número"},
     };
     for (const TCaso& caso : casos) {
         TbsCobranca cobranca;
@@ -351,7 +353,7 @@ TEST(Retorno341, DamagedRecordNamesLineAndColumnAndKeepsWhatWasRead)
     TStringList r;
     Preencher(r, {TRegistroTeste(400).Em(1, HeaderRetorno341()).Em(109, "  A  "), Trailer400()});
     EXPECT_EQ(MensagemDe([&] { LerRetornoCnab400Itau(*Banco("341"), cobranca, r); }),
-              "Linha 1, coluna 109 do arquivo retorno: '  A  ' não é um número");
+              "Linha 1, coluna 109 do arquivo retorno, campo NumeroArquivo: '  A  ' não é um número");
     EXPECT_EQ(cobranca.DataArquivo, EncodeDate(2025, 3, 15));
 }
 

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -178,6 +180,53 @@ TEST_F(TwoSessionTest, SecondSessionCommitsIntoTheSideFileDuringAWriteTransactio
     EXPECT_EQ(log, (std::vector<std::string>{"1|HOST|15/01/2024 10:30:00", "2|ERRO|15/01/2024 10:30:00"}));
     EXPECT_EQ(Rows(*host_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"), std::vector<std::string>{"Picanha"});
     EXPECT_EQ(Rows(*host_, "SELECT COUNT(*) FROM ZEPRA_MAT.INTEGRACAO_LOG"), std::vector<std::string>{"2"});
+}
+
+// A write transaction that reads before it writes waits for another
+// session's save instead of failing at its first write: it begins by taking
+// the write lock, so it reads what the other session committed.
+TEST_F(TwoSessionTest, AWriteTransactionWaitsForTheOtherSessionsSave) {
+    host_->StartTransaction();
+    host_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Alterado' WHERE CODIGO_MATERIAL = 10");
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        host_->Commit();
+    });
+    auto o = second_->Options();
+    o.BusyTimeoutMs = 10000;
+    auto patient = db::Connection::Open(o);
+    try {
+        patient->StartTransaction();
+        EXPECT_EQ(Rows(*patient, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10"),
+                  std::vector<std::string>{"Alterado"});
+        patient->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Outro' WHERE CODIGO_MATERIAL = 20");
+        patient->Commit();
+    } catch (const db::EDbError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    releaser.join();
+    EXPECT_EQ(Rows(*host_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (10, 20) ORDER BY 1"),
+              (std::vector<std::string>{"Alterado", "Outro"}));
+}
+
+// Still locked after the busy time-out: the begin fails with the wait's own
+// code (not the record lock's ORA-00054), and no transaction is left open.
+TEST_F(TwoSessionTest, AWriteTransactionThatCannotGetTheLockSaysTheDatabaseIsBusy) {
+    host_->StartTransaction();
+    host_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Alterado' WHERE CODIGO_MATERIAL = 10");
+    try {
+        second_->StartTransaction();
+        ADD_FAILURE() << "the second session began a write transaction through the lock";
+    } catch (const db::EDbError& e) {
+        EXPECT_EQ(e.OraCode, 30006) << e.what();
+    }
+    EXPECT_FALSE(second_->InTransaction());
+    host_->Rollback();
+    second_->StartTransaction();
+    second_->Execute("UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Outro' WHERE CODIGO_MATERIAL = 20");
+    second_->Commit();
+    EXPECT_EQ(Rows(*host_, "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 20"),
+              std::vector<std::string>{"Outro"});
 }
 
 TEST_F(TwoSessionTest, LockTableMakesTheOtherSessionWait) {
@@ -641,6 +690,100 @@ TEST_F(EngineTest, SqliteBlocksOfEverySizeKeepTheirContent) {
     }
     for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(holds(blocks[i], sizes[i], static_cast<int>(i))) << i;
     for (void* b : blocks) sqlite3_free(b);
+}
+
+}  // namespace
+
+namespace {
+
+// A file system that runs full on request: every write then fails with the
+// engine's I/O error and the system's "no space left on device", as the
+// writes of the shared-memory and log files do on a full disk.
+std::atomic<bool> cheio{false};
+sqlite3_vfs* real = nullptr;
+
+struct TArquivoCheio {
+    sqlite3_file Base;
+    sqlite3_file* Real;
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<TArquivoCheio*>(f)->Real; }
+const sqlite3_io_methods* M(sqlite3_file* f) { return Real(f)->pMethods; }
+
+const sqlite3_io_methods* MetodosCheio() {
+    static sqlite3_io_methods metodos;
+    if (metodos.iVersion) return &metodos;
+    metodos.iVersion = 3;
+    metodos.xClose = [](sqlite3_file* f) { return M(f)->xClose(Real(f)); };
+    metodos.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return M(f)->xRead(Real(f), b, n, o); };
+    metodos.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        if (!cheio) return M(f)->xWrite(Real(f), b, n, o);
+        errno = ENOSPC;  // as the failed system call leaves it
+        return SQLITE_IOERR_WRITE;
+    };
+    metodos.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return M(f)->xTruncate(Real(f), n); };
+    metodos.xSync = [](sqlite3_file* f, int flags) { return M(f)->xSync(Real(f), flags); };
+    metodos.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return M(f)->xFileSize(Real(f), n); };
+    metodos.xLock = [](sqlite3_file* f, int l) { return M(f)->xLock(Real(f), l); };
+    metodos.xUnlock = [](sqlite3_file* f, int l) { return M(f)->xUnlock(Real(f), l); };
+    metodos.xCheckReservedLock = [](sqlite3_file* f, int* r) { return M(f)->xCheckReservedLock(Real(f), r); };
+    metodos.xFileControl = [](sqlite3_file* f, int op, void* a) { return M(f)->xFileControl(Real(f), op, a); };
+    metodos.xSectorSize = [](sqlite3_file* f) { return M(f)->xSectorSize(Real(f)); };
+    metodos.xDeviceCharacteristics = [](sqlite3_file* f) { return M(f)->xDeviceCharacteristics(Real(f)); };
+    metodos.xShmMap = [](sqlite3_file* f, int p, int s, int e, void volatile** m) {
+        return M(f)->xShmMap(Real(f), p, s, e, m);
+    };
+    metodos.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return M(f)->xShmLock(Real(f), o, n, fl); };
+    metodos.xShmBarrier = [](sqlite3_file* f) { M(f)->xShmBarrier(Real(f)); };
+    metodos.xShmUnmap = [](sqlite3_file* f, int d) { return M(f)->xShmUnmap(Real(f), d); };
+    metodos.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return M(f)->xFetch(Real(f), o, n, p); };
+    metodos.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return M(f)->xUnfetch(Real(f), o, p); };
+    return &metodos;
+}
+
+void RegistrarDiscoCheio() {
+    static sqlite3_vfs vfs;
+    if (real) return;
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "zp_cheio";
+    vfs.szOsFile = static_cast<int>(sizeof(TArquivoCheio)) + real->szOsFile;
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename nome, sqlite3_file* f, int flags, int* saida) {
+        auto* a = reinterpret_cast<TArquivoCheio*>(f);
+        a->Real = reinterpret_cast<sqlite3_file*>(a + 1);
+        a->Base.pMethods = nullptr;
+        const int rc = real->xOpen(real, nome, a->Real, flags, saida);
+        if (a->Real->pMethods) a->Base.pMethods = MetodosCheio();
+        return rc;
+    };
+    vfs.xGetLastError = [](sqlite3_vfs* v, int n, char* texto) {
+        return cheio ? ENOSPC : real->xGetLastError(real, n, texto);
+    };
+    sqlite3_vfs_register(&vfs, 0);
+}
+
+// An I/O error of a full disk says that the disk is full, as a write that
+// found no room does, whatever the engine's own code for it.
+TEST(EngineDiskFull, AnIoErrorOfAFullDiskSaysTheDiskIsFull) {
+    RegistrarDiscoCheio();
+    const auto dir = dbtest::FreshDir("zp_db_cheio");
+    auto o = dbtest::TestOptions(dbtest::TestRegistry());
+    o.Path = "file:" + (dir / "cheio.db").string() + "?vfs=zp_cheio";
+    o.SidePath = "file:" + (dir / "cheio.db-side").string() + "?vfs=zp_cheio";
+    {
+        auto c = db::Connection::Open(o);
+        c->Execute("CREATE TABLE ZEPRA.T_CHEIO (X NUMBER)");
+        cheio = true;
+        try {
+            c->Execute("INSERT INTO ZEPRA.T_CHEIO (X) VALUES (1)");
+            ADD_FAILURE() << "the insert went through on a full disk";
+        } catch (const db::EDbError& e) {
+            EXPECT_NE(std::string(e.what()).find("database or disk is full"), std::string::npos) << e.what();
+        }
+        cheio = false;
+        EXPECT_EQ(Rows(*c, "SELECT COUNT(*) FROM ZEPRA.T_CHEIO"), std::vector<std::string>{"0"});
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

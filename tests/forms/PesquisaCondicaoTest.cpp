@@ -29,6 +29,13 @@ TEST(PesquisaCondicaoTest, EveryOperatorBindsTheTrimmedValue) {
         EXPECT_EQ(p.Texto, c.Texto) << c.Operador;
         EXPECT_EQ(p.Valor, c.Valor) << c.Operador;
     }
+    // A text longer than any field finds nothing: null is bound, so no
+    // pattern runs.
+    for (const char* Operador : {"Contendo", "Iniciado", "Finalizado"}) {
+        EXPECT_EQ(Predicado(Operador, std::string(4001, 'A')).Valor, "") << Operador;
+        EXPECT_EQ(Predicado(Operador, std::string(4000, 'A')).Valor.size(), Operador == std::string("Contendo") ? 4002u : 4001u)
+            << Operador;
+    }
     // What the person types never becomes SQL text.
     TPredicado p = Predicado("=", "x' OR '1'='1");
     EXPECT_EQ(p.Texto.find('\''), std::string::npos);

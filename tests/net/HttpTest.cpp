@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace net;
 using namespace std::chrono_literals;
@@ -288,6 +295,68 @@ TEST(HttpAddress, CredentialsAreLeftOutOfMessages) {
   EXPECT_EQ(AddressForMessage("https://u:p@host:1/x@y"), "https://host:1/x@y");
   EXPECT_EQ(AddressForMessage("https://host/path"), "https://host/path");
   EXPECT_EQ(AddressForMessage("/tmp/a.pdf"), "/tmp/a.pdf");
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the text stands anywhere in the process's writable memory (heap,
+// stacks, the libraries' data): what a core dump of it would hold. The text
+// searched for lies in read-only memory itself.
+bool InWritableMemory(const char* text) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  const size_t size = std::strlen(text);
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+    if (perms[0] != 'r' || perms[1] != 'w' || line.find("[vvar") != std::string::npos) continue;
+    if (memmem(reinterpret_cast<const void*>(from), to - from, text, size)) return true;
+  }
+  return false;
+}
+
+// After a request with Basic authentication whose caller wiped its login,
+// neither the password nor the header built from it stays in memory. Run in
+// a child process of its own, whose memory holds no earlier request.
+TEST(HttpLogin, TheLoginAndItsHeaderDoNotStayInMemoryAfterTheRequest) {
+  LoopbackServer server;
+  server.Reply({200, "OK", "{}", {}});
+  const std::string url = server.Url("/api/produtos");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int found = 0;
+    try {
+      HttpClient client;
+      HttpRequest request;
+      request.Method = HttpMethod::Post;
+      request.Url = url;
+      request.Body = "{}";
+      request.BasicAuthentication = true;
+      request.UserName = "integracao-webhook";
+      request.Password = "s3nh4-d0-s3rv1c0";
+      HttpResponse response = client.Send(request);
+      WipeText(request.UserName);
+      WipeText(request.Password);
+      if (response.Status != 200) found |= 4;
+    } catch (...) {
+      found |= 8;
+    }
+    // base64 of "integracao-webhook:s3nh4-d0-s3rv1c0"
+    if (InWritableMemory("aW50ZWdyYWNhby13ZWJob29rOnMzbmg0LWQwLXMzcnYxYzA=")) found |= 1;
+    if (InWritableMemory("s3nh4-d0-s3rv1c0")) found |= 2;
+    _exit(found);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 1: the header, 2: the password, 4: no answer, 8: the request failed
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("Authorization"), "Basic aW50ZWdyYWNhby13ZWJob29rOnMzbmg0LWQwLXMzcnYxYzA=");
 }
 
 }  // namespace

@@ -240,11 +240,16 @@ TEST_F(ProdutosTest, SearchBindsItsTextPerOperator) {
     struct Caso {
         const char* Campo;
         const char* Operador;
-        const char* Texto;
+        std::string Texto;
         std::vector<std::string> Codigos;
     };
     const Caso casos[] = {
         {"Produto", "Contendo", "bovina", {"123", "1001", "1002", "1003"}},  // upper-cased
+        // Longer than any field: found nowhere, without the engine's "pattern
+        // too complex".
+        {"Produto", "Contendo", std::string(100000, 'A'), {}},
+        {"Produto", "Iniciado", std::string(100000, '%'), {}},
+        {"Produto", "Contendo", std::string(4000, 'A'), {}},
         {"Produto", "Contendo", "acém", {}},  // stored in lower case: not found
         {"Produto", "Iniciado", "PICANHA", {"1001"}},
         {"Produto", "Finalizado", "CONGELADA", {"1003"}},
@@ -262,7 +267,7 @@ TEST_F(ProdutosTest, SearchBindsItsTextPerOperator) {
     TF_Produtos* f = Abre();
     EXPECT_EQ(Codigos().size(), 8u);
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.Campo) + " " + c.Operador + " " + c.Texto);
+        SCOPED_TRACE(std::string(c.Campo) + " " + c.Operador + " " + c.Texto.substr(0, 40));
         f->ComboBox1->SetItemIndex(f->ComboBox1->Items().IndexOf(c.Campo));
         f->ComboBox2->SetItemIndex(f->ComboBox2->Items().IndexOf(c.Operador));
         f->Word_Search->SetText(c.Texto);

@@ -73,6 +73,11 @@ TEST(PackagesTest, ErrorMessages) {
          "Registro já cadastrado. Verifique os dados informados."},
         {"ORA-02292: integrity constraint violated - child record found",
          "O registro não pode ser excluído porque possui registros dependentes."},
+        // A save that waited its whole busy time-out for another user's save.
+        {"ORA-30006: resource busy; acquire with WAIT timeout expired (the database is being written by another session)",
+         "O banco de dados está ocupado com a gravação de outro usuário. Tente novamente em instantes."},
+        {"ORA-00054: resource busy: the database is locked by another session",
+         "O registro está sendo alterado por outro usuário. Tente novamente em instantes."},
         // The suite's own errors carry the user's text after the code.
         {"ORA-20001: Produto bloqueado para alteração", "Produto bloqueado para alteração"},
         {"ORA-20001: Primeira linha\nORA-06512: at line 3", "Primeira linha"},

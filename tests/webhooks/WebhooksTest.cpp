@@ -4,7 +4,9 @@
 // rollback; the payload builders and the dataset-to-JSON conversion.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <regex>
 
 #include "common/U_ZEPRA.h"
 #include "platform/db/DataSet.h"
@@ -17,6 +19,7 @@
 #include "webhooks/DataSetConverter4D.h"
 #include "webhooks/Webhooks.API.Conn.h"
 #include "webhooks/Webhooks.API.Familia.h"
+#include "webhooks/Webhooks.API.Notificacao.h"
 #include "webhooks/Webhooks.API.Produtos.h"
 
 namespace {
@@ -315,6 +318,38 @@ TEST_F(Webhooks, ProductNotificationInsideTheHostsTransactionStaysAfterRollback)
     EXPECT_EQ(p->Post_Produto_Novo("1001", "I", "N"), "OK");
     EXPECT_EQ(Linhas("SELECT COUNT(DISTINCT id_integracao_log), COUNT(*) FROM zepra_mat.integracao_log"),
               std::vector<std::string>{"2|2"});
+}
+
+// A notification sent from inside a save has a total limit of its own, the
+// setting WEBHOOK_TIMEOUT of zepra.conf (30 s when it is not a positive
+// number), below the platform's request limit; a service that never answers
+// is logged and its time-out is the builder's result.
+TEST_F(Webhooks, ANotificationFromASaveHasATimeLimitOfItsOwn)
+{
+    const std::string papel = "ROLE_NAME=ZEPRA_USER\nROLE_PASSWORD=papel secreto\n";
+    const std::pair<const char*, int> limites[] = {
+        {"", 30}, {"WEBHOOK_TIMEOUT=5\n", 5}, {"webhook_timeout = 12\n", 12},
+        {"WEBHOOK_TIMEOUT=abc\n", 30}, {"WEBHOOK_TIMEOUT=0\n", 30}, {"WEBHOOK_TIMEOUT=-3\n", 30},
+    };
+    for (const auto& [linha, segundos] : limites) {
+        Grava("zepra.conf", papel + linha);
+        EXPECT_EQ(LimiteNotificacao(), std::chrono::seconds(segundos)) << linha;
+    }
+
+    Grava("zepra.conf", papel + "WEBHOOK_TIMEOUT=1\n");
+    net::HttpSettings s = net::DefaultHttpSettings();
+    s.TotalTimeout = std::chrono::seconds(4);  // the platform's limit, longer
+    net::SetDefaultHttpSettings(s);
+    http_.Silent(true);
+    auto p = ui::MakeOwned<TProdutos>(nullptr);
+    const std::string resultado = p->Post_Produto_Novo("1001", "U", "N");
+    http_.Silent(false);
+    // libcurl says after how long it gave up.
+    std::smatch apos;
+    ASSERT_TRUE(std::regex_search(resultado, apos, std::regex("timed out after ([0-9]+) milli"))) << resultado;
+    EXPECT_LT(std::stoi(apos[1]), 3000) << resultado;
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].rfind("Integração Pendente (Cliente)|1|", 0), 0u) << Log()[0];
 }
 
 TEST_F(Webhooks, BuildersAnswerWithTextAndNeverRaise)

@@ -8,7 +8,12 @@
 
 #include <curl/curl.h>
 
+#include <malloc.h>
+#include <string.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -17,10 +22,46 @@ namespace net {
 
 namespace {
 
+// libcurl's memory is wiped as it is freed: the login and the Basic header
+// it builds from it, and the request it writes out, would otherwise stay in
+// freed memory (and so in a core dump) after the request.
+void WipingFree(void* p) {
+  if (!p) return;
+  explicit_bzero(p, malloc_usable_size(p));
+  std::free(p);
+}
+
+void* WipingMalloc(size_t size) { return std::malloc(size); }
+
+void* WipingRealloc(void* p, size_t size) {
+  if (!p) return std::malloc(size);
+  if (size == 0) {
+    WipingFree(p);
+    return nullptr;
+  }
+  const size_t old = malloc_usable_size(p);
+  if (old >= size) return p;
+  void* grown = std::malloc(size);
+  if (!grown) return nullptr;
+  std::memcpy(grown, p, old);
+  WipingFree(p);
+  return grown;
+}
+
+char* WipingStrdup(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+void* WipingCalloc(size_t count, size_t size) { return std::calloc(count, size); }
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    if (curl_global_init_mem(CURL_GLOBAL_DEFAULT, WipingMalloc, WipingFree, WipingRealloc, WipingStrdup,
+                             WipingCalloc) != CURLE_OK)
       throw EHttpError(HttpErrorKind::Connection, "The HTTP library could not be initialised");
   });
 }
