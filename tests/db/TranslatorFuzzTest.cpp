@@ -5,29 +5,21 @@
 // clang's libFuzzer is absent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/FuzzReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 std::vector<std::string> Seeds() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(ZEPRA_SOURCE_DIR) + "/tests/db/fuzz/corpus"))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> seeds;
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        seeds.push_back(s.str());
-    }
+    for (auto& [name, bytes] : fuzzreplay::Corpus(std::string(ZEPRA_SOURCE_DIR) + "/tests/db/fuzz/corpus"))
+        seeds.push_back(std::move(bytes));
     return seeds;
 }
 
@@ -43,16 +35,7 @@ TEST(TranslatorFuzzTest, SeedsAndTheirMutationsTranslateOrAreRefused) {
     const std::string symbols = "()(,.:'\"|+-*/=<>!%;\n \x01\xff";
     for (int i = 0; i < 3000; ++i) {
         std::string s = seeds[rng() % seeds.size()];
-        for (int k = 1 + static_cast<int>(rng() % 4); k > 0 && !s.empty(); --k) {
-            size_t at = rng() % s.size();
-            switch (rng() % 5) {
-            case 0: s[at] = symbols[rng() % symbols.size()]; break;
-            case 1: s.insert(at, 1, symbols[rng() % symbols.size()]); break;
-            case 2: s.erase(at, 1 + rng() % 8); break;
-            case 3: s.resize(at); break;
-            default: s.insert(at, s.substr(at, rng() % 40)); break;
-            }
-        }
+        fuzzreplay::Mutate(rng, s, symbols);
         Feed(s);
     }
 }

@@ -5,15 +5,14 @@
 // absent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/soap/Registry.h"
+#include "tests/common/FuzzReplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -21,20 +20,11 @@ namespace {
 
 // The seeds, and the contracts whose messages they are (from the names).
 std::vector<std::string> Seeds(std::set<std::string>& contracts) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(ZEPRA_SOURCE_DIR) + "/tests/services/fuzz/corpus"))
-        files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> seeds;
-    for (const auto& f : files) {
-        std::string name = f.filename().string();
+    for (auto& [name, bytes] : fuzzreplay::Corpus(std::string(ZEPRA_SOURCE_DIR) + "/tests/services/fuzz/corpus")) {
         std::size_t from = name.find('-') + 1;
         contracts.insert(name.substr(from, name.find('-', from) - from));
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        seeds.push_back(s.str());
+        seeds.push_back(std::move(bytes));
     }
     return seeds;
 }
@@ -53,17 +43,7 @@ TEST(ReaderFuzzTest, SeedsOfEveryContractAndTheirMutationsReadOrAreRefused) {
     const std::string symbols = "<>/=\"':& \n\x01\xff#id=href";
     for (int i = 0; i < 3000; ++i) {
         std::string s = seeds[rng() % seeds.size()];
-        const std::size_t body = s.find('\n') + 1;
-        for (int k = 1 + static_cast<int>(rng() % 4); k > 0 && s.size() > body; --k) {
-            size_t at = body + rng() % (s.size() - body);
-            switch (rng() % 5) {
-            case 0: s[at] = symbols[rng() % symbols.size()]; break;
-            case 1: s.insert(at, 1, symbols[rng() % symbols.size()]); break;
-            case 2: s.erase(at, 1 + rng() % 8); break;
-            case 3: s.resize(at); break;
-            default: s.insert(at, s.substr(at, rng() % 40)); break;
-            }
-        }
+        fuzzreplay::Mutate(rng, s, symbols, s.find('\n') + 1);
         Feed(s);
     }
 }
