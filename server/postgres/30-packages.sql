@@ -58,20 +58,20 @@ $$;
 -- The text of the first ZEPRA.MENSAGEM_ERRO row whose pattern the message
 -- matches; otherwise the text of an application error ("ORA-20001: texto"
 -- gives "texto", up to the end of its line); otherwise the message itself.
-CREATE OR REPLACE FUNCTION zepra.pkg_erro$mensagem_erro(mensagem text) RETURNS text
+CREATE OR REPLACE FUNCTION zepra.pkg_erro$mensagem_erro(erro text) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     texto text;
 BEGIN
-    IF mensagem IS NULL OR mensagem = '' THEN RETURN NULL; END IF;
+    IF erro IS NULL OR erro = '' THEN RETURN NULL; END IF;
     SELECT m.mensagem INTO texto
       FROM zepra.mensagem_erro m
-     WHERE mensagem LIKE m.padrao ESCAPE ''
+     WHERE erro LIKE m.padrao ESCAPE ''
      ORDER BY m.id_mensagem_erro
      LIMIT 1;
     IF FOUND THEN RETURN texto; END IF;
-    IF mensagem ~ '^ORA-20[0-9]{3}: ' THEN RETURN NULLIF(split_part(substr(mensagem, 12), E'\n', 1), ''); END IF;
-    RETURN mensagem;
+    IF erro ~ '^ORA-20[0-9]{3}: ' THEN RETURN NULLIF(split_part(substr(erro, 12), E'\n', 1), ''); END IF;
+    RETURN erro;
 END
 $$;
 
@@ -231,7 +231,7 @@ $$;
 -- COPIAR(origem, descricao): a new sheet with the origin's header, items
 -- (each copy under the copy of its parent), their colours and
 -- substitutes, and the sheet's colours, units and processes.
-CREATE OR REPLACE FUNCTION zepra_pcp.pkg_ficha_tecnica$copiar(origem numeric, descricao text) RETURNS void
+CREATE OR REPLACE FUNCTION zepra_pcp.pkg_ficha_tecnica$copiar(origem numeric, descricao_nova text) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     nova numeric;
@@ -242,7 +242,7 @@ BEGIN
     nova := nextval('zepra_pcp.sq_ficha_tecnica');
     INSERT INTO zepra_pcp.ficha_tecnica (id_ficha_tecnica, codigo_ficha_tecnica, tipo, descricao, codigo_unidade_medida,
                                          fator, caminho_documento, id_cor)
-    SELECT nova, nova, f.tipo, COALESCE(NULLIF(copiar.descricao, ''), f.descricao), f.codigo_unidade_medida, f.fator,
+    SELECT nova, nova, f.tipo, COALESCE(NULLIF(descricao_nova, ''), f.descricao), f.codigo_unidade_medida, f.fator,
            f.caminho_documento, f.id_cor
       FROM zepra_pcp.ficha_tecnica f WHERE f.id_ficha_tecnica = origem;
     IF NOT FOUND THEN PERFORM zepra_ora.raise(20000, 'COPIAR: ficha técnica de origem não encontrada'); END IF;
