@@ -18,10 +18,8 @@
 
 namespace server {
 
-namespace {
-
 // Columns of ZEPRA_VEN.PRODUTO whose changes are logged.
-const std::vector<const char*>& ColunasLogadas() {
+const std::vector<const char*>& ColunasLogadasProduto() {
     static const std::vector<const char*> colunas = {
         "CODIGO_PRODUTO",
         "CODIGO_MATERIAL",
@@ -202,6 +200,8 @@ const std::vector<const char*>& ColunasLogadas() {
     return colunas;
 }
 
+namespace {
+
 void Exec(sqlite3* handle, const std::string& sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &err);
@@ -213,7 +213,7 @@ void Exec(sqlite3* handle, const std::string& sql) {
 // The changed columns of the row as (name, old text, new text) rows.
 std::string Alteracoes() {
     std::string sql;
-    for (const char* c : ColunasLogadas()) {
+    for (const char* c : ColunasLogadasProduto()) {
         if (!sql.empty()) sql += " UNION ALL ";
         std::string col(c);
         sql += "SELECT '" + col + "' C, CAST(OLD." + col + " AS TEXT) O, CAST(NEW." + col + " AS TEXT) N";

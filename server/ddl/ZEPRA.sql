@@ -71,6 +71,8 @@ CREATE TABLE ZEPRA.PARAMETRO_LOG (
   DATA_ALTERACAO   DATE
 );
 CREATE INDEX ZEPRA.IX_PARAMETRO_LOG_TABELA ON ZEPRA.PARAMETRO_LOG (NOME_TABELA, CHAVE_TABELA);
+-- Keys of the log rows, drawn by the server's rules, where several sessions log at once.
+CREATE SEQUENCE ZEPRA.SQ_PARAMETRO_LOG;
 
 -- Warehouses a database user may work in, per company (PERMISSAO 1).
 CREATE TABLE ZEPRA.PERMISSAO_EMPRESA (

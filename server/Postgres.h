@@ -1,0 +1,41 @@
+// The suite's server side on PostgreSQL: the Oracle built-ins the module's
+// statements and the engine's translations call (schema zepra_ora), the
+// per-session tables, the server packages and the database rules, as SQL
+// and PL/pgSQL files (server/postgres, embedded in the library) installed
+// in a fixed order on the server.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+
+namespace server {
+
+struct PostgresFile {
+    std::string_view Name;  // "10-zepra_ora", "30-packages" ...
+    std::string_view Text;  // SQL as the server runs it, but for its {{LISTS}}
+};
+
+// Every file, in the order they are installed.
+const std::vector<PostgresFile>& PostgresFiles();
+
+// The text of a file with its lists filled in from the lists the embedded
+// engine uses: {{SESSION_TABLES}} (the per-session tables) and
+// {{PRODUTO_ALTERACOES}} (the product columns whose changes are logged).
+std::string PostgresScript(const PostgresFile& file);
+
+// Runs a script of several statements on the server; raises EDbError.
+using ScriptRunner = std::function<void(const std::string& script)>;
+
+// Installs the server side: the Oracle built-ins first, then
+// createSchemas (the schemas' tables, views and sequences, whose views
+// call the built-ins), then the per-session tables, packages and rules.
+// Each file runs in one transaction; a failure names the file.
+void InstallPostgres(const ScriptRunner& run, const std::function<void()>& createSchemas);
+// The same over a libpq connection.
+void InstallPostgres(pg_conn* conn, const std::function<void()>& createSchemas);
+
+}  // namespace server
