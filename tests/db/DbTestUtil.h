@@ -15,6 +15,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/rtl/DateTime.h"
+#include "server/Postgres.h"
 
 namespace dbtest {
 
@@ -84,7 +85,14 @@ inline const std::string& ServerAddress() {
         }
         // postgresql:///zepra_test?host=... -> postgresql:///zt_<pid>?host=...
         const size_t start = b.find('/', b.find("//") + 2), end = b.find('?', start);
-        return b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
+        const std::string own = b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
+        // Oracle's built-ins on the server, as the statements call them.
+        db::ConnectOptions o;
+        o.Path = own;
+        auto c = db::Connection::Open(o);
+        for (const auto& file : server::PostgresFiles())
+            if (file.Name == "10-zepra_ora") c->ExecuteNative(server::PostgresScript(file));
+        return own;
     }();
     return address;
 }
