@@ -33,6 +33,7 @@ void EngineCatalog::Invalidate() {
     objects_.clear();
     byName_.clear();
     columns_.clear();
+    routines_.clear();
     lastKeys_ = nullptr;
 }
 
@@ -265,19 +266,30 @@ std::optional<ora::RoutineInfo> EngineCatalog::FindRoutine(const std::string& do
     if (conn_.IsServer()) {
         // The server's function of that name; a procedure of the engine runs in blocks.
         const std::string name = Connection::ServerRoutineName(dottedName);
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            pg::Result r = conn_.pg_->Run(
-                "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
-                {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
-            if (r.Rows() > 0) return ora::RoutineInfo{name, r.Text(0, 0) == "t"};
-        }
+        if (auto server = ServerRoutine(dottedName)) return server;
         if (e && e->IsProcedure) return ora::RoutineInfo{name, true};
         return std::nullopt;
     }
     if (!e) return std::nullopt;
     return ora::RoutineInfo{e->SqlName, e->IsProcedure};
+}
+
+std::optional<ora::RoutineInfo> EngineCatalog::ServerRoutine(const std::string& dottedName) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = routines_.find(dottedName);
+    if (it != routines_.end()) return it->second;
+    std::optional<ora::RoutineInfo> found;
+    const std::string name = Connection::ServerRoutineName(dottedName);
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        pg::Result r = conn_.pg_->Run(
+            "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
+            {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
+        if (r.Rows() > 0) found = ora::RoutineInfo{name, r.Text(0, 0) == "t"};
+    }
+    routines_.emplace(dottedName, found);
+    return found;
 }
 
 void EngineCatalog::LoadServer() const {

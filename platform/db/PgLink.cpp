@@ -229,6 +229,7 @@ void Link::Fail(pg_result* r, const char* what) {
     if (at != std::string::npos && SplitOraMessage(primary.substr(at), code, rest)) throw EDbError(code, rest);
     const bool deleting = what && std::strcmp(what, "DELETE") == 0, updating = what && std::strcmp(what, "UPDATE") == 0;
     code = CodeOf(state, deleting, updating);
+    if (code == 942 && primary.rfind("missing FROM-clause", 0) == 0) code = 904;
     const std::string object = schema.empty() ? table : schema + "." + table;
     const std::string named = schema.empty() ? constraint : schema + "." + constraint;
     switch (code) {
@@ -269,7 +270,17 @@ struct Bound {
     std::vector<int> Lengths, Formats;
 };
 
-void BindValues(const std::vector<Value>& params, Bound& b) {
+// Whether $n occurs in the text (a value the statement does not use has no type to infer).
+bool Uses(const std::string& sql, size_t n) {
+    const std::string mark = "$" + std::to_string(n);
+    for (size_t at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + 1)) {
+        const size_t after = at + mark.size();
+        if (after >= sql.size() || sql[after] < '0' || sql[after] > '9') return true;
+    }
+    return false;
+}
+
+void BindValues(const std::string& sql, const std::vector<Value>& params, Bound& b) {
     const size_t n = params.size();
     b.Types.assign(n, 0);
     b.Texts.assign(n, std::string());
@@ -280,7 +291,9 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
         const Value& v = params[i];
         char buf[40];
         switch (v.Kind()) {
-        case ValueKind::Null: break;
+        case ValueKind::Null:
+            if (!Uses(sql, i + 1)) b.Types[i] = kText;
+            break;
         case ValueKind::Integer:
             std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.AsInt64()));
             b.Texts[i] = buf;
@@ -297,6 +310,7 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
         }
         case ValueKind::Text:
             if (!v.TextPtr()->empty()) b.Texts[i] = *v.TextPtr();  // '' is NULL
+            b.Types[i] = v.TextPtr()->empty() && Uses(sql, i + 1) ? 0 : kText;
             break;
         case ValueKind::Blob:
             if (!v.AsBlob().empty()) {
@@ -321,7 +335,7 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
 
 Result Link::Run(const std::string& sql, const std::vector<Value>& params, const char* what) {
     Bound b;
-    BindValues(params, b);
+    BindValues(sql, params, b);
     std::string key = sql;
     key += '\0';
     for (unsigned t : b.Types) key += std::to_string(t) + ",";
@@ -339,7 +353,7 @@ Result Link::Run(const std::string& sql, const std::vector<Value>& params, const
 
 Result Link::RunOnce(const std::string& sql, const std::vector<Value>& params, const char* what) {
     Bound b;
-    BindValues(params, b);
+    BindValues(sql, params, b);
     return Check(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
                               b.Lengths.data(), b.Formats.data(), 0),
                  what);

@@ -115,15 +115,31 @@ LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-01436: CONNECT BY loop in user
 CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_memory() RETURNS text
 LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-30009: Not enough memory for CONNECT BY operation'; END $$;
 
+CREATE OR REPLACE FUNCTION zepra_ora.zp_nextval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
+  RETURN nextval(name);
+END $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_currval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
+  RETURN currval(name);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+  RAISE EXCEPTION 'ORA-08002: sequence %.CURRVAL is not yet defined in this session', upper(name);
+END $$;
+
 CREATE OR REPLACE FUNCTION zepra_ora.zp_support_version() RETURNS integer
-LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT 2 $$;
 )SQL";
 
 }  // namespace
 
 void InstallSupport(Link& link) {
     Result have(link.RunOnce("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version'",
+                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND btrim(p.prosrc) = 'SELECT 2'",
                              {}));
     if (have.Rows() > 0) return;
     // Two sessions opening a fresh database at once: the second waits for the first.

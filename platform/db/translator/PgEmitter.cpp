@@ -106,12 +106,12 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         return true;
     }
     if (n == "ORA_NEXTVAL" || n == "ORA_CURRVAL") {
-        out += n == "ORA_NEXTVAL" ? "nextval(" : "currval(";
+        out += n == "ORA_NEXTVAL" ? "zepra_ora.zp_nextval(" : "zepra_ora.zp_currval(";
         const std::string seq = a.at(0)->Kind == ExprKind::Literal ? a[0]->Text : std::string();
         std::string lower;
         for (char c : seq) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         AppendLiteral(lower, out);
-        out += ")::numeric";
+        out += ')';
         return true;
     }
     if (n == "ORA_AS_NUMBER") {
@@ -412,8 +412,36 @@ void Emitter::PgRaw(const Expr& e, std::string& out) {
     replace("MIN(\x01, \x01)", "LEAST(\x01, \x01)");
     replace(" AS REAL)", " AS double precision)");
     replace("X'00DEC0DE00'", "NULL");
-    if (t == "rowid") t = "ctid";
-    else if (t.size() > 6 && t.compare(t.size() - 6, 6, ".rowid") == 0) t.replace(t.size() - 5, 5, "ctid");
+    // Names: rowid is the row's place (ctid); a quoted upper-case name is the
+    // server's folded one (the names of the catalog are in lower case).
+    std::string fixed;
+    fixed.reserve(t.size());
+    auto word = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '\'') {
+            const size_t end = t.find('\'', i + 1);
+            const size_t stop = end == std::string::npos ? t.size() : end + 1;
+            fixed.append(t, i, stop - i);
+            i = stop;
+        } else if (c == '"') {
+            const size_t end = t.find('"', i + 1);
+            const size_t stop = end == std::string::npos ? t.size() : end + 1;
+            std::string name = t.substr(i, stop - i);
+            if (UpperAscii(name) == name)
+                for (char& ch : name)
+                    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            fixed += name;
+            i = stop;
+        } else if (t.compare(i, 5, "rowid") == 0 && (i == 0 || !word(t[i - 1])) && (i + 5 >= t.size() || !word(t[i + 5]))) {
+            fixed += "ctid";
+            i += 5;
+        } else {
+            fixed += c;
+            ++i;
+        }
+    }
+    t = std::move(fixed);
     size_t arg = 0;
     for (char c : t) {
         if (c == '\x01') {

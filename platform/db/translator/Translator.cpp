@@ -268,7 +268,9 @@ private:
             case BlockStmt::Kind::If: {
                 n.K = BlockNode::Kind::If;
                 for (auto& c : s->Conditions) {
-                    auto test = Expr::MakeRaw("CASE WHEN \x01 THEN 1 ELSE 0 END");
+                    // A flag (SQL%FOUND ...) is a number the server does not take as a condition.
+                    const bool flag = cat_.IsServer() && c->Kind == ExprKind::Bind;
+                    auto test = Expr::MakeRaw(flag ? "CASE WHEN \x01 <> 0 THEN 1 ELSE 0 END" : "CASE WHEN \x01 THEN 1 ELSE 0 END");
                     test->Args.push_back(std::move(c));
                     std::vector<ExprPtr> v;
                     v.push_back(std::move(test));
