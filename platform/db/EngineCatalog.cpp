@@ -335,7 +335,8 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
     Columns c;
     auto [schema, table] = ServerNames(physical);
     pg::Result r = conn_.pg_->Run(
-        "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "SELECT a.attname, a.atttypid, a.atttypmod, col_description(c.oid, a.attnum) FROM pg_attribute a "
+        "JOIN pg_class c ON c.oid = a.attrelid "
         "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 "
         "AND NOT a.attisdropped ORDER BY a.attnum",
         {Value(schema), Value(table)});
@@ -344,6 +345,9 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
         const unsigned oid = static_cast<unsigned>(std::stoul(r.Text(i, 1)));
         // A text column is a CLOB (a text expression reads as VARCHAR2).
         std::string type = oid == 25 ? std::string("CLOB") : pg::OracleTypeOf(oid, std::stoi(r.Text(i, 2)));
+        // A type the server's own does not tell (NVARCHAR2, TIMESTAMP, LONG RAW ...) is kept as the column's comment.
+        const std::string declared = r.Text(i, 3);
+        if (declared.rfind("ORACLE:", 0) == 0) type = declared.substr(7);
         c.Names.push_back(name);
         c.Types[name] = type;
     }

@@ -221,6 +221,23 @@ void Link::Fail(pg_result* r, const char* what) {
     std::string table = r ? Upper(PQresultErrorField(r, PG_DIAG_TABLE_NAME)) : "";
     std::string column = r ? Upper(PQresultErrorField(r, PG_DIAG_COLUMN_NAME)) : "";
     std::string constraint = r ? Upper(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME)) : "";
+    // "Key (a, b)=(1, 2) already exists.": the columns of the key.
+    std::string key;
+    if (const char* detail = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL) : nullptr) {
+        const std::string d = detail;
+        const size_t open = d.find("Key ("), close = d.find(")=");
+        if (open != std::string::npos && close != std::string::npos && close > open + 5) {
+            const std::string cols = d.substr(open + 5, close - open - 5);
+            const std::string owner = schema.empty() ? table : schema + "." + table;
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = cols.find(", ", start);
+                key += (key.empty() ? "" : ", ") + owner + "." + ora::UpperAscii(cols.substr(start, comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 2;
+            }
+        }
+    }
     if (r) PQclear(r);
     // A server routine's error carries its Oracle code in the text.
     int code = 0;
@@ -233,7 +250,7 @@ void Link::Fail(pg_result* r, const char* what) {
     const std::string object = schema.empty() ? table : schema + "." + table;
     const std::string named = schema.empty() ? constraint : schema + "." + constraint;
     switch (code) {
-    case 1: throw EDbError(code, "unique constraint violated (" + named + ")");
+    case 1: throw EDbError(code, "unique constraint violated (" + (key.empty() ? named : key) + ")");
     case 1400: throw EDbError(code, "cannot insert NULL into (" + object + "." + column + ")");
     case 1407: throw EDbError(code, "cannot update (" + object + "." + column + ") to NULL");
     case 2291: throw EDbError(code, "integrity constraint violated - parent key not found (" + named + ")");

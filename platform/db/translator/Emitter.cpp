@@ -755,10 +755,11 @@ void Emitter::WriteLimit(const Expr& e, std::string& out) {
         Write(e, out);
         return;
     }
-    // The server takes a whole number of rows (a bound value arrives as a NUMBER).
-    out += "CAST(floor(";
+    // The server takes a whole number of rows (a bound value arrives as a
+    // NUMBER); -1 is no limit, which the server writes as NULL.
+    out += "NULLIF(CAST(floor(";
     Write(e, out);
-    out += ") AS bigint)";
+    out += ") AS bigint), -1)";
 }
 
 std::string Emitter::Dml(const Statement& st) {
