@@ -72,14 +72,16 @@ endfunction()
 # zepra_test(<name> SOURCES ... LIBS ...)
 # A GoogleTest program registered with CTest; runs from the build folder.
 function(zepra_test name)
-  cmake_parse_arguments(ARG "" "RUNNER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NOREGISTER" "RUNNER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZEPRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZEPRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # RUNNER: a program the test runs under (given the test program and its arguments).
-  if(ARG_RUNNER)
+  # NOREGISTER: built only, registered by the caller (zepra_pg_test).
+  if(ARG_NOREGISTER)
+  elseif(ARG_RUNNER)
     add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -145,7 +145,7 @@ ui::TModalResult TEchoInteraction::ShowDialog(const ui::TDialogRequest& request)
 
 int RunPrint(const PrintOptions& o, bool echoDialogs) {
     try {
-        if (!std::filesystem::exists(o.Database))
+        if (!server::DatabaseExists(o.Database.string()))
             throw std::runtime_error("no database " + o.Database.string() + " (zepra-host init-db FILE --demo makes one)");
         ModuleLoader module(o.Module);
         auto dbSync = module.RequireAs<TDBSyncProc>("DBSync");

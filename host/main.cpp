@@ -147,7 +147,7 @@ int Session(int argc, char** argv) {
     std::shared_ptr<db::Connection> connection;
     int result = 0;
     try {
-      if (!std::filesystem::exists(database))
+      if (!server::DatabaseExists(database.string()))
         throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
       connection = server::Open(database.string());
       zepra::WriteSessionRows(*connection, parameters);
@@ -244,7 +244,7 @@ int Products(int argc, char** argv) {
     std::shared_ptr<db::Connection> connection;
     int result = 0;
     try {
-      if (!std::filesystem::exists(database))
+      if (!server::DatabaseExists(database.string()))
         throw std::runtime_error("no database " + database.string() + " (zepra-host init-db FILE --demo makes one)");
       connection = server::Open(database.string(), user);
       // The module's own logins (the webhook client's second session) reach

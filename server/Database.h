@@ -25,6 +25,10 @@ std::shared_ptr<db::Connection> Open(const std::string& path, const std::string&
 // A further session on the same database as conn, prepared likewise.
 std::shared_ptr<db::Connection> OpenAnother(const db::Connection& conn);
 
+// Whether a database is there to open: a file that exists, or a server's
+// address (the server tells when it opens).
+bool DatabaseExists(const std::string& path);
+
 // A fresh in-memory database with every schema applied (and the demo data
 // when asked), and a prepared session on it. For tests.
 std::shared_ptr<db::Connection> OpenMemory(bool demo = false, const std::string& user = "ZEPRA");

@@ -165,6 +165,11 @@ void CreateSchema(db::Connection& conn) {
             }
         }
     }
+    // On a server the session tables and the rules are the server side's own (server/postgres).
+    if (conn.IsServer()) {
+        conn.InvalidateCaches();
+        return;
+    }
     // The main file's copy of a session table stays empty: a write that
     // reaches it comes from a session that was never prepared.
     for (const auto& table : SessionTables()) {
@@ -178,6 +183,11 @@ void CreateSchema(db::Connection& conn) {
 }
 
 void PrepareSession(db::Connection& conn) {
+    if (conn.IsServer()) {
+        // The session's own copies of the session tables, made by the server.
+        conn.ExecuteNative("SELECT zepra_ora.prepare_session()");
+        return;
+    }
     sqlite3* handle = conn.Handle();
     ExecRaw(handle, "PRAGMA temp_store = MEMORY");
     for (const auto& table : SessionTables()) {

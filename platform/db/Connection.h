@@ -143,7 +143,8 @@ public:
     void Rollback();
 
     // SYSDATE: the clock of the options (or the one set here), to the second.
-    void SetClock(std::function<rtl::TDateTime()> clock) { options_.Clock = std::move(clock); }
+    // On a server the clock's time is also the session's (defaults and rules read it there).
+    void SetClock(std::function<rtl::TDateTime()> clock);
     rtl::TDateTime SysDate() const;
 
     // Drops every cached translation and prepared statement and re-reads
@@ -238,6 +239,7 @@ private:
                                   bool once = false);
     void FillHidden(const ora::Translation& t, std::vector<Value>& params) const;
     pg::Link& ServerHelper();
+    void ShareClock(pg::Link& link);
     // The server function of a routine: SCHEMA.PACKAGE.NAME -> schema.package$name.
     static std::string ServerRoutineName(const std::string& dotted);
     std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);

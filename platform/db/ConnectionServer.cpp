@@ -44,11 +44,26 @@ void Connection::OpenServer() {
               ", false), set_config('zepra.nls_date_format', " + Quoted(nls.DateFormat) +
               ", false), set_config('zepra.nls_numeric_characters', " +
               Quoted(std::string(1, nls.DecimalChar) + std::string(1, nls.GroupChar)) + ", false)");
+    if (options_.Clock) ShareClock(*pg_);
     SyncFunctions();
 }
 
+void Connection::SetClock(std::function<rtl::TDateTime()> clock) {
+    options_.Clock = std::move(clock);
+    if (pg_) ShareClock(*pg_);
+}
+
+void Connection::ShareClock(pg::Link& link) {
+    const std::string now = options_.Clock ? TimestampText(SysDate()) : std::string();
+    link.Exec("SELECT set_config('zepra.clock', " + Quoted(now) + ", false)");
+}
+
 pg::Link& Connection::ServerHelper() {
-    if (!pgHelper_) pgHelper_ = std::make_unique<pg::Link>(options_.Path, options_.BusyTimeoutMs);
+    if (!pgHelper_) {
+        pgHelper_ = std::make_unique<pg::Link>(options_.Path, options_.BusyTimeoutMs);
+        pgHelper_->Exec("SET TimeZone = 'UTC'; SELECT set_config('zepra.user', " + Quoted(session_.UserName) + ", false)");
+        if (options_.Clock) ShareClock(*pgHelper_);
+    }
     return *pgHelper_;
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <set>
 
 #include "platform/db/Connection.h"
 #include "platform/db/PgLink.h"
@@ -294,12 +295,19 @@ std::optional<ora::RoutineInfo> EngineCatalog::ServerRoutine(const std::string& 
 
 void EngineCatalog::LoadServer() const {
     pg::Result r = conn_.pg_->Run(
-        "SELECT upper(n.nspname), upper(c.relname), c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', "
-        "'zepra_ora')",
+        "SELECT upper(n.nspname), upper(c.relname), c.relkind, n.oid = pg_my_temp_schema() FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') "
+        "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', 'zepra_ora') "
+        "AND (n.nspname NOT LIKE 'pg_temp%' OR n.oid = pg_my_temp_schema())",
         {});
+    std::set<std::string> temporary;
     for (int i = 0; i < r.Rows(); ++i) {
         const std::string schema = r.Text(i, 0), name = r.Text(i, 1), kind = r.Text(i, 2);
+        if (r.Text(i, 3) == "t") {
+            // The session's own copy of a session table.
+            temporary.insert(name);
+            continue;
+        }
         const bool inSchema = schema != "PUBLIC";
         ora::ObjectInfo info;
         info.Kind = kind == "v" || kind == "m" ? ora::ObjectKind::View
@@ -315,6 +323,12 @@ void EngineCatalog::LoadServer() const {
         if (info.Kind == ora::ObjectKind::Index && objects_.count(key)) continue;
         objects_[key] = info;
         byName_[prefix + name].push_back(key);
+    }
+    // A table the session has its own copy of is that copy for the session.
+    for (auto& [key, info] : objects_) {
+        const size_t dot = info.ObjectName.find('.');
+        if (info.Kind == ora::ObjectKind::Table && dot != std::string::npos && temporary.count(info.ObjectName.substr(dot + 1)))
+            info.Physical = "pg_temp." + info.ObjectName.substr(dot + 1);
     }
 }
 
@@ -337,7 +351,7 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
     pg::Result r = conn_.pg_->Run(
         "SELECT a.attname, a.atttypid, a.atttypmod, col_description(c.oid, a.attnum) FROM pg_attribute a "
         "JOIN pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE (n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema())) AND c.relname = $2 AND a.attnum > 0 "
         "AND NOT a.attisdropped ORDER BY a.attnum",
         {Value(schema), Value(table)});
     for (int i = 0; i < r.Rows(); ++i) {
@@ -360,7 +374,7 @@ std::vector<std::vector<std::string>> EngineCatalog::ServerUniqueKeys(const std:
         "SELECT x.indexrelid, upper(a.attname) FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid "
         "JOIN pg_namespace n ON n.oid = t.relnamespace JOIN LATERAL unnest(x.indkey) WITH ORDINALITY k(attnum, ord) ON true "
         "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND n.nspname = $1 AND t.relname = $2 "
+        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND (n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema())) AND t.relname = $2 "
         "ORDER BY x.indexrelid, k.ord",
         {Value(schema), Value(table)});
     std::vector<std::vector<std::string>> keys;

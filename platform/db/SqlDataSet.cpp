@@ -600,6 +600,22 @@ void TSQLDataSet::ReadRowValues(const Statement& st) {
         for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
         for (const TColumnRead& read : fetchReads_) {
             const Value v = st.ColumnValue(read.Column);
+            // The common cases as ReadRow takes them: a null, a number read as a number, a text as a text.
+            if (v.IsNull()) {
+                row.Set(read.Slot, 0, TCellRow::kNull);
+                continue;
+            }
+            if (read.Reader == static_cast<int>(TReader::Float) && v.IsNumber()) {
+                row.SetDouble(read.Slot, v.AsDouble());
+                continue;
+            }
+            if (read.Reader == static_cast<int>(TReader::Text) && v.Kind() == ValueKind::Text) {
+                std::uint8_t code;
+                const std::string& t = *v.TextPtr();
+                const std::uint64_t bits = TextValue(t.data(), t.size(), code);
+                row.Set(read.Slot, bits, code);
+                continue;
+            }
             TCell cell;
             ReadCellValue(v, read.Reader, cell);
             const std::uint8_t code = TCellRow::CodeOf(cell);

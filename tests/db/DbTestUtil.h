@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -15,7 +16,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/rtl/DateTime.h"
-#include "server/Postgres.h"
 
 namespace dbtest {
 
@@ -68,6 +68,13 @@ inline bool OnServer() {
     return e && std::string(e) == "postgresql";
 }
 
+// What a test program that runs on the server installs in its database
+// first (the server side's Oracle built-ins: tests/db/ServerBuiltins.cpp).
+inline std::function<void(db::Connection&)>& ServerSetup() {
+    static std::function<void(db::Connection&)> setup;
+    return setup;
+}
+
 // The address of this test process's own database on the test cluster
 // (made on first use, so that test programs running at once do not meet).
 inline const std::string& ServerAddress() {
@@ -86,12 +93,11 @@ inline const std::string& ServerAddress() {
         // postgresql:///zepra_test?host=... -> postgresql:///zt_<pid>?host=...
         const size_t start = b.find('/', b.find("//") + 2), end = b.find('?', start);
         const std::string own = b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
-        // Oracle's built-ins on the server, as the statements call them.
-        db::ConnectOptions o;
-        o.Path = own;
-        auto c = db::Connection::Open(o);
-        for (const auto& file : server::PostgresFiles())
-            if (file.Name == "10-zepra_ora") c->ExecuteNative(server::PostgresScript(file));
+        if (ServerSetup()) {
+            db::ConnectOptions o;
+            o.Path = own;
+            ServerSetup()(*db::Connection::Open(o));
+        }
         return own;
     }();
     return address;

@@ -67,11 +67,6 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
             out += ')';
         }
     };
-    auto integer = [&](size_t i) {
-        out += "CAST(";
-        number(i);
-        out += " AS integer)";
-    };
     // A text with '' as NULL.
     auto nonEmpty = [&](auto&& body) {
         out += "NULLIF(";
@@ -114,7 +109,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     if (n == "ORA_SYSDATE") {
         // The engine's clock, bound for each run (SYSDATE is one value through a statement).
         if (definition_) {
-            out += "LOCALTIMESTAMP(0)";
+            out += "zepra_ora.sysdate()";
             return true;
         }
         out += "CAST($" + std::to_string(binds_.IndexOf("%SYSDATE") + 1) + " AS timestamp(0))";
@@ -122,7 +117,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     }
     if (n == "ORA_USER") {
         if (definition_) {
-            out += "upper(current_user)";
+            out += "zepra_ora.user_name()";
             return true;
         }
         out += "CAST($" + std::to_string(binds_.IndexOf("%USER") + 1) + " AS text)";
@@ -146,73 +141,10 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         out += ')';
         return true;
     }
-    if (n == "ORA_AS_NUMBER") {
-        out += "zepra_ora.zp_as_number(";
-        arg(0);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_AS_DATE") {
-        out += "zepra_ora.zp_as_date(";
-        arg(0);
-        out += ')';
-        return true;
-    }
     if (n == "ORA_SCALAR" && e.Distinct) {
         // The distinct values of a scalar subquery: one at most, else ORA-01427.
         out += "zepra_ora.zp_scalar(DISTINCT ";
         arg(0);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_DEC" || n == "ORA_SCALAR") {
-        // Decimal already; a scalar subquery of more than one row fails on the server itself.
-        out += '(';
-        arg(0);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_TEXT") {
-        text(0);
-        return true;
-    }
-    if (n == "ORA_STORE_NUMBER") {
-        out += "zepra_ora.zp_store_number(";
-        arg(0);
-        out += ", ";
-        arg(1);
-        out += ", ";
-        arg(2);
-        out += ", ";
-        arg(3);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_STORE_TEXT") {
-        out += "zepra_ora.zp_store_text(";
-        text(0);
-        out += ", ";
-        arg(1);
-        out += ", ";
-        arg(2);
-        out += ", ";
-        arg(3);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_CAST_TEXT") {
-        out += "CAST(";
-        text(0);
-        out += " AS varchar(";
-        arg(1);
-        out += "))";
-        return true;
-    }
-    if (n == "ORA_CAST_NUMBER") {
-        out += "round(";
-        number(0);
-        out += ", ";
-        arg(1);
         out += ')';
         return true;
     }
@@ -225,55 +157,6 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
             }
             out += ')';
         });
-        return true;
-    }
-    if (n == "ORA_DIV") {
-        out += '(';
-        number(0);
-        out += " / ";
-        number(1);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_MOD") {
-        // MOD(m, 0) is m.
-        out += "(CASE WHEN ";
-        number(1);
-        out += " = 0 THEN ";
-        number(0);
-        out += " ELSE mod(";
-        number(0);
-        out += ", ";
-        number(1);
-        out += ") END)";
-        return true;
-    }
-    if (n == "ORA_TRUNC" || n == "ORA_ROUND") {
-        out += n == "ORA_TRUNC" ? "trunc(" : "round(";
-        number(0);
-        if (a.size() > 1) {
-            out += ", ";
-            integer(1);
-        }
-        out += ')';
-        return true;
-    }
-    static constexpr std::pair<std::string_view, const char*> numeric1[] = {
-        {"ORA_CEIL", "ceil"}, {"ORA_FLOOR", "floor"}, {"ORA_SIGN", "sign"}, {"ORA_SQRT", "sqrt"}};
-    for (const auto& [from, to] : numeric1)
-        if (n == from) {
-            out += to;
-            out += '(';
-            number(0);
-            out += ')';
-            return true;
-        }
-    if (n == "ORA_POWER") {
-        out += "power(";
-        number(0);
-        out += ", ";
-        number(1);
-        out += ')';
         return true;
     }
     if (n == "ORA_GREATEST" || n == "ORA_LEAST") {
@@ -289,74 +172,61 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         out += " END)";
         return true;
     }
-    static constexpr std::pair<std::string_view, const char*> text1[] = {
-        {"ORA_UPPER", "upper"}, {"ORA_LOWER", "lower"}, {"ORA_INITCAP", "initcap"}};
-    for (const auto& [from, to] : text1)
-        if (n == from) {
-            out += to;
-            out += '(';
-            text(0);
-            out += ')';
-            return true;
+    // The rest by a pattern of the server's text: %i is argument i as it
+    // stands, #i as a number, $i as a text ('' as NULL where Oracle gives NULL).
+    static constexpr std::pair<std::string_view, std::string_view> patterns[] = {
+        {"ORA_AS_NUMBER/1", "zepra_ora.zp_as_number(%0)"},
+        {"ORA_AS_DATE/1", "zepra_ora.zp_as_date(%0)"},
+        // Decimal already; a scalar subquery of more than one row fails on the server itself.
+        {"ORA_DEC/1", "(%0)"},
+        {"ORA_SCALAR/1", "(%0)"},
+        {"ORA_TEXT/1", "$0"},
+        {"ORA_STORE_NUMBER/4", "zepra_ora.zp_store_number(%0, %1, %2, %3)"},
+        {"ORA_STORE_TEXT/4", "zepra_ora.zp_store_text($0, %1, %2, %3)"},
+        {"ORA_CAST_TEXT/2", "CAST($0 AS varchar(%1))"},
+        {"ORA_CAST_NUMBER/2", "round(#0, %1)"},
+        {"ORA_DIV/2", "(#0 / #1)"},
+        // MOD(m, 0) is m.
+        {"ORA_MOD/2", "(CASE WHEN #1 = 0 THEN #0 ELSE mod(#0, #1) END)"},
+        {"ORA_TRUNC/1", "trunc(#0)"},
+        {"ORA_TRUNC/2", "trunc(#0, CAST(#1 AS integer))"},
+        {"ORA_ROUND/1", "round(#0)"},
+        {"ORA_ROUND/2", "round(#0, CAST(#1 AS integer))"},
+        {"ORA_CEIL/1", "ceil(#0)"},
+        {"ORA_FLOOR/1", "floor(#0)"},
+        {"ORA_SIGN/1", "sign(#0)"},
+        {"ORA_SQRT/1", "sqrt(#0)"},
+        {"ORA_POWER/2", "power(#0, #1)"},
+        {"ORA_UPPER/1", "upper($0)"},
+        {"ORA_LOWER/1", "lower($0)"},
+        {"ORA_INITCAP/1", "initcap($0)"},
+        {"ORA_LENGTH/1", "CAST(char_length($0) AS numeric)"},
+        {"ORA_ASCII/1", "CAST(ascii($0) AS numeric)"},
+        {"ORA_CHR/1", "chr(CAST(#0 AS integer))"},
+        {"ORA_LTRIM/1", "NULLIF(ltrim($0), '')"},
+        {"ORA_LTRIM/2", "NULLIF(ltrim($0, $1), '')"},
+        {"ORA_RTRIM/1", "NULLIF(rtrim($0), '')"},
+        {"ORA_RTRIM/2", "NULLIF(rtrim($0, $1), '')"},
+        {"ORA_REPLACE/2", "NULLIF(replace($0, COALESCE($1, ''), ''), '')"},
+        {"ORA_REPLACE/3", "NULLIF(replace($0, COALESCE($1, ''), COALESCE($2, '')), '')"},
+        {"ORA_TRANSLATE/3", "NULLIF(translate($0, $1, $2), '')"},
+    };
+    const std::string key = name + "/" + std::to_string(a.size());
+    for (const auto& [from, pattern] : patterns) {
+        if (from != key) continue;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const char c = pattern[i];
+            const bool place = (c == '%' || c == '#' || c == '$') && i + 1 < pattern.size() && pattern[i + 1] >= '0' &&
+                               pattern[i + 1] <= '9';
+            if (!place) {
+                out += c;
+                continue;
+            }
+            const size_t k = static_cast<size_t>(pattern[++i] - '0');
+            if (c == '%') arg(k);
+            else if (c == '#') number(k);
+            else text(k);
         }
-    if (n == "ORA_LENGTH") {
-        out += "CAST(char_length(";
-        text(0);
-        out += ") AS numeric)";
-        return true;
-    }
-    if (n == "ORA_ASCII") {
-        out += "CAST(ascii(";
-        text(0);
-        out += ") AS numeric)";
-        return true;
-    }
-    if (n == "ORA_CHR") {
-        out += "chr(";
-        integer(0);
-        out += ')';
-        return true;
-    }
-    if (n == "ORA_LTRIM" || n == "ORA_RTRIM") {
-        nonEmpty([&] {
-            out += n == "ORA_LTRIM" ? "ltrim(" : "rtrim(";
-            text(0);
-            if (a.size() > 1) {
-                out += ", ";
-                text(1);
-            }
-            out += ')';
-        });
-        return true;
-    }
-    if (n == "ORA_REPLACE") {
-        nonEmpty([&] {
-            out += "replace(";
-            text(0);
-            out += ", COALESCE(";
-            text(1);
-            out += ", ''), ";
-            if (a.size() > 2) {
-                out += "COALESCE(";
-                text(2);
-                out += ", '')";
-            } else {
-                out += "''";
-            }
-            out += ')';
-        });
-        return true;
-    }
-    if (n == "ORA_TRANSLATE") {
-        nonEmpty([&] {
-            out += "translate(";
-            text(0);
-            out += ", ";
-            text(1);
-            out += ", ";
-            text(2);
-            out += ')';
-        });
         return true;
     }
     if (n == "ORA_TO_CHAR") {

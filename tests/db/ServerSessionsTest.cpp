@@ -1,0 +1,118 @@
+// Several sessions on the PostgreSQL server at once: saves of different
+// rows never refuse each other, a wait for another session's row ends
+// within the busy time-out with ORA-00054, LOCK TABLE holds off the other
+// writers until the transaction ends, and the side tables' rows written
+// through the second session stay when the host's transaction rolls back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "tests/db/Fixture.h"
+
+namespace {
+
+using dbtest::Rows;
+
+class ServerSessionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dbtest::OnServer()) << "these cases run on the PostgreSQL test cluster"; }
+
+    std::shared_ptr<db::Connection> db_ = dbtest::FixtureDatabase();
+
+    int OraCodeOf(db::Connection& c, const std::string& sql, const dbtest::Params& params = {}) {
+        try {
+            c.Execute(sql, params);
+        } catch (const db::EDbError& e) {
+            return e.OraCode;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ServerSessionsTest, EightHostsSavingDifferentProductsAreNeverRefusedAndLoseNothing) {
+    constexpr int kHosts = 8, kSaves = 50;
+    for (int h = 0; h < kHosts; ++h)
+        db_->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (:S, :C, 'novo')",
+                     {{"S", 100 + h}, {"C", std::to_string(100 + h)}});
+    std::vector<std::shared_ptr<db::Connection>> hosts;
+    for (int h = 0; h < kHosts; ++h) hosts.push_back(db_->OpenAnother());
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int h = 0; h < kHosts; ++h) {
+        threads.emplace_back([&, h] {
+            db::Connection& c = *hosts[static_cast<size_t>(h)];
+            for (int n = 1; n <= kSaves; ++n) {
+                try {
+                    // A save as the screens make it: the row read for update, written, committed.
+                    c.StartTransaction();
+                    auto st = c.Prepare("SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :S FOR UPDATE");
+                    st->SetParam("S", 100 + h);
+                    st->Execute();
+                    while (st->Next()) {
+                    }
+                    c.Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = :D WHERE SEQUENCIAL_PRODUTO = :S",
+                              {{"D", "save " + std::to_string(n)}, {"S", 100 + h}});
+                    c.Commit();
+                } catch (const db::EDbError&) {
+                    ++refused;
+                    if (c.InTransaction()) c.Rollback();
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused.load(), 0);
+    const std::vector<std::string> last(kHosts, "save " + std::to_string(kSaves));
+    EXPECT_EQ(Rows(*db_, "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO >= 100 ORDER BY 1"), last);
+}
+
+TEST_F(ServerSessionsTest, AWaitForAnotherSessionsRowEndsWithinTheBusyTimeAndSaysSo) {
+    auto o = db_->Options();
+    o.BusyTimeoutMs = 300;
+    auto other = db::Connection::Open(o);
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'minha' WHERE SEQUENCIAL_PRODUTO = 1");
+    // Another row is free at once; the held one refuses after the wait.
+    EXPECT_EQ(other->Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'outra' WHERE SEQUENCIAL_PRODUTO = 2"), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OraCodeOf(*other, "UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'outra' WHERE SEQUENCIAL_PRODUTO = 1"), 54);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    // The refused statement spoiled nothing of the other session's transaction.
+    other->StartTransaction();
+    EXPECT_EQ(OraCodeOf(*other, "UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'outra' WHERE SEQUENCIAL_PRODUTO = 1"), 54);
+    EXPECT_EQ(other->Execute("UPDATE ZEPRA_VEN.PRODUTO SET ATIVO = 'B' WHERE SEQUENCIAL_PRODUTO = 3"), 1);
+    other->Commit();
+    db_->Commit();
+    EXPECT_EQ(Rows(*db_, "SELECT DESCRICAO || '/' || ATIVO FROM ZEPRA_VEN.PRODUTO ORDER BY SEQUENCIAL_PRODUTO"),
+              (std::vector<std::string>{"minha/D", "outra/B", "AVULSO/B"}));
+}
+
+TEST_F(ServerSessionsTest, LockTableHoldsOffTheOtherWritersUntilTheTransactionEnds) {
+    auto o = db_->Options();
+    o.BusyTimeoutMs = 200;
+    auto other = db::Connection::Open(o);
+    db_->StartTransaction();
+    db_->Execute("LOCK TABLE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE");
+    EXPECT_EQ(OraCodeOf(*other, "UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 1 WHERE CODIGO_EMPRESA = 1"), 54);
+    db_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = SEQUENCIA_NOTA + 1 WHERE CODIGO_EMPRESA = 1");
+    db_->Commit();
+    EXPECT_EQ(other->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = SEQUENCIA_NOTA + 1 WHERE CODIGO_EMPRESA = 1"), 1);
+    EXPECT_EQ(Rows(*db_, "SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA"), std::vector<std::string>{"902"});
+}
+
+TEST_F(ServerSessionsTest, TheSideTablesRowsStayWhenTheHostRollsBack) {
+    db_->StartTransaction();
+    db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'desfeita' WHERE SEQUENCIAL_PRODUTO = 1");
+    db_->Execute("INSERT INTO ZEPRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, CHAVE, SITUACAO) "
+                 "VALUES (ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL, 'produto 1', 'ENVIADO')");
+    db_->Rollback();
+    EXPECT_EQ(Rows(*db_, "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+              std::vector<std::string>{"PICANHA KG"});
+    EXPECT_EQ(Rows(*db_, "SELECT CHAVE || ' ' || SITUACAO || ' ' || TO_CHAR(TIMESTAMP_LOG, 'DD/MM/YYYY') FROM ZEPRA_MAT.INTEGRACAO_LOG"),
+              std::vector<std::string>{"produto 1 ENVIADO " + std::string("15/01/2024")});
+}
+
+}  // namespace
