@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <exception>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
@@ -156,13 +157,26 @@ void CreateSchema(db::Connection& conn) {
             phases[static_cast<int>(PhaseOf(statements[n]))].push_back({statements[n], file.Schema, n + 1});
     }
     for (const auto& phase : phases) {
-        for (const auto& item : phase) {
-            try {
-                conn.Execute(item.Sql);
-            } catch (const db::EDbError& e) {
-                throw db::EDbError(e.OraCode, e.Detail + " (" + std::string(item.Schema) + ".sql, statement " +
-                                                  std::to_string(item.Number) + ")");
+        // The server checks a reference when the table is made: a table that
+        // names one of a schema made later comes again after the others.
+        std::vector<const Item*> pending;
+        for (const auto& item : phase) pending.push_back(&item);
+        while (!pending.empty()) {
+            std::vector<const Item*> later;
+            std::exception_ptr last;
+            for (const Item* item : pending) {
+                try {
+                    conn.Execute(item->Sql);
+                } catch (const db::EDbError& e) {
+                    const db::EDbError named(e.OraCode, e.Detail + " (" + std::string(item->Schema) + ".sql, statement " +
+                                                            std::to_string(item->Number) + ")");
+                    if (!conn.IsServer() || e.OraCode != 942) throw named;
+                    later.push_back(item);
+                    last = std::make_exception_ptr(named);
+                }
             }
+            if (later.size() == pending.size()) std::rethrow_exception(last);
+            pending = std::move(later);
         }
     }
     // On a server the session tables and the rules are the server side's own (server/postgres).

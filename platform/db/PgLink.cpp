@@ -83,7 +83,7 @@ int CodeOf(const std::string& state, bool deleting, bool updating) {
     if (state == "40P01") return 60;
     if (state == "57014") return 30006;
     if (state == "21000") return 1427;
-    if (state == "42P01") return 942;
+    if (state == "42P01" || state == "3F000") return 942;
     if (state == "42703" || state == "42883") return 904;
     if (state == "42P07" || state == "42710") return 955;
     if (state == "42601") return 900;
