@@ -37,22 +37,23 @@ struct CairoDeleter {
 template <typename T>
 using Ptr = std::unique_ptr<T, CairoDeleter>;
 
-// The characters drawn straight from a font's glyphs: those of one or two
-// bytes in UTF-8 below the combining marks (U+0300), which Liberation Mono
-// shows one glyph each, one advance each, as shaping would place them.
+// The characters a text may hold to be drawn from its characters' glyphs:
+// those below the combining marks (U+0300), one or two bytes of UTF-8, each
+// one glyph and one advance in a monospaced font whatever stands beside it.
 constexpr char32_t LimiteDireto = 0x300;
 
 // The texts of a report's pages drawn on one cairo context. Each style
-// (pitch, weight, slant, underline) has its font description and, once met,
-// its font and the glyphs of the characters met so far, so that a text is
-// neither parsed into a font nor shaped again: its glyphs are looked up and
-// placed one advance apart, as shaping the text places them. A text with a
-// character past that range, one the font lacks, or underlined, is laid out
-// by pango as a whole (its font fallback, marks and underline).
+// (pitch, weight, slant) has its font description and, once met, its font
+// and every character it has drawn, shaped once by pango on its own: a text
+// of such characters is neither parsed into a font nor shaped again, its
+// glyphs go advance after advance in pango units, where pango's layout of
+// the whole text puts them. A text with a character past that range, one
+// the style's font lacks (another font would show it), or underlined, is
+// laid out whole by pango.
 class TDesenhista {
 public:
     // glifosDiretos: draw the texts that allow it from their glyphs (the PDF,
-    // whose advances are exact); else every text through pango.
+    // whose advances are unhinted); else every text through pango.
     TDesenhista(cairo_t* cr, const TConfigPagina& config, bool glifosDiretos)
         : cr_(cr), config_(config), diretos_(glifosDiretos), layout_(pango_cairo_create_layout(cr)),
           linha_(72.0 / LinhasPorPolegada(config.LPP)) {}
@@ -99,6 +100,7 @@ private:
         Ptr<PangoFontDescription> Descricao;
         Ptr<PangoFont> Carregada;
         cairo_scaled_font_t* Fonte = nullptr;  // Carregada's, null until first drawn from glyphs
+        bool SemFonte = false;                 // no font to draw glyphs from: pango lays every text out
         std::array<TGlifo, LimiteDireto> Glifos{};
     };
 
@@ -121,13 +123,15 @@ private:
     // draw that way.
     bool Glifos(TEstilo& estilo, const std::string& t) {
         if (!estilo.Fonte) {
+            if (estilo.SemFonte) return false;
             // The font pango lays the style's texts out in.
             estilo.Carregada.reset(pango_context_load_font(pango_layout_get_context(layout_.get()), estilo.Descricao.get()));
             cairo_scaled_font_t* fonte =
                 estilo.Carregada && PANGO_IS_CAIRO_FONT(estilo.Carregada.get())
                     ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(estilo.Carregada.get()))
                     : nullptr;
-            if (!fonte || cairo_scaled_font_status(fonte) != CAIRO_STATUS_SUCCESS) return false;
+            estilo.SemFonte = !fonte || cairo_scaled_font_status(fonte) != CAIRO_STATUS_SUCCESS;
+            if (estilo.SemFonte) return false;
             estilo.Fonte = fonte;
         }
         texto_.assign(t);
@@ -149,7 +153,8 @@ private:
             } else {
                 return false;
             }
-            if (c >= LimiteDireto || (c >= 0x7F && c < 0xA0)) return false;
+            // C1 controls and the soft hyphen: pango's handling of the text.
+            if (c >= LimiteDireto || (c >= 0x7F && c < 0xA0) || c == 0xAD) return false;
             const TGlifo& g = Glifo(estilo, c, texto_.data() + i, bytes);
             if (g.Indice == 0) return false;
             glifos_.push_back(cairo_glyph_t{g.Indice, static_cast<double>(x) / PANGO_SCALE, 0});
