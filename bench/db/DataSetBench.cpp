@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "common/Pairs.h"
+#include "db/QueryFixture.h"
 
 #include "platform/db/DBTables.h"
 
@@ -30,32 +31,11 @@ std::shared_ptr<db::Connection> Database() {
     return c;
 }
 
-struct TFixture {
-    ui::TComponent Owner{nullptr};
-    db::TQuery* Query = nullptr;
-    TFixture() {
-        auto* database = ui::Create<db::TDatabase>(&Owner);
-        database->SetDatabaseName("Data_Base");
-        database->SetHandle(Database().get());
-        Query = ui::Create<db::TQuery>(&Owner);
-        Query->SetDatabaseName("Data_Base");
-        Query->SQL().SetText(kRows);
-    }
+struct TFixture : bench::TQueryFixture {
+    explicit TFixture(const char* sql = kRows) : TQueryFixture(Database().get(), sql) {}
 };
 
-double FetchQuery(db::TQuery& q) {
-    double sum = 0;
-    q.Close();
-    q.Open();
-    db::TField* codigo = q.Fields(0);
-    db::TField* nome = q.Fields(1);
-    db::TField* peso = q.Fields(2);
-    for (; !q.Eof(); q.Next()) {
-        sum += codigo->AsFloat() + peso->AsFloat();
-        benchmark::DoNotOptimize(nome->AsString());
-    }
-    return sum;
-}
+using bench::FetchQuery;
 
 double FetchSqlite(sqlite3_stmt* st) {
     double sum = 0;

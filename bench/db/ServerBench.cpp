@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/Pairs.h"
+#include "db/QueryFixture.h"
 
 #include "platform/db/DBTables.h"
 
@@ -50,32 +51,11 @@ PGconn* Raw() {
     return c;
 }
 
-struct TFixture {
-    ui::TComponent Owner{nullptr};
-    db::TQuery* Query = nullptr;
-    explicit TFixture(const char* sql) {
-        auto* database = ui::Create<db::TDatabase>(&Owner);
-        database->SetDatabaseName("Data_Base");
-        database->SetHandle(Database().get());
-        Query = ui::Create<db::TQuery>(&Owner);
-        Query->SetDatabaseName("Data_Base");
-        Query->SQL().SetText(sql);
-    }
+struct TFixture : bench::TQueryFixture {
+    explicit TFixture(const char* sql) : TQueryFixture(Database().get(), sql) {}
 };
 
-double FetchQuery(db::TQuery& q) {
-    double sum = 0;
-    q.Close();
-    q.Open();
-    db::TField* codigo = q.Fields(0);
-    db::TField* nome = q.Fields(1);
-    db::TField* peso = q.Fields(2);
-    for (; !q.Eof(); q.Next()) {
-        sum += codigo->AsFloat() + peso->AsFloat();
-        benchmark::DoNotOptimize(nome->AsString());
-    }
-    return sum;
-}
+using bench::FetchQuery;
 
 double FetchRaw(const std::string& sql) {
     double sum = 0;
