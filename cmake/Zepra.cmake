@@ -96,3 +96,35 @@ function(zepra_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   add_dependencies(${name} zepra_backends)
 endfunction()
+
+# A throwaway PostgreSQL cluster in the build folder for the tests that run
+# on the server (scripts/pg-cluster: its own user, a Unix socket, no TCP
+# port), started before the first of them and stopped after the last.
+set(ZEPRA_PG_DIR ${PROJECT_BINARY_DIR}/pg)
+set(ZEPRA_PG_ADDRESS "postgresql:///zepra_test?host=${ZEPRA_PG_DIR}/socket&user=postgres")
+function(zepra_pg_cluster_fixture)
+  get_property(made GLOBAL PROPERTY ZEPRA_PG_CLUSTER_FIXTURE)
+  if(made)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ZEPRA_PG_CLUSTER_FIXTURE ON)
+  add_test(NAME pg_cluster_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster start ${ZEPRA_PG_DIR})
+  add_test(NAME pg_cluster_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster stop ${ZEPRA_PG_DIR})
+  set_tests_properties(pg_cluster_start PROPERTIES FIXTURES_SETUP pg_cluster)
+  set_tests_properties(pg_cluster_stop PROPERTIES FIXTURES_CLEANUP pg_cluster)
+endfunction()
+
+# zepra_pg_test(<name> <test program> [FILTER gtest-filter])
+# The cases of a test program once more on the server: the same program
+# and expected values, its fixture opening on the cluster (ZEPRA_TEST_ENGINE).
+function(zepra_pg_test name program)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  zepra_pg_cluster_fixture()
+  set(args)
+  if(ARG_FILTER)
+    set(args --gtest_filter=${ARG_FILTER})
+  endif()
+  add_test(NAME ${name} COMMAND ${program} ${args} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg_cluster
+    ENVIRONMENT "ZEPRA_TEST_ENGINE=postgresql;ZEPRA_TEST_PG=${ZEPRA_PG_ADDRESS}")
+endfunction()

@@ -15,6 +15,7 @@
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/PageMemory.h"
+#include "platform/db/PgLink.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/translator/Shapes.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -116,7 +117,9 @@ std::string MessageFor(int code, const std::string& msg) {
     }
 }
 
-void ParseType(ColumnInfo& c) {
+}  // namespace
+
+void ParseColumnType(ColumnInfo& c) {
     std::string t = c.DeclType;
     size_t open = t.find('(');
     c.BaseType = open == std::string::npos ? t : t.substr(0, open);
@@ -130,6 +133,8 @@ void ParseType(ColumnInfo& c) {
         if (comma != std::string::npos) c.Scale = std::atoi(inside.substr(comma + 1).c_str());
     }
 }
+
+namespace {
 
 void BindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
     int n = sqlite3_bind_parameter_count(st);
@@ -241,6 +246,10 @@ std::shared_ptr<Connection> Connection::OpenAnother() const {
 void Connection::OpenFiles() {
     const std::string& path = options_.Path;
     if (path.empty()) throw EDbError(0, "no database file given");
+    if (pg::IsAddress(path)) {
+        OpenServer();
+        return;
+    }
     if (path == ":memory:") {
         // A named in-memory database that every connection of this process
         // can open (the helper and a second session), each with its own cache.
@@ -362,6 +371,13 @@ sqlite3* Connection::Helper() {
 void Connection::SyncFunctions() {
     unsigned v = registry_->Version();
     if (v == registeredVersion_) return;
+    if (pg_) {
+        // The server's routines are its own; the engine's procedures run in blocks as they are.
+        registeredVersion_ = v;
+        translator_->ClearCache();
+        ClearPools();
+        return;
+    }
     // SQLite refuses to redefine a function while a statement runs.
     CompleteOwnFetches();
     registeredVersion_ = v;
@@ -411,6 +427,10 @@ void Connection::Fail(sqlite3* db, int rc, const char* what) {
 }
 
 void Connection::AfterStatement() {
+    if (pg_) {
+        if (inTransaction_ && blockDepth_ == 0 && !pg_->InTransaction()) inTransaction_ = false;
+        return;
+    }
     if (inTransaction_ && blockDepth_ == 0 && sqlite3_get_autocommit(db_)) inTransaction_ = false;
 }
 
@@ -478,7 +498,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ColumnsOf(const Trans
         } else {
             if (const std::string* type = t.ColumnType(c.Name)) c.DeclType = *type;
         }
-        ParseType(c);
+        ParseColumnType(c);
         const char* table = sqlite3_column_table_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
         if (table) c.Table = EngineCatalog::ObjectNameOf(ora::UpperAscii(table));
@@ -489,6 +509,7 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ColumnsOf(const Trans
 }
 
 void Connection::ClearPools() {
+    pgColumns_.clear();
     byText_.clear();
     once_ = TextEntry{};
     if (shapes_) shapes_->Clear();
@@ -501,6 +522,7 @@ void Connection::ClearPools() {
 }
 
 void Connection::InvalidateCaches() {
+    if (pg_) pg_->ForgetPrepared();
     translator_->ClearCache();
     ClearPools();
     catalog_->Invalidate();
@@ -556,6 +578,12 @@ bool Connection::InTransaction() const { return inTransaction_; }
 void Connection::StartTransaction(bool lockMain) {
     if (inTransaction_) throw EDbError(0, "a transaction is already active");
     CompleteFetches();
+    if (pg_) {
+        // Rows are locked as they are written: no lock of the whole database to take.
+        pg_->Exec("BEGIN");
+        inTransaction_ = true;
+        return;
+    }
     ExecRaw(db_, "BEGIN");
     if (!lockMain) {
         inTransaction_ = true;
@@ -587,6 +615,12 @@ void Connection::StartTransaction(bool lockMain) {
 }
 
 void Connection::Commit() {
+    if (pg_) {
+        CompleteFetches();
+        if (pg_->InTransaction()) pg_->Exec("COMMIT");
+        inTransaction_ = false;
+        return;
+    }
     // Rows still to be read are read as the transaction sees them.
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();
     if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "COMMIT");
@@ -594,6 +628,12 @@ void Connection::Commit() {
 }
 
 void Connection::Rollback() {
+    if (pg_) {
+        CompleteFetches();
+        if (pg_->InTransaction()) pg_->Exec("ROLLBACK");
+        inTransaction_ = false;
+        return;
+    }
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();
     if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "ROLLBACK");
     inTransaction_ = false;
@@ -710,6 +750,11 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
     SyncFunctions();
     TextEntry* entry = &EntryOf(sql);
     std::unique_ptr<Statement> st(new Statement(shared_from_this(), entry->T));
+    if (pg_) {
+        if (entry->T->StmtKind == Translation::Kind::Query) st->columns_ = ServerColumns(*entry->T, nullptr);
+        if (entry == &once_) once_ = TextEntry{};
+        return st;
+    }
     if (entry->T->StmtKind == Translation::Kind::Query) {
         for (int attempt = 0;; ++attempt) {
             try {
@@ -761,7 +806,7 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
 }
 
 std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
-    if (memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    if (pg_ || memo.raw_ != this || memo.conn_.expired()) return nullptr;
     SyncFunctions();
     if (memo.generation_ != poolGeneration_) {
         memo.Clear();
@@ -897,6 +942,7 @@ std::string Connection::Translate(const std::string& sql) {
 }
 
 long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vector<Value>& params) {
+    if (pg_) return RunServer(tp, params);
     const Translation& t = *tp;
     // Every write, lock, DDL or block meets the open fetches first; a side-file
     // write goes through the helper and meets only a reader that holds off writers.
@@ -955,6 +1001,10 @@ long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vec
 }
 
 void Connection::RunBlock(const Translation& t, std::vector<Value>& params) {
+    if (pg_) {
+        RunServerBlock(t, params);
+        return;
+    }
     // A block runs atomically: a failure undoes its statements.
     ExecRaw(db_, "SAVEPOINT ZP_BLOCK");
     ++blockDepth_;
@@ -985,6 +1035,14 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
     };
     auto evaluate = [&](const std::string& sql) {
         // Conditions and arguments are small selects run on this connection.
+        if (pg_) {
+            setCursor();
+            FillHidden(root, params);
+            pg::Result r = RunServerStatement(*pg_, sql, params, nullptr, true);
+            std::vector<Value> row;
+            for (int i = 0; r.Rows() > 0 && i < r.Columns(); ++i) row.push_back(r.Get(0, i));
+            return row;
+        }
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
         if (rc != SQLITE_OK) {
@@ -1010,6 +1068,14 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
             break;
         case ora::BlockNode::Kind::Call: {
             auto entry = registry_->Find(n.Routine);
+            if (pg_ && (!entry || !entry->IsProcedure)) {
+                // A procedure of the server: its function, called with the arguments' values.
+                std::vector<Value> values = n.ArgsSql.empty() ? std::vector<Value>() : evaluate(n.ArgsSql);
+                std::string sql = "SELECT " + ServerRoutineName(n.Routine) + "(";
+                for (size_t i = 0; i < values.size(); ++i) sql += (i ? ", $" : "$") + std::to_string(i + 1);
+                RunServerStatement(*pg_, sql + ")", values, nullptr, true);
+                break;
+            }
             if (!entry || !entry->IsProcedure)
                 throw EDbError(6550, "PLS-00201: identifier '" + n.Routine + "' must be declared");
             std::vector<ProcArg> args;
@@ -1049,6 +1115,13 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
         case ora::BlockNode::Kind::Commit:
         case ora::BlockNode::Kind::Rollback:
             // Ends the session's transaction; the rest of the block runs in a new one.
+            if (pg_) {
+                pg_->Exec(n.K == ora::BlockNode::Kind::Commit ? "COMMIT" : "ROLLBACK");
+                inTransaction_ = false;
+                pg_->Exec("BEGIN");
+                pgBlockOwns_ = true;
+                break;
+            }
             ExecRaw(db_, "RELEASE ZP_BLOCK");
             if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, n.K == ora::BlockNode::Kind::Commit ? "COMMIT" : "ROLLBACK");
             inTransaction_ = false;
@@ -1138,6 +1211,7 @@ void Statement::GiveBack() noexcept {
 bool Statement::IsQuery() const { return t_->StmtKind == Translation::Kind::Query; }
 
 bool Statement::AtMostOneRow() const {
+    if (conn_ && conn_->pg_) return t_->AtMostOneRow;
     // Known from the table's keys when the text was translated; a statement
     // SQLite had to prepare again met a changed schema, where that may no longer hold.
     return t_->AtMostOneRow && stmt_ && sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) == 0;
@@ -1201,6 +1275,15 @@ void Statement::Execute() {
         rowsAffected_ = conn_->Run(t_, params_);
         return;
     }
+    if (conn_->pg_) {
+        Connection& c = *conn_;
+        c.FillHidden(*t_, params_);
+        rows_ = std::make_unique<pg::Result>(c.RunServerStatement(*c.pg_, t_->Sql, params_, nullptr));
+        if (!columns_ || columns_->size() != static_cast<size_t>(rows_->Columns())) columns_ = c.ServerColumns(*t_, rows_.get());
+        row_ = -1;
+        open_ = true;
+        return;
+    }
     BindAll(stmt_, params_);
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -1217,6 +1300,16 @@ void Statement::Execute() {
 bool Statement::Next() {
     if (!open_) {
         haveRow_ = false;
+        return false;
+    }
+    if (rows_) {
+        if (++row_ < rows_->Rows()) {
+            haveRow_ = true;
+            return true;
+        }
+        haveRow_ = open_ = false;
+        rows_.reset();
+        conn_->AfterStatement();
         return false;
     }
     if (pendingRow_) {
@@ -1242,6 +1335,7 @@ bool Statement::Stepped(int rc) {
 }
 
 void Statement::Close() {
+    rows_.reset();
     if (stmt_ && (open_ || haveRow_ || pendingRow_)) sqlite3_reset(stmt_);
     open_ = haveRow_ = pendingRow_ = false;
 }
@@ -1256,6 +1350,7 @@ int Statement::ColumnIndex(const std::string& name) const {
 }
 
 ValueKind Statement::ColumnKind(int i) const {
+    if (rows_) return rows_->Get(row_, i).Kind();
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: return ValueKind::Integer;
     case SQLITE_FLOAT: return ValueKind::Float;
@@ -1265,12 +1360,32 @@ ValueKind Statement::ColumnKind(int i) const {
     }
 }
 
-bool Statement::ColumnIsNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-Value Statement::ColumnValue(int i) const { return ReadColumn(stmt_, i); }
-double Statement::ColumnDouble(int i) const { return sqlite3_column_double(stmt_, i); }
-long long Statement::ColumnInt64(int i) const { return sqlite3_column_int64(stmt_, i); }
+bool Statement::ColumnIsNull(int i) const {
+    if (rows_) return rows_->Get(row_, i).IsNull();
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+Value Statement::ColumnValue(int i) const { return rows_ ? rows_->Get(row_, i) : ReadColumn(stmt_, i); }
+double Statement::ColumnDouble(int i) const {
+    if (rows_) {
+        const Value v = rows_->Get(row_, i);
+        return v.IsNumber() ? v.AsDouble() : 0;
+    }
+    return sqlite3_column_double(stmt_, i);
+}
+long long Statement::ColumnInt64(int i) const {
+    if (rows_) {
+        const Value v = rows_->Get(row_, i);
+        return v.IsNumber() ? v.AsInt64() : 0;
+    }
+    return sqlite3_column_int64(stmt_, i);
+}
 
 std::string Statement::ColumnText(int i) const {
+    if (rows_) {
+        const Value v = rows_->Get(row_, i);
+        if (v.Kind() == ValueKind::Blob) return std::string(v.AsBlob().begin(), v.AsBlob().end());
+        return v.IsNull() ? std::string() : v.AsText();
+    }
     int type = sqlite3_column_type(stmt_, i);
     if (type == SQLITE_FLOAT) return OracleNumberText(sqlite3_column_double(stmt_, i));
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
@@ -1278,6 +1393,10 @@ std::string Statement::ColumnText(int i) const {
 }
 
 Blob Statement::ColumnBlob(int i) const {
+    if (rows_) {
+        const Value v = rows_->Get(row_, i);
+        return v.Kind() == ValueKind::Blob ? v.AsBlob() : Blob();
+    }
     const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, i));
     return p ? Blob(p, p + sqlite3_column_bytes(stmt_, i)) : Blob();
 }
@@ -1302,7 +1421,7 @@ std::string Statement::PlainText(int i) const {
         return text;
     }
     case ValueKind::Text: return ColumnText(i);
-    case ValueKind::Blob: return "<blob " + std::to_string(sqlite3_column_bytes(stmt_, i)) + " bytes>";
+    case ValueKind::Blob: return "<blob " + std::to_string(ColumnBlob(i).size()) + " bytes>";
     }
     return {};
 }

@@ -29,6 +29,11 @@ struct sqlite3_stmt;
 
 namespace db {
 
+namespace pg {
+class Link;
+class Result;
+}  // namespace pg
+
 namespace ora {
 class Translator;
 class ShapeCache;
@@ -60,6 +65,8 @@ protected:
 struct ConnectOptions {
     // Database file; ":memory:" for a fresh in-memory database that lives
     // while a connection to it is open (OpenAnother reaches the same one).
+    // A postgresql:// address (libpq's form) opens a session on that server
+    // instead: the same statements, types and errors, with row locks.
     std::string Path;
     // Side file; empty: Path + "-side".
     std::string SidePath;
@@ -84,6 +91,9 @@ struct ColumnInfo {
     std::string Table;     // SCHEMA.TABLE the value comes from, when a table column
     std::string Origin;    // that table's column name
 };
+
+// Fills BaseType, Size and Scale from DeclType.
+void ParseColumnType(ColumnInfo& c);
 
 // Binds a value to a SQLite statement's parameter as every statement binds
 // its values ('' and an empty blob as NULL, whole numbers as integers). A
@@ -144,7 +154,15 @@ public:
     // (the same text but for numbers that are only compared).
     size_t TranslationsFromShapes() const;
 
+    // The embedded file's handle; nullptr on a server.
     sqlite3* Handle() const { return db_; }
+    // Whether the session is on a PostgreSQL server.
+    bool IsServer() const { return pg_ != nullptr; }
+    // Runs text in the engine's own SQL as it stands (several statements,
+    // no values): server routines and triggers as installed.
+    void ExecuteNative(const std::string& sql);
+    // The primary key columns of a table (SCHEMA.TABLE), upper case.
+    std::vector<std::string> PrimaryKeyOf(const std::string& table);
 
     // Open fetches of readers on this connection (see OpenFetch).
     void AddFetch(OpenFetch* fetch);
@@ -210,6 +228,24 @@ private:
     [[noreturn]] void Fail(sqlite3* db, int rc, const char* what = nullptr);
     void RethrowPending();
     void AfterStatement();
+
+    // The server's side of the calls above.
+    void OpenServer();
+    long long RunServer(const std::shared_ptr<const ora::Translation>& t, std::vector<Value>& params);
+    void RunServerBlock(const ora::Translation& t, std::vector<Value>& params);
+    // Runs one statement in a transaction so that its failure undoes only itself.
+    pg::Result RunServerStatement(pg::Link& link, const std::string& sql, std::vector<Value>& params, const char* what,
+                                  bool once = false);
+    void FillHidden(const ora::Translation& t, std::vector<Value>& params) const;
+    pg::Link& ServerHelper();
+    // The server function of a routine: SCHEMA.PACKAGE.NAME -> schema.package$name.
+    static std::string ServerRoutineName(const std::string& dotted);
+    std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);
+    std::unique_ptr<pg::Link> pg_, pgHelper_;
+    bool pgBlockOwns_ = false;  // the running block began the transaction
+    std::unordered_map<const ora::Translation*, std::pair<std::shared_ptr<const ora::Translation>,
+                                                          std::shared_ptr<const std::vector<ColumnInfo>>>>
+        pgColumns_;
 
     double NextVal(const std::string& sequence);
     void CreateSequence(const std::string& name, double start, double increment);
@@ -295,7 +331,7 @@ public:
     // while Stepping(), a row is a sqlite3_step of SQLITE_ROW, and any other
     // result goes to Stepped, which ends the statement as Next() does
     // (returns false; raises for an error).
-    bool Stepping() const { return haveRow_ && open_ && !pendingRow_; }
+    bool Stepping() const { return stmt_ && haveRow_ && open_ && !pendingRow_; }
     bool Stepped(int rc);
     void Close();
     long long RowsAffected() const { return rowsAffected_; }
@@ -341,6 +377,8 @@ private:
     std::shared_ptr<Connection> conn_;
     std::shared_ptr<const ora::Translation> t_;
     sqlite3_stmt* stmt_ = nullptr;  // for queries
+    std::unique_ptr<pg::Result> rows_;  // a query's rows on a server
+    int row_ = -1;
     std::vector<Value> params_;     // every bind of the translation, internal ones included
     std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     Connection::Pool* pool_ = nullptr;  // where stmt_ goes back, while poolGeneration_ is unchanged

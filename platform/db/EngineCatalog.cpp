@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/db/Connection.h"
+#include "platform/db/PgLink.h"
 #include "platform/db/translator/Tokenizer.h"
 
 namespace db {
@@ -35,8 +36,15 @@ void EngineCatalog::Invalidate() {
     lastKeys_ = nullptr;
 }
 
+bool EngineCatalog::IsServer() const { return conn_.IsServer(); }
+
 void EngineCatalog::Load() const {
     if (loaded_) return;
+    if (conn_.IsServer()) {
+        LoadServer();
+        loaded_ = true;
+        return;
+    }
     objects_.clear();
     byName_.clear();
     sqlite3* db = conn_.Handle();
@@ -126,6 +134,7 @@ const ora::ObjectInfo* EngineCatalog::FindObject(std::string_view schema, std::s
 const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physical) const {
     auto it = columns_.find(physical);
     if (it != columns_.end()) return it->second;
+    if (conn_.IsServer()) return columns_.emplace(physical, ServerColumnsOf(physical)).first->second;
     Columns c;
     std::string schema = "main", table = physical;
     size_t dot = physical.find('.');
@@ -165,6 +174,10 @@ const std::vector<std::vector<std::string>>* EngineCatalog::UniqueKeys(const std
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (lastKeys_ && lastKeysTable_ == physical) return lastKeys_->Keys.empty() ? nullptr : &lastKeys_->Keys;
     auto& c = const_cast<Columns&>(ColumnsOf(physical));
+    if (!c.KeysRead && conn_.IsServer()) {
+        c.Keys = ServerUniqueKeys(physical);
+        c.KeysRead = true;
+    }
     if (!c.KeysRead) {
         size_t dot = physical.find('.');
         c.Keys = dot == std::string::npos ? ReadUniqueKeys("main", physical)
@@ -229,6 +242,12 @@ std::vector<std::vector<std::string>> EngineCatalog::ReadUniqueKeys(const std::s
 }
 
 std::vector<std::string> EngineCatalog::ResultColumns(const std::string& sqliteQuery) const {
+    if (conn_.IsServer()) {
+        pg::Result r = conn_.pg_->Describe(sqliteQuery, 0);
+        std::vector<std::string> names;
+        for (int i = 0; i < r.Columns(); ++i) names.push_back(ora::UpperAscii(r.Name(i)));
+        return names;
+    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn_.Handle(), sqliteQuery.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -243,8 +262,99 @@ std::vector<std::string> EngineCatalog::ResultColumns(const std::string& sqliteQ
 
 std::optional<ora::RoutineInfo> EngineCatalog::FindRoutine(const std::string& dottedName) const {
     auto e = conn_.registry_->Find(dottedName);
+    if (conn_.IsServer()) {
+        // The server's function of that name; a procedure of the engine runs in blocks.
+        const std::string name = Connection::ServerRoutineName(dottedName);
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos) {
+            pg::Result r = conn_.pg_->Run(
+                "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
+                {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
+            if (r.Rows() > 0) return ora::RoutineInfo{name, r.Text(0, 0) == "t"};
+        }
+        if (e && e->IsProcedure) return ora::RoutineInfo{name, true};
+        return std::nullopt;
+    }
     if (!e) return std::nullopt;
     return ora::RoutineInfo{e->SqlName, e->IsProcedure};
+}
+
+void EngineCatalog::LoadServer() const {
+    pg::Result r = conn_.pg_->Run(
+        "SELECT upper(n.nspname), upper(c.relname), c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', "
+        "'zepra_ora')",
+        {});
+    for (int i = 0; i < r.Rows(); ++i) {
+        const std::string schema = r.Text(i, 0), name = r.Text(i, 1), kind = r.Text(i, 2);
+        const bool inSchema = schema != "PUBLIC";
+        ora::ObjectInfo info;
+        info.Kind = kind == "v" || kind == "m" ? ora::ObjectKind::View
+                    : kind == "S"              ? ora::ObjectKind::Sequence
+                    : kind == "i"              ? ora::ObjectKind::Index
+                                               : ora::ObjectKind::Table;
+        info.ObjectName = inSchema ? schema + "." + name : name;
+        info.Physical = info.ObjectName;
+        info.Side = IsSideTable(info.ObjectName);
+        const std::string prefix = info.Kind == ora::ObjectKind::Sequence ? "SEQ:" : "";
+        const std::string key = prefix + (inSchema ? schema + "__" + name : name);
+        // An index shares its name with nothing the statements name.
+        if (info.Kind == ora::ObjectKind::Index && objects_.count(key)) continue;
+        objects_[key] = info;
+        byName_[prefix + name].push_back(key);
+    }
+}
+
+namespace {
+
+// "SCHEMA.TABLE" as the server's two names.
+std::pair<std::string, std::string> ServerNames(const std::string& physical) {
+    std::string lower;
+    for (char c : physical) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const size_t dot = lower.find('.');
+    if (dot == std::string::npos) return {"public", lower};
+    return {lower.substr(0, dot), lower.substr(dot + 1)};
+}
+
+}  // namespace
+
+EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physical) const {
+    Columns c;
+    auto [schema, table] = ServerNames(physical);
+    pg::Result r = conn_.pg_->Run(
+        "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 "
+        "AND NOT a.attisdropped ORDER BY a.attnum",
+        {Value(schema), Value(table)});
+    for (int i = 0; i < r.Rows(); ++i) {
+        const std::string name = ora::UpperAscii(r.Text(i, 0));
+        const unsigned oid = static_cast<unsigned>(std::stoul(r.Text(i, 1)));
+        // A text column is a CLOB (a text expression reads as VARCHAR2).
+        std::string type = oid == 25 ? std::string("CLOB") : pg::OracleTypeOf(oid, std::stoi(r.Text(i, 2)));
+        c.Names.push_back(name);
+        c.Types[name] = type;
+    }
+    return c;
+}
+
+std::vector<std::vector<std::string>> EngineCatalog::ServerUniqueKeys(const std::string& physical) const {
+    auto [schema, table] = ServerNames(physical);
+    pg::Result r = conn_.pg_->Run(
+        "SELECT x.indexrelid, upper(a.attname) FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace JOIN LATERAL unnest(x.indkey) WITH ORDINALITY k(attnum, ord) ON true "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND n.nspname = $1 AND t.relname = $2 "
+        "ORDER BY x.indexrelid, k.ord",
+        {Value(schema), Value(table)});
+    std::vector<std::vector<std::string>> keys;
+    std::string last;
+    for (int i = 0; i < r.Rows(); ++i) {
+        if (r.Text(i, 0) != last || keys.empty()) keys.emplace_back();
+        last = r.Text(i, 0);
+        keys.back().push_back(r.Text(i, 1));
+    }
+    return keys;
 }
 
 bool EngineCatalog::IsSideTable(const std::string& objectName) const {

@@ -30,6 +30,7 @@ public:
     bool IsSideTable(const std::string& objectName) const override;
     const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const override;
 
+    bool IsServer() const override;
     void Invalidate();
 
     // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
@@ -57,6 +58,9 @@ private:
         std::vector<std::vector<std::string>> Keys;  // see UniqueKeys
     };
     void Load() const;
+    void LoadServer() const;
+    Columns ServerColumnsOf(const std::string& physical) const;
+    std::vector<std::vector<std::string>> ServerUniqueKeys(const std::string& physical) const;
     const Columns& ColumnsOf(const std::string& physical) const;
     std::vector<std::vector<std::string>> ReadUniqueKeys(const std::string& schema, const std::string& table) const;
 

@@ -593,6 +593,56 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     EndRow(row);
 }
 
+void TSQLDataSet::ReadRowValues(const Statement& st) {
+    // A row of a server's result: each value as the embedded engine would hand it over.
+    TRowWriter row = BeginRow();
+    try {
+        for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
+        for (const TColumnRead& read : fetchReads_) {
+            const Value v = st.ColumnValue(read.Column);
+            TCell cell;
+            ReadCellValue(v, read.Reader, cell);
+            const std::uint8_t code = TCellRow::CodeOf(cell);
+            row.Set(read.Slot, TCellRow::Bits(cell, code), code);
+        }
+    } catch (...) {
+        DropRow();
+        throw;
+    }
+    EndRow(row);
+}
+
+void TSQLDataSet::ReadCellValue(const Value& v, int reader, TCell& cell) {
+    if (v.IsNull()) {
+        cell.Type = rtl::varNull;
+        return;
+    }
+    // The cell readers take SQLite's values: the value is handed over as one.
+    static thread_local sqlite3* scratch = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+        return db;
+    }();
+    static thread_local sqlite3_stmt* select = [] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(scratch, "SELECT ?1", -1, &st, nullptr);
+        return st;
+    }();
+    BindValue(select, 1, v, false);
+    if (sqlite3_step(select) == SQLITE_ROW) {
+        sqlite3_value* value = sqlite3_column_value(select, 0);
+        const int type = sqlite3_value_type(value);
+        try {
+            if (type == SQLITE_NULL) cell.Type = rtl::varNull;
+            else ReadCell(value, type, reader, cell);
+        } catch (...) {
+            sqlite3_reset(select);
+            throw;
+        }
+    }
+    sqlite3_reset(select);
+}
+
 void TSQLDataSet::ReadRows(size_t count) {
     Statement& st = *fetch_;
     sqlite3_stmt* raw = st.Handle();
@@ -614,7 +664,8 @@ void TSQLDataSet::ReadRows(size_t count) {
             ReleaseFetch();
             return;
         }
-        ReadRow(raw);
+        if (raw) [[likely]] ReadRow(raw);
+        else ReadRowValues(st);
     }
 }
 
@@ -770,6 +821,11 @@ std::vector<std::string> TSQLDataSet::PrimaryKey(const std::string& table) {
     auto it = primaryKeys_.find(Upper(table));
     if (it != primaryKeys_.end()) return it->second;
     std::vector<std::string> key;
+    if (conn_->IsServer()) {
+        key = conn_->PrimaryKeyOf(Upper(table));
+        primaryKeys_[Upper(table)] = key;
+        return key;
+    }
     size_t dot = table.find('.');
     std::string physical = dot == std::string::npos ? Upper(table) : ora::PhysicalName(table.substr(0, dot), table.substr(dot + 1));
     std::string unused;

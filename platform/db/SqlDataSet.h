@@ -178,6 +178,8 @@ private:
     void FitReads();
     // Reads the statement's current row into a new row.
     void ReadRow(sqlite3_stmt* raw);
+    void ReadRowValues(const Statement& st);
+    void ReadCellValue(const Value& v, int reader, TCell& cell);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.
     void ReadRows(size_t count);
     void CompleteFetch() noexcept override;

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/rtl/DateTime.h"
+#include "server/Postgres.h"
 
 namespace dbtest {
 
@@ -56,6 +59,54 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Whether the tests run on the PostgreSQL server (ZEPRA_TEST_ENGINE=postgresql,
+// the cluster's address in ZEPRA_TEST_PG) rather than on the embedded file.
+inline bool OnServer() {
+    const char* e = std::getenv("ZEPRA_TEST_ENGINE");
+    return e && std::string(e) == "postgresql";
+}
+
+// The address of this test process's own database on the test cluster
+// (made on first use, so that test programs running at once do not meet).
+inline const std::string& ServerAddress() {
+    static const std::string address = [] {
+        const char* base = std::getenv("ZEPRA_TEST_PG");
+        if (!base || !*base) throw std::runtime_error("ZEPRA_TEST_PG is not set: the PostgreSQL cluster fixture is not up");
+        const std::string b = base;
+        const std::string name = "zt_" + std::to_string(::getpid());
+        {
+            db::ConnectOptions o;
+            o.Path = b;
+            auto admin = db::Connection::Open(o);
+            admin->ExecuteNative("DROP DATABASE IF EXISTS " + name);
+            admin->ExecuteNative("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
+        }
+        // postgresql:///zepra_test?host=... -> postgresql:///zt_<pid>?host=...
+        const size_t start = b.find('/', b.find("//") + 2), end = b.find('?', start);
+        const std::string own = b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
+        // Oracle's built-ins on the server, as the statements call them.
+        db::ConnectOptions o;
+        o.Path = own;
+        auto c = db::Connection::Open(o);
+        for (const auto& file : server::PostgresFiles())
+            if (file.Name == "10-zepra_ora") c->ExecuteNative(server::PostgresScript(file));
+        return own;
+    }();
+    return address;
+}
+
+// A fresh, empty test database with these options: in memory, or on the
+// server with every schema of the options dropped first.
+inline std::shared_ptr<db::Connection> OpenTestDatabase(db::ConnectOptions o) {
+    if (!OnServer()) return db::Connection::OpenMemory(std::move(o));
+    o.Path = ServerAddress();
+    auto c = db::Connection::Open(o);
+    std::string drop;
+    for (const auto& s : o.Schemas) drop += "DROP SCHEMA IF EXISTS " + s + " CASCADE; ";
+    c->ExecuteNative(drop);
+    return c;
 }
 
 }  // namespace dbtest

@@ -100,13 +100,35 @@ inline const char* const kData[] = {
     "INSERT INTO ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA VALUES (1, 900)",
 };
 
+// The fixture's server functions on PostgreSQL, as TestRegistry registers
+// them with the embedded engine (package state in session settings).
+inline const char* const kServerRoutines = R"SQL(
+CREATE SCHEMA IF NOT EXISTS zepra;
+CREATE SCHEMA IF NOT EXISTS zepra_mat;
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra$get_empresa() RETURNS numeric LANGUAGE sql STABLE AS
+  $$ SELECT COALESCE(NULLIF(current_setting('zepra.pkg_zepra.empresa', true), ''), '1')::numeric $$;
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra$set_empresa(e numeric) RETURNS void LANGUAGE sql AS
+  $$ SELECT set_config('zepra.pkg_zepra.empresa', e::text, false); $$;
+CREATE OR REPLACE FUNCTION zepra.set_nls_parameters() RETURNS void LANGUAGE sql AS
+  $$ SELECT set_config('zepra.nls', '1', false); $$;
+CREATE OR REPLACE FUNCTION zepra_mat.natureza_devolucao(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN n = 100 THEN 1202::numeric END $$;
+CREATE OR REPLACE FUNCTION zepra.pkg_erro$mensagem_erro(m text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT 'Erro: ' || m $$;
+CREATE OR REPLACE FUNCTION zepra.permissao_empresa(e numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN e = 1 THEN 1 ELSE 0 END::numeric $$;
+CREATE OR REPLACE FUNCTION zepra.pkg_teste$falha() RETURNS void LANGUAGE plpgsql AS
+  $$ BEGIN RAISE EXCEPTION 'ORA-20001: falha proposital'; END $$;
+)SQL";
+
 inline void BuildFixture(db::Connection& c) {
+    if (c.IsServer()) c.ExecuteNative(kServerRoutines);
     for (const char* s : kSchema) c.Execute(s);
     for (const char* s : kData) c.Execute(s);
 }
 
 inline std::shared_ptr<db::Connection> FixtureDatabase() {
-    auto c = db::Connection::OpenMemory(TestOptions(TestRegistry()));
+    auto c = OpenTestDatabase(TestOptions(TestRegistry()));
     BuildFixture(*c);
     return c;
 }

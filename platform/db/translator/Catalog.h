@@ -47,6 +47,8 @@ public:
     // indexes, each as its upper-case column names) that an equality on each
     // column finds with the column's own comparison; nullptr when none is
     // known. Valid as FindObject's entries are.
+    // Whether the database is a PostgreSQL server (the text is written for it).
+    virtual bool IsServer() const { return false; }
     virtual const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const {
         (void)physical;
         return nullptr;

@@ -34,6 +34,26 @@ int BindMap::IndexOf(const std::string& name) {
 
 namespace {
 
+thread_local Dialect currentDialect = Dialect::SQLite;
+
+// PostgreSQL's reserved words (and those it refuses as column names).
+bool PgReserved(std::string_view upper) {
+    static constexpr std::string_view words[] = {
+        "ALL", "ANALYSE", "ANALYZE", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC", "AUTHORIZATION", "BINARY", "BOTH",
+        "CASE", "CAST", "CHECK", "COLLATE", "COLLATION", "COLUMN", "CONCURRENTLY", "CONSTRAINT", "CREATE", "CROSS",
+        "CURRENT_CATALOG", "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_SCHEMA", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+        "CURRENT_USER", "DEFAULT", "DEFERRABLE", "DESC", "DISTINCT", "DO", "ELSE", "END", "EXCEPT", "FALSE", "FETCH",
+        "FOR", "FOREIGN", "FREEZE", "FROM", "FULL", "GRANT", "GROUP", "HAVING", "ILIKE", "IN", "INITIALLY", "INNER",
+        "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "LATERAL", "LEADING", "LEFT", "LIKE", "LIMIT", "LOCALTIME",
+        "LOCALTIMESTAMP", "NATURAL", "NOT", "NOTNULL", "NULL", "OFFSET", "ON", "ONLY", "OR", "ORDER", "OUTER",
+        "OVERLAPS", "PLACING", "PRIMARY", "REFERENCES", "RETURNING", "RIGHT", "SELECT", "SESSION_USER", "SIMILAR",
+        "SOME", "SYMMETRIC", "TABLE", "TABLESAMPLE", "THEN", "TO", "TRAILING", "TRUE", "UNION", "UNIQUE", "USER",
+        "USING", "VARIADIC", "VERBOSE", "WHEN", "WHERE", "WINDOW", "WITH"};
+    for (std::string_view w : words)
+        if (w == upper) return true;
+    return false;
+}
+
 // Text between two quote characters, a quote inside written twice.
 void AppendEnclosed(char quote, std::string_view text, std::string& out) {
     out += quote;
@@ -46,6 +66,35 @@ void AppendEnclosed(char quote, std::string_view text, std::string& out) {
 
 }  // namespace
 
+Dialect CurrentDialect() { return currentDialect; }
+DialectScope::DialectScope(Dialect d) : before_(currentDialect) { currentDialect = d; }
+DialectScope::~DialectScope() { currentDialect = before_; }
+
+std::string PgColumnType(const std::string& oracleType) {
+    std::string t = UpperAscii(oracleType);
+    const size_t open = t.find('(');
+    std::string base = t.substr(0, open);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    std::string args;
+    if (open != std::string::npos) {
+        const size_t close = t.find(')', open);
+        args = t.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        const size_t unit = args.find(' ');  // VARCHAR2(40 CHAR)
+        if (unit != std::string::npos) args.resize(unit);
+        if (args.rfind("*", 0) == 0) args = "38" + args.substr(1);
+    }
+    const std::string sized = args.empty() ? std::string() : "(" + args + ")";
+    if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL") return "numeric" + sized;
+    if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return "numeric(38)";
+    if (base == "FLOAT" || base == "BINARY_DOUBLE" || base == "BINARY_FLOAT" || base == "REAL") return "double precision";
+    if (base == "VARCHAR2" || base == "NVARCHAR2" || base == "VARCHAR") return "varchar" + sized;
+    if (base == "CHAR" || base == "NCHAR") return "char" + (sized.empty() ? std::string("(1)") : sized);
+    if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) return "timestamp(0)";
+    if (base == "CLOB" || base == "NCLOB" || base == "LONG") return "text";
+    if (base == "BLOB" || base == "RAW" || base == "LONG RAW") return "bytea";
+    return oracleType;
+}
+
 void Emitter::AppendQuoted(std::string_view name, std::string& out) { AppendEnclosed('"', name, out); }
 
 std::string Emitter::QuoteName(const std::string& name) {
@@ -57,6 +106,24 @@ std::string Emitter::QuoteName(const std::string& name) {
 void Emitter::AppendIdentifier(const Ident& id, std::string& out) {
     if (id.Quoted) {
         AppendQuoted(id.Name, out);
+        return;
+    }
+    if (currentDialect == Dialect::PostgreSQL) {
+        // Unquoted: the server folds the name to lower case as every name
+        // of its catalog is; a reserved word is quoted in that case.
+        const size_t at = out.size();
+        bool simple = !id.Name.empty() && !(id.Name[0] >= '0' && id.Name[0] <= '9');
+        for (char c : id.Name) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) simple = false;
+            out += c;
+        }
+        if (simple && !PgReserved(std::string_view(out).substr(at))) return;
+        std::string lower = out.substr(at);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        out.resize(at);
+        AppendQuoted(lower, out);
         return;
     }
     // The upper-case name is written in place; a name that is not a plain
@@ -185,6 +252,10 @@ void Emitter::Write(const Expr& e, std::string& out) {
         else AppendLiteral(e.Text, out);
         return;
     case ExprKind::Bind:
+        if (pg_) {
+            PgBind(e, out);
+            return;
+        }
         out += '?';
         out += std::to_string(binds_.IndexOf(e.Text) + 1);
         return;
@@ -203,6 +274,7 @@ void Emitter::Write(const Expr& e, std::string& out) {
         out += '*';
         return;
     case ExprKind::Function: {
+        if (pg_ && PgFunction(e, out)) return;
         for (size_t i = 0; i < e.Parts.size(); ++i) {
             if (i) out += '.';
             if (e.Parts[i].Quoted) AppendQuoted(e.Parts[i].Name, out);
@@ -243,6 +315,35 @@ void Emitter::Write(const Expr& e, std::string& out) {
         return;
     case ExprKind::Binary: {
         const int level = BinaryLevel(e.Text);
+        if (pg_ && (e.Text == "+" || e.Text == "-")) {
+            // DATE arithmetic: days added to a date, the days between two dates.
+            const Expr& a = Unwrapped(*e.Args[0]);
+            const Expr& b = Unwrapped(*e.Args[1]);
+            const bool da = a.Type == TypeClass::Date, db = b.Type == TypeClass::Date;
+            if (da && db && e.Text == "-") {
+                out += "zepra_ora.zp_days_between(";
+                Write(a, out);
+                out += ", ";
+                Write(b, out);
+                out += ')';
+                return;
+            }
+            if (da != db) {
+                out += "zepra_ora.zp_add_days(";
+                Write(da ? a : b, out);
+                out += e.Text == "-" ? ", -(" : ", (";
+                Write(da ? b : a, out);
+                out += "))";
+                return;
+            }
+        }
+        if (pg_ && (e.Text == "IS" || e.Text == "IS NOT")) {
+            // Oracle's IS between two values: equal, NULL matching NULL.
+            Operand(*e.Args[0], kCompare + 1, out);
+            out += e.Text == "IS" ? " IS NOT DISTINCT FROM " : " IS DISTINCT FROM ";
+            Operand(*e.Args[1], kCompare + 1, out);
+            return;
+        }
         if (Associative(e.Text)) {
             // A chain of one associative operator (a balanced tree from the
             // parser) is written flat, each operand appended once, left to
@@ -356,7 +457,7 @@ void Emitter::Write(const Expr& e, std::string& out) {
         out += "CAST(";
         Write(*e.Args[0], out);
         out += " AS ";
-        out += e.Text;
+        out += pg_ ? PgColumnType(e.Text) : e.Text;
         out += ')';
         return;
     case ExprKind::List:
@@ -369,6 +470,10 @@ void Emitter::Write(const Expr& e, std::string& out) {
         out += ')';
         return;
     case ExprKind::Raw: {
+        if (pg_) {
+            PgRaw(e, out);
+            return;
+        }
         size_t arg = 0;
         for (char c : e.Text) {
             if (c == '\x01') {
@@ -405,6 +510,8 @@ void Emitter::Table(const TableRef& t, std::string& out) {
         out += '(';
         WriteQuery(*t.Sub, out);
         out += ')';
+        // The server names every subquery of a FROM.
+        if (pg_ && !t.HasAlias) out += " AS zp_q" + std::to_string(++subqueries_);
     } else {
         WriteTableName(t, out);
     }
@@ -431,9 +538,10 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
         out += "SELECT * FROM (";
         WriteQuery(*c.Nested, out);
         out += ')';
+        if (pg_) out += " AS zp_q" + std::to_string(++subqueries_);
         if (c.Limit) {
             out += " LIMIT ";
-            Write(*c.Limit, out);
+            WriteLimit(*c.Limit, out);
         }
         return;
     }
@@ -549,7 +657,7 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
     for (size_t i = 0; i < s.Cores.size(); ++i) {
         if (i) {
             out += ' ';
-            out += s.SetOps[i - 1];
+            out += pg_ && s.SetOps[i - 1] == "MINUS" ? std::string("EXCEPT") : s.SetOps[i - 1];
             out += ' ';
         }
         const SelectCore& c = s.Cores[i];
@@ -560,13 +668,14 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
             out += "SELECT * FROM (";
             Core(c, out);
             out += " LIMIT ";
-            Write(*c.Limit, out);
+            WriteLimit(*c.Limit, out);
             out += " OFFSET 0)";
+            if (pg_) out += " AS zp_q" + std::to_string(++subqueries_);
         } else {
             Core(c, out);
             if (c.Limit && !c.Nested) {
                 out += " LIMIT ";
-                Write(*c.Limit, out);
+                WriteLimit(*c.Limit, out);
             }
         }
     }
@@ -576,8 +685,21 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
     }
     if (s.Limit) {
         out += " LIMIT ";
-        Write(*s.Limit, out);
+        WriteLimit(*s.Limit, out);
     }
+    // The rows read are locked on the server (the embedded file has one write lock for all).
+    if (pg_ && s.ForUpdate) out += " FOR UPDATE";
+}
+
+void Emitter::WriteLimit(const Expr& e, std::string& out) {
+    if (!pg_) {
+        Write(e, out);
+        return;
+    }
+    // The server takes a whole number of rows (a bound value arrives as a NUMBER).
+    out += "CAST(floor(";
+    Write(e, out);
+    out += ") AS bigint)";
 }
 
 std::string Emitter::Dml(const Statement& st) {

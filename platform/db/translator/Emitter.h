@@ -19,9 +19,29 @@ struct BindMap {
     int IndexOf(const std::string& name);  // adds the name when new; 0-based
 };
 
+// The engine a text is written for. The translator sets it for the thread
+// while it translates a statement, so that every part written (names,
+// binds, functions, the hierarchy and row-limit rewrites) takes that
+// engine's form.
+enum class Dialect { SQLite, PostgreSQL };
+Dialect CurrentDialect();
+class DialectScope {
+public:
+    explicit DialectScope(Dialect d);
+    ~DialectScope();
+    DialectScope(const DialectScope&) = delete;
+    DialectScope& operator=(const DialectScope&) = delete;
+
+private:
+    Dialect before_;
+};
+
+// An Oracle column type as PostgreSQL declares it: NUMBER(10,2) -> numeric(10,2), DATE -> timestamp(0) ...
+std::string PgColumnType(const std::string& oracleType);
+
 class Emitter {
 public:
-    explicit Emitter(BindMap& binds) : binds_(binds) {}
+    explicit Emitter(BindMap& binds) : binds_(binds), pg_(CurrentDialect() == Dialect::PostgreSQL) {}
 
     std::string Expression(const Expr& e);
     std::string Query(const Select& s);
@@ -32,11 +52,16 @@ public:
     static std::string QuoteName(const std::string& name);  // "NAME" with inner quotes doubled
     static std::string StringLiteral(const std::string& value);
 
+    // Writes a column default or check (no binds: the server's own clock and user).
+    void InDefinition(bool on) { definition_ = on; }
     // Records in spots where each number literal of the source is written.
     void RecordLiterals(std::vector<LiteralSpot>* spots) { spots_ = spots; }
 
 private:
     BindMap& binds_;
+    const bool pg_;
+    int subqueries_ = 0;
+    bool definition_ = false;  // names of the PostgreSQL aliases of unnamed subqueries
     std::vector<LiteralSpot>* spots_ = nullptr;
     const Expr* comparand_ = nullptr;  // the operand of a comparison being written
     // Each part is appended to out, so a statement is written into one
@@ -54,6 +79,11 @@ private:
     static void AppendIdentifier(const Ident& id, std::string& out);
     static void AppendQuoted(std::string_view name, std::string& out);
     static void AppendLiteral(std::string_view value, std::string& out);
+    // PostgreSQL: an engine function of the translator (ORA_*) as the server writes it; false when e is none.
+    bool PgFunction(const Expr& e, std::string& out);
+    void PgRaw(const Expr& e, std::string& out);
+    void PgBind(const Expr& e, std::string& out);
+    void WriteLimit(const Expr& e, std::string& out);
 };
 
 }  // namespace db::ora

@@ -9,6 +9,8 @@
 namespace db::ora {
 
 std::string PhysicalName(const std::string& schema, const std::string& name) {
+    // On the server every schema is its own (the name as the module writes it).
+    if (CurrentDialect() == Dialect::PostgreSQL) return UpperAscii(schema) + "." + UpperAscii(name);
     return UpperAscii(schema) + "__" + UpperAscii(name);
 }
 

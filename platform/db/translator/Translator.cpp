@@ -40,7 +40,7 @@ private:
     }
 
     // "SELECT e1, e2 ..." over no table, for block conditions and arguments.
-    std::string SelectOf(std::vector<ExprPtr> exprs) {
+    std::string SelectOf(std::vector<ExprPtr> exprs, bool definition = false) {
         Statement st;
         st.Kind = StmtKind::Select;
         st.Query = std::make_unique<Select>();
@@ -52,6 +52,7 @@ private:
         ValuesPass(st);
         TypePass(st, cat_);
         Emitter em(binds_);
+        em.InDefinition(definition);
         return em.Query(*st.Query);
     }
 
@@ -59,7 +60,7 @@ private:
         std::vector<ExprPtr> v;
         v.push_back(std::move(e));
         size_t before = binds_.Names.size();
-        std::string sel = SelectOf(std::move(v));
+        std::string sel = SelectOf(std::move(v), true);
         if (binds_.Names.size() != before) throw EDbError(1027, "bind variables not allowed for data definition operations");
         return sel.substr(7);  // drop "SELECT "
     }
@@ -102,12 +103,18 @@ private:
         bool side = cat_.IsSideTable(object);
         std::string phys = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
                                                       : st.Target.Name[0].Upper();
+        const bool server = cat_.IsServer();
+        if (server && st.Target.Name.size() == 2) {
+            // The server keeps each schema apart; the side tables live among the others.
+            t.DdlSql.push_back("CREATE SCHEMA IF NOT EXISTS " + Emitter::Identifier(st.Target.Name[0]));
+            side = false;
+        }
         std::string sql = std::string("CREATE TABLE ") + (side ? std::string(SideSchema()) + "." : "") + phys + " (";
         bool first = true;
         for (auto& c : st.ColumnDefs) {
             if (!first) sql += ", ";
             first = false;
-            sql += Emitter::Identifier(c.Name) + " " + c.Type;
+            sql += Emitter::Identifier(c.Name) + " " + (server ? PgColumnType(c.Type) : c.Type);
             if (c.PrimaryKey) sql += " PRIMARY KEY";
             if (c.NotNull) sql += " NOT NULL";
             if (c.Unique) sql += " UNIQUE";
@@ -176,6 +183,8 @@ private:
         if (side) table = table.substr(table.find('.') + 1);
         std::string idx = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
                                                      : st.Target.Name[0].Upper();
+        // The server names an index within its table's schema.
+        if (cat_.IsServer()) idx = st.Target.Name.back().Upper();
         std::string sql = std::string("CREATE ") + (st.Unique ? "UNIQUE " : "") + "INDEX " +
                           (side ? std::string(SideSchema()) + "." : "") + idx + " ON " + table + " (";
         for (size_t i = 0; i < st.Columns.size(); ++i) {
@@ -206,7 +215,8 @@ private:
         t.StmtKind = Translation::Kind::Ddl;
         t.Target = ObjectName(st.Target.Name);
         for (auto& c : st.ColumnDefs) {
-            std::string sql = "ALTER TABLE " + phys + " ADD COLUMN " + Emitter::Identifier(c.Name) + " " + c.Type;
+            std::string sql = "ALTER TABLE " + phys + " ADD COLUMN " + Emitter::Identifier(c.Name) + " " +
+                              (cat_.IsServer() ? PgColumnType(c.Type) : c.Type);
             if (c.NotNull) sql += " NOT NULL";
             if (c.Default) sql += " DEFAULT (" + DefaultExpr(std::move(c.Default)) + ")";
             t.DdlSql.push_back(sql);
@@ -227,7 +237,8 @@ private:
         t.StmtKind = Translation::Kind::Dml;
         t.Sql = em.Dml(st);
         t.Target = st.Target.ObjectName;
-        t.TargetsSide = st.Target.Physical.rfind(std::string(SideSchema()) + ".", 0) == 0;
+        t.TargetsSide = st.Target.Physical.rfind(std::string(SideSchema()) + ".", 0) == 0 ||
+                        (cat_.IsServer() && cat_.IsSideTable(st.Target.ObjectName));
         for (const auto& name : st.Into) t.OutParams.push_back(binds_.IndexOf(name));
     }
 
@@ -314,6 +325,11 @@ void StatementTranslator::Translate(Statement& st, Translation& t) {
         NamesPass(st, cat_);
         t.StmtKind = Translation::Kind::Lock;
         t.Target = st.Target.ObjectName;
+        if (cat_.IsServer()) {
+            // The server locks the table itself, against the other sessions' writes.
+            t.Sql = "LOCK TABLE " + st.Target.Physical + " IN EXCLUSIVE MODE";
+            return;
+        }
         // A write that changes nothing takes the database's write lock.
         bool side = st.Target.Physical.rfind(std::string(SideSchema()) + ".", 0) == 0;
         t.Sql = side ? std::string() : "UPDATE DUAL SET DUMMY = DUMMY WHERE 0";
@@ -371,6 +387,7 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
         t->StmtKind = Translation::Kind::SetRole;
         return t;
     }
+    const DialectScope dialect(catalog_.IsServer() ? Dialect::PostgreSQL : Dialect::SQLite);
     auto st = Parse(sql);
     BindMap binds;
     StatementTranslator tr(catalog_, binds, spots);

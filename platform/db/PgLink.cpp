@@ -1,0 +1,378 @@
+// The PostgreSQL link of the engine (see PgLink.h).
+#include "platform/db/PgLink.h"
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/db/Errors.h"
+#include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/DateTime.h"
+
+namespace db::pg {
+
+namespace {
+
+// Server type ids of the types the engine reads (pg_type.oid, fixed).
+constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
+                   kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+                   kTimestampTz = 1184, kNumeric = 1700;
+
+int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+// "2024-01-15 08:00:00[.ffffff]" (or a date alone) as a day number; false when it is not one.
+bool ReadTimestamp(const char* t, double& out) {
+    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+    if (std::sscanf(t, "%d-%d-%d", &y, &m, &d) != 3) return false;
+    const char* time = std::strchr(t, ' ');
+    double frac = 0;
+    if (time) {
+        std::sscanf(time + 1, "%d:%d:%d", &h, &n, &s);
+        const char* dot = std::strchr(time, '.');
+        if (dot) frac = std::atof(dot);
+    }
+    rtl::TDateTime day;
+    if (!rtl::TryEncodeDate(y, m, d, day)) return false;
+    const double secs = h * 3600.0 + n * 60.0 + s + frac;
+    out = day >= 0 ? day + secs / 86400.0 : day - secs / 86400.0;
+    return true;
+}
+
+Blob ReadBytea(const char* t) {
+    Blob b;
+    if (t[0] == '\\' && t[1] == 'x') {
+        auto hex = [](char c) { return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0'; };
+        for (const char* p = t + 2; p[0] && p[1]; p += 2) b.push_back(static_cast<unsigned char>(hex(p[0]) * 16 + hex(p[1])));
+        return b;
+    }
+    size_t len = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t), &len);
+    if (raw) {
+        b.assign(raw, raw + len);
+        PQfreemem(raw);
+    }
+    return b;
+}
+
+Value ReadNumber(const char* t) {
+    bool whole = true;
+    for (const char* p = t; *p; ++p)
+        if (*p == '.' || *p == 'e' || *p == 'E' || *p == 'N' || *p == 'I') whole = false;
+    if (whole && std::strlen(t) < 16) return Value(static_cast<std::int64_t>(std::strtoll(t, nullptr, 10)));
+    const double d = std::strtod(t, nullptr);
+    // A whole number reads as an integer, as the embedded engine stores it.
+    if (d == std::trunc(d) && std::fabs(d) < 9.0e15) return Value(static_cast<std::int64_t>(d));
+    return Value(d);
+}
+
+// The ORA- code of a server error.
+int CodeOf(const std::string& state, bool deleting, bool updating) {
+    if (state == "23505") return 1;
+    if (state == "23503") return deleting ? 2292 : 2291;
+    if (state == "23502") return updating ? 1407 : 1400;
+    if (state == "23514") return 2290;
+    if (state == "22001") return 12899;
+    if (state == "22003") return 1438;
+    if (state == "22P02" || state == "22018") return 1722;
+    if (state == "22012") return 1476;
+    if (state == "22008" || state == "22007") return 1843;
+    if (state == "55P03") return 54;
+    if (state == "40P01") return 60;
+    if (state == "57014") return 30006;
+    if (state == "21000") return 1427;
+    if (state == "42P01") return 942;
+    if (state == "42703" || state == "42883") return 904;
+    if (state == "42P07" || state == "42710") return 955;
+    if (state == "42601") return 900;
+    if (state == "42702") return 918;
+    if (state == "55000") return 8002;
+    return 0;
+}
+
+std::string Upper(const char* s) { return s ? ora::UpperAscii(s) : std::string(); }
+
+}  // namespace
+
+bool IsAddress(const std::string& path) {
+    return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
+}
+
+std::string OracleTypeOf(unsigned oid, int typmod) {
+    switch (oid) {
+    case kNumeric:
+        if (typmod < 4) return "NUMBER";
+        {
+            const int p = ((typmod - 4) >> 16) & 0xffff, s = (typmod - 4) & 0xffff;
+            return s == 0 ? "NUMBER(" + std::to_string(p) + ")" : "NUMBER(" + std::to_string(p) + "," + std::to_string(s) + ")";
+        }
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+    case kBool: return "NUMBER";
+    case kVarchar: return typmod >= 4 ? "VARCHAR2(" + std::to_string(typmod - 4) + ")" : "VARCHAR2";
+    case kBpchar: return typmod >= 4 ? "CHAR(" + std::to_string(typmod - 4) + ")" : "CHAR";
+    case kText: return "VARCHAR2";
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: return "DATE";
+    case kBytea: return "BLOB";
+    default: return {};
+    }
+}
+
+// ------------------------------------------------------------------ Result
+
+Result::~Result() {
+    if (r_) PQclear(r_);
+}
+
+Result& Result::operator=(Result&& o) noexcept {
+    if (this != &o) {
+        if (r_) PQclear(r_);
+        r_ = o.r_;
+        o.r_ = nullptr;
+    }
+    return *this;
+}
+
+int Result::Rows() const { return r_ ? PQntuples(r_) : 0; }
+int Result::Columns() const { return r_ ? PQnfields(r_) : 0; }
+bool Result::IsNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
+unsigned Result::Type(int col) const { return PQftype(r_, col); }
+int Result::Modifier(int col) const { return PQfmod(r_, col); }
+std::string Result::Name(int col) const { return PQfname(r_, col); }
+unsigned Result::Table(int col) const { return PQftable(r_, col); }
+int Result::TableColumn(int col) const { return PQftablecol(r_, col); }
+
+long long Result::Affected() const {
+    const char* n = r_ ? PQcmdTuples(r_) : "";
+    return n && *n ? std::atoll(n) : 0;
+}
+
+std::string Result::Text(int row, int col) const {
+    if (IsNull(row, col)) return {};
+    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
+}
+
+Value Result::Get(int row, int col) const {
+    if (PQgetisnull(r_, row, col)) return Value();
+    const char* t = PQgetvalue(r_, row, col);
+    switch (PQftype(r_, col)) {
+    case kNumeric:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8: return ReadNumber(t);
+    case kBool: return Value(static_cast<std::int64_t>(t[0] == 't' ? 1 : 0));
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: {
+        double d;
+        if (ReadTimestamp(t, d)) return Value(d);
+        return Value(std::string(t));
+    }
+    case kBytea: return Value(ReadBytea(t));
+    default: {
+        std::string s(t, static_cast<size_t>(PQgetlength(r_, row, col)));
+        if (s.empty()) return Value();  // '' is NULL
+        return Value(std::move(s));
+    }
+    }
+}
+
+// -------------------------------------------------------------------- Link
+
+Link::Link(const std::string& address, int lockTimeoutMs) {
+    conn_ = PQconnectdb(address.c_str());
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+        throw EDbError(12541, "cannot connect to the database server: " + msg);
+    }
+    // Notices (a schema that exists already ...) are not printed.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    Exec("SET client_encoding = 'UTF8'; SET lock_timeout = " + std::to_string(lockTimeoutMs) +
+         "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0");
+}
+
+Link::~Link() {
+    if (conn_) PQfinish(conn_);
+}
+
+bool Link::InTransaction() const {
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void Link::Fail(pg_result* r, const char* what) {
+    std::string state = r ? (PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "") : "";
+    std::string primary = r && PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                                                                              : PQerrorMessage(conn_);
+    while (!primary.empty() && (primary.back() == '\n' || primary.back() == ' ')) primary.pop_back();
+    std::string schema = r ? Upper(PQresultErrorField(r, PG_DIAG_SCHEMA_NAME)) : "";
+    std::string table = r ? Upper(PQresultErrorField(r, PG_DIAG_TABLE_NAME)) : "";
+    std::string column = r ? Upper(PQresultErrorField(r, PG_DIAG_COLUMN_NAME)) : "";
+    std::string constraint = r ? Upper(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME)) : "";
+    if (r) PQclear(r);
+    // A server routine's error carries its Oracle code in the text.
+    int code = 0;
+    std::string rest;
+    const size_t at = primary.find("ORA-");
+    if (at != std::string::npos && SplitOraMessage(primary.substr(at), code, rest)) throw EDbError(code, rest);
+    const bool deleting = what && std::strcmp(what, "DELETE") == 0, updating = what && std::strcmp(what, "UPDATE") == 0;
+    code = CodeOf(state, deleting, updating);
+    const std::string object = schema.empty() ? table : schema + "." + table;
+    const std::string named = schema.empty() ? constraint : schema + "." + constraint;
+    switch (code) {
+    case 1: throw EDbError(code, "unique constraint violated (" + named + ")");
+    case 1400: throw EDbError(code, "cannot insert NULL into (" + object + "." + column + ")");
+    case 1407: throw EDbError(code, "cannot update (" + object + "." + column + ") to NULL");
+    case 2291: throw EDbError(code, "integrity constraint violated - parent key not found (" + named + ")");
+    case 2292: throw EDbError(code, "integrity constraint violated - child record found (" + named + ")");
+    case 2290: throw EDbError(code, "check constraint violated (" + named + ")");
+    case 54: throw EDbError(code, "resource busy and acquire with NOWAIT specified or timeout expired");
+    case 60: throw EDbError(code, "deadlock detected while waiting for resource");
+    case 1427: throw EDbError(code, "single-row subquery returns more than one row");
+    case 1722: throw EDbError(code, "invalid number");
+    case 1476: throw EDbError(code, "divisor is equal to zero");
+    case 12899: throw EDbError(code, "value too large for column (" + primary + ")");
+    case 1438: throw EDbError(code, "value larger than specified precision allowed for this column");
+    case 942: throw EDbError(code, "table or view does not exist (" + primary + ")");
+    case 904: throw EDbError(code, "invalid identifier (" + primary + ")");
+    case 8002: throw EDbError(code, "sequence CURRVAL is not yet defined in this session");
+    default: throw EDbError(code, primary);
+    }
+}
+
+Result Link::Check(pg_result* r, const char* what) {
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_EMPTY_QUERY) Fail(r, what);
+    return Result(r);
+}
+
+void Link::Exec(const std::string& sql) { Check(PQexec(conn_, sql.c_str()), nullptr); }
+
+namespace {
+
+struct Bound {
+    std::vector<unsigned> Types;
+    std::vector<std::string> Texts;
+    std::vector<const char*> Values;
+    std::vector<int> Lengths, Formats;
+};
+
+void BindValues(const std::vector<Value>& params, Bound& b) {
+    const size_t n = params.size();
+    b.Types.assign(n, 0);
+    b.Texts.assign(n, std::string());
+    b.Values.assign(n, nullptr);
+    b.Lengths.assign(n, 0);
+    b.Formats.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        char buf[40];
+        switch (v.Kind()) {
+        case ValueKind::Null: break;
+        case ValueKind::Integer:
+            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.AsInt64()));
+            b.Texts[i] = buf;
+            b.Types[i] = kNumeric;
+            break;
+        case ValueKind::Float: {
+            const double d = v.AsDouble();
+            // Whole numbers as integers; others to the 15 digits a NUMBER takes from a double.
+            if (d == std::trunc(d) && std::fabs(d) < 9.0e15) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
+            else std::snprintf(buf, sizeof buf, "%.15g", d);
+            b.Texts[i] = buf;
+            b.Types[i] = kNumeric;
+            break;
+        }
+        case ValueKind::Text:
+            if (!v.TextPtr()->empty()) b.Texts[i] = *v.TextPtr();  // '' is NULL
+            break;
+        case ValueKind::Blob:
+            if (!v.AsBlob().empty()) {
+                b.Texts[i].assign(reinterpret_cast<const char*>(v.AsBlob().data()), v.AsBlob().size());
+                b.Types[i] = kBytea;
+                b.Formats[i] = 1;
+            }
+            break;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        const bool null = v.IsNull() || (v.Kind() == ValueKind::Text && v.TextPtr()->empty()) ||
+                          (v.Kind() == ValueKind::Blob && v.AsBlob().empty());
+        if (null) continue;
+        b.Values[i] = b.Texts[i].data();
+        b.Lengths[i] = static_cast<int>(b.Texts[i].size());
+    }
+}
+
+}  // namespace
+
+Result Link::Run(const std::string& sql, const std::vector<Value>& params, const char* what) {
+    Bound b;
+    BindValues(params, b);
+    std::string key = sql;
+    key += '\0';
+    for (unsigned t : b.Types) key += std::to_string(t) + ",";
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+        if (prepared_.size() > 2000) ForgetPrepared();
+        std::string name = "zp" + std::to_string(++next_);
+        Check(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(b.Types.size()), b.Types.data()), what);
+        it = prepared_.emplace(std::move(key), std::move(name)).first;
+    }
+    return Check(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), b.Values.data(), b.Lengths.data(),
+                                b.Formats.data(), 0),
+                 what);
+}
+
+Result Link::RunOnce(const std::string& sql, const std::vector<Value>& params, const char* what) {
+    Bound b;
+    BindValues(params, b);
+    return Check(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
+                              b.Lengths.data(), b.Formats.data(), 0),
+                 what);
+}
+
+Result Link::Describe(const std::string& sql, int params) {
+    std::vector<unsigned> types(static_cast<size_t>(params), 0);
+    Check(PQprepare(conn_, "", sql.c_str(), params, types.data()), nullptr);
+    return Check(PQdescribePrepared(conn_, ""), nullptr);
+}
+
+void Link::ForgetPrepared() {
+    if (prepared_.empty()) return;
+    prepared_.clear();
+    Result r(PQexec(conn_, "DEALLOCATE ALL"));
+}
+
+std::pair<std::string, std::string> Link::ColumnOrigin(unsigned table, int column) {
+    auto key = std::make_pair(table, column);
+    auto it = origins_.find(key);
+    if (it != origins_.end()) return it->second;
+    std::pair<std::string, std::string> origin;
+    const std::string sql = "SELECT n.nspname, c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = " + std::to_string(table) +
+                            " AND a.attnum = " + std::to_string(column);
+    Result r(PQexec(conn_, sql.c_str()));
+    if (PQresultStatus(r.Raw()) == PGRES_TUPLES_OK && r.Rows() == 1) {
+        const std::string schema = ora::UpperAscii(r.Text(0, 0));
+        origin.first = schema == "PUBLIC" ? ora::UpperAscii(r.Text(0, 1)) : schema + "." + ora::UpperAscii(r.Text(0, 1));
+        origin.second = ora::UpperAscii(r.Text(0, 2));
+    }
+    origins_.emplace(key, origin);
+    return origin;
+}
+
+}  // namespace db::pg

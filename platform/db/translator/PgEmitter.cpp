@@ -1,0 +1,428 @@
+// The parts of the emitter that PostgreSQL writes its own way: the engine
+// functions the passes put in (ORA_*) as server functions and expressions
+// with Oracle's semantics, numbered binds, and the rewrites' fixed texts.
+#include <string_view>
+
+#include "platform/db/Errors.h"
+#include "platform/db/translator/Emitter.h"
+#include "platform/db/translator/Tokenizer.h"
+
+namespace db::ora {
+
+namespace {
+
+bool IsNullLiteral(const Expr& e) { return e.Kind == ExprKind::Literal && e.Lit == LiteralType::Null; }
+
+}  // namespace
+
+void Emitter::PgBind(const Expr& e, std::string& out) {
+    out += '$';
+    out += std::to_string(binds_.IndexOf(e.Text) + 1);
+}
+
+bool Emitter::PgFunction(const Expr& e, std::string& out) {
+    if (e.Parts.size() != 1 || e.Over) return false;
+    const std::string name = e.Parts[0].Name;
+    const std::string_view n(name);
+    const auto& a = e.Args;
+    auto arg = [&](size_t i) { Write(*a.at(i), out); };
+    auto args = [&](size_t from) {
+        for (size_t i = from; i < a.size(); ++i) {
+            if (i > from) out += ", ";
+            arg(i);
+        }
+    };
+    // fn(arg0, arg1 ...) under another name.
+    auto call = [&](const char* fn) {
+        out += fn;
+        out += '(';
+        args(0);
+        out += ')';
+    };
+    // A number argument: the value as numeric (a bound text converts by the session's format).
+    auto number = [&](size_t i) {
+        const Expr& x = *a.at(i);
+        if (x.Type == TypeClass::Number && x.Kind != ExprKind::Bind) {
+            out += "CAST(";
+            Write(x, out);
+            out += " AS numeric)";
+        } else {
+            out += "zepra_ora.zp_as_number(";
+            Write(x, out);
+            out += ')';
+        }
+    };
+    auto integer = [&](size_t i) {
+        out += "CAST(";
+        number(i);
+        out += " AS integer)";
+    };
+    // A text with '' as NULL.
+    auto nonEmpty = [&](auto&& body) {
+        out += "NULLIF(";
+        body();
+        out += ", '')";
+    };
+    auto text = [&](size_t i) {
+        const Expr& x = *a.at(i);
+        if (x.Type == TypeClass::Text || x.Type == TypeClass::Char) {
+            Write(x, out);
+            return;
+        }
+        out += "zepra_ora.zp_text(";
+        Write(x, out);
+        out += ')';
+    };
+    if (n == "IFNULL") {
+        call("COALESCE");
+        return true;
+    }
+    if (n == "GROUP_CONCAT") {
+        out += "string_agg(";
+        if (e.Distinct) out += "DISTINCT ";
+        text(0);
+        out += ", ";
+        if (a.size() > 1) arg(1);
+        else out += "','";
+        out += ')';
+        return true;
+    }
+    if (!n.starts_with("ORA_")) return false;
+    if (n == "ORA_SYSDATE") {
+        // The engine's clock, bound for each run (SYSDATE is one value through a statement).
+        if (definition_) {
+            out += "LOCALTIMESTAMP(0)";
+            return true;
+        }
+        out += "CAST($" + std::to_string(binds_.IndexOf("%SYSDATE") + 1) + " AS timestamp(0))";
+        return true;
+    }
+    if (n == "ORA_USER") {
+        if (definition_) {
+            out += "upper(current_user)";
+            return true;
+        }
+        out += "CAST($" + std::to_string(binds_.IndexOf("%USER") + 1) + " AS text)";
+        return true;
+    }
+    if (n == "ORA_NEXTVAL" || n == "ORA_CURRVAL") {
+        out += n == "ORA_NEXTVAL" ? "nextval(" : "currval(";
+        const std::string seq = a.at(0)->Kind == ExprKind::Literal ? a[0]->Text : std::string();
+        std::string lower;
+        for (char c : seq) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        AppendLiteral(lower, out);
+        out += ")::numeric";
+        return true;
+    }
+    if (n == "ORA_AS_NUMBER") {
+        out += "zepra_ora.zp_as_number(";
+        arg(0);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_AS_DATE") {
+        out += "zepra_ora.zp_as_date(";
+        arg(0);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_DEC" || n == "ORA_SCALAR") {
+        // Decimal already; a scalar subquery of more than one row fails on the server itself.
+        out += '(';
+        arg(0);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_TEXT") {
+        text(0);
+        return true;
+    }
+    if (n == "ORA_STORE_NUMBER") {
+        out += "zepra_ora.zp_store_number(";
+        arg(0);
+        out += ", ";
+        arg(1);
+        out += ", ";
+        arg(2);
+        out += ", ";
+        arg(3);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_STORE_TEXT") {
+        out += "zepra_ora.zp_store_text(";
+        text(0);
+        out += ", ";
+        arg(1);
+        out += ", ";
+        arg(2);
+        out += ", ";
+        arg(3);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_CAST_TEXT") {
+        out += "CAST(";
+        text(0);
+        out += " AS varchar(";
+        arg(1);
+        out += "))";
+        return true;
+    }
+    if (n == "ORA_CAST_NUMBER") {
+        out += "round(";
+        number(0);
+        out += ", ";
+        arg(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_CONCAT") {
+        nonEmpty([&] {
+            out += "concat(";
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (i) out += ", ";
+                text(i);
+            }
+            out += ')';
+        });
+        return true;
+    }
+    if (n == "ORA_DIV") {
+        out += '(';
+        number(0);
+        out += " / ";
+        number(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_MOD") {
+        // MOD(m, 0) is m.
+        out += "(CASE WHEN ";
+        number(1);
+        out += " = 0 THEN ";
+        number(0);
+        out += " ELSE mod(";
+        number(0);
+        out += ", ";
+        number(1);
+        out += ") END)";
+        return true;
+    }
+    if (n == "ORA_TRUNC" || n == "ORA_ROUND") {
+        out += n == "ORA_TRUNC" ? "trunc(" : "round(";
+        number(0);
+        if (a.size() > 1) {
+            out += ", ";
+            integer(1);
+        }
+        out += ')';
+        return true;
+    }
+    static constexpr std::pair<std::string_view, const char*> numeric1[] = {
+        {"ORA_CEIL", "ceil"}, {"ORA_FLOOR", "floor"}, {"ORA_SIGN", "sign"}, {"ORA_SQRT", "sqrt"}};
+    for (const auto& [from, to] : numeric1)
+        if (n == from) {
+            out += to;
+            out += '(';
+            number(0);
+            out += ')';
+            return true;
+        }
+    if (n == "ORA_POWER") {
+        out += "power(";
+        number(0);
+        out += ", ";
+        number(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_GREATEST" || n == "ORA_LEAST") {
+        // NULL when any argument is NULL.
+        out += "(CASE WHEN ";
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i) out += " OR ";
+            Operand(*a[i], 10, out);
+            out += " IS NULL";
+        }
+        out += " THEN NULL ELSE ";
+        call(n == "ORA_GREATEST" ? "GREATEST" : "LEAST");
+        out += " END)";
+        return true;
+    }
+    static constexpr std::pair<std::string_view, const char*> text1[] = {
+        {"ORA_UPPER", "upper"}, {"ORA_LOWER", "lower"}, {"ORA_INITCAP", "initcap"}};
+    for (const auto& [from, to] : text1)
+        if (n == from) {
+            out += to;
+            out += '(';
+            text(0);
+            out += ')';
+            return true;
+        }
+    if (n == "ORA_LENGTH") {
+        out += "CAST(char_length(";
+        text(0);
+        out += ") AS numeric)";
+        return true;
+    }
+    if (n == "ORA_ASCII") {
+        out += "CAST(ascii(";
+        text(0);
+        out += ") AS numeric)";
+        return true;
+    }
+    if (n == "ORA_CHR") {
+        out += "chr(";
+        integer(0);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_LTRIM" || n == "ORA_RTRIM") {
+        nonEmpty([&] {
+            out += n == "ORA_LTRIM" ? "ltrim(" : "rtrim(";
+            text(0);
+            if (a.size() > 1) {
+                out += ", ";
+                text(1);
+            }
+            out += ')';
+        });
+        return true;
+    }
+    if (n == "ORA_REPLACE") {
+        nonEmpty([&] {
+            out += "replace(";
+            text(0);
+            out += ", COALESCE(";
+            text(1);
+            out += ", ''), ";
+            if (a.size() > 2) {
+                out += "COALESCE(";
+                text(2);
+                out += ", '')";
+            } else {
+                out += "''";
+            }
+            out += ')';
+        });
+        return true;
+    }
+    if (n == "ORA_TRANSLATE") {
+        nonEmpty([&] {
+            out += "translate(";
+            text(0);
+            out += ", ";
+            text(1);
+            out += ", ";
+            text(2);
+            out += ')';
+        });
+        return true;
+    }
+    if (n == "ORA_TO_CHAR") {
+        // Without a model: Oracle's default text of the value.
+        if (a.size() < 2 || IsNullLiteral(*a[1])) {
+            out += "zepra_ora.zp_text(";
+            arg(0);
+            out += ')';
+            return true;
+        }
+        out += "zepra_ora.to_char(";
+        arg(0);
+        out += ", ";
+        arg(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_TO_DATE") {
+        if (a.size() < 2 || IsNullLiteral(*a[1])) {
+            out += "zepra_ora.zp_as_date(";
+            arg(0);
+            out += ')';
+            return true;
+        }
+        out += "zepra_ora.to_date(";
+        text(0);
+        out += ", ";
+        args(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_TO_NUMBER") {
+        if (a.size() < 2) {
+            number(0);
+            return true;
+        }
+        out += "zepra_ora.to_number(";
+        text(0);
+        out += ", ";
+        args(1);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_TRUNC_DATE" || n == "ORA_ROUND_DATE") {
+        out += n == "ORA_TRUNC_DATE" ? "zepra_ora.trunc(" : "zepra_ora.round(";
+        arg(0);
+        if (a.size() > 1 && !IsNullLiteral(*a[1])) {
+            out += ", ";
+            arg(1);
+        }
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_EXTRACT") {
+        // EXTRACT(part FROM value): the part is a word of the text.
+        out += "CAST(EXTRACT(";
+        out += a.at(0)->Kind == ExprKind::Literal ? UpperAscii(a[0]->Text) : std::string("DAY");
+        out += " FROM ";
+        arg(1);
+        out += ") AS numeric)";
+        return true;
+    }
+    // The rest keep Oracle's name in the server's compatibility schema.
+    static constexpr std::pair<std::string_view, const char*> server[] = {
+        {"ORA_SUBSTR", "zepra_ora.substr"},
+        {"ORA_INSTR", "zepra_ora.instr"},
+        {"ORA_LPAD", "zepra_ora.lpad"},
+        {"ORA_RPAD", "zepra_ora.rpad"},
+        {"ORA_TRIM", "zepra_ora.trim"},
+        {"ORA_ADD_MONTHS", "zepra_ora.add_months"},
+        {"ORA_LAST_DAY", "zepra_ora.last_day"},
+        {"ORA_MONTHS_BETWEEN", "zepra_ora.months_between"},
+        {"ORA_NEXT_DAY", "zepra_ora.next_day"},
+    };
+    for (const auto& [from, to] : server)
+        if (n == from) {
+            call(to);
+            return true;
+        }
+    return false;
+}
+
+void Emitter::PgRaw(const Expr& e, std::string& out) {
+    // The rewrites' fixed texts in the server's words.
+    std::string t = e.Text;
+    auto replace = [&t](std::string_view from, std::string_view to) {
+        for (size_t at = 0; (at = t.find(from, at)) != std::string::npos; at += to.size()) t.replace(at, from.size(), to);
+    };
+    replace("ORA_CONNECT_BY_LOOP()", "zepra_ora.zp_connect_by_loop()");
+    replace("ORA_CONNECT_BY_MEMORY()", "zepra_ora.zp_connect_by_memory()");
+    replace("INSTR(", "strpos(");
+    replace("MIN(\x01, \x01)", "LEAST(\x01, \x01)");
+    replace(" AS REAL)", " AS double precision)");
+    replace("X'00DEC0DE00'", "NULL");
+    if (t == "rowid") t = "ctid";
+    else if (t.size() > 6 && t.compare(t.size() - 6, 6, ".rowid") == 0) t.replace(t.size() - 5, 5, "ctid");
+    size_t arg = 0;
+    for (char c : t) {
+        if (c == '\x01') {
+            if (arg >= e.Args.size()) throw ETranslateError("internal: raw expression without argument");
+            Operand(*e.Args[arg++], 10, out);
+        } else {
+            out += c;
+        }
+    }
+}
+
+}  // namespace db::ora
