@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/db/Errors.h"
+#include "platform/db/PgLink.h"
 #include "server/DemoData.h"
 #include "server/Packages.h"
 #include "server/Schema.h"
@@ -27,14 +28,15 @@ db::ConnectOptions Options(const std::string& path, const std::string& user) {
     db::ConnectOptions o;
     o.Path = path;
     o.SideTables = SideTables();
-    o.Functions = Functions();
+    // On a server the packages are the server's own functions (server/postgres).
+    o.Functions = db::pg::IsAddress(path) ? std::make_shared<db::FunctionRegistry>() : Functions();
     o.UserName = user;
     return o;
 }
 
 std::shared_ptr<db::Connection> Open(const std::string& path, const std::string& user) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw db::EDbError(0, "database file not found: " + path);
+    if (!db::pg::IsAddress(path) && !fs::is_regular_file(path, ec)) throw db::EDbError(0, "database file not found: " + path);
     auto conn = db::Connection::Open(Options(path, user));
     PrepareSession(*conn);
     return conn;
@@ -54,8 +56,28 @@ std::shared_ptr<db::Connection> OpenMemory(bool demo, const std::string& user) {
     return conn;
 }
 
+namespace {
+
+// The suite's schemas on a server's database that has none of them yet.
+void CreateOnServer(const std::string& address, bool demo) {
+    auto conn = db::Connection::Open(Options(address));
+    bool exists = true;
+    try {
+        conn->Execute("SELECT 1 FROM ZEPRA.PARAMETRO_LOG WHERE 1 = 0");
+    } catch (const db::EDbError&) {
+        exists = false;
+    }
+    if (exists) throw db::EDbError(0, "the server's database already holds the suite's schemas");
+    CreateSchema(*conn);
+    PrepareSession(*conn);
+    if (demo) FillDemoData(*conn);
+}
+
+}  // namespace
+
 void CreateDatabase(const std::string& path, bool demo) {
     if (path.empty()) throw db::EDbError(0, "no database file given");
+    if (db::pg::IsAddress(path)) return CreateOnServer(path, demo);
     const fs::path target(path);
     const fs::path side(path + "-side");
     std::error_code ec;

@@ -7,9 +7,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "server/Postgres.h"
 #include "server/Rules.h"
 
 namespace server {
@@ -143,7 +145,10 @@ const std::vector<std::string>& SessionTables() {
     return tables;
 }
 
-void CreateSchema(db::Connection& conn) {
+namespace {
+
+// Runs every schema file's statements through the engine, by phase.
+void ApplySchemaFiles(db::Connection& conn) {
     struct Item {
         std::string Sql;
         std::string_view Schema;
@@ -155,16 +160,41 @@ void CreateSchema(db::Connection& conn) {
         for (size_t n = 0; n < statements.size(); ++n)
             phases[static_cast<int>(PhaseOf(statements[n]))].push_back({statements[n], file.Schema, n + 1});
     }
-    for (const auto& phase : phases) {
-        for (const auto& item : phase) {
-            try {
-                conn.Execute(item.Sql);
-            } catch (const db::EDbError& e) {
-                throw db::EDbError(e.OraCode, e.Detail + " (" + std::string(item.Schema) + ".sql, statement " +
-                                                  std::to_string(item.Number) + ")");
+    for (auto& phase : phases) {
+        // A server checks a reference's table as the referring one is made
+        // (a file refers to tables of files applied after it): a definition
+        // that fails goes after the others, until a round makes nothing more.
+        std::vector<Item> pending = std::move(phase);
+        while (!pending.empty()) {
+            std::vector<Item> failed;
+            std::optional<db::EDbError> first;
+            for (auto& item : pending) {
+                try {
+                    conn.Execute(item.Sql);
+                } catch (const db::EDbError& e) {
+                    db::EDbError named(e.OraCode, e.Detail + " (" + std::string(item.Schema) + ".sql, statement " +
+                                                      std::to_string(item.Number) + ")");
+                    if (!conn.IsServer() || &phase != &phases[0]) throw named;
+                    if (!first) first = named;
+                    failed.push_back(std::move(item));
+                }
             }
+            if (failed.size() == pending.size()) throw *first;
+            pending = std::move(failed);
         }
     }
+}
+
+}  // namespace
+
+void CreateSchema(db::Connection& conn) {
+    if (conn.IsServer()) {
+        // The server side's own files around the schema files (server/postgres).
+        InstallPostgres([&](const std::string& script) { conn.ExecuteNative(script); }, [&] { ApplySchemaFiles(conn); });
+        conn.InvalidateCaches();
+        return;
+    }
+    ApplySchemaFiles(conn);
     // The main file's copy of a session table stays empty: a write that
     // reaches it comes from a session that was never prepared.
     for (const auto& table : SessionTables()) {
@@ -178,6 +208,10 @@ void CreateSchema(db::Connection& conn) {
 }
 
 void PrepareSession(db::Connection& conn) {
+    if (conn.IsServer()) {
+        conn.ExecuteNative("SELECT zepra_ora.prepare_session()");
+        return;
+    }
     sqlite3* handle = conn.Handle();
     ExecRaw(handle, "PRAGMA temp_store = MEMORY");
     for (const auto& table : SessionTables()) {

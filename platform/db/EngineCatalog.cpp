@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <set>
 
 #include "platform/db/Connection.h"
 #include "platform/db/PgLink.h"
@@ -281,13 +282,23 @@ std::optional<ora::RoutineInfo> EngineCatalog::FindRoutine(const std::string& do
 }
 
 void EngineCatalog::LoadServer() const {
+    // The session's own temporary tables (its private copies of the
+    // per-session tables) stand for the tables of the same name, as SQLite's
+    // temporary tables do on the file; other sessions' are not seen.
     pg::Result r = conn_.pg_->Run(
-        "SELECT upper(n.nspname), upper(c.relname), c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "SELECT upper(n.nspname), upper(c.relname), c.relkind, n.oid = pg_my_temp_schema() FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', "
-        "'zepra_ora')",
+        "'zepra_ora') AND ((n.nspname NOT LIKE 'pg\\_temp\\_%' AND n.nspname NOT LIKE 'pg\\_toast\\_temp\\_%') "
+        "OR n.oid = pg_my_temp_schema())",
         {});
+    std::set<std::string> own;
     for (int i = 0; i < r.Rows(); ++i) {
         const std::string schema = r.Text(i, 0), name = r.Text(i, 1), kind = r.Text(i, 2);
+        if (r.Text(i, 3) == "t") {
+            if (kind == "r") own.insert(name);
+            continue;
+        }
         const bool inSchema = schema != "PUBLIC";
         ora::ObjectInfo info;
         info.Kind = kind == "v" || kind == "m" ? ora::ObjectKind::View
@@ -303,6 +314,11 @@ void EngineCatalog::LoadServer() const {
         if (info.Kind == ora::ObjectKind::Index && objects_.count(key)) continue;
         objects_[key] = info;
         byName_[prefix + name].push_back(key);
+    }
+    for (auto& [key, info] : objects_) {
+        const size_t dot = info.ObjectName.find('.');
+        if (info.Kind == ora::ObjectKind::Table && dot != std::string::npos && own.count(info.ObjectName.substr(dot + 1)))
+            info.Physical = "PG_TEMP." + info.ObjectName.substr(dot + 1);
     }
 }
 

@@ -90,6 +90,17 @@ LANGUAGE sql AS $$
     SELECT NULL::void;
 $$;
 
+-- The same with the date as the engine passes a date to a procedure: its
+-- day number (days since 30/12/1899, the time as the fraction).
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(
+    empresa numeric, data numeric, chave text, especie text, documento text, descricao text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(empresa, zepra_ora.zp_as_date(data), chave, especie,
+                                                                          documento, descricao);
+END
+$$;
+
 -- Records the queued inconsistencies in the session's
 -- ZEPRA_FIS.INCONSISTENCIA_CONTABILIZACAO and empties the queue.
 CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil$grava_inconsistencia() RETURNS void

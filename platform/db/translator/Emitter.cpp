@@ -103,8 +103,22 @@ std::string Emitter::QuoteName(const std::string& name) {
     return r;
 }
 
+namespace {
+
+// An upper-case name is the same quoted or not (Oracle folds to upper case).
+bool PlainUpper(const std::string& name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) return false;
+    return true;
+}
+
+}  // namespace
+
 void Emitter::AppendIdentifier(const Ident& id, std::string& out) {
-    if (id.Quoted) {
+    // On the server such a name goes unquoted too, so that it folds to the
+    // lower case of the server's catalog (a view's columns are named so).
+    if (id.Quoted && !(currentDialect == Dialect::PostgreSQL && PlainUpper(id.Name))) {
         AppendQuoted(id.Name, out);
         return;
     }
