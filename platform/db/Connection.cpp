@@ -1068,7 +1068,7 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
             break;
         case ora::BlockNode::Kind::Call: {
             auto entry = registry_->Find(n.Routine);
-            if (pg_ && (!entry || !entry->IsProcedure)) {
+            if (pg_ && catalog_->ServerRoutine(n.Routine)) {
                 // A procedure of the server: its function, called with the arguments' values.
                 std::vector<Value> values = n.ArgsSql.empty() ? std::vector<Value>() : evaluate(n.ArgsSql);
                 std::string sql = "SELECT " + ServerRoutineName(n.Routine) + "(";

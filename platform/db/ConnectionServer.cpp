@@ -234,10 +234,10 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const T
             if (dot != std::string::npos) info = catalog_->FindObject(table.substr(0, dot), table.substr(dot + 1));
             if (info) c.DeclType = catalog_->ColumnType(info->Physical, origin);
         }
-        if (c.DeclType.empty()) {
+        // As on the embedded file, a column of no table has the type the
+        // binder gave it or none (then the rows read type it).
+        if (c.DeclType.empty())
             if (const std::string* type = t.ColumnType(c.Name)) c.DeclType = *type;
-            else c.DeclType = pg::OracleTypeOf(result->Type(i), result->Modifier(i));
-        }
         ParseColumnType(c);
         cols->push_back(std::move(c));
     }

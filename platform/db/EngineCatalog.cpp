@@ -34,6 +34,7 @@ void EngineCatalog::Invalidate() {
     objects_.clear();
     byName_.clear();
     columns_.clear();
+    routines_.clear();
     lastKeys_ = nullptr;
 }
 
@@ -266,19 +267,30 @@ std::optional<ora::RoutineInfo> EngineCatalog::FindRoutine(const std::string& do
     if (conn_.IsServer()) {
         // The server's function of that name; a procedure of the engine runs in blocks.
         const std::string name = Connection::ServerRoutineName(dottedName);
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            pg::Result r = conn_.pg_->Run(
-                "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
-                {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
-            if (r.Rows() > 0) return ora::RoutineInfo{name, r.Text(0, 0) == "t"};
-        }
+        if (auto server = ServerRoutine(dottedName)) return server;
         if (e && e->IsProcedure) return ora::RoutineInfo{name, true};
         return std::nullopt;
     }
     if (!e) return std::nullopt;
     return ora::RoutineInfo{e->SqlName, e->IsProcedure};
+}
+
+std::optional<ora::RoutineInfo> EngineCatalog::ServerRoutine(const std::string& dottedName) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = routines_.find(dottedName);
+    if (it != routines_.end()) return it->second;
+    std::optional<ora::RoutineInfo> found;
+    const std::string name = Connection::ServerRoutineName(dottedName);
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        pg::Result r = conn_.pg_->Run(
+            "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
+            {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
+        if (r.Rows() > 0) found = ora::RoutineInfo{name, r.Text(0, 0) == "t"};
+    }
+    routines_.emplace(dottedName, found);
+    return found;
 }
 
 void EngineCatalog::LoadServer() const {
@@ -339,7 +351,8 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
     Columns c;
     auto [schema, table] = ServerNames(physical);
     pg::Result r = conn_.pg_->Run(
-        "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "SELECT a.attname, a.atttypid, a.atttypmod, col_description(c.oid, a.attnum) FROM pg_attribute a "
+        "JOIN pg_class c ON c.oid = a.attrelid "
         "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 "
         "AND NOT a.attisdropped ORDER BY a.attnum",
         {Value(schema), Value(table)});
@@ -348,6 +361,9 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
         const unsigned oid = static_cast<unsigned>(std::stoul(r.Text(i, 1)));
         // A text column is a CLOB (a text expression reads as VARCHAR2).
         std::string type = oid == 25 ? std::string("CLOB") : pg::OracleTypeOf(oid, std::stoi(r.Text(i, 2)));
+        // A type the server's own does not tell (NVARCHAR2, TIMESTAMP, LONG RAW ...) is kept as the column's comment.
+        const std::string declared = r.Text(i, 3);
+        if (declared.rfind("ORACLE:", 0) == 0) type = declared.substr(7);
         c.Names.push_back(name);
         c.Types[name] = type;
     }

@@ -31,6 +31,8 @@ public:
     const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const override;
 
     bool IsServer() const override;
+    // The server's function of a dotted routine name, when the server has one.
+    std::optional<ora::RoutineInfo> ServerRoutine(const std::string& dottedName) const;
     void Invalidate();
 
     // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
@@ -72,6 +74,7 @@ private:
     mutable std::map<std::string, ora::ObjectInfo, std::less<>> objects_;           // by upper physical name (no prefix)
     mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys
     mutable std::map<std::string, Columns> columns_;
+    mutable std::map<std::string, std::optional<ora::RoutineInfo>> routines_;
     // The table UniqueKeys was last asked about (most queries of a run name few tables).
     mutable std::string lastKeysTable_;
     mutable const Columns* lastKeys_ = nullptr;

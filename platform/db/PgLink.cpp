@@ -221,6 +221,23 @@ void Link::Fail(pg_result* r, const char* what) {
     std::string table = r ? Upper(PQresultErrorField(r, PG_DIAG_TABLE_NAME)) : "";
     std::string column = r ? Upper(PQresultErrorField(r, PG_DIAG_COLUMN_NAME)) : "";
     std::string constraint = r ? Upper(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME)) : "";
+    // "Key (a, b)=(1, 2) already exists.": the columns of the key.
+    std::string key;
+    if (const char* detail = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL) : nullptr) {
+        const std::string d = detail;
+        const size_t open = d.find("Key ("), close = d.find(")=");
+        if (open != std::string::npos && close != std::string::npos && close > open + 5) {
+            const std::string cols = d.substr(open + 5, close - open - 5);
+            const std::string owner = schema.empty() ? table : schema + "." + table;
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = cols.find(", ", start);
+                key += (key.empty() ? "" : ", ") + owner + "." + ora::UpperAscii(cols.substr(start, comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 2;
+            }
+        }
+    }
     if (r) PQclear(r);
     // A server routine's error carries its Oracle code in the text.
     int code = 0;
@@ -229,10 +246,11 @@ void Link::Fail(pg_result* r, const char* what) {
     if (at != std::string::npos && SplitOraMessage(primary.substr(at), code, rest)) throw EDbError(code, rest);
     const bool deleting = what && std::strcmp(what, "DELETE") == 0, updating = what && std::strcmp(what, "UPDATE") == 0;
     code = CodeOf(state, deleting, updating);
+    if (code == 942 && primary.rfind("missing FROM-clause", 0) == 0) code = 904;
     const std::string object = schema.empty() ? table : schema + "." + table;
     const std::string named = schema.empty() ? constraint : schema + "." + constraint;
     switch (code) {
-    case 1: throw EDbError(code, "unique constraint violated (" + named + ")");
+    case 1: throw EDbError(code, "unique constraint violated (" + (key.empty() ? named : key) + ")");
     case 1400: throw EDbError(code, "cannot insert NULL into (" + object + "." + column + ")");
     case 1407: throw EDbError(code, "cannot update (" + object + "." + column + ") to NULL");
     case 2291: throw EDbError(code, "integrity constraint violated - parent key not found (" + named + ")");
@@ -269,7 +287,17 @@ struct Bound {
     std::vector<int> Lengths, Formats;
 };
 
-void BindValues(const std::vector<Value>& params, Bound& b) {
+// Whether $n occurs in the text (a value the statement does not use has no type to infer).
+bool Uses(const std::string& sql, size_t n) {
+    const std::string mark = "$" + std::to_string(n);
+    for (size_t at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + 1)) {
+        const size_t after = at + mark.size();
+        if (after >= sql.size() || sql[after] < '0' || sql[after] > '9') return true;
+    }
+    return false;
+}
+
+void BindValues(const std::string& sql, const std::vector<Value>& params, Bound& b) {
     const size_t n = params.size();
     b.Types.assign(n, 0);
     b.Texts.assign(n, std::string());
@@ -280,7 +308,9 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
         const Value& v = params[i];
         char buf[40];
         switch (v.Kind()) {
-        case ValueKind::Null: break;
+        case ValueKind::Null:
+            if (!Uses(sql, i + 1)) b.Types[i] = kText;
+            break;
         case ValueKind::Integer:
             std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.AsInt64()));
             b.Texts[i] = buf;
@@ -297,6 +327,7 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
         }
         case ValueKind::Text:
             if (!v.TextPtr()->empty()) b.Texts[i] = *v.TextPtr();  // '' is NULL
+            b.Types[i] = v.TextPtr()->empty() && Uses(sql, i + 1) ? 0 : kText;
             break;
         case ValueKind::Blob:
             if (!v.AsBlob().empty()) {
@@ -321,7 +352,7 @@ void BindValues(const std::vector<Value>& params, Bound& b) {
 
 Result Link::Run(const std::string& sql, const std::vector<Value>& params, const char* what) {
     Bound b;
-    BindValues(params, b);
+    BindValues(sql, params, b);
     std::string key = sql;
     key += '\0';
     for (unsigned t : b.Types) key += std::to_string(t) + ",";
@@ -339,7 +370,7 @@ Result Link::Run(const std::string& sql, const std::vector<Value>& params, const
 
 Result Link::RunOnce(const std::string& sql, const std::vector<Value>& params, const char* what) {
     Bound b;
-    BindValues(params, b);
+    BindValues(sql, params, b);
     return Check(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
                               b.Lengths.data(), b.Formats.data(), 0),
                  what);

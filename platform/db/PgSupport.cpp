@@ -42,6 +42,20 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT v::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION zepra_ora.zp_as_date(v numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE AS $$ SELECT (timestamp '1899-12-30' + make_interval(secs => round(v * 86400)))::timestamp(0) $$;
 
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_step(rows anyarray, v anyelement) RETURNS anyarray
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF cardinality(rows) > 0 THEN RAISE EXCEPTION 'ORA-01427: single-row subquery returns more than one row'; END IF;
+  RETURN array_append(rows, v);
+END $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_final(rows anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE AS $$ SELECT rows[1] $$;
+
+DROP AGGREGATE IF EXISTS zepra_ora.zp_scalar(anyelement);
+CREATE AGGREGATE zepra_ora.zp_scalar(anyelement) (
+  SFUNC = zepra_ora.zp_scalar_step, STYPE = anyarray, FINALFUNC = zepra_ora.zp_scalar_final, INITCOND = '{}');
+
 CREATE OR REPLACE FUNCTION zepra_ora.zp_date_with(v text, model text) RETURNS timestamp(0)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -58,7 +72,12 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION zepra_ora.zp_as_date(v text) RETURNS timestamp(0)
-LANGUAGE sql STABLE AS $$ SELECT zepra_ora.zp_date_with(v, zepra_ora.zp_setting('zepra.nls_date_format', 'DD/MM/YYYY')) $$;
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  -- Oracle's reading of a date by the session's format, where the server side is installed.
+  IF to_regprocedure('zepra_ora.as_date(text)') IS NOT NULL THEN RETURN zepra_ora.as_date(v); END IF;
+  RETURN zepra_ora.zp_date_with(v, zepra_ora.zp_setting('zepra.nls_date_format', 'DD/MM/YYYY'));
+END $$;
 
 CREATE OR REPLACE FUNCTION zepra_ora.zp_add_days(d timestamp, n numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(n * 86400)))::timestamp(0) $$;
@@ -115,15 +134,31 @@ LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-01436: CONNECT BY loop in user
 CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_memory() RETURNS text
 LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-30009: Not enough memory for CONNECT BY operation'; END $$;
 
+CREATE OR REPLACE FUNCTION zepra_ora.zp_nextval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
+  RETURN nextval(name);
+END $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_currval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
+  RETURN currval(name);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+  RAISE EXCEPTION 'ORA-08002: sequence %.CURRVAL is not yet defined in this session', upper(name);
+END $$;
+
 CREATE OR REPLACE FUNCTION zepra_ora.zp_support_version() RETURNS integer
-LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT 3 $$;
 )SQL";
 
 }  // namespace
 
 void InstallSupport(Link& link) {
     Result have(link.RunOnce("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version'",
+                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND btrim(p.prosrc) = 'SELECT 3'",
                              {}));
     if (have.Rows() > 0) return;
     // Two sessions opening a fresh database at once: the second waits for the first.

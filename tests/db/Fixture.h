@@ -109,8 +109,6 @@ CREATE OR REPLACE FUNCTION zepra.pkg_zepra$get_empresa() RETURNS numeric LANGUAG
   $$ SELECT COALESCE(NULLIF(current_setting('zepra.pkg_zepra.empresa', true), ''), '1')::numeric $$;
 CREATE OR REPLACE FUNCTION zepra.pkg_zepra$set_empresa(e numeric) RETURNS void LANGUAGE sql AS
   $$ SELECT set_config('zepra.pkg_zepra.empresa', e::text, false); $$;
-CREATE OR REPLACE FUNCTION zepra.set_nls_parameters() RETURNS void LANGUAGE sql AS
-  $$ SELECT set_config('zepra.nls', '1', false); $$;
 CREATE OR REPLACE FUNCTION zepra_mat.natureza_devolucao(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
   $$ SELECT CASE WHEN n = 100 THEN 1202::numeric END $$;
 CREATE OR REPLACE FUNCTION zepra.pkg_erro$mensagem_erro(m text) RETURNS text LANGUAGE sql IMMUTABLE AS

@@ -103,22 +103,16 @@ std::string Emitter::QuoteName(const std::string& name) {
     return r;
 }
 
-namespace {
-
-// An upper-case name is the same quoted or not (Oracle folds to upper case).
-bool PlainUpper(const std::string& name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) return false;
-    return true;
-}
-
-}  // namespace
-
 void Emitter::AppendIdentifier(const Ident& id, std::string& out) {
-    // On the server such a name goes unquoted too, so that it folds to the
-    // lower case of the server's catalog (a view's columns are named so).
-    if (id.Quoted && !(currentDialect == Dialect::PostgreSQL && PlainUpper(id.Name))) {
+    if (id.Quoted && currentDialect == Dialect::PostgreSQL && UpperAscii(id.Name) == id.Name) {
+        // The server folds names to lower case: a quoted upper-case name is that name.
+        std::string lower = id.Name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        AppendQuoted(lower, out);
+        return;
+    }
+    if (id.Quoted) {
         AppendQuoted(id.Name, out);
         return;
     }
@@ -323,6 +317,13 @@ void Emitter::Write(const Expr& e, std::string& out) {
     }
     case ExprKind::Unary:
         if (e.Text == "PRIOR") throw ETranslateError("PRIOR outside CONNECT BY", e.Pos);
+        if (pg_ && e.Text == "NOT" && Unwrapped(*e.Args[0]).Kind == ExprKind::Bind) {
+            // NOT SQL%FOUND: the flag is a number on the server.
+            out += "NOT (";
+            Write(*e.Args[0], out);
+            out += " <> 0)";
+            return;
+        }
         out += e.Text;
         out += ' ';
         Operand(*e.Args[0], e.Text == "NOT" ? kNot : kSign, out);
@@ -694,8 +695,29 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
         }
     }
     if (!s.OrderBy.empty()) {
-        out += " ORDER BY ";
-        Order(s.OrderBy, out);
+        if (pg_ && s.Cores.size() == 1 && Aggregated(s.Cores[0])) {
+            // A hierarchy's order of its rows means nothing to the groups of an
+            // aggregate over it, and the server refuses it there.
+            std::vector<const OrderItem*> kept;
+            for (const auto& o : s.OrderBy) {
+                const std::string& t = o.Value->Text;
+                const bool walk = o.Value->Kind == ExprKind::Raw &&
+                                  (t.ends_with(".ZP_LEVEL") || t.ends_with(".ZP_PATH"));
+                if (!walk) kept.push_back(&o);
+            }
+            for (size_t i = 0; i < kept.size(); ++i) {
+                out += i ? ", " : " ORDER BY ";
+                Write(*kept[i]->Value, out);
+                if (kept[i]->Desc) out += " DESC";
+                if (!kept[i]->Nulls.empty()) {
+                    out += " NULLS ";
+                    out += kept[i]->Nulls;
+                }
+            }
+        } else {
+            out += " ORDER BY ";
+            Order(s.OrderBy, out);
+        }
     }
     if (s.Limit) {
         out += " LIMIT ";
@@ -705,15 +727,39 @@ void Emitter::WriteQuery(const Select& s, std::string& out) {
     if (pg_ && s.ForUpdate) out += " FOR UPDATE";
 }
 
+namespace {
+
+bool HasAggregate(const Expr& e) {
+    if (e.Kind == ExprKind::Function && !e.Over && e.Parts.size() == 1) {
+        const std::string n = UpperAscii(e.Parts[0].Name);
+        if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "GROUP_CONCAT" || n == "ORA_SCALAR")
+            return true;
+    }
+    if (e.Kind == ExprKind::SubQuery || e.Kind == ExprKind::Exists) return false;
+    for (const auto& a : e.Args)
+        if (a && HasAggregate(*a)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Emitter::Aggregated(const SelectCore& c) {
+    if (!c.GroupBy.empty() || c.Having) return true;
+    for (const auto& it : c.Items)
+        if (it.Value && HasAggregate(*it.Value)) return true;
+    return false;
+}
+
 void Emitter::WriteLimit(const Expr& e, std::string& out) {
     if (!pg_) {
         Write(e, out);
         return;
     }
-    // The server takes a whole number of rows (a bound value arrives as a NUMBER).
-    out += "CAST(floor(";
+    // The server takes a whole number of rows (a bound value arrives as a
+    // NUMBER); -1 is no limit, which the server writes as NULL.
+    out += "NULLIF(CAST(floor(";
     Write(e, out);
-    out += ") AS bigint)";
+    out += ") AS bigint), -1)";
 }
 
 std::string Emitter::Dml(const Statement& st) {

@@ -84,6 +84,7 @@ private:
     void PgRaw(const Expr& e, std::string& out);
     void PgBind(const Expr& e, std::string& out);
     void WriteLimit(const Expr& e, std::string& out);
+    static bool Aggregated(const SelectCore& c);
 };
 
 }  // namespace db::ora

@@ -13,6 +13,21 @@ namespace {
 
 bool IsNullLiteral(const Expr& e) { return e.Kind == ExprKind::Literal && e.Lit == LiteralType::Null; }
 
+// DECODE's stand-in for NULL (a value no column holds, so NULL matches NULL only).
+bool IsSentinel(const Expr& e) { return e.Kind == ExprKind::Raw && e.Text == "X'00DEC0DE00'"; }
+// IFNULL(x, stand-in).
+bool OrSentinel(const Expr& e) {
+    return e.Kind == ExprKind::Function && e.Parts.size() == 1 && e.Parts[0].Name == "IFNULL" && e.Args.size() == 2 &&
+           IsSentinel(*e.Args[1]);
+}
+const char* SentinelOf(TypeClass t) {
+    switch (t) {
+    case TypeClass::Number: return "CAST('-9.87654321E-120' AS numeric)";
+    case TypeClass::Date: return "TIMESTAMP '0001-01-01 00:00:07'";
+    default: return "(chr(1) || 'DEC0DE')";
+    }
+}
+
 }  // namespace
 
 void Emitter::PgBind(const Expr& e, std::string& out) {
@@ -74,6 +89,14 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         out += ')';
     };
     if (n == "IFNULL") {
+        if (OrSentinel(e)) {
+            out += "COALESCE(";
+            arg(0);
+            out += ", ";
+            out += SentinelOf(a[0]->Type);
+            out += ')';
+            return true;
+        }
         call("COALESCE");
         return true;
     }
@@ -106,12 +129,21 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         return true;
     }
     if (n == "ORA_NEXTVAL" || n == "ORA_CURRVAL") {
-        out += n == "ORA_NEXTVAL" ? "nextval(" : "currval(";
+        out += n == "ORA_NEXTVAL" ? "zepra_ora.zp_nextval(" : "zepra_ora.zp_currval(";
         const std::string seq = a.at(0)->Kind == ExprKind::Literal ? a[0]->Text : std::string();
         std::string lower;
         for (char c : seq) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         AppendLiteral(lower, out);
-        out += ")::numeric";
+        out += ')';
+        return true;
+    }
+    if ((n == "ORA_AS_NUMBER" || n == "ORA_AS_DATE") && !a.empty() && OrSentinel(*a[0])) {
+        // The stand-in of the converted value's type.
+        out += n == "ORA_AS_NUMBER" ? "COALESCE(zepra_ora.zp_as_number(" : "COALESCE(zepra_ora.zp_as_date(";
+        Write(*a[0]->Args[0], out);
+        out += "), ";
+        out += SentinelOf(n == "ORA_AS_NUMBER" ? TypeClass::Number : TypeClass::Date);
+        out += ')';
         return true;
     }
     if (n == "ORA_AS_NUMBER") {
@@ -122,6 +154,13 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     }
     if (n == "ORA_AS_DATE") {
         out += "zepra_ora.zp_as_date(";
+        arg(0);
+        out += ')';
+        return true;
+    }
+    if (n == "ORA_SCALAR" && e.Distinct) {
+        // The distinct values of a scalar subquery: one at most, else ORA-01427.
+        out += "zepra_ora.zp_scalar(DISTINCT ";
         arg(0);
         out += ')';
         return true;
@@ -410,10 +449,42 @@ void Emitter::PgRaw(const Expr& e, std::string& out) {
     replace("ORA_CONNECT_BY_MEMORY()", "zepra_ora.zp_connect_by_memory()");
     replace("INSTR(", "strpos(");
     replace("MIN(\x01, \x01)", "LEAST(\x01, \x01)");
+    replace("MAX(CAST(ORA_FLOOR(\x01) AS INTEGER), 0)", "GREATEST(CAST(floor(zepra_ora.zp_as_number(\x01)) AS bigint), 0)");
+    replace("MAX(CAST(ORA_CEIL(\x01) AS INTEGER) - 1, 0)", "GREATEST(CAST(ceil(zepra_ora.zp_as_number(\x01)) AS bigint) - 1, 0)");
+    replace("(CASE WHEN \x01 = 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) = 1 THEN");
+    replace("(CASE WHEN \x01 < 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) < 1 THEN");
+    replace("(CASE WHEN \x01 <= 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) <= 1 THEN");
     replace(" AS REAL)", " AS double precision)");
-    replace("X'00DEC0DE00'", "NULL");
-    if (t == "rowid") t = "ctid";
-    else if (t.size() > 6 && t.compare(t.size() - 6, 6, ".rowid") == 0) t.replace(t.size() - 5, 5, "ctid");
+    // Names: rowid is the row's place (ctid); a quoted upper-case name is the
+    // server's folded one (the names of the catalog are in lower case).
+    std::string fixed;
+    fixed.reserve(t.size());
+    auto word = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '\'') {
+            const size_t end = t.find('\'', i + 1);
+            const size_t stop = end == std::string::npos ? t.size() : end + 1;
+            fixed.append(t, i, stop - i);
+            i = stop;
+        } else if (c == '"') {
+            const size_t end = t.find('"', i + 1);
+            const size_t stop = end == std::string::npos ? t.size() : end + 1;
+            std::string name = t.substr(i, stop - i);
+            if (UpperAscii(name) == name)
+                for (char& ch : name)
+                    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            fixed += name;
+            i = stop;
+        } else if (t.compare(i, 5, "rowid") == 0 && (i == 0 || !word(t[i - 1])) && (i + 5 >= t.size() || !word(t[i + 5]))) {
+            fixed += "ctid";
+            i += 5;
+        } else {
+            fixed += c;
+            ++i;
+        }
+    }
+    t = std::move(fixed);
     size_t arg = 0;
     for (char c : t) {
         if (c == '\x01') {

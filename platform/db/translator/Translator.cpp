@@ -156,6 +156,23 @@ private:
         t.StmtKind = Translation::Kind::Ddl;
         t.Target = object;
         t.DdlSql.push_back(sql);
+        if (server) {
+            // The Oracle types the server's do not tell apart are kept as the columns' comments.
+            std::string notes;
+            for (const auto& c : st.ColumnDefs) {
+                const std::string type = UpperAscii(c.Type);
+                if (!KeepsOracleType(type))
+                    notes += (notes.empty() ? "" : "; ") + std::string("COMMENT ON COLUMN ") + phys + "." +
+                             Emitter::Identifier(c.Name) + " IS " + Emitter::StringLiteral("ORACLE:" + type);
+            }
+            if (!notes.empty()) t.DdlSql.push_back(notes);
+        }
+    }
+
+    // Whether the server's type of an Oracle column type reads back as that type.
+    static bool KeepsOracleType(const std::string& type) {
+        const std::string base = type.substr(0, type.find('('));
+        return base == "NUMBER" || base == "VARCHAR2" || base == "CHAR" || base == "DATE" || base == "CLOB" || base == "BLOB";
     }
 
     void CreateView(Statement& st, Translation& t) {
@@ -271,7 +288,9 @@ private:
             case BlockStmt::Kind::If: {
                 n.K = BlockNode::Kind::If;
                 for (auto& c : s->Conditions) {
-                    auto test = Expr::MakeRaw("CASE WHEN \x01 THEN 1 ELSE 0 END");
+                    // A flag (SQL%FOUND ...) is a number the server does not take as a condition.
+                    const bool flag = cat_.IsServer() && c->Kind == ExprKind::Bind;
+                    auto test = Expr::MakeRaw(flag ? "CASE WHEN \x01 <> 0 THEN 1 ELSE 0 END" : "CASE WHEN \x01 THEN 1 ELSE 0 END");
                     test->Args.push_back(std::move(c));
                     std::vector<ExprPtr> v;
                     v.push_back(std::move(test));
