@@ -336,6 +336,9 @@ void EngineCatalog::LoadServer() const {
 
 namespace {
 
+// The schema $1, where pg_temp is the session's own temporary schema.
+constexpr const char* kSchemaIs = "(n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema()))";
+
 // "SCHEMA.TABLE" as the server's two names.
 std::pair<std::string, std::string> ServerNames(const std::string& physical) {
     std::string lower;
@@ -353,7 +356,7 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
     pg::Result r = conn_.pg_->Run(
         "SELECT a.attname, a.atttypid, a.atttypmod, col_description(c.oid, a.attnum) FROM pg_attribute a "
         "JOIN pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE " + std::string(kSchemaIs) + " AND c.relname = $2 AND a.attnum > 0 "
         "AND NOT a.attisdropped ORDER BY a.attnum",
         {Value(schema), Value(table)});
     for (int i = 0; i < r.Rows(); ++i) {
@@ -376,7 +379,7 @@ std::vector<std::vector<std::string>> EngineCatalog::ServerUniqueKeys(const std:
         "SELECT x.indexrelid, upper(a.attname) FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid "
         "JOIN pg_namespace n ON n.oid = t.relnamespace JOIN LATERAL unnest(x.indkey) WITH ORDINALITY k(attnum, ord) ON true "
         "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND n.nspname = $1 AND t.relname = $2 "
+        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND " + std::string(kSchemaIs) + " AND t.relname = $2 "
         "ORDER BY x.indexrelid, k.ord",
         {Value(schema), Value(table)});
     std::vector<std::vector<std::string>> keys;
