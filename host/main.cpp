@@ -18,6 +18,7 @@
 #include "host/Screens.h"
 #include "module/ModuleExports.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PgLink.h"
 #include "platform/db/Servers.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/cxGrid.h"
@@ -37,7 +38,8 @@ void PrintUsage() {
       "  --headless     show screens without windows, answered as nobody were there (batch use)\n"
       "  --version      print the host's version\n"
       "  --about        load the module and list what the host can do with it\n"
-      "  init-db FILE   create a new database file with every schema (--demo: with the demo data)\n"
+      "  init-db FILE   create a new database file with every schema (--demo: with the demo data);\n"
+      "                 a postgresql:// address creates them on that server's database\n"
       "  session        hand the session over to the module (default database: the demo database)\n"
       "                 and print the language and the number of parameters it took\n"
       "  --password-file the login password from FILE (readable only by its owner) or, with -,\n"
@@ -96,7 +98,9 @@ int InitDb(int argc, char** argv) {
     std::fprintf(stderr, "zepra-host: init-db: %s\n", e.what());
     return 1;
   }
-  std::printf("zepra-host: created %s%s\n", file.c_str(), demo ? " with the demo data" : "");
+  // A server's address may carry a password: it is not shown.
+  if (db::pg::IsAddress(file)) std::printf("zepra-host: created the schemas on the server%s\n", demo ? " with the demo data" : "");
+  else std::printf("zepra-host: created %s%s\n", file.c_str(), demo ? " with the demo data" : "");
   return 0;
 }
 

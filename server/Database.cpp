@@ -29,7 +29,8 @@ db::ConnectOptions Options(const std::string& path, const std::string& user) {
     db::ConnectOptions o;
     o.Path = path;
     o.SideTables = SideTables();
-    o.Functions = Functions();
+    // On a server the packages are the server's own functions (server/postgres).
+    o.Functions = db::pg::IsAddress(path) ? std::make_shared<db::FunctionRegistry>() : Functions();
     o.UserName = user;
     return o;
 }
@@ -63,43 +64,26 @@ std::shared_ptr<db::Connection> OpenMemory(bool demo, const std::string& user) {
 
 namespace {
 
-// The suite's schemas on a PostgreSQL server: the server side's built-ins,
-// the tables, views and sequences of server/ddl written by the engine, the
-// session tables, packages and rules, then the demo data. A database that
-// holds the suite's schemas already is refused and left alone; one that
-// fails half-way loses the schemas made.
-void CreateServerDatabase(const std::string& address, bool demo) {
+// The suite's schemas on a server's database that has none of them yet.
+void CreateOnServer(const std::string& address, bool demo) {
     auto conn = db::Connection::Open(Options(address));
+    bool exists = true;
     try {
-        conn->ExecuteNative("CREATE SCHEMA zepra");
+        conn->Execute("SELECT 1 FROM ZEPRA.PARAMETRO_LOG WHERE 1 = 0");
     } catch (const db::EDbError&) {
-        throw db::EDbError(0, "the database already holds the suite's schemas: " + address);
+        exists = false;
     }
-    try {
-        InstallPostgres([&](const std::string& script) { conn->ExecuteNative(script); }, [&] { CreateSchema(*conn); });
-        PrepareSession(*conn);
-        if (demo) FillDemoData(*conn);
-    } catch (...) {
-        std::string drop;
-        for (const auto& schema : conn->Options().Schemas) drop += "DROP SCHEMA IF EXISTS " + schema + " CASCADE; ";
-        try {
-            if (conn->InTransaction()) conn->Rollback();
-            conn->ExecuteNative(drop);
-        } catch (const db::EDbError&) {
-            // the failure above is the one to report
-        }
-        throw;
-    }
+    if (exists) throw db::EDbError(0, "the server's database already holds the suite's schemas");
+    CreateSchema(*conn);
+    PrepareSession(*conn);
+    if (demo) FillDemoData(*conn);
 }
 
 }  // namespace
 
 void CreateDatabase(const std::string& path, bool demo) {
     if (path.empty()) throw db::EDbError(0, "no database file given");
-    if (db::pg::IsAddress(path)) {
-        CreateServerDatabase(path, demo);
-        return;
-    }
+    if (db::pg::IsAddress(path)) return CreateOnServer(path, demo);
     const fs::path target(path);
     const fs::path side(path + "-side");
     std::error_code ec;

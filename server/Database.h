@@ -18,8 +18,9 @@ const std::set<std::string>& SideTables();
 // Options for a session on the database file at path as the database user.
 db::ConnectOptions Options(const std::string& path, const std::string& user = "ZEPRA");
 
-// A session on an existing database file, prepared for the per-session
-// tables. Raises EDbError when the file does not exist.
+// A session on an existing database file (or a postgresql:// server),
+// prepared for the per-session tables. Raises EDbError when the file does
+// not exist.
 std::shared_ptr<db::Connection> Open(const std::string& path, const std::string& user = "ZEPRA");
 
 // A further session on the same database as conn, prepared likewise.
@@ -36,6 +37,9 @@ std::shared_ptr<db::Connection> OpenMemory(bool demo = false, const std::string&
 // Writes a new database file (and its side file) with every schema applied,
 // and the demo data when asked. The files are built under temporary names
 // and renamed when complete; an existing file is refused and left alone.
+// A postgresql:// address creates the schemas, the server side
+// (server/postgres) and the demo data on that server's database instead;
+// one that already holds the suite's schemas is refused and left alone.
 void CreateDatabase(const std::string& path, bool demo);
 
 }  // namespace server

@@ -3,9 +3,13 @@
 // transaction and its per-session tables.
 #include "server/Packages.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/db/Connection.h"
@@ -119,17 +123,73 @@ void RegisterInvoiceFunctions(db::FunctionRegistry& r) {
 
 }  // namespace
 
+namespace {
+
+// On a server the packages' state is the session's settings there
+// (server/postgres/30-packages.sql): a setting's text, or fallback when unset.
+std::string ServerSetting(db::Session& session, const char* name, const char* fallback) {
+    auto st = session.GetConnection().Prepare("SELECT ZEPRA_ORA.SETTING(:NOME, :PADRAO) FROM DUAL");
+    st->SetParam("NOME", db::Value(std::string(name)));
+    st->SetParam("PADRAO", db::Value(std::string(fallback)));
+    st->Execute();
+    return st->Next() && !st->ColumnIsNull(0) ? st->ColumnText(0) : std::string(fallback);
+}
+
+std::string DateText(rtl::TDateTime d) {
+    int y, m, dd, h, n, sec, ms;
+    rtl::DecodeDateTime(d, y, m, dd, h, n, sec, ms);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", dd, m, y, h, n, sec);
+    return buf;
+}
+
+}  // namespace
+
 int NlsSetups(db::Session& session) {
+    if (session.GetConnection().IsServer())
+        return std::atoi(ServerSetting(session, "zepra.set_nls_parameters.chamadas", "0").c_str());
     auto it = session.Variables.find(kNlsKey);
     return it == session.Variables.end() ? 0 : static_cast<int>(it->second.AsInt64());
 }
 
 void RegistraInconsistenciaContabil(db::Session& session, InconsistenciaContabil inconsistencia) {
+    if (session.GetConnection().IsServer()) {
+        session.GetConnection().Execute(
+            "BEGIN ZEPRA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(:EMPRESA, TO_DATE(:DATA, 'DD/MM/YYYY HH24:MI:SS'), "
+            ":CHAVE, :ESPECIE, :DOCUMENTO, :DESCRICAO); END;",
+            {{"EMPRESA", db::Value(inconsistencia.CodigoEmpresa)},
+             {"DATA", inconsistencia.Data == 0 ? db::Value() : db::Value(DateText(inconsistencia.Data))},
+             {"CHAVE", db::Value(inconsistencia.Chave)},
+             {"ESPECIE", db::Value(inconsistencia.Especie)},
+             {"DOCUMENTO", db::Value(inconsistencia.Documento)},
+             {"DESCRICAO", db::Value(inconsistencia.DescricaoErro)}});
+        return;
+    }
     session.Slot<std::vector<InconsistenciaContabil>>(kPendentesKey).push_back(std::move(inconsistencia));
 }
 
 const std::vector<InconsistenciaContabil>& InconsistenciasPendentes(db::Session& session) {
-    return session.Slot<std::vector<InconsistenciaContabil>>(kPendentesKey);
+    auto& pendentes = session.Slot<std::vector<InconsistenciaContabil>>(kPendentesKey);
+    if (!session.GetConnection().IsServer()) return pendentes;
+    // The server's queue, read afresh: a JSON array of the queued rows.
+    pendentes.clear();
+    const auto fila = nlohmann::json::parse(ServerSetting(session, "zepra.pkg_inconsistencia_contabil.pendentes", "[]"));
+    auto texto = [](const nlohmann::json& item, const char* chave) {
+        return item.contains(chave) && item[chave].is_string() ? item[chave].get<std::string>() : std::string();
+    };
+    for (const auto& item : fila) {
+        InconsistenciaContabil i;
+        i.CodigoEmpresa = item.value("empresa", 0.0);
+        int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
+        if (std::sscanf(texto(item, "data").c_str(), "%d-%d-%dT%d:%d:%d", &y, &m, &d, &h, &n, &sec) >= 3)
+            i.Data = rtl::EncodeDateTime(y, m, d, h, n, sec, 0);
+        i.Chave = texto(item, "chave");
+        i.Especie = texto(item, "especie");
+        i.Documento = texto(item, "documento");
+        i.DescricaoErro = texto(item, "descricao");
+        pendentes.push_back(std::move(i));
+    }
+    return pendentes;
 }
 
 std::string MensagemErro(db::Session& session, const std::string& mensagem) {

@@ -83,15 +83,15 @@ void RegisterProdutoPackages(db::FunctionRegistry& r) {
             return db::Value(static_cast<std::int64_t>(Permitida ? 1 : 0));
         },
         1, 1);
-    // A new revision row: the product's highest number plus one, dated today.
+    // A new revision row: the product's highest number plus one, dated today,
+    // its key from the sequence (sessions revising other products never meet).
     r.RegisterProcedure("ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT", [](db::Session& s, std::vector<db::ProcArg>& a) {
         db::Value produto = Arg(a, 0);
         if (produto.IsNull()) throw db::EDbError(20000, "ATUALIZA_NUMERO_REVISAO_FT: informe o produto");
         s.GetConnection().Execute(
             "INSERT INTO ZEPRA_PCP.REVISAO_FICHA_TECNICA (ID_REVISAO_FICHA_TECNICA, SEQUENCIAL_PRODUTO, NUMERO_REVISAO, "
-            "DATA_REVISAO) SELECT (SELECT NVL(MAX(ID_REVISAO_FICHA_TECNICA), 0) + 1 FROM ZEPRA_PCP.REVISAO_FICHA_TECNICA), "
-            ":PRODUTO, NVL(MAX(NUMERO_REVISAO), 0) + 1, TRUNC(SYSDATE) FROM ZEPRA_PCP.REVISAO_FICHA_TECNICA "
-            "WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
+            "DATA_REVISAO) VALUES (ZEPRA_PCP.SQ_REVISAO_FICHA_TECNICA.NEXTVAL, :PRODUTO, (SELECT NVL(MAX(NUMERO_REVISAO), 0) + 1 "
+            "FROM ZEPRA_PCP.REVISAO_FICHA_TECNICA WHERE SEQUENCIAL_PRODUTO = :PRODUTO), TRUNC(SYSDATE))",
             {{"PRODUTO", produto}});
     });
     r.RegisterFunction(

@@ -7,10 +7,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <exception>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "server/Postgres.h"
 #include "server/Rules.h"
 
 namespace server {
@@ -144,7 +145,10 @@ const std::vector<std::string>& SessionTables() {
     return tables;
 }
 
-void CreateSchema(db::Connection& conn) {
+namespace {
+
+// Runs every schema file's statements through the engine, by phase.
+void ApplySchemaFiles(db::Connection& conn) {
     struct Item {
         std::string Sql;
         std::string_view Schema;
@@ -156,34 +160,41 @@ void CreateSchema(db::Connection& conn) {
         for (size_t n = 0; n < statements.size(); ++n)
             phases[static_cast<int>(PhaseOf(statements[n]))].push_back({statements[n], file.Schema, n + 1});
     }
-    for (const auto& phase : phases) {
-        // The server checks a reference when the table is made: a table that
-        // names one of a schema made later comes again after the others.
-        std::vector<const Item*> pending;
-        for (const auto& item : phase) pending.push_back(&item);
+    for (auto& phase : phases) {
+        // A server checks a reference's table as the referring one is made
+        // (a file refers to tables of files applied after it): a definition
+        // that fails goes after the others, until a round makes nothing more.
+        std::vector<Item> pending = std::move(phase);
         while (!pending.empty()) {
-            std::vector<const Item*> later;
-            std::exception_ptr last;
-            for (const Item* item : pending) {
+            std::vector<Item> failed;
+            std::optional<db::EDbError> first;
+            for (auto& item : pending) {
                 try {
-                    conn.Execute(item->Sql);
+                    conn.Execute(item.Sql);
                 } catch (const db::EDbError& e) {
-                    const db::EDbError named(e.OraCode, e.Detail + " (" + std::string(item->Schema) + ".sql, statement " +
-                                                            std::to_string(item->Number) + ")");
-                    if (!conn.IsServer() || e.OraCode != 942) throw named;
-                    later.push_back(item);
-                    last = std::make_exception_ptr(named);
+                    db::EDbError named(e.OraCode, e.Detail + " (" + std::string(item.Schema) + ".sql, statement " +
+                                                      std::to_string(item.Number) + ")");
+                    if (!conn.IsServer() || &phase != &phases[0]) throw named;
+                    if (!first) first = named;
+                    failed.push_back(std::move(item));
                 }
             }
-            if (later.size() == pending.size()) std::rethrow_exception(last);
-            pending = std::move(later);
+            if (failed.size() == pending.size()) throw *first;
+            pending = std::move(failed);
         }
     }
-    // On a server the session tables and the rules are the server side's own (server/postgres).
+}
+
+}  // namespace
+
+void CreateSchema(db::Connection& conn) {
     if (conn.IsServer()) {
+        // The server side's own files around the schema files (server/postgres).
+        InstallPostgres([&](const std::string& script) { conn.ExecuteNative(script); }, [&] { ApplySchemaFiles(conn); });
         conn.InvalidateCaches();
         return;
     }
+    ApplySchemaFiles(conn);
     // The main file's copy of a session table stays empty: a write that
     // reaches it comes from a session that was never prepared.
     for (const auto& table : SessionTables()) {
@@ -198,7 +209,6 @@ void CreateSchema(db::Connection& conn) {
 
 void PrepareSession(db::Connection& conn) {
     if (conn.IsServer()) {
-        // The session's own copies of the session tables, made by the server.
         conn.ExecuteNative("SELECT zepra_ora.prepare_session()");
         return;
     }

@@ -248,6 +248,9 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const T
             const size_t dot = table.find('.');
             if (dot != std::string::npos) info = catalog_->FindObject(table.substr(0, dot), table.substr(dot + 1));
             if (info) c.DeclType = catalog_->ColumnType(info->Physical, origin);
+            // The session's copy of a per-session table has the shared table's types.
+            else if (table.rfind("PG_TEMP_", 0) == 0 && dot != std::string::npos)
+                c.DeclType = catalog_->ColumnType("PG_TEMP." + table.substr(dot + 1), origin);
         }
         // As on the embedded file, a column of no table has the type the
         // binder gave it or none (then the rows read type it).

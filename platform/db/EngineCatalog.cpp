@@ -294,18 +294,21 @@ std::optional<ora::RoutineInfo> EngineCatalog::ServerRoutine(const std::string& 
 }
 
 void EngineCatalog::LoadServer() const {
+    // The session's own temporary tables (its private copies of the
+    // per-session tables) stand for the tables of the same name, as SQLite's
+    // temporary tables do on the file; other sessions' are not seen.
     pg::Result r = conn_.pg_->Run(
         "SELECT upper(n.nspname), upper(c.relname), c.relkind, n.oid = pg_my_temp_schema() FROM pg_class c "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') "
-        "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', 'zepra_ora') "
-        "AND (n.nspname NOT LIKE 'pg_temp%' OR n.oid = pg_my_temp_schema())",
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'v', 'S', 'i', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast', "
+        "'zepra_ora') AND ((n.nspname NOT LIKE 'pg\\_temp\\_%' AND n.nspname NOT LIKE 'pg\\_toast\\_temp\\_%') "
+        "OR n.oid = pg_my_temp_schema())",
         {});
-    std::set<std::string> temporary;
+    std::set<std::string> own;
     for (int i = 0; i < r.Rows(); ++i) {
         const std::string schema = r.Text(i, 0), name = r.Text(i, 1), kind = r.Text(i, 2);
         if (r.Text(i, 3) == "t") {
-            // The session's own copy of a session table.
-            temporary.insert(name);
+            if (kind == "r") own.insert(name);
             continue;
         }
         const bool inSchema = schema != "PUBLIC";
@@ -324,15 +327,17 @@ void EngineCatalog::LoadServer() const {
         objects_[key] = info;
         byName_[prefix + name].push_back(key);
     }
-    // A table the session has its own copy of is that copy for the session.
     for (auto& [key, info] : objects_) {
         const size_t dot = info.ObjectName.find('.');
-        if (info.Kind == ora::ObjectKind::Table && dot != std::string::npos && temporary.count(info.ObjectName.substr(dot + 1)))
-            info.Physical = "pg_temp." + info.ObjectName.substr(dot + 1);
+        if (info.Kind == ora::ObjectKind::Table && dot != std::string::npos && own.count(info.ObjectName.substr(dot + 1)))
+            info.Physical = "PG_TEMP." + info.ObjectName.substr(dot + 1);
     }
 }
 
 namespace {
+
+// The schema $1, where pg_temp is the session's own temporary schema.
+constexpr const char* kSchemaIs = "(n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema()))";
 
 // "SCHEMA.TABLE" as the server's two names.
 std::pair<std::string, std::string> ServerNames(const std::string& physical) {
@@ -351,7 +356,7 @@ EngineCatalog::Columns EngineCatalog::ServerColumnsOf(const std::string& physica
     pg::Result r = conn_.pg_->Run(
         "SELECT a.attname, a.atttypid, a.atttypmod, col_description(c.oid, a.attnum) FROM pg_attribute a "
         "JOIN pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE (n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema())) AND c.relname = $2 AND a.attnum > 0 "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE " + std::string(kSchemaIs) + " AND c.relname = $2 AND a.attnum > 0 "
         "AND NOT a.attisdropped ORDER BY a.attnum",
         {Value(schema), Value(table)});
     for (int i = 0; i < r.Rows(); ++i) {
@@ -374,7 +379,7 @@ std::vector<std::vector<std::string>> EngineCatalog::ServerUniqueKeys(const std:
         "SELECT x.indexrelid, upper(a.attname) FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid "
         "JOIN pg_namespace n ON n.oid = t.relnamespace JOIN LATERAL unnest(x.indkey) WITH ORDINALITY k(attnum, ord) ON true "
         "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND (n.nspname = $1 OR ($1 = 'pg_temp' AND n.oid = pg_my_temp_schema())) AND t.relname = $2 "
+        "WHERE x.indisunique AND x.indpred IS NULL AND x.indexprs IS NULL AND " + std::string(kSchemaIs) + " AND t.relname = $2 "
         "ORDER BY x.indexrelid, k.ord",
         {Value(schema), Value(table)});
     std::vector<std::vector<std::string>> keys;

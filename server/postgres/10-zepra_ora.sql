@@ -727,23 +727,18 @@ CREATE OR REPLACE FUNCTION zepra_ora.instr(value text, sub text) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.instr(value, sub, 1, 1) $$;
 
 -- LPAD and RPAD: cut to the width when longer; NULL for a width below 1.
-CREATE OR REPLACE FUNCTION zepra_ora.lpad(value text, width numeric, fill text) RETURNS text
+CREATE OR REPLACE FUNCTION zepra_ora.pad(value text, width numeric, fill text, on_left boolean) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN value IS NULL OR width IS NULL OR fill IS NULL OR trunc(width) < 1 OR fill = '' THEN NULL
-                ELSE NULLIF(lpad(value, trunc(width)::integer, fill), '') END
-$$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.lpad(value text, width numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.lpad(value, width, ' ') $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.rpad(value text, width numeric, fill text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN value IS NULL OR width IS NULL OR fill IS NULL OR trunc(width) < 1 OR fill = '' THEN NULL
+                WHEN on_left THEN NULLIF(lpad(value, trunc(width)::integer, fill), '')
                 ELSE NULLIF(rpad(value, trunc(width)::integer, fill), '') END
 $$;
 
-CREATE OR REPLACE FUNCTION zepra_ora.rpad(value text, width numeric) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.rpad(value, width, ' ') $$;
+CREATE OR REPLACE FUNCTION zepra_ora.lpad(value text, width numeric, fill text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.pad(value, width, fill, true) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.rpad(value text, width numeric, fill text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.pad(value, width, fill, false) $$;
 
 -- TRIM(mode set FROM value): mode 'LEADING', 'TRAILING' or 'BOTH', a set
 -- of one character.

@@ -90,6 +90,17 @@ LANGUAGE sql AS $$
     SELECT NULL::void;
 $$;
 
+-- The same with the date as the engine passes a date to a procedure: its
+-- day number (days since 30/12/1899, the time as the fraction).
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(
+    empresa numeric, data numeric, chave text, especie text, documento text, descricao text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(empresa, zepra_ora.zp_as_date(data), chave, especie,
+                                                                          documento, descricao);
+END
+$$;
+
 -- Records the queued inconsistencies in the session's
 -- ZEPRA_FIS.INCONSISTENCIA_CONTABILIZACAO and empties the queue.
 CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil$grava_inconsistencia() RETURNS void
@@ -168,16 +179,17 @@ $$;
 -- ------------------------------------------------ product registration
 
 -- A new revision row of the product's technical sheet: the highest
--- number plus one, dated today.
+-- number plus one, dated today, its key from the sequence (sessions
+-- revising other products never wait for each other).
 CREATE OR REPLACE FUNCTION zepra_ven.pkg_produto$atualiza_numero_revisao_ft(produto numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF produto IS NULL THEN PERFORM zepra_ora.raise(20000, 'ATUALIZA_NUMERO_REVISAO_FT: informe o produto'); END IF;
     INSERT INTO zepra_pcp.revisao_ficha_tecnica (id_revisao_ficha_tecnica, sequencial_produto, numero_revisao, data_revisao)
-    SELECT (SELECT COALESCE(max(r.id_revisao_ficha_tecnica), 0) + 1 FROM zepra_pcp.revisao_ficha_tecnica r),
-           produto, COALESCE(max(r.numero_revisao), 0) + 1, zepra_ora.trunc(zepra_ora.sysdate())
-      FROM zepra_pcp.revisao_ficha_tecnica r
-     WHERE r.sequencial_produto = produto;
+    VALUES (nextval('zepra_pcp.sq_revisao_ficha_tecnica'), produto,
+            (SELECT COALESCE(max(r.numero_revisao), 0) + 1 FROM zepra_pcp.revisao_ficha_tecnica r
+              WHERE r.sequencial_produto = produto),
+            zepra_ora.trunc(zepra_ora.sysdate()));
 END
 $$;
 

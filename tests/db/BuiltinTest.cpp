@@ -1,4 +1,5 @@
-// Oracle's built-in functions through the embedded engine, over the cases
+// Oracle's built-in functions through the engine (the embedded file, or the
+// server when the tests run there), over the cases
 // the server's functions also run (tests/db/BuiltinCases.h).
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using namespace builtincases;
 
 TEST(BuiltinTest, GivesOraclesResults) {
-    auto conn = db::Connection::OpenMemory(dbtest::TestOptions());
+    auto conn = dbtest::OpenTestDatabase(dbtest::TestOptions());
     for (const auto& c : kCases) {
         SCOPED_TRACE(Describe(c));
         std::string call = std::string(c.Function) + "(";

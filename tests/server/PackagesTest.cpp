@@ -9,6 +9,7 @@
 #include "platform/rtl/Text.h"
 #include "server/Packages.h"
 #include "tests/db/DbTestUtil.h"
+#include "tests/server/SuiteDatabase.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string One(db::Connection& c, const std::string& sql, const dbtest::Params&
 }
 
 TEST(PackagesTest, CompanyAndNlsArePerSession) {
-    auto a = server::OpenMemory();
+    auto a = servertest::OpenDatabase();
     auto b = server::OpenAnother(*a);
     const char* get = "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual";
     EXPECT_EQ(One(*a, get), "1");
@@ -38,7 +39,7 @@ TEST(PackagesTest, CompanyAndNlsArePerSession) {
 }
 
 TEST(PackagesTest, PermissionsOfTheDatabaseUser) {
-    auto admin = server::OpenMemory();
+    auto admin = servertest::OpenDatabase();
     admin->Execute("INSERT INTO ZEPRA.PERMISSAO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('VENDAS', 0, 0, 1)");
     admin->Execute("INSERT INTO ZEPRA.PERMISSAO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('consulta', 1, 1, 1)");
     const char* sql = "SELECT NVL(zepra.pkg_zepra.get_NO_INSERT,0) NO_INSERT, NVL(zepra.pkg_zepra.get_NO_UPDATE,0) NO_UPDATE, "
@@ -61,7 +62,7 @@ TEST(PackagesTest, PermissionsOfTheDatabaseUser) {
 }
 
 TEST(PackagesTest, ErrorMessages) {
-    auto conn = server::OpenMemory();
+    auto conn = servertest::OpenDatabase();
     conn->Execute("INSERT INTO ZEPRA.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM) VALUES (0, '%PK_PRODUTO%', 'Produto já cadastrado.')");
     struct Case {
         const char* Raw;
@@ -91,7 +92,7 @@ TEST(PackagesTest, ErrorMessages) {
 }
 
 TEST(PackagesTest, AccountingInconsistencies) {
-    auto a = server::OpenMemory();
+    auto a = servertest::OpenDatabase();
     auto b = server::OpenAnother(*a);
     a->Execute("BEGIN ZEPRA_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(1, TO_DATE('15/01/2024', 'DD/MM/YYYY'), "
                "'NF 10', 'NFE', '10', 'Conta contábil não encontrada'); END;");
@@ -115,7 +116,7 @@ TEST(PackagesTest, AccountingInconsistencies) {
 }
 
 TEST(PackagesTest, SetEmpresaWithoutCodeFails) {
-    auto conn = server::OpenMemory();
+    auto conn = servertest::OpenDatabase();
     EXPECT_THROW(conn->Execute("BEGIN ZEPRA.PKG_ZEPRA.SET_EMPRESA(NULL); END;"), db::EDbError);
     EXPECT_EQ(One(*conn, "select ZEPRA.PKG_ZEPRA.Get_Empresa from dual"), "1");
 }
@@ -126,7 +127,7 @@ TEST(PackagesTest, SetEmpresaWithoutCodeFails) {
 // of the items taxed by ICMS (in cents), the IPI, the highest rate, the
 // operation nature of the invoice; 0 for an invoice without items.
 TEST(PackagesTest, InvoiceTaxFunctions) {
-    auto c = server::OpenMemory();
+    auto c = servertest::OpenDatabase();
     c->Execute("INSERT INTO ZEPRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_NATUREZA_OPERACAO) VALUES (1, 1101)");
     c->Execute("INSERT INTO ZEPRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA) VALUES (2)");
     const char* item = "INSERT INTO ZEPRA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, VALOR_TOTAL, ICMS, "

@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/Packages.h"
 #include "tests/db/DbTestUtil.h"
+#include "tests/server/SuiteDatabase.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string One(db::Connection& c, const std::string& sql, const dbtest::Params&
 }
 
 TEST(ProdutoServerTest, ViewGivesStateApprovalAndTexts) {
-    auto c = server::OpenMemory(true);
+    auto c = servertest::OpenDatabase(true);
     // State from the latest approved history row; approval from the latest row.
     struct Caso {
         int Sequencial;
@@ -42,7 +43,7 @@ TEST(ProdutoServerTest, ViewGivesStateApprovalAndTexts) {
 }
 
 TEST(ProdutoServerTest, InsertMakesMaterialAndUpdateIsStampedAndLogged) {
-    auto c = server::OpenMemory(true, "VENDAS");
+    auto c = servertest::OpenDatabase(true, "VENDAS");
     c->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, "
                "CODIGO_UNIDADE_MEDIDA) VALUES (2001, 2001, 2001, 'MAMINHA BOVINA', 'KG')");
     EXPECT_EQ(One(*c, "SELECT NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 2001"),
@@ -65,7 +66,7 @@ TEST(ProdutoServerTest, InsertMakesMaterialAndUpdateIsStampedAndLogged) {
 }
 
 TEST(ProdutoServerTest, RevisionSectorAndCheckDigit) {
-    auto c = server::OpenMemory(true);
+    auto c = servertest::OpenDatabase(true);
     c->Execute("BEGIN ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(:S); COMMIT; END;", {{"S", 1001}});
     c->Execute("BEGIN ZEPRA_VEN.PKG_PRODUTO.ATUALIZA_NUMERO_REVISAO_FT(:S); END;", {{"S", 1002}});
     EXPECT_EQ(One(*c, "SELECT NUMERO_REVISAO, NVL2(DATA_REVISAO, 'S', 'N') FROM ZEPRA_VEN.V_PRODUTO WHERE SEQUENCIAL_PRODUTO = 1001"),
@@ -88,7 +89,7 @@ TEST(ProdutoServerTest, RevisionSectorAndCheckDigit) {
 }
 
 TEST(ProdutoServerTest, SheetCopyKeepsTheTree) {
-    auto c = server::OpenMemory(true);
+    auto c = servertest::OpenDatabase(true);
     c->Execute("BEGIN zepra_pcp.pkg_ficha_tecnica.copiar(:o, :d); END;", {{"o", 1}, {"d", "CÓPIA"}});
     EXPECT_EQ(One(*c, "SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA WHERE DESCRICAO = 'CÓPIA'"), "1");
     // Five items, the two packaging materials still under the copied group.
@@ -105,7 +106,7 @@ TEST(ProdutoServerTest, SheetCopyKeepsTheTree) {
 // child-record error; the rows that belong only to the deleted record go
 // with it in the same statement.
 TEST(ProdutoServerTest, DeletesKeepReferencesWhole) {
-    auto c = server::OpenMemory(true);
+    auto c = servertest::OpenDatabase(true);
     auto codigo = [&](const std::string& sql) {
         try {
             c->Execute(sql);
@@ -164,7 +165,7 @@ TEST(ProdutoServerTest, DeletesKeepReferencesWhole) {
 // In a company under approval a new product starts pending (and blocked)
 // until its release is approved; elsewhere it is live at once.
 TEST(ProdutoServerTest, NewProductWaitsForApprovalInAWorkflowCompany) {
-    auto c = server::OpenMemory(true);
+    auto c = servertest::OpenDatabase(true);
     const char* insere = "INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, "
                          "CODIGO_UNIDADE_MEDIDA) VALUES (:S, :S, :S, 'MAMINHA BOVINA', 'KG')";
     const char* situacao = "SELECT ATIVO, SITUACAO_APROVACAO_HISTORICO, POSSUI_SOLICITACAO_WORKFLOW FROM ZEPRA_VEN.V_PRODUTO "

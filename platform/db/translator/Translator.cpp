@@ -87,11 +87,10 @@ private:
     std::string Reference(const std::vector<Ident>& table, const std::vector<Ident>& cols, bool fromSide) {
         bool side = false;
         std::string phys = Resolve(table, &side);
-        // On a server every table lives in one database.
-        if (!cat_.IsServer()) {
-            if (side != fromSide) throw ETranslateError("a foreign key between the main and the side file is not supported");
-            if (side) phys = phys.substr(phys.find('.') + 1);
-        }
+        // The server keeps the side tables among the others.
+        if (cat_.IsServer()) side = fromSide;
+        if (side != fromSide) throw ETranslateError("a foreign key between the main and the side file is not supported");
+        if (side && !cat_.IsServer()) phys = phys.substr(phys.find('.') + 1);
         std::string r = " REFERENCES " + phys;
         if (!cols.empty()) {
             r += " (";
@@ -200,7 +199,7 @@ private:
     void CreateIndex(Statement& st, Translation& t) {
         bool side = false;
         std::string table = Resolve(st.IndexTable, &side);
-        if (cat_.IsServer()) side = false;  // one database on a server
+        if (cat_.IsServer()) side = false;  // the server keeps the side tables among the others
         if (side) table = table.substr(table.find('.') + 1);
         std::string idx = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
                                                      : st.Target.Name[0].Upper();
