@@ -3,6 +3,8 @@
 #include "platform/rtl/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace rtl {
 namespace {
@@ -190,13 +192,40 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 }
 
 std::string Cp1252ToUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char ch : s) {
-        unsigned char b = static_cast<unsigned char>(ch);
-        char32_t c = b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : b;
-        AppendUtf8(out, c);
+    // Written in place: a byte takes at most three (every character of the
+    // code page lies in the first plane), and the text is cut to what was
+    // written.
+    std::string out(s.size() * 3, '\0');
+    char* o = out.data();
+    std::size_t i = 0;
+    while (i < s.size()) {
+        // Eight bytes of ASCII at once.
+        if (i + 8 <= s.size()) {
+            std::uint64_t oito;
+            std::memcpy(&oito, s.data() + i, 8);
+            if ((oito & 0x8080808080808080ULL) == 0) {
+                std::memcpy(o, &oito, 8);
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const char ch = s[i++];
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *o++ = ch;
+            continue;
+        }
+        const char32_t c = b <= 0x9F ? Cp1252High[b - 0x80] : b;
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
