@@ -191,24 +191,43 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
+namespace {
+
+// Whether the eight bytes at p are all ASCII.
+bool EightAscii(const char* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    return (eight & 0x8080808080808080ULL) == 0;
+}
+
+// The UTF-8 bytes of a Windows-1252 byte above 0x7F, less the one it takes
+// there.
+std::size_t Cp1252Extra(unsigned char b) {
+    return b <= 0x9F && Cp1252High[b - 0x80] >= 0x800 ? 2 : 1;
+}
+
+}  // namespace
+
 std::string Cp1252ToUtf8(std::string_view s) {
-    // Written in place: a byte takes at most three (every character of the
-    // code page lies in the first plane), and the text is cut to what was
-    // written.
-    std::string out(s.size() * 3, '\0');
+    // Measured first, then written in place; runs of ASCII eight bytes at a
+    // time.
+    std::size_t size = s.size();
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && EightAscii(s.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(s[i++]);
+        if (b >= 0x80) size += Cp1252Extra(b);
+    }
+    std::string out(size, '\0');
     char* o = out.data();
-    std::size_t i = 0;
-    while (i < s.size()) {
-        // Eight bytes of ASCII at once.
-        if (i + 8 <= s.size()) {
-            std::uint64_t oito;
-            std::memcpy(&oito, s.data() + i, 8);
-            if ((oito & 0x8080808080808080ULL) == 0) {
-                std::memcpy(o, &oito, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && EightAscii(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
         }
         const char ch = s[i++];
         const unsigned char b = static_cast<unsigned char>(ch);
@@ -216,6 +235,7 @@ std::string Cp1252ToUtf8(std::string_view s) {
             *o++ = ch;
             continue;
         }
+        // Every character of the code page lies in the first plane.
         const char32_t c = b <= 0x9F ? Cp1252High[b - 0x80] : b;
         if (c < 0x800) {
             *o++ = static_cast<char>(0xC0 | (c >> 6));
@@ -225,7 +245,6 @@ std::string Cp1252ToUtf8(std::string_view s) {
         }
         *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
