@@ -51,23 +51,28 @@ std::string MensagemErro(int erro)
 
 namespace {
 
-// Whether every byte is below 0x80, 32 and then eight bytes at a time.
-bool SoAscii(std::string_view bytes)
+// How many of the first bytes are below 0x80 (all of them for plain ASCII),
+// looked at 32 and then eight bytes at a time.
+std::size_t InicioNaoAscii(std::string_view bytes)
 {
+    constexpr std::uint64_t alto = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + 32 <= bytes.size(); i += 32) {
         std::uint64_t quatro[4];
         std::memcpy(quatro, bytes.data() + i, 32);
-        if ((quatro[0] | quatro[1] | quatro[2] | quatro[3]) & 0x8080808080808080ULL) return false;
+        if ((quatro[0] | quatro[1] | quatro[2] | quatro[3]) & alto) break;
     }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t oito;
         std::memcpy(&oito, bytes.data() + i, 8);
-        if (oito & 0x8080808080808080ULL) return false;
+        if (oito & alto) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(oito & alto)) / 8;
+            break;
+        }
     }
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-    return true;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
 }
 
 bool Utf16(std::string_view bytes)
@@ -153,7 +158,7 @@ public:
     void Trecho(std::string_view bytes) { linha_.append(bytes); }
     void Fim(std::uint64_t, std::uint64_t)
     {
-        const bool ascii = utf8_ || SoAscii(linha_);
+        const bool ascii = utf8_ || InicioNaoAscii(linha_) == linha_.size();
         linhas_.Add(ascii ? linha_ : Cp1252ToUtf8(linha_));
         linha_.clear();
     }
@@ -371,11 +376,11 @@ bool TLinhasRetorno::Vazia(int AIndice) const
     return arquivo_->Inicios.at(static_cast<std::size_t>(AIndice)) == arquivo_->Fins[static_cast<std::size_t>(AIndice)];
 }
 
-std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const
+std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, std::size_t& AAscii) const
 {
     if (lista_) {
         const std::string& linha = (*lista_)[AIndice];
-        AAscii = SoAscii(linha);
+        AAscii = InicioNaoAscii(linha);
         return linha;
     }
     TArquivo& a = *arquivo_;
@@ -383,14 +388,17 @@ std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloc
     const std::size_t tamanho = static_cast<std::size_t>(a.Fins[static_cast<std::size_t>(AIndice)] - de);
     TArquivo::TBloco& bloco = a.Bloco(de, tamanho);
     const std::string_view bytes = bloco.Bytes.substr(static_cast<std::size_t>(de - bloco.Inicio), tamanho);
-    AAscii = SoAscii(bytes);
-    if (AAscii || a.Utf8) {
+    AAscii = InicioNaoAscii(bytes);
+    if (AAscii == bytes.size() || a.Utf8) {
         AUso = TUsoBloco(&bloco);
         return bytes;
     }
     // The banks' code page, a byte a character, into UTF-8 once for the
-    // line; its bytes above 0x7F stay above it.
-    AEspaco = Cp1252ToUtf8(bytes);
+    // line: its ASCII start as it stands, the rest decoded.
+    const std::string resto = Cp1252ToUtf8(bytes.substr(AAscii));
+    AEspaco.reserve(AAscii + resto.size());
+    AEspaco.assign(bytes.data(), AAscii);
+    AEspaco += resto;
     return AEspaco;
 }
 
@@ -398,7 +406,7 @@ const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) cons
 {
     if (lista_) return (*lista_)[AIndice];
     TUsoBloco uso;
-    bool ascii = false;
+    std::size_t ascii = 0;
     const std::string_view linha = Ver(AIndice, AEspaco, uso, ascii);
     if (linha.data() != AEspaco.data()) AEspaco.assign(linha);
     return AEspaco;
@@ -674,20 +682,14 @@ TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TLinhasRetorno
 
 namespace {
 
-// Where each character of the UTF-8 text starts, from the first byte above
+// Where each character of the UTF-8 text starts, from its first byte above
 // 0x7F on (APrimeiro: the characters before it are a byte each), and one past
 // the last, into ALugares. False when the text holds what UTF-16 does not
 // write as one code unit a character as it stands: a character beyond the
 // first plane, or bytes that are no UTF-8 (each read as U+FFFD).
-bool IndexarCaracteres(std::string_view texto, std::size_t& APrimeiro, std::vector<std::uint32_t>& ALugares)
+bool IndexarCaracteres(std::string_view texto, std::size_t APrimeiro, std::vector<std::uint32_t>& ALugares)
 {
-    std::size_t i = 0;
-    for (std::uint64_t oito; i + 8 <= texto.size(); i += 8) {
-        std::memcpy(&oito, texto.data() + i, 8);
-        if (oito & 0x8080808080808080ULL) break;
-    }
-    while (i < texto.size() && static_cast<unsigned char>(texto[i]) < 0x80) ++i;
-    APrimeiro = i;
+    std::size_t i = APrimeiro;
     ALugares.clear();
     ALugares.reserve(texto.size() - i + 1);
     auto continuacao = [&](std::size_t k) { return (static_cast<unsigned char>(texto[k]) & 0xC0) == 0x80; };
@@ -717,7 +719,8 @@ TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indic
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
-    texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, ascii_);
+    texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, primeiro_);
+    ascii_ = primeiro_ == texto_.size();
     if (ascii_) {
         tamanho_ = static_cast<int>(texto_.size());
     } else if (IndexarCaracteres(texto_, primeiro_, lugares_)) {

@@ -195,8 +195,9 @@ public:
     };
     // The line AIndice as its characters stand (UTF-8): a view of the list's
     // string, of the file's block (held in AUso) or of the decoded line in
-    // AEspaco; AAscii tells whether it is plain ASCII.
-    std::string_view Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const;
+    // AEspaco; AAscii tells how many of its first bytes are plain ASCII (all
+    // of them for an ASCII line).
+    std::string_view Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, std::size_t& AAscii) const;
 
 private:
     struct TArquivo;

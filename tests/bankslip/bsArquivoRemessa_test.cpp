@@ -116,7 +116,9 @@ TEST(ArquivoRemessa, FieldsCountCharactersAsUtf16Does)
                 EXPECT_EQ(linha.Aparado(posicao, comprimento), Trim(esperado)) << s;
             }
         const int numero = Pos("12", s);
-        if (numero > 0) EXPECT_EQ(linha.Inteiro(numero, 2, "Numero"), 12) << s;
+        if (numero > 0) {
+            EXPECT_EQ(linha.Inteiro(numero, 2, "Numero"), 12) << s;
+        }
     }
 }
 
