@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "host/ModuleLoader.h"
+#include "platform/rtl/Backend.h"
 #include "platform/soap/Registry.h"
 #include "services/Startup.h"
 #include "tests/services/CountLines.h"
@@ -120,6 +122,29 @@ TEST(ContractsAtLoad, TheirLibraryOpensOnFirstUseAndClosesAtUnload) {
         EXPECT_FALSE(ContractsMapped());
         EXPECT_TRUE(soap::CountsByContract().empty());
     }
+    soap::FreeRegistries();
+}
+
+// Without the contracts' library beside it, the module says why on the
+// standard error and goes on without contracts.
+TEST(ContractsAtLoad, WithoutTheirLibraryTheModuleGoesOnWithout) {
+    soap::FreeRegistries();
+    const fs::path empty = fs::temp_directory_path() / ("zepra-no-contracts-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    rtl::SetBackendFolder(empty.string());
+    {
+        zepra::ModuleLoader loader(BuiltModule());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(soap::CountsByContract().empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("libzepra_services.so"), std::string::npos) << said;
+        EXPECT_NE(said.find(empty.string()), std::string::npos) << said;
+        rtl::SetBackendFolder("");
+        EXPECT_TRUE(soap::CountsByContract().empty());
+        loader.RequireAs<void (*)()>("LibExit")();
+    }
+    EXPECT_FALSE(ContractsMapped());
+    fs::remove_all(empty);
     soap::FreeRegistries();
 }
 
