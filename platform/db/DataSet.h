@@ -234,6 +234,7 @@ public:
     bool CanModify() const override;
     // Counting reads every row still to come.
     int RecordCount() const override;
+    bool HasRecord(int recNo) const override;
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;

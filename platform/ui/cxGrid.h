@@ -537,6 +537,7 @@ private:
     bool pendingChange_ = false;
     mutable bool rowsValid_ = false;
     mutable std::vector<int> rows_;   // record index of each row (not in grid mode)
+    mutable int gridRows_ = 0;        // in grid mode: the dataset's rows
 };
 
 // ---- Options of a view ------------------------------------------------------------------

@@ -399,6 +399,95 @@ TEST_F(FetchTest, WhatNeedsTheWholeResultReadsTheRest) {
     }
 }
 
+TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
+    conn_->Execute(
+        "CREATE VIEW ZEPRA.V_CLAUSULA AS SELECT C.CHAVE, DECODE(C.NUMERO, 10, 'DEZ', 'OUTRO') NOME, "
+        "CAST(NULL AS VARCHAR2(60)) VAZIO, NVL((SELECT MAX(D.CARACTER) FROM ZEPRA.CLAUSULA_IN D WHERE D.CHAVE = C.CHAVE), 'X') MAIOR, "
+        "DECODE(C.CHAVE, 1, 1, 0) PRIMEIRA, C.CARACTER || '!' GRITO, C.NUMERO * 2 DOBRO FROM ZEPRA.CLAUSULA_IN C");
+    struct Case {
+        const char* column;
+        TFieldType type;
+        int size;  // of a text field; 0: any
+    };
+    const Case cases[] = {
+        {"NOME", ftString, 0},   {"VAZIO", ftString, 60}, {"MAIOR", ftString, 0},
+        {"PRIMEIRA", ftFloat, 0}, {"GRITO", ftString, 0}, {"DOBRO", ftFloat, 0},
+    };
+    // This session, and a session that reads the catalog afresh.
+    auto other = conn_->OpenAnother();
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        auto* q = ui::Create<TQuery>(owner_.get());
+        if (session == 1) {
+            auto* second = ui::Create<TDatabase>(owner_.get());
+            second->SetDatabaseName("Segunda");
+            second->SetHandle(other.get());
+            q->SetDatabaseName("Segunda");
+        } else {
+            q->SetDatabaseName("Data_Base");
+        }
+        q->SQL().SetText("SELECT V.CHAVE, V.NOME, V.VAZIO, V.MAIOR, V.PRIMEIRA, V.GRITO, V.DOBRO FROM ZEPRA.V_CLAUSULA V ORDER BY V.CHAVE");
+        q->Open();
+        EXPECT_EQ(q->StoredRowCount(), 2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            EXPECT_EQ(q->FieldByName(c.column)->DataType(), c.type);
+            if (c.size) EXPECT_EQ(q->FieldByName(c.column)->Size(), c.size);
+        }
+        EXPECT_EQ(q->FieldByName("NOME")->AsString(), "DEZ");
+        EXPECT_EQ(q->FieldByName("PRIMEIRA")->AsInteger(), 1);
+        EXPECT_EQ(q->RecordCount(), kRows);
+        q->Close();
+    }
+}
+
+TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
+    // A row of its own place, and the number of rows counted by the engine:
+    // neither reads the rows between.
+    TQuery* q = HalfFetched();
+    EXPECT_TRUE(q->HasRecord(5));
+    EXPECT_FALSE(q->HasRecord(0));
+    EXPECT_EQ(q->StoredRowCount(), 5);
+    EXPECT_EQ(q->CountRecords(), kRows);
+    EXPECT_EQ(q->CountRecords(), kRows);
+    EXPECT_EQ(q->StoredRowCount(), 5);
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_FALSE(q->HasRecord(kRows + 1));
+    EXPECT_EQ(q->StoredRowCount(), kRows);
+    // A row posted to the cache counts as RecordCount counts it.
+    TQuery* cached = Query();
+    cached->SetCachedUpdates(true);
+    cached->Open();
+    cached->Append();
+    cached->FieldByName("CHAVE")->SetAsInteger(kRows + 1);
+    cached->Post();
+    EXPECT_EQ(cached->CountRecords(), kRows + 1);
+    cached->CancelUpdates();
+}
+
+TEST_F(FetchTest, ReadsOfTheSessionKeepItsOpenFetchWhileNoOtherSessionCommits) {
+    auto other = conn_->OpenAnother();
+    TQuery* q = HalfFetched();
+    TQuery* r = Query("SELECT NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 20");
+    for (int i = 0; i < 3; ++i) {
+        r->Close();
+        r->Open();
+        EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), 200);
+    }
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_EQ(q->StoredRowCount(), 4);
+    // Another session's read changes nothing either; its commit does.
+    other->Prepare("SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN")->Execute();
+    r->Close();
+    r->Open();
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 7 WHERE CHAVE = 20");
+    r->Close();
+    r->Open();
+    EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), 7);
+    EXPECT_EQ(Numbers(*q), Expected());
+}
+
 TEST_F(FetchTest, TheSessionCompletesItsOpenFetchesBeforeItWrites) {
     auto other = conn_->OpenAnother();
     // An UPDATE of another session once the query has started: the rows the

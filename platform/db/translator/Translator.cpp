@@ -154,7 +154,11 @@ private:
         std::string phys = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
                                                       : st.Target.Name[0].Upper();
         size_t before = binds_.Names.size();
-        RunPasses(st, nullptr);
+        // The engine keeps no type for a column computed by the view: the
+        // binder's types of its columns are kept beside it (a list of
+        // column names renames them by position, and is not typed here).
+        RunPasses(st, st.Columns.empty() ? &t.ColumnTypes : nullptr);
+        t.View = phys;
         Emitter em(binds_);
         std::string query = em.Query(*st.Query);
         if (binds_.Names.size() != before) throw EDbError(1027, "bind variables not allowed for data definition operations");
