@@ -6,7 +6,7 @@
 //   products_list_bench sqlite FILE     the list's statement to its first rows on SQLite
 //   products_list_bench count FILE      the list opened and its status count shown
 //   products_list_bench editor FILE     the editor opened and closed from the list
-//   products_list_bench plan FILE       how SQLite runs the list's statement (printed)
+//   products_list_bench plan FILE [count]  how SQLite runs the list's statement (or its count)
 // Prints "<nanoseconds> <peak resident KB>" of the measured part. The
 // clock starts once the session is open (the host's work, not the list's);
 // the limit steps the engine's translation of the list's statement on a
@@ -100,8 +100,9 @@ std::string ListText() {
 }
 
 // How SQLite runs the list's statement (EXPLAIN QUERY PLAN), one line a step.
-void Plan(Session& s) {
-    const std::string sql = "EXPLAIN QUERY PLAN " + s.Conn().Translate(ListText());
+void Plan(Session& s, bool count) {
+    const std::string text = count ? "SELECT COUNT(*) FROM (" + ListText() + ")" : ListText();
+    const std::string sql = "EXPLAIN QUERY PLAN " + s.Conn().Translate(text);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(s.Conn().Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(s.Conn().Handle()));
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     {
         Session s(file);
         if (mode == "plan") {
-            Plan(s);
+            Plan(s, argc > 3 && std::string(argv[3]) == "count");
             return 0;
         } else if (mode == "sqlite") {
             ns = Sqlite(s);

@@ -739,7 +739,8 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
         if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
-        if (getenv("ZP_DEBUG_CATALOG")) fprintf(stderr, "DEBUGCAT entry %d %s\n", e.OraCode, sql.substr(0, 150).c_str());
+        // While no schema changed since the catalog was read, the name is unknown indeed.
+        if (!catalog_->Stale()) throw;
         catalog_->Invalidate();
         shapes_->Clear();
         t = translator_->TranslateUncached(sql);
@@ -793,7 +794,6 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
             } catch (const EDbError& e) {
                 // A table another connection created or dropped: translate afresh once.
                 if (attempt > 0 || (e.OraCode != 942 && e.OraCode != 904)) throw;
-                if (getenv("ZP_DEBUG_CATALOG")) fprintf(stderr, "DEBUGCAT prepare %d %s\n", e.OraCode, sql.substr(0, 150).c_str());
                 InvalidateCaches();
                 entry = &EntryOf(sql);
                 st->t_ = entry->T;

@@ -83,6 +83,29 @@ void EngineCatalog::Load() const {
     sqlite3_finalize(st);
     loaded_ = true;
     ++loads_;
+    schemaVersion_ = SchemaVersion();
+}
+
+long long EngineCatalog::SchemaVersion() const {
+    // Both files' versions in one number: each grows with every change.
+    long long v = 0;
+    for (const char* sql : {"PRAGMA main.schema_version", "PRAGMA zside.schema_version"}) {
+        sqlite3_stmt* st = nullptr;
+        long long one = -1;
+        if (sqlite3_prepare_v2(conn_.Handle(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            one = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (one < 0) return -1;
+        v = v * 1000003 + one;
+    }
+    return v;
+}
+
+bool EngineCatalog::Stale() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!loaded_) return true;
+    const long long now = SchemaVersion();
+    return now < 0 || schemaVersion_ < 0 || now != schemaVersion_;
 }
 
 const ora::ObjectInfo* EngineCatalog::FindObject(std::string_view schema, std::string_view name) const {

@@ -632,10 +632,9 @@ void TcxGridDataController::EnsureRows() const {
     if (rowsValid_) return;
     rows_.clear();
     if (mode_.GridMode()) {
-        // Row i is record i: the rows are read as they are shown, and only
-        // their number is asked for now.
-        IDataSet* ds = DataSet();
-        gridRows_ = ds ? ds->CountRecords() : 0;
+        // Row i is record i: the rows are read as they are shown, and their
+        // number is counted when it is asked for (RowCount).
+        gridRows_ = -1;
         rowsValid_ = true;
         return;
     }
@@ -667,19 +666,29 @@ void TcxGridDataController::EnsureRows() const {
 
 int TcxGridDataController::RowCount() const {
     EnsureRows();
-    return mode_.GridMode() ? gridRows_ : static_cast<int>(rows_.size());
+    if (!mode_.GridMode()) return static_cast<int>(rows_.size());
+    if (gridRows_ < 0) {
+        IDataSet* ds = DataSet();
+        gridRows_ = ds ? ds->CountRecords() : 0;
+    }
+    return gridRows_;
+}
+
+bool TcxGridDataController::GridHasRow(int rowIndex) const {
+    IDataSet* ds = DataSet();
+    return rowIndex >= 0 && ds && ds->HasRecord(rowIndex + 1);
 }
 
 int TcxGridDataController::RowRecordIndex(int rowIndex) const {
     EnsureRows();
-    if (mode_.GridMode()) return rowIndex >= 0 && rowIndex < gridRows_ ? rowIndex : -1;
+    if (mode_.GridMode()) return GridHasRow(rowIndex) ? rowIndex : -1;
     return rowIndex >= 0 && rowIndex < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(rowIndex)] : -1;
 }
 
 int TcxGridDataController::GetRowIndexByRecordIndex(int recordIndex) const {
     if (recordIndex < 0) return -1;
     EnsureRows();
-    if (mode_.GridMode()) return recordIndex < gridRows_ ? recordIndex : -1;
+    if (mode_.GridMode()) return GridHasRow(recordIndex) ? recordIndex : -1;
     auto it = std::find(rows_.begin(), rows_.end(), recordIndex);
     return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
 }

@@ -3,8 +3,8 @@
 // navigation and searches read what they reach, counting and Last read the
 // rest. An open fetch holds a read on its
 // session, so the session completes it before it writes, locks or ends a
-// transaction, and on a file before any other statement; closing, freeing
-// and a failing row each end the fetch cleanly.
+// transaction, and on a file before any other statement once another session
+// has committed; closing, freeing and a failing row each end the fetch cleanly.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -300,6 +300,7 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
          "NOME:1=b"},
         {"one parameter fewer", nullptr, reopen([](TQuery& q) { q.Params().Delete(0); q.ParamByName("K")->SetAsInteger(3); }),
          "NOME:1=c"},
+        // The other query's fetch stays open: no other session committed since it began.
         {"an unfinished fetch on the session", nullptr,
          [&](TQuery& q) {
              other->Close();
@@ -307,7 +308,7 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
              other->Next();
              key(3)(q);
          },
-         "fetches=0"},
+         "fetches=1"},
         {"in a transaction that changed the row",
          [&] {
              conn_->StartTransaction();
@@ -428,7 +429,7 @@ TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
         }
         q->SQL().SetText("SELECT V.CHAVE, V.NOME, V.VAZIO, V.MAIOR, V.PRIMEIRA, V.GRITO, V.DOBRO FROM ZEPRA.V_CLAUSULA V ORDER BY V.CHAVE");
         q->Open();
-        EXPECT_EQ(q->StoredRowCount(), 2);
+        EXPECT_EQ(q->RowsRead(), 2);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
             EXPECT_EQ(q->FieldByName(c.column)->DataType(), c.type);
@@ -444,16 +445,24 @@ TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
 TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
     // A row of its own place, and the number of rows counted by the engine:
     // neither reads the rows between.
+    constexpr int kMany = 2000;
+    AddRows(kRows + 1, kMany);
     TQuery* q = HalfFetched();
+    const int read = q->RowsRead();
+    EXPECT_LT(read, 100);
     EXPECT_TRUE(q->HasRecord(5));
     EXPECT_FALSE(q->HasRecord(0));
-    EXPECT_EQ(q->StoredRowCount(), 5);
-    EXPECT_EQ(q->CountRecords(), kRows);
-    EXPECT_EQ(q->CountRecords(), kRows);
-    EXPECT_EQ(q->StoredRowCount(), 5);
+    EXPECT_EQ(q->CountRecords(), kMany);
+    EXPECT_EQ(q->CountRecords(), kMany);
+    EXPECT_EQ(q->RowsRead(), read);
     EXPECT_EQ(conn_->OpenFetches(), 1u);
-    EXPECT_FALSE(q->HasRecord(kRows + 1));
-    EXPECT_EQ(q->StoredRowCount(), kRows);
+    EXPECT_TRUE(q->HasRecord(500));
+    EXPECT_LT(q->RowsRead(), 600);
+    EXPECT_FALSE(q->HasRecord(kMany + 1));
+    EXPECT_EQ(q->RowsRead(), kMany);
+    EXPECT_EQ(q->CountRecords(), kMany);
+    q->Close();
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE > :N", {{"N", kRows}});
     // A row posted to the cache counts as RecordCount counts it.
     TQuery* cached = Query();
     cached->SetCachedUpdates(true);
@@ -475,12 +484,14 @@ TEST_F(FetchTest, ReadsOfTheSessionKeepItsOpenFetchWhileNoOtherSessionCommits) {
         EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), 200);
     }
     EXPECT_EQ(conn_->OpenFetches(), 1u);
-    EXPECT_EQ(q->StoredRowCount(), 4);
+    const int read = q->RowsRead();
+    EXPECT_LT(read, kRows);
     // Another session's read changes nothing either; its commit does.
     other->Prepare("SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN")->Execute();
     r->Close();
     r->Open();
     EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_EQ(q->RowsRead(), read);
     other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 7 WHERE CHAVE = 20");
     r->Close();
     r->Open();
