@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/PeakResident.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/PageMemory.h"
 
@@ -152,24 +153,6 @@ double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
     return sum;
 }
 
-// The peak resident size of this program. Linux carries the peak of the
-// process that started it over into getrusage's figure (the fork before the
-// exec), so a script that runs this would floor every figure at its own size:
-// VmHWM counts this program's memory alone.
-long PeakResidentKb() {
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-        std::fclose(f);
-        if (kb >= 0) return kb;
-    }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +182,6 @@ int main(int argc, char** argv) {
         sum = Sqlite(file, sql, first);
         ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
-    std::printf("%.0f %ld\n", ns, PeakResidentKb());
+    std::printf("%.0f %ld\n", ns, zbench::PeakResidentKb());
     return sum < 0 ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 
 #include "Catalogue.h"
 #include "common/U_Datamodule_Library.h"
+#include "common/PeakResident.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedInteraction.h"
@@ -33,20 +34,6 @@ namespace {
 
 // Rows the list shows on a screen.
 constexpr int kShownRows = 20;
-
-long PeakResidentKb() {
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-        std::fclose(f);
-        if (kb >= 0) return kb;
-    }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
@@ -186,6 +173,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("%.0f %ld\n", ns, PeakResidentKb());
+    std::printf("%.0f %ld\n", ns, zbench::PeakResidentKb());
     return ns < 0 ? 1 : 0;
 }

@@ -933,10 +933,8 @@ int TcxGridViewData::RecordCount() const { return view_.DataController().RowCoun
 TcxCustomGridRecord* TcxGridViewData::Records(int index) const {
     int record = view_.DataController().RowRecordIndex(index);
     if (record < 0) ListError(index);
-    if (cache_.size() != static_cast<size_t>(RecordCount())) {
-        cache_.clear();
-        cache_.resize(static_cast<size_t>(RecordCount()));
-    }
+    // Made as they are asked for; a change of the rows clears them (RowsChanged).
+    if (cache_.size() <= static_cast<size_t>(index)) cache_.resize(static_cast<size_t>(index) + 1);
     auto& slot = cache_[static_cast<size_t>(index)];
     if (!slot) slot = std::make_unique<TcxCustomGridRecord>(view_, index, record);
     return slot.get();
