@@ -1114,7 +1114,8 @@ std::string TcxCustomGridTableView::GroupByBoxText() const {
 }
 
 std::string TcxCustomGridTableView::NoDataText() const {
-    return dataController_.RowCount() == 0 ? optionsView_.NoDataToDisplayInfoText() : std::string();
+    // A first row is enough to know (in grid mode the rows are not counted for it).
+    return dataController_.RowRecordIndex(0) < 0 ? optionsView_.NoDataToDisplayInfoText() : std::string();
 }
 
 bool TcxCustomGridTableView::Showing() const { return grid_ && grid_->Showing() && grid_->ActiveView() == this; }
