@@ -114,7 +114,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent* AOwner) : TForm(AOwner) {
     Query1->SetName("Query1");
     Query1->SetDatabaseName("Data_Base");
 
-    ckDesc = CriaControle<TCheckBox>(this, TabSheet2, "ckDesc", 214, 160, 80, 17);
+    ckDesc = CriaControle<TCheckBox>(this, TabSheet2, "ckDesc", 212, 160, 82, 17);
     ckDesc->SetCaption("Decrescente");
     ckDesc->SetTabStop(true);
 
