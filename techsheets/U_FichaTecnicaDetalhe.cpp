@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "common/U_ZEPRA.h"
@@ -405,11 +406,13 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     DBGrid3 = CriaControle<TDBGrid>(this, TabProcesso, "DBGrid3", 4, 4, 796, 344);
     DBGrid3->SetDataSource(DS_Processo);
     DBGrid3->SetReadOnly(true);
-    for (const auto& [Campo, Titulo] : std::vector<std::pair<const char*, const char*>>{
-             {"ID_PROCESSO", "Processo"}, {"DESCRICAO_PROCESSO", "Descrição"}, {"ORDEM", "Ordem"}}) {
+    // The description takes the room the codes leave.
+    for (const auto& [Campo, Titulo, Largura] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"ID_PROCESSO", "Processo", 80}, {"DESCRICAO_PROCESSO", "Descrição", 560}, {"ORDEM", "Ordem", 80}}) {
         TColumn* c = DBGrid3->Columns().Add();
         c->SetFieldName(Campo);
         c->Title().SetCaption(Titulo);
+        c->SetWidth(Largura);
     }
     DBGrid3->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
     b_AdicionaProcesso =
@@ -430,11 +433,12 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     TabConversao = Pagina("TabConversao", "Conversão de Unidades");
     DBGrid2 = CriaControle<TDBGrid>(this, TabConversao, "DBGrid2", 4, 4, 796, 344);
     DBGrid2->SetDataSource(DS_Unidade);
-    for (const auto& [Campo, Titulo] : std::vector<std::pair<const char*, const char*>>{
-             {"CODIGO_UNIDADE_MEDIDA", "Unidade"}, {"DESCRICAO_UNIDADE", "Descrição"}, {"FATOR", "Fator"}}) {
+    for (const auto& [Campo, Titulo, Largura] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"CODIGO_UNIDADE_MEDIDA", "Unidade", 80}, {"DESCRICAO_UNIDADE", "Descrição", 560}, {"FATOR", "Fator", 80}}) {
         TColumn* c = DBGrid2->Columns().Add();
         c->SetFieldName(Campo);
         c->Title().SetCaption(Titulo);
+        c->SetWidth(Largura);
         if (std::string(Campo) == "DESCRICAO_UNIDADE") c->SetReadOnly(true);
     }
     DBGrid2->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
