@@ -135,6 +135,21 @@ void BM_TmpParts(benchmark::State& state) {
         state.counters["read"] = ms(t1, t2);
         state.counters["free"] = ms(t2, t3);
         state.counters["parse"] = ms(t3, t4);
+        auto t5 = std::chrono::steady_clock::now();
+        {
+            xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, m.text.data(), 4, nullptr);
+            xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+            for (std::size_t at = 4; at < m.text.size();) {
+                std::size_t n = std::min<std::size_t>(1 << 20, m.text.size() - at);
+                xmlParseChunk(ctxt, m.text.data() + at, static_cast<int>(n), 0);
+                at += n;
+            }
+            xmlParseChunk(ctxt, nullptr, 0, 1);
+            xmlFreeDoc(ctxt->myDoc);
+            xmlFreeParserCtxt(ctxt);
+        }
+        auto t6 = std::chrono::steady_clock::now();
+        state.counters["push"] = ms(t5, t6);
     }
 }
 BENCHMARK(BM_TmpParts)->Iterations(1)->Repetitions(5);

@@ -355,9 +355,9 @@ public:
     // The whole message: the declaration, then the root element (in its
     // namespace) around what was written, with every namespace declared.
     std::string Finish(std::string_view rootName, std::string_view rootUri) {
-        std::string body = std::move(out_);
-        out_.clear();
-        out_.reserve(body.size() + 512);
+        // The head is written at the end of the text and moved before the
+        // rest in place: a message may be large.
+        const std::size_t bodySize = out_.size();
         out_ += "<?xml version=\"1.0\" encoding=\"";
         out_ += transcode_ ? "UTF-8" : encoding_;
         out_ += "\"?>\n";
@@ -369,11 +369,13 @@ public:
             Escape(s.Uri, true);
             out_ += '"';
         }
-        if (!body.empty()) {
+        if (bodySize > 0) {
             out_ += '>';
-            out_ += body;
             pending_ = false;
         }
+        const std::string head = out_.substr(bodySize);
+        out_.resize(bodySize);
+        out_.insert(0, head);
         Close();
         out_ += '\n';
         if (!transcode_) return std::move(out_);
@@ -1295,24 +1297,44 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
     xmlStopParser(ctxt);
 }
 
-// Parses in pieces (a message of any size, never copied whole), without
-// network, without entity expansion, within libxml2's limits (256 levels,
-// 10 MB of text in one node); a document type is refused.
+// Parses the text in one pass from memory (libxml2's push parser, far
+// slower, takes a text past 2 GB in pieces), without network, without
+// entity expansion, within libxml2's limits (256 levels, 10 MB of text in
+// one node); a document type is refused.
 xmlDocPtr Parse(std::string_view xml) {
+    // The push parser meets a text past the limit as it joins the pieces it
+    // reads; one that reads from memory takes the text whole, unchecked, so
+    // the text is checked first: no run of character data may pass it.
+    for (std::size_t at = 0; at < xml.size();) {
+        std::size_t lt = xml.find('<', at);
+        if (lt == std::string_view::npos) lt = xml.size();
+        if (lt - at > XML_MAX_TEXT_LENGTH) {
+            const auto line = 1 + std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+            throw ESOAPError("The message is not well-formed XML (line " + std::to_string(line) + ": a text longer than " +
+                             std::to_string(XML_MAX_TEXT_LENGTH) + " bytes)");
+        }
+        at = lt + 1;
+    }
     ParseState state;
+    const bool whole = !xml.empty() && xml.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int first = static_cast<int>(std::min<std::size_t>(xml.size(), 4));
-    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
+    xmlParserCtxtPtr ctxt = whole ? xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()))
+                                  : xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
     if (ctxt == nullptr) throw ESOAPError("The XML parser cannot be created");
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ctxt->_private = &state;
     ctxt->sax->internalSubset = OnDocumentType;
-    constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t at = first; at < xml.size() && ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype;) {
-        const std::size_t n = std::min(kChunk, xml.size() - at);
-        xmlParseChunk(ctxt, xml.data() + at, static_cast<int>(n), 0);
-        at += n;
+    if (whole) {
+        xmlParseDocument(ctxt);
+    } else {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (std::size_t at = first; at < xml.size() && ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype;) {
+            const std::size_t n = std::min(kChunk, xml.size() - at);
+            xmlParseChunk(ctxt, xml.data() + at, static_cast<int>(n), 0);
+            at += n;
+        }
+        if (ctxt->wellFormed && !state.Doctype) xmlParseChunk(ctxt, nullptr, 0, 1);
     }
-    if (ctxt->wellFormed && !state.Doctype) xmlParseChunk(ctxt, nullptr, 0, 1);
     xmlDocPtr doc = ctxt->myDoc;
     // A fatal error, or a limit reached (which stops the parser), refuses.
     const bool ok = ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype && doc != nullptr;
