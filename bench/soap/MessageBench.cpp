@@ -5,7 +5,6 @@
 // back, beside a plain parse and free of its text.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <chrono>
 
 #include "common/Pairs.h"
 #include "platform/soap/Registry.h"
@@ -112,45 +111,3 @@ void BM_ThousandObjectsRatio(benchmark::State& state) {
 BENCHMARK(BM_ThousandObjectsRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-namespace {
-void BM_TmpParts(benchmark::State& state) {
-    static const Message m = Large();
-    soap::TSOAPSerializer s(L::info::ICargas);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::string xml = Write(*m.answer);
-        auto t1 = std::chrono::steady_clock::now();
-        std::unique_ptr<Answer> back;
-        const soap::ValueReader out[] = {soap::Out(back)};
-        s.Read("BuscarCarga", soap::Direction::Response, xml, out);
-        auto t2 = std::chrono::steady_clock::now();
-        back.reset();
-        auto t3 = std::chrono::steady_clock::now();
-        xmlDocPtr doc = xmlReadMemory(m.text.data(), static_cast<int>(m.text.size()), nullptr, nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        xmlFreeDoc(doc);
-        auto t4 = std::chrono::steady_clock::now();
-        auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-        state.counters["write"] = ms(t0, t1);
-        state.counters["read"] = ms(t1, t2);
-        state.counters["free"] = ms(t2, t3);
-        state.counters["parse"] = ms(t3, t4);
-        auto t5 = std::chrono::steady_clock::now();
-        {
-            xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, m.text.data(), 4, nullptr);
-            xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-            for (std::size_t at = 4; at < m.text.size();) {
-                std::size_t n = std::min<std::size_t>(1 << 20, m.text.size() - at);
-                xmlParseChunk(ctxt, m.text.data() + at, static_cast<int>(n), 0);
-                at += n;
-            }
-            xmlParseChunk(ctxt, nullptr, 0, 1);
-            xmlFreeDoc(ctxt->myDoc);
-            xmlFreeParserCtxt(ctxt);
-        }
-        auto t6 = std::chrono::steady_clock::now();
-        state.counters["push"] = ms(t5, t6);
-    }
-}
-BENCHMARK(BM_TmpParts)->Iterations(1)->Repetitions(5);
-}
