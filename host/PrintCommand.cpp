@@ -93,8 +93,8 @@ bool ParsePrintOptions(int argc, char** argv, PrintOptions& o, std::string& erro
             return false;
         }
     }
-    if (positional.size() != 2) {
-        error = "needs EXPORT and INVOICE-KEY";
+    if (positional.size() < 2) {
+        error = "needs EXPORT and INVOICE-KEY...";
         return false;
     }
     o.Export = positional[0];
@@ -102,11 +102,24 @@ bool ParsePrintOptions(int argc, char** argv, PrintOptions& o, std::string& erro
         error = o.Export + " is not a print entry point of the module";
         return false;
     }
-    if (!ReadNumber(positional[1], o.Key)) {
-        error = "the invoice key must be a number, not " + positional[1];
-        return false;
+    o.Keys.clear();
+    for (std::size_t k = 1; k < positional.size(); ++k) {
+        double key = 0;
+        if (!ReadNumber(positional[k], key)) {
+            error = "the invoice key must be a number, not " + positional[k];
+            return false;
+        }
+        o.Keys.push_back(key);
     }
     return true;
+}
+
+std::string OutputFileFor(const std::string& file, double key, bool severalKeys) {
+    if (file.empty() || !severalKeys) return file;
+    const std::filesystem::path path(file);
+    std::filesystem::path named = path;
+    named.replace_filename(path.stem().string() + "-" + KeyText(key) + path.extension().string());
+    return named.string();
 }
 
 void TFileSink::Output(const textprint::TRelatorio& trabalho) {
@@ -152,6 +165,9 @@ int RunPrint(const PrintOptions& o, bool echoDialogs) {
         LibExitGuard libExit(module.RequireAs<TLibExitProc>("LibExit"));
         auto print = module.RequireAs<TPrintNotaEntradaProc>(o.Export);
         std::shared_ptr<db::Connection> connection = server::Open(o.Database.string());
+        const bool several = o.Keys.size() > 1;
+        // What a line about one key begins with.
+        auto about = [&](double key) { return several ? "invoice " + KeyText(key) + ": " : std::string(); };
         int result = 0;
         try {
             WriteSessionRows(*connection, {});
@@ -168,14 +184,24 @@ int RunPrint(const PrintOptions& o, bool echoDialogs) {
             auto* form = ui::Create<TInvoiceForm>(host.get(), "Host_Base");
             form->SetPropriedadeRural(o.Propriedade);
             form->Abrir();
-            if (!form->Localiza(o.Key)) throw std::runtime_error("no invoice with the key " + KeyText(o.Key));
-            textprint::TRDprint rdprint;
-            rdprint.Tag = 0;
-            if (!o.Text.empty() || !o.Pdf.empty()) rdprint.Saida = std::make_shared<TFileSink>(o.Text, o.Pdf);
-            try {
-                print(static_cast<ui::TComponent*>(form), &rdprint, o.Key);
-            } catch (const rtl::EAbort&) {
-                std::printf("silent abort\n");
+            for (const double key : o.Keys) {
+                try {
+                    if (!form->Localiza(key)) throw std::runtime_error("no invoice with the key " + KeyText(key));
+                    textprint::TRDprint rdprint;
+                    rdprint.Tag = 0;
+                    if (!o.Text.empty() || !o.Pdf.empty())
+                        rdprint.Saida = std::make_shared<TFileSink>(OutputFileFor(o.Text, key, several),
+                                                                    OutputFileFor(o.Pdf, key, several));
+                    try {
+                        print(static_cast<ui::TComponent*>(form), &rdprint, key);
+                    } catch (const rtl::EAbort&) {
+                        std::printf("%ssilent abort\n", about(key).c_str());
+                    }
+                } catch (const std::exception& e) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "zepra-host: print: %s%s\n", about(key).c_str(), e.what());
+                    result = 1;
+                }
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zepra-host: print: %s\n", e.what());

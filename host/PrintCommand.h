@@ -1,11 +1,12 @@
-// zepra-host print: one invoice through one print entry point of the
-// module, on the host's own text-page printer and invoice form, with the
-// job written as text pages and/or a PDF file instead of printed.
+// zepra-host print: invoices through one print entry point of the module,
+// in one process, on the host's own text-page printer and invoice form, with
+// each job written as text pages and/or a PDF file instead of printed.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/textprint/PrinterDialogs.h"
 #include "platform/textprint/ReportSink.h"
@@ -15,7 +16,7 @@ namespace zepra {
 
 struct PrintOptions {
     std::string Export;               // a print entry point of ModuleExports
-    double Key = 0;                   // SEQUENCIAL_NOTA_ENTRADA
+    std::vector<double> Keys;         // SEQUENCIAL_NOTA_ENTRADA, printed in this order
     std::filesystem::path Module;
     std::filesystem::path Database;
     bool Headless = false;
@@ -23,9 +24,14 @@ struct PrintOptions {
     std::string Pdf, Text;            // output files; both empty: the printer
 };
 
-// Reads `print EXPORT KEY [options]` (argv[1] is "print"); false with the
+// Reads `print EXPORT KEY... [options]` (argv[1] is "print"); false with the
 // reason in `error` on a usage error.
 bool ParsePrintOptions(int argc, char** argv, PrintOptions& options, std::string& error);
+
+// The file an invoice's job goes to: the file given for one key; with
+// several keys, one file per key, the key added to the name before its
+// extension ("notas.pdf" and key 301: "notas-301.pdf"). Empty stays empty.
+std::string OutputFileFor(const std::string& file, double key, bool severalKeys);
 
 // Every job that goes out, written whole as the text pages (lines without
 // trailing blanks, a form feed before each later page) and/or as a PDF; a
@@ -53,13 +59,15 @@ public:
     ui::TModalResult ShowDialog(const ui::TDialogRequest& request) override;
 };
 
-// Loads the module, opens the database, hands the session over, stands the
-// host's invoice form on the key and calls the entry point; LibExit and
-// unload whatever happens. With echoDialogs the headless answers above are
-// installed for the call (else whatever the caller installed answers).
-// Returns the exit code: 0 after a normal end or the silent abort (which
-// prints "silent abort"), 1 after any other failure (reported on standard
-// error).
+// Loads the module, opens the database and hands the session over once,
+// then for each key in turn stands the host's invoice form on it and calls
+// the entry point; LibExit and unload whatever happens. With echoDialogs the
+// headless answers above are installed for the calls (else whatever the
+// caller installed answers). A key that fails (no such invoice, a failing
+// print) is reported on standard error and the next key still prints; the
+// silent abort prints "silent abort". With several keys, each such line
+// begins with "invoice KEY: ". Returns the exit code: 0 when every key ended
+// normally or in the silent abort, 1 after any failure.
 int RunPrint(const PrintOptions& options, bool echoDialogs);
 
 }  // namespace zepra

@@ -46,11 +46,14 @@ void PrintUsage() {
       "                 company N (default 1), in the session's LANGUAGE N (1 Portuguese, the default; 2\n"
       "                 Spanish; 3 English): in a window when a display is there, else print the\n"
       "                 list as shown; --script runs a walk script headless and prints its transcript\n"
-      "       zepra-host print EXPORT INVOICE-KEY [--module PATH] [--db FILE] [--headless]\n"
+      "       zepra-host print EXPORT INVOICE-KEY... [--module PATH] [--db FILE] [--headless]\n"
       "                  [--propriedade ID] [--pdf OUT.pdf] [--text OUT.txt]\n"
-      "  print          print one invoice through a print entry point; --text and --pdf write the\n"
-      "                 job to files instead of the printer; --propriedade sets the invoice form's\n"
-      "                 rural property; --headless answers the dialogs by default, echoing them\n");
+      "  print          print invoices through a print entry point, in the order given, in one\n"
+      "                 process; --text and --pdf write each job to files instead of the printer\n"
+      "                 (with several keys one file per invoice, the key before the extension:\n"
+      "                 OUT-KEY.pdf); a key that fails is reported and the others still print;\n"
+      "                 --propriedade sets the invoice form's rural property; --headless answers\n"
+      "                 the dialogs by default, echoing them\n");
 }
 
 int About(const std::filesystem::path& modulePath) {
@@ -291,7 +294,7 @@ int Products(int argc, char** argv) {
 
 }  // namespace
 
-// ---- print: one invoice through a print entry point ---------------------
+// ---- print: invoices through a print entry point -------------------------
 int Print(int argc, char** argv) {
   zepra::PrintOptions options;
   std::string error;

@@ -281,6 +281,74 @@ TEST(HostPrint, PrintCommandThroughAStandInModule) {
     EXPECT_EQ(Executa(host + " ex_ImpressaoNotaEntradaTresmolina abc").Codigo, 2);
 }
 
+// Several keys print one after the other in one run of the host (one
+// session, one LibExit), each invoice into files of its own named with its
+// key; a key without an invoice is reported and the others still print.
+TEST(HostPrint, SeveralKeysPrintInOneRun) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    const std::string host = BuiltHost().string() + " print --module " + PrintTestModule().string() + " --db " +
+                             database.string() + " --headless";
+    const fs::path text = dir.Path() / "notas.txt", pdf = dir.Path() / "notas.pdf";
+
+    Saida lote = Executa(host + " ex_ImpressaoNotaEntradaTresmolina 301 9999 302 --propriedade 7 --text " +
+                         text.string() + " --pdf " + pdf.string());
+    EXPECT_EQ(lote.Codigo, 1) << lote.Texto;
+    EXPECT_NE(lote.Texto.find("zepra-host: print: invoice 9999: no invoice with the key 9999\n"), std::string::npos)
+        << lote.Texto;
+    auto vezes = [](const std::string& texto, const std::string& parte) {
+        int n = 0;
+        for (auto at = texto.find(parte); at != std::string::npos; at = texto.find(parte, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(vezes(lote.Texto, "dialog: Imprimir: OK"), 2) << lote.Texto;
+    EXPECT_EQ(vezes(lote.Texto, "LibExit"), 1) << lote.Texto;
+    EXPECT_EQ(Conteudo(dir.Path() / "notas-301.txt"), "NOTA 301\n  4301 7\n\n\fSEGUNDA\n\n\n");
+    EXPECT_EQ(Conteudo(dir.Path() / "notas-302.txt"), "NOTA 302\n  4302 7\n\n\fSEGUNDA\n\n\n");
+    EXPECT_EQ(Conteudo(dir.Path() / "notas-301.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(Conteudo(dir.Path() / "notas-302.pdf").substr(0, 5), "%PDF-");
+    for (const char* nenhum : {"notas.txt", "notas.pdf", "notas-9999.txt", "notas-9999.pdf"})
+        EXPECT_FALSE(fs::exists(dir.Path() / nenhum)) << nenhum;
+
+    // The silent abort of each key, named.
+    Saida aborta = Executa(host + " ex_imprime_nota_entrada_fenwoldix 301 302");
+    EXPECT_EQ(aborta.Codigo, 0) << aborta.Texto;
+    EXPECT_NE(aborta.Texto.find("invoice 301: silent abort\n"), std::string::npos) << aborta.Texto;
+    EXPECT_NE(aborta.Texto.find("invoice 302: silent abort\n"), std::string::npos) << aborta.Texto;
+
+    // A key that is no number refuses the whole batch.
+    EXPECT_EQ(Executa(host + " ex_ImpressaoNotaEntradaTresmolina 301 x302").Codigo, 2);
+}
+
+// A batch through the module prints each invoice as printing it alone does,
+// and numbers its invoices in turn as one host printing them one after the
+// other does: an invoice printed twice keeps its number.
+TEST(HostPrint, ABatchThroughTheModule) {
+    TempDir dir;
+    const fs::path database = dir.Path() / "demo.db";
+    server::CreateDatabase(database.string(), true);
+    const std::string host = BuiltHost().string() + " print --module " + BuiltModule().string() + " --db " +
+                             database.string() + " --headless --text ";
+    Saida t = Executa(host + (dir.Path() / "t.txt").string() + " ex_ImpressaoNotaEntradaTresmolina 301 302");
+    EXPECT_EQ(t.Codigo, 0) << t.Texto;
+    EXPECT_EQ(Conteudo(dir.Path() / "t-301.txt"),
+              Conteudo(fs::path(ZEPRA_SOURCE_DIR) / "tests/invoiceprint/golden/tresmolina_301.txt"));
+    EXPECT_NE(Conteudo(dir.Path() / "t-302.txt"), "(none)");
+
+    Saida k = Executa(host + (dir.Path() / "k.txt").string() + " ex_imprime_nota_entrada_kestravoni 304 305 304");
+    EXPECT_EQ(k.Codigo, 0) << k.Texto;
+    auto connection = server::Open(database.string());
+    auto st = connection->Prepare("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN "
+                                  "(304, 305) ORDER BY SEQUENCIAL_NOTA_ENTRADA");
+    st->Execute();
+    std::string numeros;
+    while (st->Next()) numeros += (st->ColumnIsNull(0) ? std::string("null") : st->ColumnText(0)) + " ";
+    EXPECT_EQ(numeros, "4521 4522 ");
+    EXPECT_NE(Conteudo(dir.Path() / "k-304.txt").find("4521"), std::string::npos) << Conteudo(dir.Path() / "k-304.txt");
+    EXPECT_NE(Conteudo(dir.Path() / "k-305.txt").find("4522"), std::string::npos) << Conteudo(dir.Path() / "k-305.txt");
+}
+
 // A database that fails to open fails the print; the module still gets its
 // LibExit before the unload, so it refuses nothing.
 TEST(HostPrint, AFailedOpenStillReleasesTheModule) {

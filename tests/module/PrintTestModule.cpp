@@ -1,7 +1,8 @@
 // A stand-in module for the host's print command: the frame's two entry
-// points doing nothing, and three print entry points that print the key and
-// the host form's invoice number, end in the silent abort after a message,
-// or fail.
+// points (LibExit saying so on standard output), and three print entry
+// points that print the key and the host form's invoice number, end in the
+// silent abort after a message, or fail.
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +13,7 @@
 #include "platform/ui/Dialogs.h"
 
 extern "C" void DBSync(void*, void*, void*) {}
-extern "C" void LibExit() {}
+extern "C" void LibExit() { std::printf("LibExit\n"); }
 
 extern "C" void ex_ImpressaoNotaEntradaTresmolina(void* owner, void* rdprint, double key) {
     auto& rd = *static_cast<textprint::TRDprint*>(rdprint);

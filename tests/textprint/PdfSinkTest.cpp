@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/textprint/PdfSink.h"
@@ -113,6 +116,37 @@ TEST_F(PdfSinkTest, TextsReadBackAtTheirPlaces) {
     ASSERT_NE(quebra, std::string::npos);
     EXPECT_NE(texto.find("SEGUNDA", quebra), std::string::npos);
     EXPECT_LT(texto.find("004521"), quebra);
+}
+
+// Texts of the characters the font shows one glyph each and texts with a
+// character outside them (Greek, a mark the font lacks, one only another
+// font has) read back alike, each at its column and its line, with control
+// characters as blanks.
+TEST_F(PdfSinkTest, EveryKindOfTextReadsBackAtItsColumn) {
+    TRelatorio job;
+    job.Config = TConfigPagina{12, 80, Seis, S10cpp, {}};
+    job.Paginas.push_back(TPagina{{
+        TTextoPagina{1, 1, "Preço: R$ 1.234,56 ÇÃÕ àé ü", {}},
+        TTextoPagina{2, 11, "Ωmega e ação", {Negrito}},
+        TTextoPagina{3, 21, "conferido \u2713 ok", {}},
+        TTextoPagina{4, 1, "coluna\t9\x01" "fim", {Comp12}},
+        TTextoPagina{5, 31, "LARGO", {Expandido}},
+        TTextoPagina{5, 1, "ação", {Sublinhado}},
+    }});
+    const fs::path pdf = dir / "tipos.pdf";
+    GravaPdf(job, pdf);
+    const std::string texto = RunCommand("pdftotext -layout '" + pdf.string() + "' -");
+    std::vector<std::string> linhas;
+    std::istringstream in(texto);
+    for (std::string l; std::getline(in, l);) linhas.push_back(l);
+    ASSERT_GE(linhas.size(), 5u) << texto;
+    EXPECT_EQ(linhas[0].rfind("Preço: R$ 1.234,56 ÇÃÕ àé ü", 0), 0u) << texto;
+    EXPECT_EQ(linhas[1].rfind(std::string(10, ' ') + "Ωmega e ação", 0), 0u) << texto;
+    EXPECT_EQ(linhas[2].rfind(std::string(20, ' ') + "conferido", 0), 0u) << texto;
+    EXPECT_NE(linhas[2].find("\u2713"), std::string::npos) << texto;
+    EXPECT_EQ(linhas[3].rfind("coluna 9 fim", 0), 0u) << texto;
+    EXPECT_EQ(linhas[4].rfind("ação", 0), 0u) << texto;
+    EXPECT_NE(linhas[4].find("LARGO"), std::string::npos) << texto;
 }
 
 // A text past the last column widens its page, so the PDF keeps every
