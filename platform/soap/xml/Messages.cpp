@@ -324,17 +324,7 @@ public:
     // A well-formed piece of XML in UTF-8, as it stands.
     void Markup(std::string_view xml) {
         EndStartTag();
-        if (!latin1_) {
-            out_ += xml;
-            return;
-        }
-        for (const char* p = xml.data(), *end = p + xml.size(); p < end;) {
-            if (static_cast<unsigned char>(*p) < 0x80) {
-                out_ += *p++;
-            } else {
-                p = Latin1(p, end, true);
-            }
-        }
+        Encode(xml, true);
     }
 
     void Close() {
@@ -414,16 +404,20 @@ private:
     }
 
     // A name of the contract (ASCII as a rule) in the message's encoding.
-    void Name(std::string_view name) {
+    void Name(std::string_view name) { Encode(name, false); }
+
+    // UTF-8 in the message's encoding; with References, a character past
+    // ISO-8859-1 becomes a character reference, else a refusal.
+    void Encode(std::string_view text, bool references) {
         if (!latin1_) {
-            out_ += name;
+            out_ += text;
             return;
         }
-        for (const char* p = name.data(), *end = p + name.size(); p < end;) {
+        for (const char* p = text.data(), *end = p + text.size(); p < end;) {
             if (static_cast<unsigned char>(*p) < 0x80) {
                 out_ += *p++;
             } else {
-                p = Latin1(p, end, false);
+                p = Latin1(p, end, references);
             }
         }
     }
