@@ -237,7 +237,7 @@ xmlDocPtr Parse(std::string_view xml);
 
 bool SameEncoding(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // A message's text, written as it goes: start tags, attributes, escaped
