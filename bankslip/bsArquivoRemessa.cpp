@@ -51,23 +51,28 @@ std::string MensagemErro(int erro)
 
 namespace {
 
-// Whether every byte is below 0x80, 32 and then eight bytes at a time.
-bool SoAscii(std::string_view bytes)
+// How many of the first bytes are below 0x80 (all of them for plain ASCII),
+// looked at 32 and then eight bytes at a time.
+std::size_t InicioNaoAscii(std::string_view bytes)
 {
+    constexpr std::uint64_t alto = 0x8080808080808080ULL;
     std::size_t i = 0;
     for (; i + 32 <= bytes.size(); i += 32) {
         std::uint64_t quatro[4];
         std::memcpy(quatro, bytes.data() + i, 32);
-        if ((quatro[0] | quatro[1] | quatro[2] | quatro[3]) & 0x8080808080808080ULL) return false;
+        if ((quatro[0] | quatro[1] | quatro[2] | quatro[3]) & alto) break;
     }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t oito;
         std::memcpy(&oito, bytes.data() + i, 8);
-        if (oito & 0x8080808080808080ULL) return false;
+        if (oito & alto) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(oito & alto)) / 8;
+            break;
+        }
     }
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-    return true;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
 }
 
 bool Utf16(std::string_view bytes)
@@ -153,7 +158,7 @@ public:
     void Trecho(std::string_view bytes) { linha_.append(bytes); }
     void Fim(std::uint64_t, std::uint64_t)
     {
-        const bool ascii = utf8_ || SoAscii(linha_);
+        const bool ascii = utf8_ || InicioNaoAscii(linha_) == linha_.size();
         linhas_.Add(ascii ? linha_ : Cp1252ToUtf8(linha_));
         linha_.clear();
     }
@@ -371,11 +376,11 @@ bool TLinhasRetorno::Vazia(int AIndice) const
     return arquivo_->Inicios.at(static_cast<std::size_t>(AIndice)) == arquivo_->Fins[static_cast<std::size_t>(AIndice)];
 }
 
-std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const
+std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, std::size_t& AAscii) const
 {
     if (lista_) {
         const std::string& linha = (*lista_)[AIndice];
-        AAscii = SoAscii(linha);
+        AAscii = InicioNaoAscii(linha);
         return linha;
     }
     TArquivo& a = *arquivo_;
@@ -383,13 +388,17 @@ std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloc
     const std::size_t tamanho = static_cast<std::size_t>(a.Fins[static_cast<std::size_t>(AIndice)] - de);
     TArquivo::TBloco& bloco = a.Bloco(de, tamanho);
     const std::string_view bytes = bloco.Bytes.substr(static_cast<std::size_t>(de - bloco.Inicio), tamanho);
-    AAscii = SoAscii(bytes);
-    if (AAscii || a.Utf8) {
+    AAscii = InicioNaoAscii(bytes);
+    if (AAscii == bytes.size() || a.Utf8) {
         AUso = TUsoBloco(&bloco);
         return bytes;
     }
-    AEspaco = Cp1252ToUtf8(bytes);
-    AAscii = SoAscii(AEspaco);
+    // The banks' code page, a byte a character, into UTF-8 once for the
+    // line: its ASCII start as it stands, the rest decoded.
+    const std::string resto = Cp1252ToUtf8(bytes.substr(AAscii));
+    AEspaco.reserve(AAscii + resto.size());
+    AEspaco.assign(bytes.data(), AAscii);
+    AEspaco += resto;
     return AEspaco;
 }
 
@@ -397,7 +406,7 @@ const std::string& TLinhasRetorno::Linha(int AIndice, std::string& AEspaco) cons
 {
     if (lista_) return (*lista_)[AIndice];
     TUsoBloco uso;
-    bool ascii = false;
+    std::size_t ascii = 0;
     const std::string_view linha = Ver(AIndice, AEspaco, uso, ascii);
     if (linha.data() != AEspaco.data()) AEspaco.assign(linha);
     return AEspaco;
@@ -671,12 +680,56 @@ TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TLinhasRetorno
     return TLinhaRetorno(ARetorno, 0);
 }
 
+namespace {
+
+// Where each character of the UTF-8 text starts, from its first byte above
+// 0x7F on (APrimeiro: the characters before it are a byte each), and one past
+// the last, into ALugares. False when the text holds what UTF-16 does not
+// write as one code unit a character as it stands: a character beyond the
+// first plane, or bytes that are no UTF-8 (each read as U+FFFD).
+bool IndexarCaracteres(std::string_view texto, std::size_t APrimeiro, std::vector<std::uint32_t>& ALugares)
+{
+    std::size_t i = APrimeiro;
+    ALugares.clear();
+    ALugares.reserve(texto.size() - i + 1);
+    auto continuacao = [&](std::size_t k) { return (static_cast<unsigned char>(texto[k]) & 0xC0) == 0x80; };
+    while (i < texto.size()) {
+        ALugares.push_back(static_cast<std::uint32_t>(i));
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < texto.size() && continuacao(i + 1)) {
+            i += 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < texto.size() && continuacao(i + 1) && continuacao(i + 2)) {
+            const unsigned segundo = static_cast<unsigned char>(texto[i + 1]);
+            // Neither written in more bytes than it needs nor a surrogate.
+            if ((c == 0xE0 && segundo < 0xA0) || (c == 0xED && segundo >= 0xA0)) return false;
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    ALugares.push_back(static_cast<std::uint32_t>(texto.size()));
+    return texto.size() <= UINT32_MAX;
+}
+
+}  // namespace
+
 TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indice_(AIndice)
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
-    texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, ascii_);
-    if (!ascii_) linha_ = Utf8ToUtf16(texto_);
+    texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, primeiro_);
+    ascii_ = primeiro_ == texto_.size();
+    if (ascii_) {
+        tamanho_ = static_cast<int>(texto_.size());
+    } else if (IndexarCaracteres(texto_, primeiro_, lugares_)) {
+        tamanho_ = static_cast<int>(primeiro_ + lugares_.size() - 1);
+    } else {
+        utf16_ = true;
+        linha_ = Utf8ToUtf16(texto_);
+        tamanho_ = static_cast<int>(linha_.size());
+    }
 }
 
 TLinhaRetorno::TLinhaRetorno(const TLinhaRetorno& AOutra)
@@ -684,6 +737,10 @@ TLinhaRetorno::TLinhaRetorno(const TLinhaRetorno& AOutra)
       texto_(AOutra.texto_.data() == AOutra.espaco_.data() ? std::string_view(espaco_) : AOutra.texto_),
       bloco_(AOutra.bloco_),
       ascii_(AOutra.ascii_),
+      utf16_(AOutra.utf16_),
+      tamanho_(AOutra.tamanho_),
+      primeiro_(AOutra.primeiro_),
+      lugares_(AOutra.lugares_),
       linha_(AOutra.linha_),
       indice_(AOutra.indice_)
 {
@@ -733,17 +790,28 @@ void TLinhaRetorno::FalharCampo(int APosicao, const char* ACampo, const std::str
 
 std::string TLinhaRetorno::Texto(int APosicao, int AComprimento) const
 {
+    if (!utf16_) return std::string(Campo(APosicao, AComprimento));
     std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
     if (inicio >= static_cast<std::size_t>(Tamanho()) || AComprimento <= 0) return {};
-    if (ascii_) return std::string(texto_.substr(inicio, static_cast<std::size_t>(AComprimento)));
     return Utf16ToUtf8(std::u16string_view(linha_).substr(inicio, static_cast<std::size_t>(AComprimento)));
 }
 
-// A text field of a line that is not plain ASCII.
+// A text field of a line that is not plain ASCII: the bytes of its
+// characters viewed in place; the same bytes that the characters written
+// back from UTF-16 would be.
 std::string_view TLinhaRetorno::CampoOutro(int APosicao, int AComprimento) const
 {
-    campo_ = Texto(APosicao, AComprimento);
-    return campo_;
+    if (utf16_) {
+        campo_ = Texto(APosicao, AComprimento);
+        return campo_;
+    }
+    const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+    const std::size_t tamanho = static_cast<std::size_t>(tamanho_);
+    if (inicio >= tamanho || AComprimento <= 0) return {};
+    const std::size_t fim = std::min(tamanho, inicio + static_cast<std::size_t>(AComprimento));
+    auto lugar = [&](std::size_t k) -> std::size_t { return k < primeiro_ ? k : lugares_[k - primeiro_]; };
+    const std::size_t de = lugar(inicio);
+    return texto_.substr(de, lugar(fim) - de);
 }
 
 std::string TLinhaRetorno::Aparado(int APosicao, int AComprimento) const
@@ -764,7 +832,7 @@ void TLinhaRetorno::FalharIncompleto(int APosicao) const
 inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 {
     if (APosicao - 1 + AComprimento > Tamanho()) FalharIncompleto(APosicao);
-    // An ASCII line is viewed in place; any other through Texto.
+    // An ASCII line is viewed in place; any other as CampoOutro views it.
     if (ascii_ && AComprimento > 0) {
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
         return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));

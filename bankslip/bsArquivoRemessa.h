@@ -10,12 +10,14 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Files
@@ -193,8 +195,9 @@ public:
     };
     // The line AIndice as its characters stand (UTF-8): a view of the list's
     // string, of the file's block (held in AUso) or of the decoded line in
-    // AEspaco; AAscii tells whether it is plain ASCII.
-    std::string_view Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, bool& AAscii) const;
+    // AEspaco; AAscii tells how many of its first bytes are plain ASCII (all
+    // of them for an ASCII line).
+    std::string_view Ver(int AIndice, std::string& AEspaco, TUsoBloco& AUso, std::size_t& AAscii) const;
 
 private:
     struct TArquivo;
@@ -252,7 +255,8 @@ public:
     TLinhaRetorno(const TLinhaRetorno& AOutra);
     TLinhaRetorno& operator=(const TLinhaRetorno&) = delete;
 
-    int Tamanho() const { return static_cast<int>(ascii_ ? texto_.size() : linha_.size()); }
+    // The line's length in characters (UTF-16 code units, as positions count).
+    int Tamanho() const { return tamanho_; }
     int NumeroLinha() const { return indice_ + 1; }
     // Raises "Linha %d do arquivo retorno: registro com %d caracteres,
     // esperados %d" unless the line is exactly ALargura characters long: a
@@ -292,8 +296,8 @@ private:
     // The field of a number or date, checked to lie within the line; valid
     // until the next call.
     std::string_view Numerico(int APosicao, int AComprimento) const;
-    // The field through Texto into campo_ (a line not plain ASCII, or a
-    // number field of no characters).
+    // The field of a line that is not plain ASCII: viewed through lugares_,
+    // or through Texto into campo_ for a line read as UTF-16.
     std::string_view CampoOutro(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
     [[noreturn]] void FalharCampo(int APosicao, const char* ACampo, const std::string& AMotivo) const;
@@ -302,12 +306,21 @@ private:
 
     // The line as the list holds it (the reader lives no longer than the
     // lines), as it lies in the block of the file read for it (held by
-    // bloco_), or decoded into espaco_; a line of plain ASCII is read in
-    // place, any other as UTF-16 so that positions count characters.
+    // bloco_), or decoded into espaco_ (a line of the banks' single-byte code
+    // page, decoded once). Positions count characters: a line of plain ASCII
+    // is read in place, byte for byte; any other through lugares_, where its
+    // characters from primeiro_ on start (the ones before it are ASCII, a
+    // byte each), and one past its last. A line that is not plain UTF-8 of
+    // the first plane (a character beyond it, bytes that are no UTF-8) is
+    // read as UTF-16 instead (utf16_, linha_), its fields decoded back.
     std::string espaco_;
     std::string_view texto_;
     TLinhasRetorno::TUsoBloco bloco_;
     bool ascii_;
+    bool utf16_ = false;
+    int tamanho_ = 0;
+    std::size_t primeiro_ = 0;
+    std::vector<std::uint32_t> lugares_;
     std::u16string linha_;
     mutable std::string campo_;
     int indice_;

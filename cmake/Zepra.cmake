@@ -18,10 +18,30 @@ endfunction()
 # zepra_platform_backend(<name> SOURCES ... LIBS ...)
 # The part of a layer that calls a heavy library, as a library that nothing
 # links: the layer opens it on first use (rtl::OpenBackend) from its own
-# folder, lib/ in the build tree. Only its C entry point is exported. Every
-# backend is built with the target zepra_backends, which the programs and
-# tests depend on.
+# folder, lib/ in the build tree (see zepra_opened_library).
 function(zepra_platform_backend name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  zepra_opened_library(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+endfunction()
+
+# zepra_module_part(<name> SOURCES ... LIBS ... EXPORTS <version script>)
+# A part of the module that the module opens on first use from its own
+# folder, as a layer opens its backend, and closes again when it unloads
+# (so its code is unloadable as the module's is). The version script names
+# its C entry point, the only symbol it exports.
+function(zepra_module_part name)
+  cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  zepra_opened_library(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  zepra_unloadable(${name})
+  target_link_options(${name} PRIVATE LINKER:--version-script=${ARG_EXPORTS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+endfunction()
+
+# zepra_opened_library(<name> SOURCES ... LIBS ...)
+# A library that nothing links, opened with dlopen from lib/ in the build
+# tree: hidden symbols but for its C entry point, built with the target
+# zepra_backends, which the programs and tests depend on.
+function(zepra_opened_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -30,7 +50,7 @@ function(zepra_platform_backend name)
   zepra_hidden(${name})
   target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-O1 LINKER:--as-needed)
   # Every symbol resolved at link time; not in the sanitizer build, where
-  # the sanitizers' runtime comes with the program that opens the backend.
+  # the sanitizers' runtime comes with the program that opens the library.
   if(NOT ZEPRA_FUZZ_BUILD)
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
   endif()

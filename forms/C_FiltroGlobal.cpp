@@ -114,9 +114,13 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent* AOwner) : TForm(AOwner) {
     Query1->SetName("Query1");
     Query1->SetDatabaseName("Data_Base");
 
-    ckDesc = CriaControle<TCheckBox>(this, TabSheet2, "ckDesc", 214, 160, 80, 17);
+    ckDesc = CriaControle<TCheckBox>(this, TabSheet2, "ckDesc", 212, 160, 82, 17);
     ckDesc->SetCaption("Decrescente");
     ckDesc->SetTabStop(true);
+    // Tab goes as the page is read: the fields, the order's direction, the
+    // chosen order.
+    ckDesc->SetTabOrder(ListFieldOrder->TabOrder() + 1);
+    ListFieldWhere->SetTabOrder(0);
 
     TBarraDialogo Barra = CriaBarraDialogo(this, "B_OK", "B_Cancela");
     B_OK = Barra.OK;

@@ -64,6 +64,8 @@ void TF_Preview::CreateComponents() {
     GroupBox_Paginacao->SetParent(Panel_ToolBar);
     GroupBox_Paginacao->SetCaption("Paginação");
     GroupBox_Paginacao->SetBounds(160, 0, 200, 46);
+    // The page buttons stand beside the page field, under the group's title,
+    // each with an arrow for its direction.
     SpeedButton3 = SpeedButton(this, GroupBox_Paginacao, "SpeedButton3", "", "Primeira página", 4);
     SpeedButton3->OnClick = UI_METHOD(SpeedButton3Click);
     SpeedButton4 = SpeedButton(this, GroupBox_Paginacao, "SpeedButton4", "", "Página anterior", 30);
@@ -84,6 +86,12 @@ void TF_Preview::CreateComponents() {
     SpeedButton5->OnClick = UI_METHOD(SpeedButton5Click);
     SpeedButton6 = SpeedButton(this, GroupBox_Paginacao, "SpeedButton6", "", "Última página", 168);
     SpeedButton6->OnClick = UI_METHOD(SpeedButton6Click);
+    const std::pair<ui::TSpeedButton*, const char*> Setas[] = {
+        {SpeedButton3, "|<"}, {SpeedButton4, "<"}, {SpeedButton5, ">"}, {SpeedButton6, ">|"}};
+    for (auto [Botao, Seta] : Setas) {
+        Botao->SetBounds(Botao->Left(), 16, 25, 22);
+        Botao->SetCaption(Seta);
+    }
 
     GroupBox_Zoom = new ui::TGroupBox(this);
     GroupBox_Zoom->SetName("GroupBox_Zoom");

@@ -6,19 +6,39 @@
 // finalise in reverse order.
 #include "module/Library.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "bankslip/bsBancos.h"
 #include "common/UDeDadosParaJSON.h"
+#include "platform/rtl/Backend.h"
 #include "platform/soap/Registry.h"
-#include "services/Startup.h"
+#include "services/Entry.h"
 
 namespace {
 
+// The contracts' library while it is open (it registered), and its entry.
+void* Servicos = nullptr;
+const services::TServicesEntry* EntradaServicos = nullptr;
+
+// The contracts live in a library of their own beside this one, opened
+// here on the registries' first use.
 void RegistraServicos() {
+    std::string Erro;
+    const void* Entrada = rtl::OpenBackend(reinterpret_cast<const void*>(&RegistraServicos),
+                                           services::ServicesLibraryName, services::ServicesEntryName, Erro,
+                                           Servicos);
+    if (!Entrada) {
+        // The library goes on without its contracts and says why.
+        std::fprintf(stderr, "zepra: %s\n", Erro.c_str());
+        return;
+    }
+    EntradaServicos = static_cast<const services::TServicesEntry*>(Entrada);
     try {
-        services::InicializaServicos();
+        EntradaServicos->Inicializa();
     } catch (const std::exception& E) {
         // Registration raises nothing of its own; should the runtime fail
         // (out of memory), the library goes on without its contracts.
@@ -48,9 +68,13 @@ __attribute__((destructor)) void LibraryExit() {
     FinalizaBiblioteca();
     FinalizaDeDadosParaJSON();
     // Contracts that never registered have nothing to finalise; the
-    // registries are emptied either way.
-    if (soap::CancelDeferredRegistration()) soap::FreeRegistries();
-    else services::FinalizaServicos();
+    // registries are emptied either way, before the contracts' code goes.
+    soap::CancelDeferredRegistration();
+    if (EntradaServicos) EntradaServicos->Finaliza();
+    else soap::FreeRegistries();
+    if (Servicos) dlclose(Servicos);
+    Servicos = nullptr;
+    EntradaServicos = nullptr;
 }
 
 }  // namespace

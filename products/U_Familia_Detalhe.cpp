@@ -40,7 +40,7 @@ T* Controle(TForm* Form, TWinControl* Parent, const std::string& Nome, int Left,
 TF_Familia_Detalhe::TF_Familia_Detalhe(TComponent* AOwner) : TF_DetailGrid2(AOwner) {
     SetDesignName("F_Familia_Detalhe");
     SetCaption("Detalhes Família");
-    SetBounds(0, 0, 560, 420);
+    SetBounds(0, 0, 560, 472);
     db::TDataSource* DS = F_Familia->DS_Familia;
 
     auto Edita = [&](TWinControl* Parent, const std::string& Nome, const std::string& Campo, const std::string& Rotulo,
@@ -75,8 +75,8 @@ TF_Familia_Detalhe::TF_Familia_Detalhe(TComponent* AOwner) : TF_DetailGrid2(AOwn
     DBEdit2->SetWidth(400);
     DBEdit2->SetTabOrder(1);
 
-    PageControl1 = Controle<TPageControl>(this, this, "PageControl1", 0, 108, 552, 300);
-    tabGeral = Controle<TTabSheet>(this, PageControl1, "tabGeral", 0, 0, 544, 272);
+    PageControl1 = Controle<TPageControl>(this, this, "PageControl1", 0, 108, 552, 364);
+    tabGeral = Controle<TTabSheet>(this, PageControl1, "tabGeral", 0, 0, 544, 336);
     tabGeral->SetPageControl(PageControl1);
     tabGeral->SetCaption("Geral");
     DBCheckBox4 = Controle<TDBCheckBox>(this, tabGeral, "DBCheckBox4", 8, 8, 240, 17);
@@ -88,10 +88,12 @@ TF_Familia_Detalhe::TF_Familia_Detalhe(TComponent* AOwner) : TF_DetailGrid2(AOwn
     DBCheckBox5->SetDataSource(DS);
     DBCheckBox5->SetDataField("LOTE_VALIDADE_COMPRA");
 
-    tabInformacoesIniciais = Controle<TTabSheet>(this, PageControl1, "tabInformacoesIniciais", 0, 0, 544, 272);
+    tabInformacoesIniciais = Controle<TTabSheet>(this, PageControl1, "tabInformacoesIniciais", 0, 0, 544, 336);
     tabInformacoesIniciais->SetPageControl(PageControl1);
     tabInformacoesIniciais->SetCaption("Informações Iniciais");
-    GroupBox1 = Controle<TGroupBox>(this, tabInformacoesIniciais, "GroupBox1", 4, 4, 536, 170);
+    // The rows in tab order, top to bottom: the codes, the purchase options,
+    // direct application, the EFD item type.
+    GroupBox1 = Controle<TGroupBox>(this, tabInformacoesIniciais, "GroupBox1", 4, 4, 536, 232);
     GroupBox1->SetCaption("Dados Básicos");
     DBEdit4 = Edita(GroupBox1, "DBEdit4", "CODIGO_IDENTIFICACAO", "Identificação", 16, UI_METHOD(DBEdit4Exit));
     b_identificacao = Botao(GroupBox1, "b_identificacao", 16, UI_METHOD(b_identificacaoClick));
@@ -106,32 +108,29 @@ TF_Familia_Detalhe::TF_Familia_Detalhe(TComponent* AOwner) : TF_DetailGrid2(AOwn
     b_almoxarifado = Botao(GroupBox1, "b_almoxarifado", 88, UI_METHOD(b_almoxarifadoClick));
     DBText3 = Texto(GroupBox1, "DBText3", "NOME_ALMOXARIFADO", 88);
     DBEdit10 = Edita(GroupBox1, "DBEdit10", "LEAD_TIME", "Lead Time", 112, {});
-    AdrockDBRadioGroup1 = Controle<TDBRadioGroup>(this, GroupBox1, "AdrockDBRadioGroup1", 8, 136, 330, 30);
+    AdrockDBRadioGroup1 = Controle<TDBRadioGroup>(this, GroupBox1, "AdrockDBRadioGroup1", 8, 136, 330, 40);
     AdrockDBRadioGroup1->SetCaption("Forma Compra");
     AdrockDBRadioGroup1->SetColumns(3);
     for (const char* i : {"Processo de Compra", "Compra Direta", "Ambos"}) AdrockDBRadioGroup1->Items().Add(i);
     for (const char* v : {"PC", "DI", "A"}) AdrockDBRadioGroup1->Values().Add(v);
     AdrockDBRadioGroup1->SetDataSource(DS);
     AdrockDBRadioGroup1->SetDataField("FORMA_COMPRA");
-    AdrockDBRadioGroup2 = Controle<TDBRadioGroup>(this, GroupBox1, "AdrockDBRadioGroup2", 342, 136, 120, 30);
+    AdrockDBRadioGroup2 = Controle<TDBRadioGroup>(this, GroupBox1, "AdrockDBRadioGroup2", 342, 136, 120, 40);
     AdrockDBRadioGroup2->SetCaption("Classificação");
     AdrockDBRadioGroup2->SetColumns(3);
     for (const char* i : {"X", "Y", "Z"}) AdrockDBRadioGroup2->Items().Add(i);
     AdrockDBRadioGroup2->SetDataSource(DS);
     AdrockDBRadioGroup2->SetDataField("CLASSIFICACAO_XYZ");
-    DBCheckBox1 = Controle<TDBCheckBox>(this, GroupBox1, "DBCheckBox1", 466, 144, 120, 17);
+    DBCheckBox1 = Controle<TDBCheckBox>(this, GroupBox1, "DBCheckBox1", 8, 182, 200, 17);
     DBCheckBox1->SetCaption("Aplicação Direta");
     DBCheckBox1->SetDataSource(DS);
     DBCheckBox1->SetDataField("APLICACAO_DIRETA");
-    edtTipoEFD = Edita(GroupBox1, "edtTipoEFD", "CODIGO_TIPO_EFD", "Tipo EFD", 112, UI_METHOD(edtTipoEFDExit));
-    edtTipoEFD->SetLeft(300);
-    btnTipoEFD = Botao(GroupBox1, "btnTipoEFD", 112, UI_METHOD(btnTipoEFDClick));
-    btnTipoEFD->SetLeft(384);
-    txtTipoEFD = Texto(GroupBox1, "txtTipoEFD", "DESCRICAO_TIPO_ITEM_EFD", 112);
-    txtTipoEFD->SetLeft(410);
+    edtTipoEFD = Edita(GroupBox1, "edtTipoEFD", "CODIGO_TIPO_EFD", "Tipo EFD", 204, UI_METHOD(edtTipoEFDExit));
+    btnTipoEFD = Botao(GroupBox1, "btnTipoEFD", 204, UI_METHOD(btnTipoEFDClick));
+    txtTipoEFD = Texto(GroupBox1, "txtTipoEFD", "DESCRICAO_TIPO_ITEM_EFD", 204);
     for (TDBEdit* e : {DBEdit4, DBEdit1, DBEdit6, DBEdit5, edtTipoEFD}) e->OnKeyDown = F3;
 
-    GroupBox2 = Controle<TGroupBox>(this, tabInformacoesIniciais, "GroupBox2", 4, 178, 536, 90);
+    GroupBox2 = Controle<TGroupBox>(this, tabInformacoesIniciais, "GroupBox2", 4, 240, 536, 92);
     GroupBox2->SetCaption("Dados Básicos para Produto");
     edtLinha = Edita(GroupBox2, "edtLinha", "CODIGO_LINHA", "Linha", 16, UI_METHOD(edtLinhaExit));
     b_Linha = Botao(GroupBox2, "b_Linha", 16, UI_METHOD(b_LinhaClick));

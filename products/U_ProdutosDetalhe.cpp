@@ -363,17 +363,22 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
         int Largura;
         int Colunas = 0;
     };
+    // The Tab key follows the places, row by row.
     auto Dispoe = [this](TWinControl* Painel, std::initializer_list<TLugar> Lugares) {
-        int x = 8, y = 8, Alto = 0;
+        int x = 8, y = 8, Alto = 0, Ordem = 0;
         for (const TLugar& l : Lugares) {
             auto* c = Achado<TControl>(this, l.Nome);
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->SetTabOrder(Ordem++);
             auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + l.Nome));
             if (auto* g = dynamic_cast<TcxDBRadioGroup*>(c)) {
                 const int Itens = g->Properties().Items().Count();
                 g->Properties().SetColumns(std::max(1, l.Colunas));
                 g->SetHeight(AlturaGrupo(Itens, std::max(1, l.Colunas)) - (l.Colunas > 1 ? 2 : 0));
             }
-            const int h = (Rotulo ? 14 : 0) + c->Height();
+            // A check box without a label stands on the line of the
+            // labelled controls beside it.
+            const int Desce = !Rotulo && dynamic_cast<TCheckBox*>(c) ? 16 : 0;
+            const int h = (Rotulo ? 14 : Desce) + c->Height();
             if (x > 8 && x + l.Largura > Painel->Width() - 8) {
                 x = 8;
                 y += Alto + 6;
@@ -385,7 +390,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                 c->SetTop(y + 14);
             } else {
                 c->SetLeft(x);
-                c->SetTop(y);
+                c->SetTop(y + Desce);
             }
             c->SetWidth(std::min(c->Width(), l.Largura - 12));
             if (dynamic_cast<TcxDBRadioGroup*>(c)) c->SetWidth(l.Largura - 12);
@@ -675,6 +680,8 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
         Descricao->SetBounds(8, Panel14->Height() - 22, Panel14->Width() - 16, 17);
     }
     PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
+    // Reached by Tab where it stands, under the classification.
+    PisCofins->SetTabOrder(Achado<TWinControl>(this, "DBEdit16")->TabOrder() + 1);
     PisCofins->SetDataSource(P);
     PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
     // Lookup buttons beside their edits.

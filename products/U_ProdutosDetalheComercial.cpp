@@ -6,6 +6,7 @@
 #include "products/U_ProdutosDetalhe.h"
 
 #include <memory>
+#include <string_view>
 
 #include "common/U_ZEPRA.h"
 #include "forms/C_Base.h"
@@ -84,10 +85,13 @@ TcxGridDBTableView* Grade(TForm* Form, TWinControl* Pai, const std::string& Nome
     Nivel->SetGridView(View);
     View->OptionsView().SetGroupByBox(false);
     View->OptionsData().SetEditing(false);
+    // The columns share the grid's width, a description three times a code.
+    View->OptionsView().SetColumnAutoWidth(true);
     for (const TColunaGrade& c : Colunas) {
         TcxGridColumn* Coluna = View->CreateColumn();
         Coluna->SetName(c.Nome);
         Coluna->SetCaption(c.Caption);
+        Coluna->SetWidth(std::string_view(c.Campo) == "DESCRICAO" ? 300 : 100);
         Coluna->DataBinding().SetFieldName(c.Campo);
         Coluna->Options().SetEditing(false);
     }

@@ -222,6 +222,11 @@ void TF_ProdutosDetalhe::criaIdiomas() {
                                             "cxGridDBTableViewEmbalagensFoto", DSImagem, grdEmbalensFoto, 36);
     cxGridEmbalagemSecundariaDBTV = Grade(this, tabFichaEmbalagemSecundaria_, "cxGridEmbalagemSecundaria",
                                           "cxGridEmbalagemSecundariaDBTV", DSImagem, cxGridEmbalagemSecundaria, 36);
+    // Each grid stands at the top or left of its page: Tab reaches it before the memos.
+    for (TWinControl* Grade : {static_cast<TWinControl*>(cxGridTabelaNutricional), static_cast<TWinControl*>(grdFotos),
+                               static_cast<TWinControl*>(grdEmbalensFoto),
+                               static_cast<TWinControl*>(cxGridEmbalagemSecundaria)})
+        Grade->SetTabOrder(0);
     TcxGridColumn** Arquivos[] = {&cxGridDBColumn23, &cxGridDBColumnArquivoPrimaria, &cxGridDBColumnArquivoSecundaria};
     TcxGridDBTableView* Views[] = {cxGridDBTableViewFotos, cxGridDBTableViewEmbalagensFoto,
                                    cxGridEmbalagemSecundariaDBTV};

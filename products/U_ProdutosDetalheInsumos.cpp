@@ -126,7 +126,9 @@ void TF_ProdutosDetalhe::criaInsumos() {
         int Largura;
         bool Direita;
     };
-    for (const TColuna& c : {TColuna{"Item", 370, false}, TColuna{"Consumo Previsto", 90, true}, TColuna{"Und", 50, false},
+    // "Consumo Previsto" needs 96 pixels in the header's font: the item's
+    // column gives up the difference.
+    for (const TColuna& c : {TColuna{"Item", 364, false}, TColuna{"Consumo Previsto", 96, true}, TColuna{"Und", 50, false},
                              TColuna{"A cada", 65, false}, TColuna{"Consumo Teórico", 90, true},
                              TColuna{"Und", 50, false}, TColuna{"A cada", 65, false}}) {
         TTreeListColumn* k = TreeList1->Columns().Add();

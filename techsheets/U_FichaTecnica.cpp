@@ -137,6 +137,8 @@ TF_FichaTecnica::TF_FichaTecnica(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
 
     cxGrid1 = CriaControle<TcxGrid>(this, this, "cxGrid1", 0, 37, 760, 403);
     cxGrid1->SetAlign(TAlign::alClient);
+    // The grid before the tick buttons under it.
+    cxGrid1->SetTabOrder(Panel6->TabOrder());
     cxGrid1Level1 = cxGrid1->Levels().Add();
     cxGrid1Level1->SetName("cxGrid1Level1");
     DBTVFichaTecnica = cxGrid1->CreateView<TcxGridDBTableView>();

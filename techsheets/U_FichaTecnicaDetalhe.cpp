@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "common/U_ZEPRA.h"
@@ -275,8 +276,10 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
 
     // ---- header ----
     Panel1 = CriaControle<TPanel>(this, this, "Panel1", 0, 52, 812, 110);
-    auto Rotulo = [this](const std::string& Nome, const std::string& Texto, int Left, int Top, TWinControl* Foco) {
-        auto* l = CriaControle<TLabel>(this, Panel1, Nome, Left, Top, 100, 13);
+    // A label above its control, as wide as the control's column.
+    auto Rotulo = [this](const std::string& Nome, const std::string& Texto, int Left, int Top, TWinControl* Foco,
+                         int Width = 100) {
+        auto* l = CriaControle<TLabel>(this, Panel1, Nome, Left, Top, Width, 13);
         l->SetCaption(Texto);
         if (Foco) l->SetFocusControl(Foco);
         return l;
@@ -290,8 +293,8 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     };
     DBEdit4 = Edita("DBEdit4", "CODIGO_FICHA_TECNICA", 8, 20, 80);
     DBEdit4->SetTabOrder(0);
-    Rotulo("Label1", "Ficha Técnica", 8, 4, DBEdit4);
-    AdrockDBRadioGroup12 = CriaControle<TcxDBRadioGroup>(this, Panel1, "AdrockDBRadioGroup12", 96, 4, 260, 38);
+    Rotulo("Label1", "Ficha Técnica", 8, 4, DBEdit4, 84);
+    AdrockDBRadioGroup12 = CriaControle<TcxDBRadioGroup>(this, Panel1, "AdrockDBRadioGroup12", 96, 4, 260, 40);
     AdrockDBRadioGroup12->SetCaption("Tipo");
     AdrockDBRadioGroup12->Properties().SetColumns(2);
     AdrockDBRadioGroup12->Properties().Items().Add("Produto Acabado", "P");
@@ -301,12 +304,12 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     DBEdit1 = Edita("DBEdit1", "DESCRICAO", 8, 62, 420);
     Rotulo("Label2", "Descrição", 8, 46, DBEdit1);
     DBEdit2 = Edita("DBEdit2", "CODIGO_UNIDADE_MEDIDA", 436, 62, 60);
-    Rotulo("Label3", "Unidade Medida", 436, 46, DBEdit2);
+    Rotulo("Label3", "Unidade Medida", 436, 46, DBEdit2, 90);
     DBEdit2->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
     b_PesquisaUnidade = CriaControle<TSpeedButton>(this, Panel1, "b_PesquisaUnidade", 498, 61, 23, 22);
     b_PesquisaUnidade->OnClick = UI_METHOD(b_PesquisaUnidadeClick);
     DBEdit3 = Edita("DBEdit3", "FATOR", 530, 62, 90);
-    Rotulo("Label4", "Fator", 530, 46, DBEdit3);
+    Rotulo("Label4", "Fator", 530, 46, DBEdit3, 90);
     Rotulo("Label5", "Documento", 628, 46, nullptr);
     btnAdicDocumento = CriaControle<TSpeedButton>(this, Panel1, "btnAdicDocumento", 628, 61, 23, 22);
     btnAdicDocumento->SetCaption("+");
@@ -368,8 +371,10 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
         int Largura;
         TAlignment Alinhamento;
     };
-    for (const TColuna& c : {TColuna{"Item", 370, TAlignment::taLeftJustify},
-                             TColuna{"Consumo Previsto", 90, TAlignment::taRightJustify},
+    // "Consumo Previsto" needs 96 pixels in the header's font: the item's
+    // column gives up the difference.
+    for (const TColuna& c : {TColuna{"Item", 364, TAlignment::taLeftJustify},
+                             TColuna{"Consumo Previsto", 96, TAlignment::taRightJustify},
                              TColuna{"Und", 50, TAlignment::taLeftJustify},
                              TColuna{"A cada", 65, TAlignment::taLeftJustify},
                              TColuna{"Consumo Teórico", 90, TAlignment::taRightJustify},
@@ -401,11 +406,13 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     DBGrid3 = CriaControle<TDBGrid>(this, TabProcesso, "DBGrid3", 4, 4, 796, 344);
     DBGrid3->SetDataSource(DS_Processo);
     DBGrid3->SetReadOnly(true);
-    for (const auto& [Campo, Titulo] : std::vector<std::pair<const char*, const char*>>{
-             {"ID_PROCESSO", "Processo"}, {"DESCRICAO_PROCESSO", "Descrição"}, {"ORDEM", "Ordem"}}) {
+    // The description takes the room the codes leave.
+    for (const auto& [Campo, Titulo, Largura] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"ID_PROCESSO", "Processo", 80}, {"DESCRICAO_PROCESSO", "Descrição", 560}, {"ORDEM", "Ordem", 80}}) {
         TColumn* c = DBGrid3->Columns().Add();
         c->SetFieldName(Campo);
         c->Title().SetCaption(Titulo);
+        c->SetWidth(Largura);
     }
     DBGrid3->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
     b_AdicionaProcesso =
@@ -426,11 +433,12 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     TabConversao = Pagina("TabConversao", "Conversão de Unidades");
     DBGrid2 = CriaControle<TDBGrid>(this, TabConversao, "DBGrid2", 4, 4, 796, 344);
     DBGrid2->SetDataSource(DS_Unidade);
-    for (const auto& [Campo, Titulo] : std::vector<std::pair<const char*, const char*>>{
-             {"CODIGO_UNIDADE_MEDIDA", "Unidade"}, {"DESCRICAO_UNIDADE", "Descrição"}, {"FATOR", "Fator"}}) {
+    for (const auto& [Campo, Titulo, Largura] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"CODIGO_UNIDADE_MEDIDA", "Unidade", 80}, {"DESCRICAO_UNIDADE", "Descrição", 560}, {"FATOR", "Fator", 80}}) {
         TColumn* c = DBGrid2->Columns().Add();
         c->SetFieldName(Campo);
         c->Title().SetCaption(Titulo);
+        c->SetWidth(Largura);
         if (std::string(Campo) == "DESCRICAO_UNIDADE") c->SetReadOnly(true);
     }
     DBGrid2->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };

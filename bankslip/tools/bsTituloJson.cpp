@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -170,10 +171,20 @@ bool TextoSimples(std::string_view texto)
     return true;
 }
 
+// Whether the library writes the text, valid UTF-8, as it stands: it
+// escapes only quotes, backslashes and control characters (its dump keeps
+// every other character, 0x7F and letters beyond ASCII too).
+bool TextoSemEscape(std::string_view texto)
+{
+    for (const char c : texto)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+    return rtl::IsValidUtf8(texto);
+}
+
 // The text as the library's dump writes it, without the quotes around it.
 void EscreverConteudo(std::string& out, std::string_view texto)
 {
-    if (TextoSimples(texto)) {
+    if (TextoSimples(texto) || TextoSemEscape(texto)) {
         out.append(texto);
         return;
     }

@@ -6,7 +6,9 @@
 //   db_first_open first-tquery|first-sqlite FILE N   open to the first row only
 //   db_first_open first-sqlite-warm FILE N   the limit after an engine connection in its own process
 // Prints "<nanoseconds> <peak resident KB>" of the measured part.
-// The limit's statement is the engine's translation, made in a child process
+// The limit steps the engine's translation on SQLite set up as the engine
+// sets up its own connections (page cache, flags, pragmas); the statement is
+// the engine's translation, made in a child process
 // so that the limit opens its file as the first thing its process does with
 // SQLite, as the subject does (the -warm mode translates in its own process
 // first, which initialises SQLite and touches its code and memory before the
@@ -22,7 +24,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/PeakResident.h"
 #include "platform/db/DBTables.h"
+#include "platform/db/PageMemory.h"
 
 namespace {
 
@@ -115,9 +119,24 @@ std::string TranslatedApart(long rows) {
     return sql;
 }
 
-double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
+// SQLite as the engine sets it up: its page cache (the engine's page memory,
+// no page-cache buffer of SQLite's own), the connection's flags and pragmas.
+sqlite3* OpenTuned(const std::string& file) {
+    db::UsePageMemory();
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     sqlite3* h = nullptr;
-    sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    if (sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+        std::exit(2);
+    }
+    sqlite3_exec(h,
+                 "PRAGMA main.journal_mode = WAL; PRAGMA main.synchronous = NORMAL; PRAGMA case_sensitive_like = ON",
+                 nullptr, nullptr, nullptr);
+    return h;
+}
+
+double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
+    sqlite3* h = OpenTuned(file);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
@@ -132,24 +151,6 @@ double Sqlite(const std::string& file, const std::string& sql, bool firstOnly) {
     sqlite3_finalize(st);
     sqlite3_close(h);
     return sum;
-}
-
-// The peak resident size of this program. Linux carries the peak of the
-// process that started it over into getrusage's figure (the fork before the
-// exec), so a script that runs this would floor every figure at its own size:
-// VmHWM counts this program's memory alone.
-long PeakResidentKb() {
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-        std::fclose(f);
-        if (kb >= 0) return kb;
-    }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
 }
 
 }  // namespace
@@ -181,6 +182,6 @@ int main(int argc, char** argv) {
         sum = Sqlite(file, sql, first);
         ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
-    std::printf("%.0f %ld\n", ns, PeakResidentKb());
+    std::printf("%.0f %ld\n", ns, zbench::PeakResidentKb());
     return sum < 0 ? 1 : 0;
 }

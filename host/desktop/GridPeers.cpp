@@ -432,10 +432,17 @@ public:
   std::function<void(const QModelIndex&, QPoint, Qt::KeyboardModifiers)> OnPress;
   std::function<void(const QModelIndex&)> OnDoubleClick;
   std::function<void()> OnDropDownKey;
+  // The cells' area changed its size (the grid's own layout placed it).
+  std::function<void()> OnViewportResized;
   QString NoDataText;
   void Relayout() { updateGeometries(); }
 
 protected:
+  bool viewportEvent(QEvent* event) override {
+    bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize && OnViewportResized) OnViewportResized();
+    return handled;
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
     QPoint at = event->position().toPoint();
@@ -516,6 +523,10 @@ public:
       ui::TcxGridColumn* column = model_->Column(index.column());
       int row = index.row();
       GridGesture([column, row] { ui::Person::DblClickCell(column, row); });
+    };
+    // Column auto width shares out the cells' area as it is after layout.
+    table_->OnViewportResized = [this] {
+      if (view_ && view_->OptionsView().ColumnAutoWidth()) ApplyWidths();
     };
     table_->OnDropDownKey = [this] {
       ui::TcxCustomGridTableView* view = model_->View();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -103,7 +105,11 @@ bool TQtPrinterDialogs::Preview(textprint::TRDprint&, const textprint::TRelatori
     if (total == 0) return false;
     QDialog janela;
     janela.setWindowTitle("Visualizar");
-    janela.resize(1000, 800);
+    // As large as the screen allows, its frame included.
+    QSize tamanho(1000, 800);
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(16, 39));
+    janela.resize(tamanho);
     auto* imagem = new QLabel;
     imagem->setAlignment(Qt::AlignCenter);
     auto* rolagem = new QScrollArea;

@@ -341,6 +341,8 @@ Connection::~Connection() {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
+    sqlite3_finalize(mainVersion_);
+    sqlite3_finalize(sideVersion_);
     if (helper_) sqlite3_close_v2(helper_);
 }
 
@@ -488,6 +490,26 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ColumnsOf(const Trans
     return cols;
 }
 
+void Connection::KeepViewTypes(const std::string& view, const std::vector<std::pair<std::string, std::string>>& types) {
+    ExecRaw(db_, std::string("CREATE TABLE IF NOT EXISTS ") + EngineCatalog::kViewColumns +
+                     " (VIEW_NAME VARCHAR2(128) NOT NULL, COLUMN_NAME VARCHAR2(128) NOT NULL, DATA_TYPE VARCHAR2(128) NOT NULL,"
+                     " PRIMARY KEY (VIEW_NAME, COLUMN_NAME))");
+    auto run = [&](const std::string& sql, const std::string& name, const std::string* column, const std::string* type) {
+        sqlite3_stmt* st = NewStatement(db_, sql, 0);
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (column) sqlite3_bind_text(st, 2, column->c_str(), -1, SQLITE_TRANSIENT);
+        if (type) sqlite3_bind_text(st, 3, type->c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) Fail(db_, rc);
+    };
+    const std::string name = ora::UpperAscii(view);
+    run(std::string("DELETE FROM ") + EngineCatalog::kViewColumns + " WHERE VIEW_NAME = ?1", name, nullptr, nullptr);
+    for (const auto& [column, type] : types)
+        run(std::string("INSERT INTO ") + EngineCatalog::kViewColumns + " (VIEW_NAME, COLUMN_NAME, DATA_TYPE) VALUES (?1, ?2, ?3)",
+            name, &column, &type);
+}
+
 void Connection::ClearPools() {
     byText_.clear();
     once_ = TextEntry{};
@@ -508,6 +530,8 @@ void Connection::InvalidateCaches() {
 
 size_t Connection::CachedTranslations() const { return byText_.size(); }
 
+unsigned Connection::CatalogReads() const { return catalog_->Loads(); }
+
 size_t Connection::TranslationsFromShapes() const { return shapes_->Served(); }
 
 rtl::TDateTime Connection::SysDate() const {
@@ -519,8 +543,48 @@ rtl::TDateTime Connection::SysDate() const {
 
 void Connection::AddFetch(OpenFetch* fetch) {
     if (std::find(fetches_.begin(), fetches_.end(), fetch) != fetches_.end()) return;
-    if (fetches_.empty()) fetchThread_ = std::this_thread::get_id();
+    if (fetches_.empty()) {
+        fetchThread_ = std::this_thread::get_id();
+        // The snapshot this fetch began (every later one shares it while it is open).
+        if (!memory_) {
+            try {
+                fetchVersions_ = LatestVersions();
+            } catch (const std::exception&) {
+                fetchVersions_ = FileVersions{};
+            }
+        }
+    }
     fetches_.push_back(fetch);
+}
+
+Connection::FileVersions Connection::LatestVersions() {
+    sqlite3* h = Helper();
+    auto read = [&](sqlite3_stmt*& st, const char* sql) -> long long {
+        if (!st && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            return -1;
+        }
+        long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_reset(st);
+        return v;
+    };
+    FileVersions v;
+    v.Main = read(mainVersion_, "PRAGMA main.data_version");
+    v.Side = read(sideVersion_, (std::string("PRAGMA ") + ora::SideSchema() + ".data_version").c_str());
+    v.HelperChanges = sqlite3_total_changes64(h);
+    return v;
+}
+
+void Connection::CompleteStaleFetches() {
+    FileVersions now;
+    try {
+        now = LatestVersions();
+    } catch (const std::exception&) {
+        now = FileVersions{};
+    }
+    // A version that could not be read counts as changed.
+    if (now.Main < 0 || now.Side < 0 || !(now == fetchVersions_)) CompleteOwnFetches();
 }
 
 void Connection::RemoveFetch(OpenFetch* fetch) noexcept {
@@ -675,6 +739,8 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         // A name that did not resolve may belong to an object another
         // connection has just created: read the catalog again once.
         if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
+        // While no schema changed since the catalog was read, the name is unknown indeed.
+        if (!catalog_->Stale()) throw;
         catalog_->Invalidate();
         shapes_->Clear();
         t = translator_->TranslateUncached(sql);
@@ -918,6 +984,7 @@ long long Connection::Run(const std::shared_ptr<const Translation>& tp, std::vec
         return 0;
     case Translation::Kind::Ddl:
         for (const auto& s : t.DdlSql) ExecRaw(db_, s);
+        if (!t.View.empty()) KeepViewTypes(t.View, t.ColumnTypes);
         InvalidateCaches();
         return 0;
     case Translation::Kind::Lock:

@@ -150,12 +150,16 @@ public:
     void AddFetch(OpenFetch* fetch);
     void RemoveFetch(OpenFetch* fetch) noexcept;
     size_t OpenFetches() const { return fetches_.size(); }
+    // Times the connection has read the database's catalog (its schema
+    // objects): once, and again after DDL or a name another connection created.
+    unsigned CatalogReads() const;
     // Completes the open fetches a write on this connection meets: its own,
     // and for an in-memory database (where a reader holds off every writer)
     // those of the other connections on it opened in this thread. On a
     // file (WAL) the connection's open fetches are also completed before
-    // any other statement runs on it: they hold the snapshot every statement
-    // of the connection reads.
+    // any other statement runs on it once another connection has committed
+    // since the first of them began: they hold the snapshot every statement
+    // of the connection reads, which is then no longer the latest.
     void CompleteFetches();
 
 private:
@@ -211,6 +215,8 @@ private:
     void RethrowPending();
     void AfterStatement();
 
+    // Keeps the binder's types of a view's columns (see EngineCatalog::kViewColumns).
+    void KeepViewTypes(const std::string& view, const std::vector<std::pair<std::string, std::string>>& types);
     double NextVal(const std::string& sequence);
     void CreateSequence(const std::string& name, double start, double increment);
     void DropSequence(const std::string& name);
@@ -257,8 +263,20 @@ private:
     // open fetch holds: it would miss what other sessions committed since.
     // In memory no other session can commit while the fetch reads.
     void CompleteFetchesBeforeRead() {
-        if (!memory_ && !fetches_.empty()) [[unlikely]] CompleteOwnFetches();
+        if (!memory_ && !fetches_.empty()) [[unlikely]] CompleteStaleFetches();
     }
+    // The files as the autocommit connection sees them now: what other
+    // connections committed to each, and what it wrote itself.
+    struct FileVersions {
+        long long Main = -1, Side = -1, HelperChanges = -1;
+        bool operator==(const FileVersions&) const = default;
+    };
+    FileVersions LatestVersions();
+    // Completes the open fetches when the files changed since the first began.
+    void CompleteStaleFetches();
+    FileVersions fetchVersions_;  // as the first open fetch began
+    sqlite3_stmt* mainVersion_ = nullptr;
+    sqlite3_stmt* sideVersion_ = nullptr;
 };
 
 // A prepared statement. Created by Connection::Prepare; keeps its

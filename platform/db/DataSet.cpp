@@ -788,6 +788,15 @@ int TDataSet::RecordCount() const {
     return static_cast<int>(passed_ + visible_.size());
 }
 
+bool TDataSet::HasRecord(int recNo) const {
+    if (recNo < 1) return false;
+    // Rows a forward-only dataset passed are counted, as RecordCount does.
+    if (static_cast<size_t>(recNo) <= passed_) return true;
+    const size_t row = static_cast<size_t>(recNo) - passed_;
+    EnsureRows(row);
+    return row <= visible_.size();
+}
+
 [[gnu::hot]] bool TDataSet::IsEmpty() const {
     EnsureRows(1);
     return visible_.empty() && state_ != dsInsert;

@@ -234,6 +234,9 @@ public:
     bool CanModify() const override;
     // Counting reads every row still to come.
     int RecordCount() const override;
+    bool HasRecord(int recNo) const override;
+    // The rows read so far (a dataset reads its rows as they are asked for).
+    int RowsRead() const { return static_cast<int>(passed_ + visible_.size()); }
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;

@@ -82,6 +82,30 @@ void EngineCatalog::Load() const {
     }
     sqlite3_finalize(st);
     loaded_ = true;
+    ++loads_;
+    schemaVersion_ = SchemaVersion();
+}
+
+long long EngineCatalog::SchemaVersion() const {
+    // Both files' versions in one number: each grows with every change.
+    long long v = 0;
+    for (const char* sql : {"PRAGMA main.schema_version", "PRAGMA zside.schema_version"}) {
+        sqlite3_stmt* st = nullptr;
+        long long one = -1;
+        if (sqlite3_prepare_v2(conn_.Handle(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            one = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (one < 0) return -1;
+        v = v * 1000003 + one;
+    }
+    return v;
+}
+
+bool EngineCatalog::Stale() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!loaded_) return true;
+    const long long now = SchemaVersion();
+    return now < 0 || schemaVersion_ < 0 || now != schemaVersion_;
 }
 
 const ora::ObjectInfo* EngineCatalog::FindObject(std::string_view schema, std::string_view name) const {
@@ -146,6 +170,22 @@ const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physic
         }
     }
     sqlite3_finalize(st);
+    // A view's computed columns: the types kept when it was created.
+    bool untyped = false;
+    for (const auto& [name, type] : c.Types) untyped = untyped || type.empty();
+    if (untyped && schema == "main") {
+        const std::string sql2 = std::string("SELECT COLUMN_NAME, DATA_TYPE FROM main.") + kViewColumns + " WHERE VIEW_NAME = ?1";
+        st = nullptr;
+        if (sqlite3_prepare_v2(conn_.Handle(), sql2.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            const std::string up = ora::UpperAscii(table);
+            sqlite3_bind_text(st, 1, up.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                auto it = c.Types.find(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+                if (it != c.Types.end() && it->second.empty()) it->second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            }
+        }
+        sqlite3_finalize(st);
+    }
     return columns_.emplace(physical, std::move(c)).first->second;
 }
 

@@ -31,6 +31,16 @@ public:
     const std::vector<std::vector<std::string>>* UniqueKeys(const std::string& physical) const override;
 
     void Invalidate();
+    // Times the schema objects were read (once per connection until DDL).
+    unsigned Loads() const { return loads_; }
+    // Whether the files' schemas changed since they were read (another
+    // connection's DDL): a name that does not resolve may then be new.
+    bool Stale() const;
+
+    // The table of the main file that keeps the types of the views' computed
+    // columns, as the binder gave them when each view was created (SQLite
+    // keeps none for a column that is an expression).
+    static constexpr const char* kViewColumns = "ZP_VIEW_COLUMNS";
 
     // "ZEPRA_VEN__PRODUTO" -> "ZEPRA_VEN.PRODUTO"; other names unchanged.
     static std::string ObjectNameOf(std::string physical);
@@ -64,6 +74,10 @@ private:
     std::set<std::string> schemas_;
     mutable std::recursive_mutex mutex_;
     mutable bool loaded_ = false;
+    mutable unsigned loads_ = 0;
+    // The files' schema versions when the objects were read.
+    long long SchemaVersion() const;
+    mutable long long schemaVersion_ = -1;
     // Both are looked up by views (std::less<>), with no key string built.
     mutable std::map<std::string, ora::ObjectInfo, std::less<>> objects_;           // by upper physical name (no prefix)
     mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys

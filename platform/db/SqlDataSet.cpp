@@ -354,6 +354,25 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
 
 void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(*conn_, raw, rc), true); }
 
+int TSQLDataSet::CountRecords() const {
+    if (!Active() || !Fetching() || !conn_ || State() != dsBrowse || UpdatesPending()) return RecordCount();
+    if (engineCount_ < 0) {
+        try {
+            auto st = conn_->Prepare("SELECT COUNT(*) FROM (" + StatementText() + ")");
+            params_.BindTo(*st);
+            st->Execute();
+            engineCount_ = st->Next() ? st->ColumnInt64(0) : 0;
+            st->Close();
+        } catch (const std::exception&) {
+            // A statement the engine cannot count as a subquery: its rows count.
+            return RecordCount();
+        }
+    }
+    // Rows read since may have ended the fetch: then they are the count.
+    if (!Fetching()) return RecordCount();
+    return static_cast<int>(std::max<long long>(engineCount_, StoredRowCount()));
+}
+
 [[gnu::hot]] void TSQLDataSet::InternalOpen(bool defineFields) {
     // A close released the last open's fetch: only a refresh finds one here.
     if (fetch_ || fetchError_) [[unlikely]] {
@@ -364,6 +383,7 @@ void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(
     } else {
         SetFetching(false);
     }
+    engineCount_ = -1;
     if (defineFields || !conn_) conn_ = AcquireConnection();
     if (defineFields && OpenKept()) [[likely]] return;
     OpenStatement(defineFields);

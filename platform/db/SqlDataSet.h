@@ -75,6 +75,12 @@ public:
     bool AutoRefresh() const { return autoRefresh_; }
     void SetAutoRefresh(bool value) { autoRefresh_ = value; }
 
+    // While rows remain to be read, the engine counts the statement's rows
+    // (a COUNT over the same statement and values, once per open) instead
+    // of reading them all; RecordCount once every row was read, or while
+    // the cache holds changes not applied.
+    int CountRecords() const override;
+
     // The engine connection of the open dataset (nullptr when closed).
     const std::shared_ptr<Connection>& EngineConnection() const { return conn_; }
     // Runs one statement of this dataset's writes with the given values;
@@ -103,6 +109,7 @@ protected:
         if (fetch_) [[unlikely]] ReleaseFetch();
         if (fetchError_) [[unlikely]] fetchError_ = nullptr;
         SetFetching(false);
+        engineCount_ = -1;
         conn_.reset();
     }
     void FetchRows(size_t count) override;
@@ -226,6 +233,7 @@ private:
     bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
     // The RowTypesVersion the Fits flags of fetchReads_ were set for (0: none).
     std::uint64_t fitsVersion_ = 0;
+    mutable long long engineCount_ = -1;  // the engine's count of this open's rows, -1 when not asked
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;
     // Where the parameters go in the kept query's SQLite statements, made

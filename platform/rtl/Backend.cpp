@@ -35,23 +35,31 @@ std::string BackendFolder() {
 }
 
 void* OpenBackend(const void* anchor, const char* fileName, const char* entryName, std::string& error) {
+    void* handle = nullptr;
+    return OpenBackend(anchor, fileName, entryName, error, handle);
+}
+
+void* OpenBackend(const void* anchor, const char* fileName, const char* entryName, std::string& error,
+                  void*& handle) {
+    handle = nullptr;
     std::string folder = BackendFolder();
     if (folder.empty()) folder = FolderOf(anchor);
     const std::string path = folder.empty() ? std::string(fileName) : folder + "/" + fileName;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
         const char* why = dlerror();
         error = "The library " + std::string(fileName) + " cannot be loaded from " +
                 (folder.empty() ? std::string("the library path") : folder) + ": " + (why ? why : "unknown error");
         return nullptr;
     }
     dlerror();
-    void* entry = dlsym(handle, entryName);
+    void* entry = dlsym(library, entryName);
     if (entry == nullptr) {
         error = "The library " + path + " lacks its entry point " + entryName;
-        dlclose(handle);
+        dlclose(library);
         return nullptr;
     }
+    handle = library;
     using Entry = void* (*)();
     void* table = reinterpret_cast<Entry>(entry)();
     if (table == nullptr) {

@@ -15,6 +15,11 @@ namespace rtl {
 // `error` a text naming the file and why it could not be used (the loader's
 // own text names a library the backend needs and lacks).
 void* OpenBackend(const void* anchor, const char* fileName, const char* entryName, std::string& error);
+// The same for a library its caller closes again: `handle` gets its dlopen
+// handle whenever the library stays open (nullptr when it was not opened or
+// was closed again), for dlclose once nothing of it is in use.
+void* OpenBackend(const void* anchor, const char* fileName, const char* entryName, std::string& error,
+                  void*& handle);
 
 // OpenBackend for a layer that raises its own error type with that text.
 template <class Error>

@@ -3,6 +3,8 @@
 #include "platform/rtl/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace rtl {
 namespace {
@@ -189,13 +191,59 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
+namespace {
+
+// Whether the eight bytes at p are all ASCII.
+bool EightAscii(const char* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    return (eight & 0x8080808080808080ULL) == 0;
+}
+
+// The UTF-8 bytes of a Windows-1252 byte above 0x7F, less the one it takes
+// there.
+std::size_t Cp1252Extra(unsigned char b) {
+    return b <= 0x9F && Cp1252High[b - 0x80] >= 0x800 ? 2 : 1;
+}
+
+}  // namespace
+
 std::string Cp1252ToUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char ch : s) {
-        unsigned char b = static_cast<unsigned char>(ch);
-        char32_t c = b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : b;
-        AppendUtf8(out, c);
+    // Measured first, then written in place; runs of ASCII eight bytes at a
+    // time.
+    std::size_t size = s.size();
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && EightAscii(s.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(s[i++]);
+        if (b >= 0x80) size += Cp1252Extra(b);
+    }
+    std::string out(size, '\0');
+    char* o = out.data();
+    for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && EightAscii(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
+        const char ch = s[i++];
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            *o++ = ch;
+            continue;
+        }
+        // Every character of the code page lies in the first plane.
+        const char32_t c = b <= 0x9F ? Cp1252High[b - 0x80] : b;
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }

@@ -63,6 +63,13 @@ public:
     // The field of that name (any case), or nullptr.
     virtual IField* FindField(const std::string& name) = 0;
     virtual int RecordCount() const = 0;
+    // Whether there is a row recNo (as RecordCount counts them), reading on
+    // to it and no further.
+    virtual bool HasRecord(int recNo) const { return recNo >= 1 && recNo <= RecordCount(); }
+    // The rows RecordCount would give, counted without reading and keeping
+    // every row where the dataset can (a grid that shows its rows as they
+    // are scrolled to needs only their number).
+    virtual int CountRecords() const { return RecordCount(); }
     virtual int RecNo() const = 0;
     virtual void SetRecNo(int recNo) = 0;
     virtual bool Bof() const = 0;

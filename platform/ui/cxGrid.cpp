@@ -631,6 +631,13 @@ int TcxGridDataController::RecordCount() const {
 void TcxGridDataController::EnsureRows() const {
     if (rowsValid_) return;
     rows_.clear();
+    if (mode_.GridMode()) {
+        // Row i is record i: the rows are read as they are shown, and their
+        // number is counted when it is asked for (RowCount).
+        gridRows_ = -1;
+        rowsValid_ = true;
+        return;
+    }
     int count = RecordCount();
     rows_.reserve(static_cast<size_t>(count));
     bool local = !mode_.GridMode();
@@ -659,30 +666,42 @@ void TcxGridDataController::EnsureRows() const {
 
 int TcxGridDataController::RowCount() const {
     EnsureRows();
-    return static_cast<int>(rows_.size());
+    if (!mode_.GridMode()) return static_cast<int>(rows_.size());
+    if (gridRows_ < 0) {
+        IDataSet* ds = DataSet();
+        gridRows_ = ds ? ds->CountRecords() : 0;
+    }
+    return gridRows_;
+}
+
+bool TcxGridDataController::GridHasRow(int rowIndex) const {
+    IDataSet* ds = DataSet();
+    return rowIndex >= 0 && ds && ds->HasRecord(rowIndex + 1);
 }
 
 int TcxGridDataController::RowRecordIndex(int rowIndex) const {
     EnsureRows();
+    if (mode_.GridMode()) return GridHasRow(rowIndex) ? rowIndex : -1;
     return rowIndex >= 0 && rowIndex < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(rowIndex)] : -1;
 }
 
 int TcxGridDataController::GetRowIndexByRecordIndex(int recordIndex) const {
     if (recordIndex < 0) return -1;
     EnsureRows();
+    if (mode_.GridMode()) return GridHasRow(recordIndex) ? recordIndex : -1;
     auto it = std::find(rows_.begin(), rows_.end(), recordIndex);
     return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
 }
 
 int TcxGridDataController::FocusedRecordIndex() const {
     IDataSet* ds = DataSet();
-    if (!ds || ds->RecordCount() == 0 || ds->RecNo() < 1) return -1;
+    if (!ds || ds->RecNo() < 1 || !ds->HasRecord(1)) return -1;
     return ds->RecNo() - 1;
 }
 
 void TcxGridDataController::SetFocusedRecordIndex(int recordIndex) {
     IDataSet* ds = DataSet();
-    if (!ds || recordIndex < 0 || recordIndex >= ds->RecordCount() || recordIndex == FocusedRecordIndex()) return;
+    if (!ds || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || recordIndex == FocusedRecordIndex()) return;
     ds->SetRecNo(recordIndex + 1);
 }
 
@@ -696,7 +715,7 @@ void TcxGridDataController::SetFocusedRowIndex(int rowIndex) {
 rtl::Variant TcxGridDataController::RawValue(int recordIndex, const TcxGridColumn& column) const {
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || recordIndex >= ds->RecordCount() || !ds->FindField(name))
+    if (!ds || name.empty() || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || !ds->FindField(name))
         return rtl::Null();
     return ds->ValueAt(recordIndex + 1, name);
 }
@@ -713,7 +732,7 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, int itemIndex) 
     if (column.DataBinding().ValueTypeAssigned()) return rtl::VarToStr(Values(recordIndex, itemIndex));
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || recordIndex >= ds->RecordCount() || !ds->FindField(name))
+    if (!ds || name.empty() || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || !ds->FindField(name))
         return {};
     return ds->DisplayTextAt(recordIndex + 1, name);
 }
@@ -751,7 +770,7 @@ void TcxGridDataController::Append() {
 
 void TcxGridDataController::DeleteFocused() {
     IDataSet* ds = DataSet();
-    if (ds && ds->RecordCount() > 0) ds->Delete();
+    if (ds && ds->HasRecord(1)) ds->Delete();
 }
 
 void TcxGridDataController::GotoFirst() {
@@ -914,10 +933,8 @@ int TcxGridViewData::RecordCount() const { return view_.DataController().RowCoun
 TcxCustomGridRecord* TcxGridViewData::Records(int index) const {
     int record = view_.DataController().RowRecordIndex(index);
     if (record < 0) ListError(index);
-    if (cache_.size() != static_cast<size_t>(RecordCount())) {
-        cache_.clear();
-        cache_.resize(static_cast<size_t>(RecordCount()));
-    }
+    // Made as they are asked for; a change of the rows clears them (RowsChanged).
+    if (cache_.size() <= static_cast<size_t>(index)) cache_.resize(static_cast<size_t>(index) + 1);
     auto& slot = cache_[static_cast<size_t>(index)];
     if (!slot) slot = std::make_unique<TcxCustomGridRecord>(view_, index, record);
     return slot.get();
@@ -1097,7 +1114,8 @@ std::string TcxCustomGridTableView::GroupByBoxText() const {
 }
 
 std::string TcxCustomGridTableView::NoDataText() const {
-    return dataController_.RowCount() == 0 ? optionsView_.NoDataToDisplayInfoText() : std::string();
+    // A first row is enough to know (in grid mode the rows are not counted for it).
+    return dataController_.RowRecordIndex(0) < 0 ? optionsView_.NoDataToDisplayInfoText() : std::string();
 }
 
 bool TcxCustomGridTableView::Showing() const { return grid_ && grid_->Showing() && grid_->ActiveView() == this; }
@@ -1120,7 +1138,8 @@ void TcxCustomGridTableView::FocusedRecordMoved() {
     if (editing_) CancelEditText();   // the typed text was for the row left
     ViewChanged("FocusedRecord");
     if (!EventsActive()) return;
-    bool hadPrevious = previous >= 0 && previous < dataController_.RecordCount();
+    IDataSet* ds = dataController_.DataSet();
+    bool hadPrevious = previous >= 0 && ds && ds->HasRecord(previous + 1);
     TcxCustomGridRecord before(*this, dataController_.GetRowIndexByRecordIndex(previous), previous);
     TcxCustomGridRecord after(*this, dataController_.GetRowIndexByRecordIndex(now), now);
     OnFocusedRecordChanged(this, hadPrevious ? &before : nullptr, now >= 0 ? &after : nullptr, false);

@@ -537,6 +537,9 @@ private:
     bool pendingChange_ = false;
     mutable bool rowsValid_ = false;
     mutable std::vector<int> rows_;   // record index of each row (not in grid mode)
+    mutable int gridRows_ = -1;       // in grid mode: the dataset's rows, -1 until counted
+    // In grid mode: whether the dataset has the row (read up to it, no further).
+    bool GridHasRow(int rowIndex) const;
 };
 
 // ---- Options of a view ------------------------------------------------------------------

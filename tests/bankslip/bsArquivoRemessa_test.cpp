@@ -86,6 +86,42 @@ TEST(ArquivoRemessa, BlankFieldsAreWhatTrimTakesAway)
     }
 }
 
+// Positions count characters as UTF-16 counts them, whatever a line holds:
+// every field of every line is the text's own Copy of it, and a number
+// after accented letters is read at its column.
+TEST(ArquivoRemessa, FieldsCountCharactersAsUtf16Does)
+{
+    const std::vector<std::string> casos = {
+        "",
+        "plain 12",
+        "Ção € 12 ÿ",                    // two and three bytes a character
+        "AÇ\xF0\x9F\x98\x80Z 12 é",      // a character beyond the first plane: two code units
+        "A\xC3",                         // a sequence cut short at the end
+        "A\xC0\x80" "B\xE0\x9F\xBF" "C", // sequences longer than their character needs
+        "A\xED\xA0\x80" "B \xFF",        // a surrogate written in UTF-8, a byte UTF-8 never holds
+        "\xEF\xBF\xBD 12",               // U+FFFD itself
+    };
+    TStringList linhas;
+    for (const std::string& s : casos) linhas.Add(s);
+    for (int i = 0; i < linhas.Count(); ++i) {
+        const std::string& s = linhas[i];
+        const TLinhaRetorno linha(linhas, i);
+        const int tamanho = Length(s);
+        EXPECT_EQ(linha.Tamanho(), tamanho) << s;
+        for (int posicao = 0; posicao <= tamanho + 1; ++posicao)
+            for (int comprimento = -1; comprimento <= tamanho + 1; ++comprimento) {
+                const std::string esperado = Copy(s, posicao, comprimento);
+                EXPECT_EQ(linha.Texto(posicao, comprimento), esperado) << s << " " << posicao << " " << comprimento;
+                EXPECT_EQ(linha.Campo(posicao, comprimento), esperado) << s << " " << posicao << " " << comprimento;
+                EXPECT_EQ(linha.Aparado(posicao, comprimento), Trim(esperado)) << s;
+            }
+        const int numero = Pos("12", s);
+        if (numero > 0) {
+            EXPECT_EQ(linha.Inteiro(numero, 2, "Numero"), 12) << s;
+        }
+    }
+}
+
 // A file read in blocks (LerArquivoLinhas), or indexed and read line by line
 // (TLinhasRetorno::Arquivo), gives the lines the whole bytes decode to, also
 // where a break or a line straddles the blocks of a file of more than 1 MB.

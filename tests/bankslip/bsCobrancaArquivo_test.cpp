@@ -12,8 +12,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace rtl;
 
@@ -221,6 +225,112 @@ TEST_F(DriverCobranca, LayoutIsToldByTheFirstLine)
         EXPECT_EQ(MensagemDe([&] { cobranca.LerRetorno(); }), caso.Mensagem);
         EXPECT_EQ(cobranca.LayoutArquivo, caso.Layout) << caso.Mensagem;
         EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    }
+}
+
+// The record with the texts put at their columns (counted in characters):
+// each replaces as many blanks as it has characters, however many bytes it
+// takes, so the record keeps its width. Put from the last column back, each
+// lands where everything before it is still one byte a character.
+std::string Acentuado(std::string registro, std::vector<std::pair<int, std::string>> textos)
+{
+    std::sort(textos.begin(), textos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [posicao, texto] : textos)
+        registro.replace(static_cast<std::size_t>(posicao - 1), static_cast<std::size_t>(Length(texto)), texto);
+    return registro;
+}
+
+// Accented texts in every return layout, read from a file in the banks' code
+// page, from a file signed as UTF-8 and from lines already read: the names
+// and texts come out as written, and every field after an accented letter
+// (amounts, dates, codes, later texts) is read at its own column.
+TEST_F(DriverCobranca, AccentedTextsAreReadInEveryLayout)
+{
+    // The payee fills its field; the euro sign (0x80) takes three bytes in UTF-8.
+    const std::string cedente = "FRIGORÍFICOS SÃO JOÃO € IRMÃOS";
+    // The second name is longer than the 400-column field, cut after an accent.
+    const std::vector<std::string> sacados = {"JOSÉ DA CONCEIÇÃO ARAÚJO", "AÇOUGUE ÿ MÜLLER DE ASSUNÇÃO ÉÇ"};
+    const std::string seuNumero = "PED-ÇÃO-1001";
+    struct TLayout {
+        const char* Nome;
+        std::vector<std::string> Linhas;
+        int LarguraNome;  // a 400-column name keeps its blanks, a 240-column one is trimmed
+    };
+    auto detalhe400 = [&](const std::string& detalhe, int seu, const std::string& sacado) {
+        return Acentuado(detalhe, {{seu, seuNumero}, {325, Copy(sacado, 1, 30)}});
+    };
+    auto segmentoT = [&](const std::string& sacado) {
+        return Acentuado(SegmentoT(), {{59, Copy(seuNumero, 1, 11)}, {149, sacado}, {214, "MOTIVO É Ç"}});
+    };
+    const std::vector<TLayout> layouts = {
+        {"341", {Acentuado(HeaderRetorno341(), {{47, cedente}}), detalhe400(DetalheRetorno341(), 38, sacados[0]),
+                 detalhe400(DetalheRetorno341(), 38, sacados[1]), Trailer400()}, 30},
+        {"653", {Acentuado(HeaderRetorno341("653"), {{47, cedente}}), detalhe400(DetalheRetorno341(), 38, sacados[0]),
+                 detalhe400(DetalheRetorno341(), 38, sacados[1]), Trailer400()}, 30},
+        {"104/400", {Acentuado(::Header400(), {{47, cedente}}), detalhe400(::Detalhe400(), 38, sacados[0]),
+                     detalhe400(::Detalhe400(), 38, sacados[1]), Trailer400()}, 30},
+        {"104/240", {Acentuado(Header240(), {{73, cedente}}), Lote240(), segmentoT(sacados[0]), SegmentoU(),
+                     segmentoT(sacados[1]), SegmentoU(), TrailerLote240(), TrailerArquivo240()}, 0},
+    };
+    // Text as the readers give it: trimmed, or fitted to the field's width.
+    auto largura = [](const std::string& texto, int caracteres) {
+        if (caracteres == 0) return Trim(texto);
+        const std::u16string u = Utf8ToUtf16(texto).substr(0, static_cast<std::size_t>(caracteres));
+        return Utf16ToUtf8(u + std::u16string(static_cast<std::size_t>(caracteres) - u.size(), u' '));
+    };
+    for (const TLayout& layout : layouts) {
+        for (const std::string& linha : layout.Linhas)
+            ASSERT_EQ(Length(linha), Length(layout.Linhas[0])) << layout.Nome << ": " << linha;
+        TStringList lista;
+        for (const std::string& linha : layout.Linhas) lista.Add(linha);
+        std::string assinado = "\xEF\xBB\xBF";
+        for (const std::string& linha : layout.Linhas) assinado += linha + "\r\n";
+        std::ofstream(pasta.Arquivo("RETUTF8.TXT"), std::ios::binary) << assinado;
+
+        struct TOrigem {
+            const char* Nome;
+            std::function<bool(TbsCobranca&)> Ler;
+        };
+        const std::vector<TOrigem> origens = {
+            {"Windows-1252 file",
+             [&](TbsCobranca& c) {
+                 c.NomeArquivo = Escrever("RET1252.TXT", layout.Linhas);
+                 return c.LerRetorno();
+             }},
+            {"UTF-8 file",
+             [&](TbsCobranca& c) {
+                 c.NomeArquivo = pasta.Arquivo("RETUTF8.TXT");
+                 return c.LerRetorno();
+             }},
+            {"lines", [&](TbsCobranca& c) { return LerRetornoCobranca(c, lista); }},
+        };
+        for (const TOrigem& origem : origens) {
+            const std::string caso = std::string(layout.Nome) + ", " + origem.Nome;
+            TbsCobranca cobranca;
+            ASSERT_TRUE(origem.Ler(cobranca)) << caso;
+            EXPECT_EQ(cobranca.NumeroArquivo, 42) << caso;
+            EXPECT_EQ(cobranca.DataArquivo, EncodeDate(2025, 3, 15)) << caso;
+            ASSERT_EQ(cobranca.Titulos.Count(), 2) << caso;
+            for (int i = 0; i < 2; ++i) {
+                const TbsTitulo& t = cobranca.Titulos[i];
+                EXPECT_EQ(t.Cedente.Nome, cedente) << caso;
+                EXPECT_EQ(t.Sacado.Nome, largura(sacados[static_cast<std::size_t>(i)], layout.LarguraNome)) << caso;
+                EXPECT_EQ(t.ValorDocumento, Currency(1234.56)) << caso;
+                EXPECT_EQ(t.ValorDespesaCobranca, Currency(2.5)) << caso;
+                if (layout.LarguraNome == 0) {
+                    EXPECT_EQ(t.SeuNumero, Copy(seuNumero, 1, 11)) << caso;
+                    EXPECT_EQ(t.NossoNumero, "0000001001") << caso;
+                    EXPECT_EQ(t.MotivoRejeicaoComando, "MOTIVO É Ç") << caso;
+                    EXPECT_EQ(t.DataVencimento, EncodeDate(2025, 4, 14)) << caso;
+                    EXPECT_EQ(t.DataCredito, EncodeDate(2025, 4, 16)) << caso;
+                } else {
+                    EXPECT_EQ(t.SeuNumero, largura(seuNumero, 25)) << caso;
+                    EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado) << caso;
+                    VerificarValoresRetorno(t);
+                    EXPECT_EQ(t.DataCredito, EncodeDate(2025, 4, 16)) << caso;
+                }
+            }
+        }
     }
 }
 

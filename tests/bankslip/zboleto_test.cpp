@@ -273,7 +273,8 @@ TEST(TituloParaJson, WritesAmountsAndTextsAsTheLibraryDoes)
                                      -999999999999LL, -1000000000000LL, 3, 12345678, -7};
     const char* textos[] = {"", "A", "JOSE DA SILVA ARAUJO", "PED-00000001             ", "aspas \"no meio\"",
                             "barra \\ invertida", "tab\tno meio", "\x7F", "abcdefg\x01", "Açougue São José",
-                            "~ 0123456789 ~"};
+                            "~ 0123456789 ~", "Açougue \"São\" José", "€ ÿ \x7F é", "é\x01", "emoji 😀",
+                            "\xEF\xBF\xBD"};
     for (const std::int64_t bruto : quantias) {
         for (const char* texto : textos) {
             TbsTitulo t;

@@ -3,8 +3,8 @@
 // navigation and searches read what they reach, counting and Last read the
 // rest. An open fetch holds a read on its
 // session, so the session completes it before it writes, locks or ends a
-// transaction, and on a file before any other statement; closing, freeing
-// and a failing row each end the fetch cleanly.
+// transaction, and on a file before any other statement once another session
+// has committed; closing, freeing and a failing row each end the fetch cleanly.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -300,6 +300,7 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
          "NOME:1=b"},
         {"one parameter fewer", nullptr, reopen([](TQuery& q) { q.Params().Delete(0); q.ParamByName("K")->SetAsInteger(3); }),
          "NOME:1=c"},
+        // The other query's fetch stays open: no other session committed since it began.
         {"an unfinished fetch on the session", nullptr,
          [&](TQuery& q) {
              other->Close();
@@ -307,7 +308,7 @@ TEST_F(FetchTest, AKeyedQueryOpenedAgainEndsAsAnOrdinaryOpen) {
              other->Next();
              key(3)(q);
          },
-         "fetches=0"},
+         "fetches=1"},
         {"in a transaction that changed the row",
          [&] {
              conn_->StartTransaction();
@@ -397,6 +398,105 @@ TEST_F(FetchTest, WhatNeedsTheWholeResultReadsTheRest) {
         q->Close();
         EXPECT_EQ(conn_->OpenFetches(), 0u);
     }
+}
+
+TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
+    conn_->Execute(
+        "CREATE VIEW ZEPRA.V_CLAUSULA AS SELECT C.CHAVE, DECODE(C.NUMERO, 10, 'DEZ', 'OUTRO') NOME, "
+        "CAST(NULL AS VARCHAR2(60)) VAZIO, NVL((SELECT MAX(D.CARACTER) FROM ZEPRA.CLAUSULA_IN D WHERE D.CHAVE = C.CHAVE), 'X') MAIOR, "
+        "DECODE(C.CHAVE, 1, 1, 0) PRIMEIRA, C.CARACTER || '!' GRITO, C.NUMERO * 2 DOBRO FROM ZEPRA.CLAUSULA_IN C");
+    struct Case {
+        const char* column;
+        TFieldType type;
+        int size;  // of a text field; 0: any
+    };
+    const Case cases[] = {
+        {"NOME", ftString, 0},   {"VAZIO", ftString, 60}, {"MAIOR", ftString, 0},
+        {"PRIMEIRA", ftFloat, 0}, {"GRITO", ftString, 0}, {"DOBRO", ftFloat, 0},
+    };
+    // This session, and a session that reads the catalog afresh.
+    auto other = conn_->OpenAnother();
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        auto* q = ui::Create<TQuery>(owner_.get());
+        if (session == 1) {
+            auto* second = ui::Create<TDatabase>(owner_.get());
+            second->SetDatabaseName("Segunda");
+            second->SetHandle(other.get());
+            q->SetDatabaseName("Segunda");
+        } else {
+            q->SetDatabaseName("Data_Base");
+        }
+        q->SQL().SetText("SELECT V.CHAVE, V.NOME, V.VAZIO, V.MAIOR, V.PRIMEIRA, V.GRITO, V.DOBRO FROM ZEPRA.V_CLAUSULA V ORDER BY V.CHAVE");
+        q->Open();
+        EXPECT_EQ(q->RowsRead(), 2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            EXPECT_EQ(q->FieldByName(c.column)->DataType(), c.type);
+            if (c.size) EXPECT_EQ(q->FieldByName(c.column)->Size(), c.size);
+        }
+        EXPECT_EQ(q->FieldByName("NOME")->AsString(), "DEZ");
+        EXPECT_EQ(q->FieldByName("PRIMEIRA")->AsInteger(), 1);
+        EXPECT_EQ(q->RecordCount(), kRows);
+        q->Close();
+    }
+}
+
+TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
+    // A row of its own place, and the number of rows counted by the engine:
+    // neither reads the rows between.
+    constexpr int kMany = 2000;
+    AddRows(kRows + 1, kMany);
+    TQuery* q = HalfFetched();
+    const int read = q->RowsRead();
+    EXPECT_LT(read, 100);
+    EXPECT_TRUE(q->HasRecord(5));
+    EXPECT_FALSE(q->HasRecord(0));
+    EXPECT_EQ(q->CountRecords(), kMany);
+    EXPECT_EQ(q->CountRecords(), kMany);
+    EXPECT_EQ(q->RowsRead(), read);
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_TRUE(q->HasRecord(500));
+    EXPECT_LT(q->RowsRead(), 600);
+    EXPECT_FALSE(q->HasRecord(kMany + 1));
+    EXPECT_EQ(q->RowsRead(), kMany);
+    EXPECT_EQ(q->CountRecords(), kMany);
+    q->Close();
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE > :N", {{"N", kRows}});
+    // A row posted to the cache counts as RecordCount counts it.
+    TQuery* cached = Query();
+    cached->SetCachedUpdates(true);
+    cached->Open();
+    cached->Append();
+    cached->FieldByName("CHAVE")->SetAsInteger(kRows + 1);
+    cached->Post();
+    EXPECT_EQ(cached->CountRecords(), kRows + 1);
+    cached->CancelUpdates();
+}
+
+TEST_F(FetchTest, ReadsOfTheSessionKeepItsOpenFetchWhileNoOtherSessionCommits) {
+    auto other = conn_->OpenAnother();
+    TQuery* q = HalfFetched();
+    TQuery* r = Query("SELECT NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 20");
+    for (int i = 0; i < 3; ++i) {
+        r->Close();
+        r->Open();
+        EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), 200);
+    }
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    const int read = q->RowsRead();
+    EXPECT_LT(read, kRows);
+    // Another session's read changes nothing either; its commit does.
+    other->Prepare("SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN")->Execute();
+    r->Close();
+    r->Open();
+    EXPECT_EQ(conn_->OpenFetches(), 1u);
+    EXPECT_EQ(q->RowsRead(), read);
+    other->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 7 WHERE CHAVE = 20");
+    r->Close();
+    r->Open();
+    EXPECT_EQ(r->FieldByName("NUMERO")->AsInteger(), 7);
+    EXPECT_EQ(Numbers(*q), Expected());
 }
 
 TEST_F(FetchTest, TheSessionCompletesItsOpenFetchesBeforeItWrites) {

@@ -60,6 +60,26 @@ TEST_F(EngineTest, DmlForms) {
     EXPECT_FALSE(db_->InTransaction());
 }
 
+TEST_F(EngineTest, ACountOfAnOrderedQueryCountsWithoutTheOrder) {
+    // The order of a counted query changes no count: it goes, and the count
+    // is that of the rows; with ROWNUM the order decides the rows, and stays.
+    struct Case {
+        const char* sql;
+        bool ordered;  // the translation keeps an ORDER BY
+        const char* count;
+    };
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM (SELECT E.UF, UPPER(E.NOME) N FROM ZEPRA_MAT.ESTADO E ORDER BY E.NOME)", false, "2"},
+        {"SELECT COUNT(*) FROM (SELECT UF, NOME FROM ZEPRA_MAT.ESTADO WHERE ROWNUM <= 1 ORDER BY NOME)", true, "1"},
+        {"SELECT COUNT(UF) FROM (SELECT UF, NOME FROM ZEPRA_MAT.ESTADO ORDER BY NOME)", true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(db_->Translate(c.sql).find("ORDER BY") != std::string::npos, c.ordered);
+        EXPECT_EQ(Rows(*db_, c.sql), std::vector<std::string>{c.count});
+    }
+}
+
 TEST_F(EngineTest, TextsWrittenIntoDateAndNumberColumnsConvert) {
     // The IN-list routine binds every value as text; the column's type decides.
     const char* insert = "INSERT INTO ZEPRA.CLAUSULA_IN ( CHAVE , %s ) VALUES ( :CHAVE , :DADOS )";

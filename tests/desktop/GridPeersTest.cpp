@@ -308,6 +308,38 @@ TEST_F(GridPeerTest, TheViewsChangesReachTheTable) {
   EXPECT_EQ(table->model()->columnCount(), 0);
 }
 
+// A grid that fills its window and shares its width among its columns gets
+// its columns' widths from the cells' area as the window's layout leaves it,
+// not from the size it had when it was made.
+TEST_F(GridPeerTest, AnAutoWidthGridFillingItsWindowSharesTheWindowsWidth) {
+  TOwned<TForm> form(Create<TForm>(nullptr));
+  form->SetDesignName("F_Fichas");
+  form->SetBounds(0, 0, 640, 300);
+  auto* grid = Add<TcxGrid>(form.get(), form.get(), "cxGrid1");
+  grid->SetBounds(0, 0, 100, 100);
+  grid->SetAlign(TAlign::alClient);
+  auto* view = grid->CreateView<TcxGridDBTableView>();
+  grid->Levels().Add()->SetGridView(view);
+  view->DataController().SetDataSource(list->source);
+  view->OptionsView().SetGroupByBox(false);
+  view->OptionsView().SetColumnAutoWidth(true);
+  for (auto [field, width] : {std::pair{"CODIGO_PRODUTO", 90}, {"DESCRICAO_PRODUTO", 330}}) {
+    auto* c = view->CreateColumn();
+    c->DataBinding().SetFieldName(field);
+    c->SetWidth(width);
+  }
+  form->Show();
+  QWidget* window = desktop->WindowOf(form.get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();
+  auto* cells = desktop->WidgetOf(grid)->findChild<QTableView*>();
+  ASSERT_NE(cells, nullptr);
+  EXPECT_GT(cells->viewport()->width(), desktop->Scaled(500));
+  EXPECT_EQ(cells->columnWidth(0) + cells->columnWidth(1), cells->viewport()->width());
+  EXPECT_NEAR(cells->columnWidth(1), cells->columnWidth(0) * 330 / 90, 2);
+}
+
 namespace {
 
 // A viewer of pages of one colour each, 200 x 280 pixels at 100%.

@@ -64,6 +64,25 @@ int TextWidth(const QWidget* w, const QString& text) {
   return widest;
 }
 
+// A control the Tab key reaches, itself or inside it.
+bool Tabbable(const ui::TWinControl& control) {
+  if (!control.Visible()) return false;
+  if (control.TabStop()) return true;
+  for (int i = 0; i < control.ControlCount(); ++i)
+    if (auto* child = dynamic_cast<const ui::TWinControl*>(control.Controls(i)); child && Tabbable(*child)) return true;
+  return false;
+}
+
+// Whether b, reached by Tab right after a, stands before a in reading
+// order: on a's row to its left, or above it without being in a column
+// to its right (columns are read top to bottom, one after the other).
+bool ReadBefore(const QRect& a, const QRect& b) {
+  int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+  bool row = shared * 2 > std::min(a.height(), b.height());
+  if (row) return b.left() < a.left();
+  return b.top() < a.top() && b.left() <= a.right();
+}
+
 class TMeasure {
 public:
   TMeasure(desktop::TDesktop& desktop, QWidget& window) : desktop_(desktop), window_(window) {}
@@ -117,6 +136,20 @@ private:
         return dynamic_cast<ui::TImage*>(&under->Control()) &&
                under->Widget()->geometry().contains(over->Widget()->geometry());
       };
+      // The Tab key goes through the controls as they are read.
+      std::vector<std::pair<int, desktop::TPeer*>> tabbed;
+      for (desktop::TPeer* child : shown)
+        if (auto* c = dynamic_cast<ui::TWinControl*>(&child->Control());
+            c && child->Widget()->parentWidget() == container && Tabbable(*c))
+          tabbed.emplace_back(c->TabOrder(), child);
+      std::sort(tabbed.begin(), tabbed.end(), [](auto& x, auto& y) { return x.first < y.first; });
+      for (size_t i = 1; i < tabbed.size(); ++i) {
+        QWidget* a = tabbed[i - 1].second->Widget();
+        QWidget* b = tabbed[i].second->Widget();
+        if (ReadBefore(a->geometry(), b->geometry()))
+          Add("taborder", Name(container) + " > " + Name(a) + " then " + Name(b),
+              Rect(a->geometry()) + " then " + Rect(b->geometry()));
+      }
       for (size_t i = 0; i < shown.size(); ++i) {
         if (dynamic_cast<ui::TBevel*>(&shown[i]->Control())) continue;
         for (size_t j = i + 1; j < shown.size(); ++j) {

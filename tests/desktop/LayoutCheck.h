@@ -3,7 +3,9 @@
 // names what a person could not read or reach: visible siblings on top of
 // each other, a widget outside its parent where the parent does not scroll,
 // a text wider than its control, a radio group lower than its items, a
-// window larger than 1366x768 that does not scroll.
+// window larger than 1366x768 that does not scroll, and a Tab key that goes
+// back against the reading order (to a control on the left of the row, or
+// above without being in a column further right).
 #pragma once
 
 #include <functional>
@@ -25,7 +27,7 @@ class TForm;
 namespace desktop_test {
 
 struct TLayoutFinding {
-  std::string Kind;     // "overlap", "outside", "text", "radio", "window"
+  std::string Kind;     // "overlap", "outside", "text", "radio", "window", "taborder"
   std::string Where;    // window and controls
   std::string Detail;   // the measures
 };

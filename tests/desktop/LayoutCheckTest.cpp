@@ -1,25 +1,33 @@
 // The layout check over the module's screens on the demo database, in each
 // language: the product list with its tabs, the editor on each page of each
 // page control, every sub-form and dialog the editor opens (lookups, the
-// item dialog, the print dialog), copy and blocking motive, the family
-// screens, the error dialog, the preview and the lookup lists. Each state
-// is kept as a picture under test-artifacts/desktop/layout of the build
-// folder; the findings are printed, and the check fails on any.
+// item dialog, the print dialog), copy and blocking motive, the family list
+// and its editor, the technical-sheet list with its editor, item, process,
+// copy and maintenance dialogs, the filter dialogs, the report viewer, the
+// text printer's set-up and preview, the error dialog and the lookup lists.
+// Each state is kept as a picture under test-artifacts/desktop/layout of the
+// build folder; the findings are printed, and the check fails on any.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "common/U_Datamodule_Library.h"
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
+#include "forms/C_PesquisaGlobal5.h"
 #include "forms/U_Erro.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/PrinterWindows.h"
 #include "platform/db/DBTables.h"
+#include "platform/textprint/TRDprint.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/ScriptedInteraction.h"
@@ -29,6 +37,8 @@
 #include "products/U_Familia.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalhe.h"
+#include "products/U_ProdutosDetalheSubForms.h"
+#include "techsheets/U_FichaTecnica.h"
 #include "server/Database.h"
 #include "tests/desktop/DesktopSupport.h"
 #include "tests/desktop/LayoutCheck.h"
@@ -44,6 +54,13 @@ const std::map<std::string, std::vector<std::string>> kOpeners = {
      {"btnAdicionaAlmoxarifado", "btnAdicionaConversaoUnidades", "btnAdicionaMaterialFornecedor", "btnAddGtin",
       "b_add_composicao", "btnAddCertificado", "B_AdicionaDescricao", "b_adiciona_tabela", "pbtNovoRotulo",
       "btnAddFichaTecnica", "b_familia", "B_Classificacao", "B_ImprimirFichaTecnica"}},
+    {"F_ProdutosCopiar", {"b_CodigoOrigem"}},
+    {"F_Familia", {"B_Novo", "B_Filtro", "B_Print"}},
+    {"F_Familia_Detalhe", {"b_identificacao"}},
+    {"F_FichaTecnica", {"B_Novo", "B_Pesquisa_Principal", "btnManutencao", "B_Filtro", "B_Print"}},
+    {"F_FichaTecnicaDetalhe", {"b_AdicionaItem", "b_AdicionaProcesso", "b_PesquisaUnidade"}},
+    {"F_FichaTecnicaDetalheItem", {"b_Pesquisa"}},
+    {"F_RFichaTecnica", {"B_Visualiza"}},
 };
 
 // The person: every modal form is measured in each of its states when
@@ -95,12 +112,37 @@ public:
         std::printf("layout check: %s.%s not clicked: %s\n", form.Name().c_str(), name.c_str(), e.what());
       }
     }
+    // The demo product has similar products, which leave the composition's
+    // buttons disabled: its sub-form is shown as the button shows it.
+    if (auto* editor = dynamic_cast<TF_ProdutosDetalhe*>(&form);
+        editor && form.Visible() && !editor->b_add_composicao->Enabled())
+      editor->F_ProdutosDetalheComposicaoProduto->NovoRegistro(editor->Q_Composicao);
   }
 
 private:
   desktop_test::TLayoutCheck& check_;
   std::map<const TForm*, int> shows_;
 };
+
+// A window of Qt's own shown modally by run: measured once it is up, then
+// closed as Cancel closes it.
+void MeasureModal(desktop_test::TLayoutCheck& check, const std::string& name, const std::function<void()>& run) {
+  QObject timers;
+  bool shown = false;
+  std::function<void(int)> poll = [&](int tries) {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (tries > 0) QTimer::singleShot(20, &timers, [&poll, tries] { poll(tries - 1); });
+      return;
+    }
+    shown = true;
+    check.MeasureQtWindow(name, *dialog);
+    dialog->reject();
+  };
+  QTimer::singleShot(0, &timers, [&poll] { poll(200); });
+  run();
+  EXPECT_TRUE(shown) << name << " was not shown";
+}
 
 std::string FileName(std::string state) {
   for (char& c : state)
@@ -119,6 +161,7 @@ TEST(LayoutCheckTest, EveryScreenHoldsItsControlsInEveryLanguage) {
   data->Database1->SetHandle(connection.get());
   F_PesquisaGlobal = Create<TF_PesquisaGlobal>(Application);
   F_PesquisaGlobal2 = Create<TF_PesquisaGlobal2>(Application);
+  F_PesquisaGlobal5 = Create<TF_PesquisaGlobal5>(Application);
   std::filesystem::path shots = desktop_test::ArtifactFolder() / "layout";
   std::filesystem::remove_all(shots);
   std::filesystem::create_directories(shots);
@@ -164,7 +207,16 @@ TEST(LayoutCheckTest, EveryScreenHoldsItsControlsInEveryLanguage) {
         auto familias = MakeOwned<TF_Familia>(nullptr);
         familias->Show();
         check.MeasureForm(*familias);
+        person.Open(*familias);
         familias->Close();
+      }
+      {
+        // The technical-sheet list, its editor on a new sheet and its dialogs.
+        auto fichas = MakeOwned<TF_FichaTecnica>(nullptr);
+        fichas->Show();
+        check.MeasureForm(*fichas);
+        person.Open(*fichas);
+        fichas->Close();
       }
       {
         // The error dialog with a server's message.
@@ -172,6 +224,20 @@ TEST(LayoutCheckTest, EveryScreenHoldsItsControlsInEveryLanguage) {
         erro->Show();
         check.MeasureForm(*erro);
         erro->Close();
+      }
+      if (number == 1) {
+        // The text printer's set-up and preview (their captions are not translated).
+        desktop::TQtPrinterDialogs windows;
+        textprint::TRDprint printer;
+        textprint::TDadosSetup setup;
+        setup.TotalPaginas = 2;
+        setup.PaginaAtual = 1;
+        MeasureModal(check, "TRDprint-Setup", [&] { windows.Setup(printer, setup); });
+        textprint::TRelatorio pages;
+        pages.Paginas.resize(2);
+        pages.Paginas[0].Textos = {{1, 1, "Nota Fiscal 301", {}}, {3, 1, "Frigorífico Vale Verde Ltda", {}}};
+        pages.Paginas[1].Textos = {{1, 1, "Página 2", {}}};
+        MeasureModal(check, "TRDprint-Preview", [&] { windows.Preview(printer, pages); });
       }
       QCoreApplication::processEvents();
     }
@@ -183,6 +249,8 @@ TEST(LayoutCheckTest, EveryScreenHoldsItsControlsInEveryLanguage) {
   F_PesquisaGlobal = nullptr;
   F_PesquisaGlobal2->Free();
   F_PesquisaGlobal2 = nullptr;
+  F_PesquisaGlobal5->Free();
+  F_PesquisaGlobal5 = nullptr;
   data->Database1->SetHandle(nullptr);
   DataModule_Library = nullptr;
   std::printf("%s", report.c_str());

@@ -104,6 +104,20 @@ TEST_F(ProdutosDetalheTest, EveryDemoProductOpensAndClosesWithoutAChange) {
     }
 }
 
+TEST_F(ProdutosDetalheTest, OpeningAndClosingTheEditorReadsTheCatalogNoMore) {
+    // The session read its catalog as it opened the list; the editor's
+    // statements, opened and closed twice, read it no more.
+    Abre();
+    Script.AnswerUnscriptedWithDefault(false);
+    Edita(1001, [](TF_ProdutosDetalhe& e) { e.Close(); });
+    const unsigned Leituras = Conexao->CatalogReads();
+    for (double k : {1001.0, 1004.0}) {
+        SCOPED_TRACE(k);
+        Edita(k, [](TF_ProdutosDetalhe& e) { e.Close(); });
+        EXPECT_EQ(Conexao->CatalogReads(), Leituras);
+    }
+}
+
 TEST_F(ProdutosDetalheTest, SavingADescriptionSendsTheUpdateOnce) {
     Abre();
     Webhooks();

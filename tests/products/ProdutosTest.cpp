@@ -393,3 +393,35 @@ TEST_F(ProdutosTest, DynamicFiltersFetchEverythingOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A catalogue of more products than a screen shows: the list reads the rows
+// it shows, and counts the rest without reading them.
+TEST_F(ProdutosTest, TheListReadsOnlyTheRowsItShowsAndCountsTheRest) {
+    constexpr int kNovos = 200;
+    for (int i = 1; i <= kNovos; ++i) {
+        const int Codigo = 70000 + i;
+        Conexao->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
+                           {{"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+        Conexao->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
+                           "VALUES (:S, :C, :C, :N)",
+                           {{"S", 5000 + i}, {"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+    }
+    TF_Produtos* f = Abre();
+    auto& view = *f->grdMaterialDBTableView1;
+    ASSERT_TRUE(view.DataController().IsGridMode());
+    // What a screen of 20 rows shows, and the status count beside it.
+    constexpr int kTela = 20;
+    for (int r = 0; r < kTela; ++r)
+        for (auto* c : view.VisibleColumnList()) c->DisplayText(r);
+    EXPECT_EQ(view.Columns(2)->DisplayText(0), "123");
+    EXPECT_EQ(view.DataController().RowCount(), kNovos + 8);
+    // The rows shown and those the dataset reads ahead of them (32), no more.
+    EXPECT_LE(f->Q_Produto->RowsRead(), kTela + 32);
+    // The last row is read when it is shown.
+    EXPECT_EQ(view.Columns(2)->DisplayText(kNovos + 7), std::to_string(70000 + kNovos));
+    EXPECT_EQ(f->Q_Produto->RowsRead(), kNovos + 8);
+}
+
+}  // namespace

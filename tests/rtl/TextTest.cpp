@@ -134,6 +134,9 @@ TEST(Text, Windows1252) {
     EXPECT_EQ(Cp1252ToUtf8("\x93" "x" "\x94"), "“x”");
     EXPECT_EQ(Cp1252ToUtf8("\xE7\xE3"), "çã");
     EXPECT_EQ(Cp1252ToUtf8("\x81"), "\u0081");
+    // Runs of ASCII longer than eight bytes between the letters above 0x7F.
+    EXPECT_EQ(Cp1252ToUtf8("abcdefgh\xE7ijklmnopq\x80\x80rstuvwxyz12345\xFF"), "abcdefghçijklmnopq€€rstuvwxyz12345ÿ");
+    EXPECT_EQ(Cp1252ToUtf8(all + all).size(), 2 * utf8.size());
     EXPECT_EQ(Utf8ToCp1252("€ 😀 ç Ā"), "\x80 ? \xE7 ?");
 }
 

@@ -1,12 +1,15 @@
 // The contracts at the module's load: the built libzepra.so loaded with
 // dlopen registers every contract in load order, with the counts of the
 // whole table and no dropped call; LibExit and the unload empty the
-// registries, and a reload registers the same again. The start-up routine
-// linked directly registers once however often it runs. zsoap prints the
-// table.
+// registries, and a reload registers the same again. The contracts' code
+// is a library of its own that the module opens on the registries' first
+// use and closes at its unload. The start-up routine linked directly
+// registers once however often it runs. zsoap prints the table.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "host/ModuleLoader.h"
+#include "platform/rtl/Backend.h"
 #include "platform/soap/Registry.h"
 #include "services/Startup.h"
 #include "tests/services/CountLines.h"
@@ -23,6 +27,14 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path BuiltModule() { return fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra.so"; }
+fs::path BuiltContracts() { return fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra_services.so"; }
+
+// Whether the contracts' library is mapped in this process.
+bool ContractsMapped() {
+    void* handle = dlopen(BuiltContracts().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
 
 // The contracts of this build in load order, with what each registers.
 using soap::ContractCounts;
@@ -92,6 +104,47 @@ TEST(ContractsAtLoad, TableInLoadOrderUnloadAndReload) {
         if (round == 0) first = counts;
         else EXPECT_EQ(counts, first);
     }
+    soap::FreeRegistries();
+}
+
+TEST(ContractsAtLoad, TheirLibraryOpensOnFirstUseAndClosesAtUnload) {
+    soap::FreeRegistries();
+    for (bool used : {true, false}) {
+        SCOPED_TRACE(used);
+        zepra::ModuleLoader loader(BuiltModule());
+        EXPECT_FALSE(ContractsMapped());
+        if (used) {
+            EXPECT_EQ(CountLines(soap::CountsByContract()), Expected());
+            EXPECT_TRUE(ContractsMapped());
+        }
+        loader.RequireAs<void (*)()>("LibExit")();
+        loader.Unload();
+        EXPECT_FALSE(ContractsMapped());
+        EXPECT_TRUE(soap::CountsByContract().empty());
+    }
+    soap::FreeRegistries();
+}
+
+// Without the contracts' library beside it, the module says why on the
+// standard error and goes on without contracts.
+TEST(ContractsAtLoad, WithoutTheirLibraryTheModuleGoesOnWithout) {
+    soap::FreeRegistries();
+    const fs::path empty = fs::temp_directory_path() / ("zepra-no-contracts-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    rtl::SetBackendFolder(empty.string());
+    {
+        zepra::ModuleLoader loader(BuiltModule());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(soap::CountsByContract().empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("libzepra_services.so"), std::string::npos) << said;
+        EXPECT_NE(said.find(empty.string()), std::string::npos) << said;
+        rtl::SetBackendFolder("");
+        EXPECT_TRUE(soap::CountsByContract().empty());
+        loader.RequireAs<void (*)()>("LibExit")();
+    }
+    EXPECT_FALSE(ContractsMapped());
+    fs::remove_all(empty);
     soap::FreeRegistries();
 }
 

@@ -283,6 +283,17 @@ private:
             {"TO_DATE", {"ORA_TO_DATE", {1, 3}}},     {"NVL", {"IFNULL", {2, 2}}},
             {"NULLIF", {"NULLIF", {2, 2}}},           {"EXTRACT", {"ORA_EXTRACT", {2, 2}}},
             {"TRIM", {"ORA_TRIM", {3, 3}}}};
+        if (n == "TO_NUMBER" && e.Args.size() == 1) {
+            // A number is its own TO_NUMBER: the value as it is, so that an
+            // ORDER BY or a comparison on it can use the column's index.
+            int size, scale;
+            const std::string base = TypeSize(TypeOf(*e.Args[0]), size, scale);
+            if (base == "NUMBER" || base == "INTEGER" || base == "FLOAT") {
+                ExprPtr only = std::move(e.Args[0]);
+                ep = std::move(only);
+                return;
+            }
+        }
         auto s = simple.find(name);
         if (s != simple.end()) {
             if (n == "TRIM" && e.Text != "TRIM-FROM") Arity(e, 3, 0);

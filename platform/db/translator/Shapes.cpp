@@ -23,7 +23,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Every field of a translation takes part in the check of a new shape (the
 // size is that of the 64-bit GNU library, the one this is built with).
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(Translation) == 312, "a field was added to Translation: compare it in Same() too, then update this size");
+static_assert(sizeof(Translation) == 344, "a field was added to Translation: compare it in Same() too, then update this size");
 #endif
 
 bool Same(const Translation& a, const Translation& b) {
@@ -31,7 +31,7 @@ bool Same(const Translation& a, const Translation& b) {
            a.ParamSpelling == b.ParamSpelling && a.Visible == b.Visible && a.OutParams == b.OutParams &&
            a.ColumnTypes == b.ColumnTypes && a.Target == b.Target && a.TargetsSide == b.TargetsSide &&
            a.NoOpRows == b.NoOpRows && a.SeqStart == b.SeqStart && a.SeqIncrement == b.SeqIncrement &&
-           a.AtMostOneRow == b.AtMostOneRow &&
+           a.AtMostOneRow == b.AtMostOneRow && a.View == b.View &&
            a.Block.empty() && b.Block.empty();
 }
 

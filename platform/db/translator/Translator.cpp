@@ -39,6 +39,22 @@ private:
         if (st.MayHaveHierarchy) HierarchyPass(st, cat_, binds_);
     }
 
+    // SELECT COUNT(*) FROM (query ORDER BY ...): the order counts nothing,
+    // and without it the engine counts the query's rows without computing
+    // its columns (unless ROWNUM makes the order decide which rows there are).
+    static void DropCountedOrder(Statement& st) {
+        if (!st.Query || st.MayHaveRownum || st.Query->Cores.size() != 1) return;
+        SelectCore& core = st.Query->Cores[0];
+        if (core.Items.size() != 1 || core.From.size() != 1 || !core.From[0].Joins.empty() || core.Where ||
+            !core.GroupBy.empty() || core.Having || core.ConnectBy)
+            return;
+        const Expr* count = core.Items[0].Value.get();
+        if (!count || count->Kind != ExprKind::Function || !count->StarArg || UpperAscii(count->LastName()) != "COUNT")
+            return;
+        Select* sub = core.From[0].Table.Sub.get();
+        if (sub && !sub->Limit && !sub->ForUpdate) sub->OrderBy.clear();
+    }
+
     // "SELECT e1, e2 ..." over no table, for block conditions and arguments.
     std::string SelectOf(std::vector<ExprPtr> exprs) {
         Statement st;
@@ -154,7 +170,11 @@ private:
         std::string phys = st.Target.Name.size() == 2 ? PhysicalName(st.Target.Name[0].Upper(), st.Target.Name[1].Upper())
                                                       : st.Target.Name[0].Upper();
         size_t before = binds_.Names.size();
-        RunPasses(st, nullptr);
+        // The engine keeps no type for a column computed by the view: the
+        // binder's types of its columns are kept beside it (a list of
+        // column names renames them by position, and is not typed here).
+        RunPasses(st, st.Columns.empty() ? &t.ColumnTypes : nullptr);
+        t.View = phys;
         Emitter em(binds_);
         std::string query = em.Query(*st.Query);
         if (binds_.Names.size() != before) throw EDbError(1027, "bind variables not allowed for data definition operations");
@@ -286,6 +306,7 @@ private:
 void StatementTranslator::Translate(Statement& st, Translation& t) {
     switch (st.Kind) {
     case StmtKind::Select: {
+        DropCountedOrder(st);
         RunPasses(st, &t.ColumnTypes);
         Emitter em(binds_);
         em.RecordLiterals(spots_);

@@ -33,8 +33,10 @@ struct Translation {
     std::vector<int> Visible;                 // the caller's binds (not SQL%FOUND and the like)
     std::string Text;                         // the statement as sent (empty for SET ROLE)
     std::vector<int> OutParams;               // RETURNING ... INTO binds, in order
-    // Inferred Oracle types of result columns, sorted by column name (one entry a name).
+    // Inferred Oracle types of result columns, sorted by column name (one
+    // entry a name); for CREATE VIEW, those of the view's columns.
     std::vector<std::pair<std::string, std::string>> ColumnTypes;
+    std::string View;                         // CREATE VIEW: the view's SQLite name
     std::string Target;                       // object written, locked, created or dropped
     bool TargetsSide = false;                 // DML on an object of the side file
     long long NoOpRows = 0;                   // rows a NoOp reports as affected
