@@ -230,7 +230,7 @@ TEST_F(FreightContracts, ManualManifestWithCiotVouchersDriversAndVehicleReadsBac
 // on that element), as a peer may send it.
 std::string WithXsiType(std::string xml, const std::string& tag, const std::string& ns, const std::string& type) {
     std::smatch m;
-    EXPECT_TRUE(std::regex_search(xml, m, std::regex("<((\\w+:)?" + tag + ")([ >])")));
+    EXPECT_TRUE(std::regex_search(xml, m, std::regex("<((\\w+:)?" + tag + ")([ />])")));
     const std::string insert = " xmlns:zx=\"" + ns + "\" xmlns:zi=\"http://www.w3.org/2001/XMLSchema-instance\" zi:type=\"zx:" + type + "\"";
     xml.insert(static_cast<std::size_t>(m.position(3)), insert);
     return xml;

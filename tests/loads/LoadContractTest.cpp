@@ -746,6 +746,63 @@ TEST_F(LoadContract, ReadsTheLoadsOfAnAnswerBack) {
     EXPECT_EQ(serializer.Write("BuscarCarga", Direction::Response, again), xml);
 }
 
+// The namespaces a message declares: how often each one is declared, and
+// which of them the envelope's start tag declares.
+struct Declarations {
+    std::map<std::string, int> Count;
+    std::set<std::string> OnEnvelope;
+};
+
+Declarations DeclarationsOf(const std::string& xml) {
+    Declarations d;
+    const std::size_t envelopeEnd = xml.find('>', xml.find("Envelope "));
+    for (std::size_t at = xml.find(" xmlns:"); at != std::string::npos; at = xml.find(" xmlns:", at + 1)) {
+        const std::size_t from = xml.find('"', at) + 1;
+        const std::string uri = xml.substr(from, xml.find('"', from) - from);
+        ++d.Count[uri];
+        if (at < envelopeEnd) d.OnEnvelope.insert(uri);
+    }
+    return d;
+}
+
+// An answer of 1,000 loads (1,001 objects) declares each of its
+// namespaces once, on the envelope, and reads back equal.
+TEST_F(LoadContract, DeclaresEachNamespaceOnceInAnAnswerOfAThousandLoads) {
+    auto answer = std::make_unique<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2>();
+    answer->AssignStatus(true);
+    L::ArrayOfCargaIntegracao loads;
+    for (int i = 0; i < 1000; ++i) {
+        auto load = std::make_unique<L::CargaIntegracao2>();
+        load->AssignNumeroCarga("C-" + std::to_string(i));
+        load->AssignProtocoloCotacao(5000000000LL + i);
+        loads.push_back(std::move(load));
+    }
+    answer->AssignObjeto(std::move(loads));
+    TSOAPSerializer serializer(L::info::ICargas);
+    const ValueWriter in[] = {In(answer)};
+    const std::string xml = serializer.Write("BuscarCarga", Direction::Response, in);
+
+    const Declarations d = DeclarationsOf(xml);
+    // The envelope's, XML Schema's and its instances', the interface's, the
+    // answer's, and the one of the array and its loads.
+    EXPECT_EQ(d.Count.size(), 6u);
+    for (const auto& [uri, count] : d.Count) {
+        EXPECT_EQ(count, 1) << uri;
+        EXPECT_TRUE(d.OnEnvelope.count(uri)) << uri;
+    }
+    EXPECT_TRUE(d.Count.count("http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga"));
+
+    std::unique_ptr<L::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2> back;
+    const ValueReader out[] = {Out(back)};
+    serializer.Read("BuscarCarga", Direction::Response, xml, out);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->FObjeto.size(), 1000u);
+    EXPECT_EQ(back->FObjeto[999]->FNumeroCarga, "C-999");
+    EXPECT_EQ(back->FObjeto[999]->FProtocoloCotacao, 5000000999LL);
+    const ValueWriter again[] = {In(back)};
+    EXPECT_EQ(serializer.Write("BuscarCarga", Direction::Response, again), xml);
+}
+
 TEST_F(LoadContract, WritesOptionalMembersOnlyWhenAssigned) {
     L::Protocolos4 protocolo;
     std::string xml = Xml(L::info::Protocolos4, protocolo);

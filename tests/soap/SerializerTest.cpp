@@ -131,7 +131,19 @@ TEST_F(Serializer, SmallRequestText) {
     pedido.AssignItens({});
     pedido.AssignCliente(nullptr);
     std::string xml = WriteEnviar(pedido, 1);
+    // Each namespace declared once, on the envelope.
     const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:ns1=\"http://tempuri.org/\" xmlns:ns2=\"http://schemas.datacontract.org/2004/07/Sample\">"
+        "<SOAP-ENV:Body><ns1:Enviar><ns1:pedido>"
+        "<ns2:Cliente xsi:nil=\"true\"/><ns2:Codigo>0</ns2:Codigo><ns2:Itens/>"
+        "</ns1:pedido><ns1:codigo>1</ns1:codigo></ns1:Enviar></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+    EXPECT_EQ(xml, expected);
+    // The same request with its namespaces declared on the elements that
+    // use them, as other writers send it.
+    const std::string declaredOnElements =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
@@ -140,16 +152,21 @@ TEST_F(Serializer, SmallRequestText) {
         "<ns3:Codigo xmlns:ns3=\"http://schemas.datacontract.org/2004/07/Sample\">0</ns3:Codigo>"
         "<ns4:Itens xmlns:ns4=\"http://schemas.datacontract.org/2004/07/Sample\"/>"
         "</ns1:pedido><ns1:codigo>1</ns1:codigo></ns1:Enviar></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
-    EXPECT_EQ(xml, expected);
 
-    // An empty array was assigned: it reads back as stored and empty.
-    std::int32_t codigo = 0;
-    auto back = ReadEnviar(xml, codigo);
-    EXPECT_TRUE(back->HasItens());
-    EXPECT_TRUE(back->FItens.empty());
-    EXPECT_TRUE(back->HasCliente());
-    EXPECT_FALSE(back->HasNome());
-    EXPECT_FALSE(back->HasAtivo());
+    for (const std::string& text : {xml, declaredOnElements}) {
+        // An empty array was assigned: it reads back as stored and empty.
+        std::int32_t codigo = 0;
+        auto back = ReadEnviar(text, codigo);
+        EXPECT_EQ(codigo, 1);
+        EXPECT_TRUE(back->HasItens());
+        EXPECT_TRUE(back->FItens.empty());
+        EXPECT_TRUE(back->HasCliente());
+        EXPECT_EQ(back->FCliente, nullptr);
+        EXPECT_TRUE(back->HasCodigo());
+        EXPECT_FALSE(back->HasNome());
+        EXPECT_FALSE(back->HasAtivo());
+        EXPECT_EQ(WriteEnviar(*back, codigo), expected);
+    }
 }
 
 TEST_F(Serializer, ElementClassAndResponse) {
@@ -180,8 +197,8 @@ TEST_F(Serializer, RpcStyleWithReferences) {
     soap::ValueWriter request[] = {[p](soap::ValueSink& sink) { sink.PutObject(p); }, soap::In(total)};
     std::string xml = s.Write("Consulta", Direction::Request, request);
     EXPECT_NE(xml.find("SOAP-ENV:encodingStyle"), std::string::npos);
-    EXPECT_NE(xml.find("<pedido xmlns:ns2=\"http://schemas.datacontract.org/2004/07/Sample\" xsi:type=\"ns2:Pedido\">"),
-              std::string::npos);
+    EXPECT_LT(xml.find(" xmlns:ns2=\"http://schemas.datacontract.org/2004/07/Sample\""), xml.find("<SOAP-ENV:Body>"));
+    EXPECT_NE(xml.find("<pedido xsi:type=\"ns2:Pedido\">"), std::string::npos);
     EXPECT_NE(xml.find("<total xsi:type=\"xsd:int\">9</total>"), std::string::npos);
     EXPECT_NE(xml.find("<Itens xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ns2:Item[3]\"><item xsi:type=\"ns2:Item\">"),
               std::string::npos);

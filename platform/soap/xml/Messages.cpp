@@ -1,8 +1,9 @@
 // The XML backend of the SOAP runtime (libzp_soap_xml.so): writing and
-// reading SOAP 1.1 messages with libxml2. The writer builds the
-// envelope as a tree and dumps it in the interface's encoding (characters
-// the encoding cannot hold become character references); it refuses text
-// that XML 1.0 cannot carry. The reader parses in pieces without network
+// reading SOAP 1.1 messages with libxml2. The writer writes the text as
+// it goes, in the interface's encoding (characters the encoding cannot hold
+// become character references), with every namespace declared once, on the
+// envelope; it refuses text that XML 1.0 cannot carry. The reader, which
+// takes declarations wherever they stand, parses in pieces without network
 // access, without entity expansion and stops at a document type, then
 // walks the tree with the descriptors of the contract read: each element
 // is looked up by namespace and name, a class's members in one pass over
@@ -15,6 +16,8 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -91,25 +94,102 @@ bool XMLName(const TypeInfo& type, std::string& uri, std::string& name) {
     return RemTypeRegistry().TypeToXML(type, uri, name);
 }
 
+// The XML names of types, asked of the registry once a message.
+class TypeNames {
+public:
+    struct Name {
+        bool Registered = false;
+        std::string Uri, Local;
+    };
+    const Name& Of(const TypeInfo& type) {
+        auto [it, added] = names_.try_emplace(&type);
+        if (added) it->second.Registered = XMLName(type, it->second.Uri, it->second.Local);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const TypeInfo*, Name> names_;
+};
+
+// What one member (or part) is on the wire, for the writer and the reader
+// alike: its element's name and namespace, its type and flags, the item
+// name registered for it, and where it is for messages. The namespace is
+// the text of the type names' entry (or the interface's), shared by the
+// slots of one class.
+struct Slot {
+    std::string Name;
+    std::string_view Uri;
+    const TypeInfo* Type = nullptr;
+    int Flags = 0;
+    std::string ItemName;
+    std::string Where;   // Class.member, or Operation.part
+    const MemberInfo* Member = nullptr;
+};
+
+void CollectMembers(const ClassInfo& cls, std::vector<std::pair<const ClassInfo*, const MemberInfo*>>& out) {
+    if (cls.Parent != nullptr) CollectMembers(*cls.Parent, out);
+    for (const MemberInfo& m : cls.Members) out.emplace_back(&cls, &m);
+}
+
+// A class's members, its ancestors' first; in document style a qualified
+// member is in the namespace of the class that declares it. Made once per
+// class and message: the item names come from the registry, under its lock.
+std::vector<Slot> MemberSlots(const ClassInfo& cls, bool document, TypeNames& names) {
+    std::vector<std::pair<const ClassInfo*, const MemberInfo*>> members;
+    CollectMembers(cls, members);
+    std::vector<Slot> slots;
+    slots.reserve(members.size());
+    for (auto [owner, m] : members) {
+        Slot slot;
+        slot.Name = m->Name;
+        if (document && !(m->Flags & xoUnqualified)) slot.Uri = names.Of(*owner).Uri;
+        slot.Type = m->Type;
+        slot.Flags = m->Flags;
+        slot.ItemName = RemTypeRegistry().ItemName(cls, m->Name);
+        slot.Where = std::string(owner->Name) + "." + m->Name;
+        slot.Member = m;
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
+
+// The parts of an operation's message, in the order Parts gives them; in
+// document style a qualified part is in the interface's namespace.
+std::vector<Slot> PartSlots(const std::vector<Part>& parts, const MethodInfo& op, bool document,
+                            const std::string& nameSpace) {
+    std::vector<Slot> slots;
+    for (const Part& p : parts) {
+        Slot slot;
+        slot.Name = p.Name;
+        if (document && !(p.Flags & xoUnqualified)) slot.Uri = nameSpace;
+        slot.Type = p.Type;
+        slot.Flags = p.Flags;
+        slot.ItemName = p.ItemName;
+        slot.Where = std::string(op.Name) + "." + p.Name;
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
+
 // How the items of a list are named, the same for the writer and the
 // reader. The member's own list of an unbounded member has no wrapper: its
 // items are repeated elements of the member's name. Otherwise the member's
 // element wraps the items: in document style each is named by the item
 // name registered for the member (else the element type's XML name) in the
-// array's namespace; in encoded style each is an unqualified "item".
+// array's namespace; in encoded style each is an unqualified "item". The
+// texts are the slot's and the type names', which outlive the naming.
 struct ItemNaming {
     bool Wrapped = true;
-    std::string Name, Uri;
+    std::string_view Name, Uri;
 };
 
-ItemNaming NameItems(bool document, const TypeInfo& array, int flags, bool outermost, const std::string& itemName,
-                     const std::string& memberName, const std::string& memberUri) {
-    if (outermost && (flags & xoUnbounded)) return {false, memberName, memberUri};
-    if (!document) return {true, "item", ""};
-    std::string uri, name, arrayUri, arrayName;
-    XMLName(*static_cast<const ArrayInfo&>(array).Element, uri, name);
-    XMLName(array, arrayUri, arrayName);
-    return {true, outermost && !itemName.empty() ? itemName : name, (flags & xoUnqualified) ? std::string() : arrayUri};
+ItemNaming NameItems(bool document, TypeNames& names, const TypeInfo& array, bool outermost, const Slot& slot) {
+    if (outermost && (slot.Flags & xoUnbounded)) return {false, slot.Name, slot.Uri};
+    if (!document) return {true, "item", {}};
+    const std::string& name = names.Of(*static_cast<const ArrayInfo&>(array).Element).Local;
+    const std::string& arrayUri = names.Of(array).Uri;
+    return {true, outermost && !slot.ItemName.empty() ? std::string_view(slot.ItemName) : std::string_view(name),
+            (slot.Flags & xoUnqualified) ? std::string_view() : std::string_view(arrayUri)};
 }
 
 // Where Text stops being text that XML 1.0 can carry: not UTF-8, or a
@@ -155,42 +235,263 @@ xmlDocPtr Parse(std::string_view xml);
 
 // ---------------------------------------------------------------- writer
 
+bool SameEncoding(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// A message's text, written as it goes: start tags, attributes, escaped
+// text and end tags, in UTF-8 or ISO-8859-1 (in which a character beyond it
+// becomes a character reference; another encoding is made from UTF-8 by
+// libxml2 at the end). Every namespace is declared once, on the root
+// element, under the prefix it got on its first use (ns1, ns2, ...): the
+// root's start tag, which carries the declarations, is put before the rest
+// when the message is finished.
 class Writer {
 public:
-    explicit Writer(bool document) : document_(document) { doc_ = xmlNewDoc(X("1.0")); }
-    ~Writer() { xmlFreeDoc(doc_); }
+    Writer(bool document, std::string encoding) : document_(document), encoding_(std::move(encoding)) {
+        latin1_ = SameEncoding(encoding_, "ISO-8859-1") || SameEncoding(encoding_, "ISO8859-1") ||
+                  SameEncoding(encoding_, "latin1");
+        transcode_ = !latin1_ && !SameEncoding(encoding_, "UTF-8") && !SameEncoding(encoding_, "UTF8");
+    }
 
-    xmlDocPtr Doc() const { return doc_; }
     bool Document() const { return document_; }
+    TypeNames& Names() { return names_; }
 
-    xmlNsPtr Ns(xmlNodePtr node, const std::string& uri) {
-        if (xmlNsPtr ns = xmlSearchNsByHref(doc_, node, X(uri))) return ns;
-        std::string prefix = "ns" + std::to_string(++prefixes_);
-        return xmlNewNs(node, X(uri), X(prefix));
+    // A namespace the root declares under a prefix of its own.
+    void Declare(std::string_view uri, std::string_view prefix) {
+        spaces_.push_back({std::string(uri), std::string(prefix)});
     }
 
-    xmlNodePtr NewElement(xmlNodePtr parent, const std::string& name, const std::string& uri) {
-        // Created apart and then added: an element without a namespace must
-        // not take its parent's.
-        xmlNodePtr node = xmlNewDocNode(doc_, nullptr, X(name), nullptr);
-        xmlAddChild(parent, node);
-        if (!uri.empty()) xmlSetNs(node, Ns(node, uri));
-        return node;
+    // The prefix of a namespace, declared on its first use. The texts
+    // asked for are mostly the same few (the slots' and the type names'):
+    // the last one and those met before are tried first, by address.
+    const std::string& Prefix(std::string_view uri) {
+        if (uri.data() == last_.data() && spaces_[lastSpace_].Uri == uri) return spaces_[lastSpace_].Prefix;
+        auto known = byAddress_.find(uri.data());
+        std::size_t i = 0;
+        if (known != byAddress_.end() && spaces_[known->second].Uri == uri) {
+            i = known->second;
+        } else {
+            while (i < spaces_.size() && spaces_[i].Uri != uri) ++i;
+            if (i == spaces_.size()) spaces_.push_back({std::string(uri), "ns" + std::to_string(++prefixes_)});
+            byAddress_[uri.data()] = i;
+        }
+        last_ = uri;
+        lastSpace_ = i;
+        return spaces_[i].Prefix;
     }
 
-    void SetXsiType(xmlNodePtr node, const TypeInfo& type) {
-        std::string uri, name;
-        if (!XMLName(type, uri, name)) return;
-        xmlNsPtr ns = Ns(node, uri);
-        xmlNewNsProp(node, Ns(node, kXsiNs), X("type"), X(S(ns->prefix) + ":" + name));
+    // An element in a namespace (none when Uri is empty), its start tag left
+    // open for attributes.
+    void Open(std::string_view name, std::string_view uri) {
+        EndStartTag();
+        const std::size_t at = open_.size();
+        if (!uri.empty()) {
+            open_ += Prefix(uri);
+            open_ += ':';
+        }
+        open_ += name;
+        starts_.push_back(at);
+        out_ += '<';
+        Name(std::string_view(open_).substr(at));
+        pending_ = true;
     }
 
-    void WriteMembers(xmlNodePtr node, const TRemotable& object, const ClassInfo& cls);
+    // An attribute of the element just opened; with ValueUri, the value is
+    // a name in that namespace.
+    void Attribute(std::string_view uri, std::string_view name, std::string_view value,
+                   std::string_view valueUri = {}) {
+        out_ += ' ';
+        out_ += Prefix(uri);
+        out_ += ':';
+        Name(name);
+        out_ += "=\"";
+        if (!valueUri.empty()) {
+            out_ += Prefix(valueUri);
+            out_ += ':';
+        }
+        Escape(value, true);
+        out_ += '"';
+    }
+
+    // Text the caller has found that XML can carry.
+    void Text(std::string_view text) {
+        EndStartTag();
+        Escape(text, false);
+    }
+
+    // A well-formed piece of XML in UTF-8, as it stands.
+    void Markup(std::string_view xml) {
+        EndStartTag();
+        Encode(xml, true);
+    }
+
+    void Close() {
+        if (pending_) {
+            out_ += "/>";
+            pending_ = false;
+        } else {
+            out_ += "</";
+            Name(std::string_view(open_).substr(starts_.back()));
+            out_ += '>';
+        }
+        open_.resize(starts_.back());
+        starts_.pop_back();
+    }
+
+    void WriteMembers(const TRemotable& object, const ClassInfo& cls);
+
+    // The whole message: the declaration, then the root element (in its
+    // namespace) around what was written, with every namespace declared.
+    std::string Finish(std::string_view rootName, std::string_view rootUri) {
+        // The head is written at the end of the text and moved before the
+        // rest in place: a message may be large.
+        const std::size_t bodySize = out_.size();
+        out_ += "<?xml version=\"1.0\" encoding=\"";
+        out_ += transcode_ ? "UTF-8" : encoding_;
+        out_ += "\"?>\n";
+        Open(rootName, rootUri);
+        for (const Space& s : spaces_) {
+            out_ += " xmlns:";
+            Name(s.Prefix);
+            out_ += "=\"";
+            Escape(s.Uri, true);
+            out_ += '"';
+        }
+        if (bodySize > 0) {
+            out_ += '>';
+            pending_ = false;
+        }
+        const std::string head = out_.substr(bodySize);
+        out_.resize(bodySize);
+        out_.insert(0, head);
+        Close();
+        out_ += '\n';
+        if (!transcode_) return std::move(out_);
+        xmlDocPtr doc = Parse(out_);
+        std::string text;
+        try {
+            text = Dump(doc, encoding_);
+        } catch (...) {
+            xmlFreeDoc(doc);
+            throw;
+        }
+        xmlFreeDoc(doc);
+        return text;
+    }
 
 private:
-    xmlDocPtr doc_;
+    struct Space {
+        std::string Uri, Prefix;
+    };
+
+    static std::string Dump(xmlDocPtr doc, const std::string& encoding) {
+        xmlChar* out = nullptr;
+        int size = 0;
+        xmlDocDumpFormatMemoryEnc(doc, &out, &size, encoding.c_str(), 0);
+        if (out == nullptr) throw ESOAPError("The message cannot be written in " + encoding);
+        std::string text(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size));
+        xmlFree(out);
+        return text;
+    }
+
+    void EndStartTag() {
+        if (pending_) {
+            out_ += '>';
+            pending_ = false;
+        }
+    }
+
+    // A name of the contract (ASCII as a rule) in the message's encoding.
+    void Name(std::string_view name) { Encode(name, false); }
+
+    // UTF-8 in the message's encoding; with References, a character past
+    // ISO-8859-1 becomes a character reference, else a refusal.
+    void Encode(std::string_view text, bool references) {
+        if (!latin1_) {
+            out_ += text;
+            return;
+        }
+        for (const char* p = text.data(), *end = p + text.size(); p < end;) {
+            if (static_cast<unsigned char>(*p) < 0x80) {
+                out_ += *p++;
+            } else {
+                p = Latin1(p, end, references);
+            }
+        }
+    }
+
+    // One UTF-8 character as ISO-8859-1: itself up to U+00FF, past it a
+    // character reference where one may stand, else a refusal.
+    const char* Latin1(const char* p, const char* end, bool reference) {
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        const std::size_t len = u[0] >= 0xF0 ? 4 : u[0] >= 0xE0 ? 3 : 2;
+        if (static_cast<std::size_t>(end - p) < len) throw ESOAPError("The message cannot be written in " + encoding_);
+        char32_t cp = len == 4 ? u[0] & 0x07 : len == 3 ? u[0] & 0x0F : u[0] & 0x1F;
+        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (u[k] & 0x3F);
+        if (cp <= 0xFF) {
+            out_ += static_cast<char>(cp);
+        } else if (reference) {
+            out_ += "&#";
+            out_ += std::to_string(static_cast<unsigned>(cp));
+            out_ += ';';
+        } else {
+            throw ESOAPError("The message cannot be written in " + encoding_);
+        }
+        return p + len;
+    }
+
+    // Text with what XML reserves as references; in an attribute, also the
+    // quote and the blanks that a reader would fold.
+    void Escape(std::string_view text, bool attribute) {
+        static constexpr auto kMarks = [] {
+            std::array<std::uint8_t, 256> t{};
+            t['<'] = t['>'] = t['&'] = t['\r'] = 1;
+            t['"'] = t['\n'] = t['\t'] = 2;
+            for (int c = 0x80; c < 0x100; ++c) t[c] = 3;
+            return t;
+        }();
+        const char* p = text.data();
+        const char* end = p + text.size();
+        const std::uint8_t stop = latin1_ ? 1 : 0;
+        while (p < end) {
+            const char* run = p;
+            while (p < end) {
+                const std::uint8_t mark = kMarks[static_cast<unsigned char>(*p)];
+                if (mark == 1 || (mark == 2 && attribute) || (mark == 3 && stop)) break;
+                ++p;
+            }
+            out_.append(run, p);
+            if (p == end) break;
+            switch (*p) {
+                case '<': out_ += "&lt;"; break;
+                case '>': out_ += "&gt;"; break;
+                case '&': out_ += "&amp;"; break;
+                case '\r': out_ += "&#13;"; break;
+                case '"': out_ += "&quot;"; break;
+                case '\n': out_ += "&#10;"; break;
+                case '\t': out_ += "&#9;"; break;
+                default: p = Latin1(p, end, true); continue;
+            }
+            ++p;
+        }
+    }
+
     bool document_;
+    std::string encoding_;
+    bool latin1_ = false, transcode_ = false;
+    std::string out_;
+    std::string open_;                  // the qualified names of the open elements, one after another
+    std::vector<std::size_t> starts_;   // where each begins in open_
+    bool pending_ = false;              // the last start tag still takes attributes
+    std::vector<Space> spaces_;
     int prefixes_ = 0;
+    std::string_view last_;
+    std::size_t lastSpace_ = 0;
+    std::unordered_map<const char*, std::size_t> byAddress_;
+    TypeNames names_;
+    std::unordered_map<const ClassInfo*, std::vector<Slot>> members_;
 };
 
 std::string TextOf(double v) {
@@ -240,14 +541,23 @@ bool FromBase64(std::string_view text, std::string& out) {
     return pad <= 2;
 }
 
+// The root element of a document, as UTF-8 text (with the declarations it
+// carries itself).
+std::string RootText(const std::string& xml) {
+    xmlDocPtr held = Parse(xml);
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, held, xmlDocGetRootElement(held), 0, 0);
+    std::string text = S(xmlBufferContent(buf));
+    xmlBufferFree(buf);
+    xmlFreeDoc(held);
+    return text;
+}
+
 // Writes one member's (or part's) value as one element, or as the items of
 // an array. An array of bytes (a byte stream) is one element of base64 text.
 class ElementSink final : public ValueSink {
 public:
-    ElementSink(Writer& w, xmlNodePtr parent, std::string name, std::string uri, const TypeInfo& type, int flags,
-                std::string itemName, std::string where)
-        : w_(w), parent_(parent), name_(std::move(name)), uri_(std::move(uri)), type_(&type), flags_(flags),
-          itemName_(std::move(itemName)), where_(std::move(where)) {}
+    ElementSink(Writer& w, const Slot& slot) : w_(w), slot_(slot) {}
 
     void PutText(const std::string& v) override { Leaf(v); }
     void PutInt(std::int64_t v) override {
@@ -255,18 +565,19 @@ public:
             lists_.back().Buffer += static_cast<char>(v);
             return;
         }
-        Leaf(std::to_string(v));
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        Leaf(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
     }
     void PutDouble(double v) override { Leaf(TextOf(v)); }
     void PutBool(bool v) override { Leaf(v ? "true" : "false"); }
     void PutEnum(std::uint8_t ordinal) override {
         const auto& e = static_cast<const EnumInfo&>(*Type());
-        if (ordinal >= e.Values.size()) throw ESOAPError(where_ + ": enumeration value out of range");
+        if (ordinal >= e.Values.size()) throw ESOAPError(slot_.Where + ": enumeration value out of range");
         Leaf(e.Values[ordinal]);
     }
     void PutVariant(const rtl::Variant& v) override {
         if (v.IsNull() || v.IsEmpty()) return Nil();
-        xmlNodePtr node = New();
         const TypeInfo* t = &xs::String;
         std::string text = v.AsString();
         switch (v.VarType()) {
@@ -284,20 +595,23 @@ public:
             }
             default: break;
         }
-        w_.SetXsiType(node, *t);
-        AddText(node, text);
+        CheckText(text);
+        Open();
+        XsiType(*t);
+        w_.Text(text);
+        w_.Close();
     }
     void PutDocument(const IXMLDocumentPtr& v) override {
         if (!v) return Nil();
-        xmlNodePtr node = New();
-        xmlDocPtr held = nullptr;
+        std::string root;
         try {
-            held = Parse(v->XML());
+            root = RootText(v->XML());
         } catch (const ESOAPError& e) {
-            throw ESOAPError(where_ + ": " + e.Message);
+            throw ESOAPError(slot_.Where + ": " + e.Message);
         }
-        xmlAddChild(node, xmlDocCopyNode(xmlDocGetRootElement(held), w_.Doc(), 1));
-        xmlFreeDoc(held);
+        Open();
+        w_.Markup(root);
+        w_.Close();
     }
     void PutDateTime(const TXSDateTime* v) override {
         if (v == nullptr) return Nil();
@@ -310,12 +624,13 @@ public:
     void PutObject(const TRemotable* v) override {
         if (v == nullptr) return Nil();
         const auto& cls = static_cast<const ClassInfo&>(*Type());
-        xmlNodePtr node = New();
-        if (!w_.Document()) w_.SetXsiType(node, cls);
-        w_.WriteMembers(node, *v, cls);
+        Open();
+        if (!w_.Document()) XsiType(cls);
+        w_.WriteMembers(*v, cls);
+        w_.Close();
     }
     void BeginList(std::size_t count) override {
-        if (Type()->Kind != TypeKind::Array) throw ESOAPError(where_ + ": a list for a member that is no array");
+        if (Type()->Kind != TypeKind::Array) throw ESOAPError(slot_.Where + ": a list for a member that is no array");
         const TypeInfo* element = static_cast<const ArrayInfo*>(Type())->Element;
         Frame f;
         f.Type = element;
@@ -324,22 +639,16 @@ public:
             lists_.push_back(std::move(f));
             return;
         }
-        ItemNaming naming = NameItems(w_.Document(), *Type(), flags_, lists_.empty(), itemName_, name_, uri_);
+        ItemNaming naming = NameItems(w_.Document(), w_.Names(), *Type(), lists_.empty(), slot_);
         f.Name = naming.Name;
         f.Uri = naming.Uri;
-        if (!naming.Wrapped) {
-            f.Parent = parent_;
-        } else {
-            xmlNodePtr wrapper = New();
-            f.Parent = wrapper;
+        f.Wrapped = naming.Wrapped;
+        if (naming.Wrapped) {
+            Open();
             if (!w_.Document()) {
-                std::string uri, xmlName;
-                XMLName(*element, uri, xmlName);
-                xmlNsPtr enc = w_.Ns(wrapper, kEncodingNs);
-                xmlNsPtr ens = w_.Ns(wrapper, uri);
-                xmlNewNsProp(wrapper, w_.Ns(wrapper, kXsiNs), X("type"), X(S(enc->prefix) + ":Array"));
-                xmlNewNsProp(wrapper, enc, X("arrayType"),
-                             X(S(ens->prefix) + ":" + xmlName + "[" + std::to_string(count) + "]"));
+                const TypeNames::Name& items = w_.Names().Of(*element);
+                w_.Attribute(kXsiNs, "type", "Array", kEncodingNs);
+                w_.Attribute(kEncodingNs, "arrayType", items.Local + "[" + std::to_string(count) + "]", items.Uri);
             }
         }
         lists_.push_back(std::move(f));
@@ -347,79 +656,75 @@ public:
     void EndList() override {
         Frame f = std::move(lists_.back());
         lists_.pop_back();
-        if (!f.Bytes) return;
-        xmlNodePtr node = New();
-        if (!w_.Document()) {
-            xmlNewNsProp(node, w_.Ns(node, kXsiNs), X("type"),
-                         X(S(w_.Ns(node, NamespaceURI("xsd"))->prefix) + ":base64Binary"));
+        if (!f.Bytes) {
+            if (f.Wrapped) w_.Close();
+            return;
         }
-        xmlNodeAddContent(node, X(Base64(f.Buffer)));
+        Open();
+        if (!w_.Document()) w_.Attribute(kXsiNs, "type", "base64Binary", NamespaceURI("xsd"));
+        w_.Text(Base64(f.Buffer));
+        w_.Close();
     }
 
 private:
     struct Frame {
-        xmlNodePtr Parent = nullptr;
-        std::string Name, Uri;
+        std::string_view Name, Uri;   // of the items
+        bool Wrapped = false;         // the items are inside an element of their own
         const TypeInfo* Type = nullptr;
-        bool Bytes = false;   // a byte stream, collected and written as base64
+        bool Bytes = false;           // a byte stream, collected and written as base64
         std::string Buffer;
     };
 
-    const TypeInfo* Type() const { return lists_.empty() ? type_ : lists_.back().Type; }
+    const TypeInfo* Type() const { return lists_.empty() ? slot_.Type : lists_.back().Type; }
 
-    xmlNodePtr New() {
-        if (lists_.empty()) return w_.NewElement(parent_, name_, uri_);
+    void Open() {
+        if (lists_.empty()) return w_.Open(slot_.Name, slot_.Uri);
         const Frame& f = lists_.back();
-        return w_.NewElement(f.Parent, f.Name, f.Uri);
+        w_.Open(f.Name, f.Uri);
     }
 
-    void Leaf(const std::string& text) {
-        xmlNodePtr node = New();
-        if (!w_.Document()) w_.SetXsiType(node, *Type());
-        AddText(node, text);
+    void XsiType(const TypeInfo& type) {
+        const TypeNames::Name& name = w_.Names().Of(type);
+        if (name.Registered) w_.Attribute(kXsiNs, "type", name.Local, name.Uri);
     }
 
-    // The whole text, or a refusal naming the member: a text XML cannot
-    // carry would make a message that no reader takes.
-    void AddText(xmlNodePtr node, const std::string& text) {
-        if (std::string bad = BadXmlText(text); !bad.empty()) throw ESOAPError(where_ + ": the text holds " + bad);
-        xmlNodeAddContentLen(node, X(text), static_cast<int>(text.size()));
+    void Leaf(std::string_view text) {
+        CheckText(text);
+        Open();
+        if (!w_.Document()) XsiType(*Type());
+        w_.Text(text);
+        w_.Close();
+    }
+
+    // A refusal naming the member of a text XML cannot carry: it would make
+    // a message that no reader takes.
+    void CheckText(std::string_view text) {
+        if (std::string bad = BadXmlText(text); !bad.empty()) throw ESOAPError(slot_.Where + ": the text holds " + bad);
     }
 
     void Nil() {
         // An array's empty slot, or a value that may be nil; a required
         // member that may not be nil has no wire form without a value.
-        if (lists_.empty() && !(flags_ & (xoNillable | xoOptional))) {
-            throw ESOAPError(where_ + " is required and has no value");
+        if (lists_.empty() && !(slot_.Flags & (xoNillable | xoOptional))) {
+            throw ESOAPError(slot_.Where + " is required and has no value");
         }
-        xmlNodePtr node = New();
-        xmlNewNsProp(node, w_.Ns(node, kXsiNs), X("nil"), X("true"));
+        Open();
+        w_.Attribute(kXsiNs, "nil", "true");
+        w_.Close();
     }
 
     Writer& w_;
-    xmlNodePtr parent_;
-    std::string name_, uri_;
-    const TypeInfo* type_;
-    int flags_;
-    std::string itemName_, where_;
+    const Slot& slot_;
     std::vector<Frame> lists_;
 };
 
-void CollectMembers(const ClassInfo& cls, std::vector<std::pair<const ClassInfo*, const MemberInfo*>>& out) {
-    if (cls.Parent != nullptr) CollectMembers(*cls.Parent, out);
-    for (const MemberInfo& m : cls.Members) out.emplace_back(&cls, &m);
-}
-
-void Writer::WriteMembers(xmlNodePtr node, const TRemotable& object, const ClassInfo& cls) {
-    std::vector<std::pair<const ClassInfo*, const MemberInfo*>> members;
-    CollectMembers(cls, members);
-    for (auto [owner, m] : members) {
-        if (!m->Access->Stored(object)) continue;
-        std::string uri, name;
-        if (document_ && !(m->Flags & xoUnqualified)) XMLName(*owner, uri, name);
-        ElementSink sink(*this, node, m->Name, uri, *m->Type, m->Flags, RemTypeRegistry().ItemName(cls, m->Name),
-                         std::string(owner->Name) + "." + m->Name);
-        m->Access->Write(object, sink);
+void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
+    auto it = members_.find(&cls);
+    if (it == members_.end()) it = members_.emplace(&cls, MemberSlots(cls, document_, names_)).first;
+    for (const Slot& slot : it->second) {
+        if (!slot.Member->Access->Stored(object)) continue;
+        ElementSink sink(*this, slot);
+        slot.Member->Access->Write(object, sink);
     }
 }
 
@@ -484,23 +789,11 @@ xmlNodePtr FirstElement(xmlNodePtr n) {
 
 xmlNodePtr NextElement(xmlNodePtr n) { return FirstElement(n->next); }
 
-// What the reader expects among an element's children: one entry per
+// What the reader expects among an element's children: one slot per
 // member (or part), keyed by namespace and name together.
-struct Slot {
-    std::string Name, Uri;
-    const TypeInfo* Type = nullptr;
-    int Flags = 0;
-    std::string ItemName;
-    std::string Where;   // Class.member, or Operation.part
-    const MemberInfo* Member = nullptr;
-};
-
 class SlotTable {
 public:
-    void Add(Slot slot) {
-        slots_.push_back(std::move(slot));
-    }
-    void Index() {
+    explicit SlotTable(std::vector<Slot> slots) : slots_(std::move(slots)) {
         for (std::size_t i = 0; i < slots_.size(); ++i) byName_.emplace(slots_[i].Name, i);
     }
     const std::vector<Slot>& Slots() const { return slots_; }
@@ -527,6 +820,18 @@ bool Required(int flags) { return !(flags & (xoOptional | xoUnbounded)); }
 
 class ElementSource;
 
+// What a value source reads now: the elements of a member (or the items of
+// a list) and which one is read.
+struct ReadFrame {
+    std::span<const xmlNodePtr> Nodes;
+    std::vector<xmlNodePtr> Items;   // a wrapped list's items, which Nodes shows
+    std::size_t Index = 0;
+    const TypeInfo* Type = nullptr;
+    bool Bytes = false;   // a byte stream read from base64
+    std::string Data;
+    bool Via = false;     // the list's element was reached through a reference
+};
+
 class Reader {
 public:
     Reader(xmlDocPtr doc, std::string contract, bool document, std::size_t messageSize)
@@ -536,6 +841,7 @@ public:
     }
 
     bool Document() const { return document_; }
+    TypeNames& Names() { return names_; }
 
     // An element taken as a value. In a literal message it may carry no
     // multi-reference; in an encoded one it is the element its href points
@@ -598,26 +904,8 @@ public:
     // The members of a class as the writer names them, made once a message.
     const SlotTable& Members(const ClassInfo& cls) {
         auto it = tables_.find(&cls);
-        if (it != tables_.end()) return it->second;
-        SlotTable& table = tables_[&cls];
-        std::vector<std::pair<const ClassInfo*, const MemberInfo*>> members;
-        CollectMembers(cls, members);
-        for (auto [owner, m] : members) {
-            Slot slot;
-            slot.Name = m->Name;
-            if (document_ && !(m->Flags & xoUnqualified)) {
-                std::string name;
-                XMLName(*owner, slot.Uri, name);
-            }
-            slot.Type = m->Type;
-            slot.Flags = m->Flags;
-            slot.ItemName = RemTypeRegistry().ItemName(cls, m->Name);
-            slot.Where = std::string(owner->Name) + "." + m->Name;
-            slot.Member = m;
-            table.Add(std::move(slot));
-        }
-        table.Index();
-        return table;
+        if (it == tables_.end()) it = tables_.try_emplace(&cls, MemberSlots(cls, document_, names_)).first;
+        return it->second;
     }
 
     // Reads the children of an element into its slots in one pass; with
@@ -632,6 +920,9 @@ public:
 
     std::vector<xmlNodePtr> Active;   // objects being read (a cycle through href refuses)
     int UnderReference = 0;           // objects and lists being read through a reference
+    // The frames of the value sources now reading, innermost last: each
+    // source holds those above the ones it found.
+    std::vector<ReadFrame> Frames;
 
 private:
     void Index(xmlNodePtr n) {
@@ -648,14 +939,18 @@ private:
     std::size_t maxObjects_, objects_ = 0;
     bool lastVia_ = false;
     std::unordered_map<std::string, xmlNodePtr> ids_;
+    TypeNames names_;
     std::unordered_map<const ClassInfo*, SlotTable> tables_;
+    // The children of the elements whose members are being read, one run
+    // per element, by slot.
+    std::vector<xmlNodePtr> bySlot_;
 };
 
-void ToInt(xmlNodePtr n, const std::string& t, const TypeInfo& type, std::int64_t& v) {
+void ToInt(xmlNodePtr n, std::string_view t, const TypeInfo& type, std::int64_t& v) {
     v = 0;
     auto [ptr, ec] = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v);
     if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size()) {
-        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a whole number");
+        throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a whole number");
     }
     std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
     switch (type.Kind) {
@@ -665,31 +960,31 @@ void ToInt(xmlNodePtr n, const std::string& t, const TypeInfo& type, std::int64_
         default: break;
     }
     if (ec == std::errc::result_out_of_range || v < lo || v > hi) {
-        throw ESOAPError(Where(n) + ": " + t + " is out of range for " + type.Name);
+        throw ESOAPError(Where(n) + ": " + std::string(t) + " is out of range for " + type.Name);
     }
 }
 
-double ToDouble(xmlNodePtr n, const std::string& t) {
+double ToDouble(xmlNodePtr n, std::string_view t) {
     if (t == "INF") return HUGE_VAL;
     if (t == "-INF") return -HUGE_VAL;
     if (t == "NaN") return std::nan("");
     double v = 0;
     auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) {
-        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a number");
+        throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a number");
     }
     return v;
 }
 
-bool ToBool(xmlNodePtr n, const std::string& t) {
+bool ToBool(xmlNodePtr n, std::string_view t) {
     if (t == "true" || t == "1") return true;
     if (t == "false" || t == "0") return false;
-    throw ESOAPError(Where(n) + ": \"" + t + "\" is not a Boolean");
+    throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a Boolean");
 }
 
 // An XS value read from the element's text; a bad text names the element.
 template <class T>
-std::unique_ptr<T> ToXS(xmlNodePtr n, const std::string& t) {
+std::unique_ptr<T> ToXS(xmlNodePtr n, std::string_view t) {
     auto v = std::make_unique<T>();
     try {
         v->XSToNative(t);
@@ -703,47 +998,60 @@ std::unique_ptr<T> ToXS(xmlNodePtr n, const std::string& t) {
 // a list from the member's element (or its repeated elements).
 class ElementSource final : public ValueSource {
 public:
-    ElementSource(Reader& r, std::vector<xmlNodePtr> nodes, const Slot& slot) : r_(r), slot_(slot) {
-        Frame f;
-        f.Nodes = std::move(nodes);
+    // Nodes outlive the source.
+    ElementSource(Reader& r, std::span<const xmlNodePtr> nodes, const Slot& slot)
+        : r_(r), slot_(slot), base_(r.Frames.size()) {
+        ReadFrame& f = r_.Frames.emplace_back();
+        f.Nodes = nodes;
         f.Type = slot.Type;
-        frames_.push_back(std::move(f));
     }
+    ~ElementSource() {
+        while (r_.Frames.size() > base_) r_.Frames.pop_back();
+    }
+    ElementSource(const ElementSource&) = delete;
+    ElementSource& operator=(const ElementSource&) = delete;
 
     std::string TakeText() override {
         xmlNodePtr n = Value();
-        return Text(n);
+        std::string gathered;
+        std::string_view text = Text(n, gathered);
+        return gathered.empty() ? std::string(text) : std::move(gathered);
     }
     std::int64_t TakeInt() override {
-        if (frames_.back().Bytes) return static_cast<unsigned char>(frames_.back().Data[frames_.back().Index]);
+        if (Top().Bytes) return static_cast<unsigned char>(Top().Data[Top().Index]);
         xmlNodePtr n = Value();
+        std::string gathered;
         std::int64_t v;
-        ToInt(n, Text(n), *Type(), v);
+        ToInt(n, Text(n, gathered), *Type(), v);
         return v;
     }
     double TakeDouble() override {
         xmlNodePtr n = Value();
-        return ToDouble(n, Text(n));
+        std::string gathered;
+        return ToDouble(n, Text(n, gathered));
     }
     bool TakeBool() override {
         xmlNodePtr n = Value();
-        return ToBool(n, Text(n));
+        std::string gathered;
+        return ToBool(n, Text(n, gathered));
     }
     std::uint8_t TakeEnum() override {
         xmlNodePtr n = Value();
-        std::string t = Text(n);
+        std::string gathered;
+        std::string_view t = Text(n, gathered);
         const auto& e = static_cast<const EnumInfo&>(*Type());
         for (std::size_t i = 0; i < e.Values.size(); ++i) {
             if (t == e.Values[i]) return static_cast<std::uint8_t>(i);
         }
-        throw ESOAPError(Where(n) + ": \"" + t + "\" is not a value of " + e.Name);
+        throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a value of " + e.Name);
     }
     rtl::Variant TakeVariant() override {
         xmlNodePtr n = Value();
         if (Nil(n)) return rtl::Variant::Null();
         const TypeInfo* t = r_.XsiType(n);
-        std::string text = Text(n);
-        if (t == nullptr) return rtl::Variant(text);
+        std::string gathered;
+        const std::string_view text = Text(n, gathered);
+        if (t == nullptr) return rtl::Variant(std::string(text));
         std::int64_t i = 0;
         switch (t->Kind) {
             case TypeKind::Int32: case TypeKind::Int16: case TypeKind::UInt8:
@@ -753,7 +1061,7 @@ public:
             case TypeKind::Double: return rtl::Variant(ToDouble(n, text));
             case TypeKind::Boolean: return rtl::Variant(ToBool(n, text));
             case TypeKind::DateTime: return rtl::Variant::FromDateTime(ToXS<TXSDateTime>(n, text)->AsDateTime());
-            default: return rtl::Variant(text);
+            default: return rtl::Variant(std::string(text));
         }
     }
     IXMLDocumentPtr TakeDocument() override {
@@ -771,12 +1079,14 @@ public:
     std::unique_ptr<TXSDateTime> TakeDateTime() override {
         xmlNodePtr n = Value();
         if (Nil(n)) return nullptr;
-        return ToXS<TXSDateTime>(n, Text(n));
+        std::string gathered;
+        return ToXS<TXSDateTime>(n, Text(n, gathered));
     }
     std::unique_ptr<TXSDecimal> TakeDecimal() override {
         xmlNodePtr n = Value();
         if (Nil(n)) return nullptr;
-        return ToXS<TXSDecimal>(n, Text(n));
+        std::string gathered;
+        return ToXS<TXSDecimal>(n, Text(n, gathered));
     }
     std::unique_ptr<TRemotable> TakeObject() override {
         bool via = false;
@@ -806,23 +1116,24 @@ public:
     std::size_t BeginList() override {
         const TypeInfo& array = *Type();
         const TypeInfo* element = static_cast<const ArrayInfo&>(array).Element;
-        Frame f;
+        ReadFrame f;
         f.Type = element;
         f.Index = static_cast<std::size_t>(-1);
         if (element->Kind == TypeKind::UInt8) {
             xmlNodePtr n = Value();
-            std::string text = Text(n);
-            if (!FromBase64(text, f.Data)) throw ESOAPError(Where(n) + ": the byte stream is not valid base64");
+            std::string gathered;
+            if (!FromBase64(Text(n, gathered), f.Data)) {
+                throw ESOAPError(Where(n) + ": the byte stream is not valid base64");
+            }
             f.Bytes = true;
             std::size_t count = f.Data.size();
-            frames_.push_back(std::move(f));
+            r_.Frames.push_back(std::move(f));
             return count;
         }
-        const bool outermost = frames_.size() == 1;
-        ItemNaming naming =
-            NameItems(r_.Document(), array, slot_.Flags, outermost, slot_.ItemName, slot_.Name, slot_.Uri);
+        const bool outermost = Depth() == 1;
+        ItemNaming naming = NameItems(r_.Document(), r_.Names(), array, outermost, slot_);
         if (!naming.Wrapped) {
-            f.Nodes = frames_.back().Nodes;   // the member's repeated elements
+            f.Nodes = Top().Nodes;   // the member's repeated elements
         } else {
             bool via = false;
             xmlNodePtr n = Value(&via);
@@ -831,39 +1142,37 @@ public:
                     // Encoded arrays may name their items freely; literal
                     // ones name each as the writer does.
                     if (r_.Document() && !Is(c, naming.Uri, naming.Name)) {
-                        throw ESOAPError(Found(c) + ", expected <" + naming.Name + "> " + InNamespace(naming.Uri) +
+                        throw ESOAPError(Found(c) + ", expected <" + std::string(naming.Name) + "> " +
+                                         InNamespace(naming.Uri) +
                                          " (an item of " + slot_.Where + ")");
                     }
-                    f.Nodes.push_back(c);
+                    f.Items.push_back(c);
                 }
             }
+            f.Nodes = f.Items;   // the vector's storage, which moves with it
             f.Via = via;
             r_.UnderReference += via;
         }
         std::size_t count = f.Nodes.size();
-        frames_.push_back(std::move(f));
+        r_.Frames.push_back(std::move(f));
         return count;
     }
-    void NextItem() override { ++frames_.back().Index; }
+    void NextItem() override { ++Top().Index; }
     void EndList() override {
-        r_.UnderReference -= frames_.back().Via;
-        frames_.pop_back();
+        r_.UnderReference -= Top().Via;
+        r_.Frames.pop_back();
     }
 
 private:
-    struct Frame {
-        std::vector<xmlNodePtr> Nodes;
-        std::size_t Index = 0;
-        const TypeInfo* Type = nullptr;
-        bool Bytes = false;   // a byte stream read from base64
-        std::string Data;
-        bool Via = false;     // the list's element was reached through a reference
-    };
+    // The source's innermost frame and how many it has. Taken afresh each
+    // time: the reads inside grow the reader's frames.
+    ReadFrame& Top() { return r_.Frames.back(); }
+    std::size_t Depth() const { return r_.Frames.size() - base_; }
 
     // The element of the value now read, followed through a reference.
     xmlNodePtr Value(bool* viaOut = nullptr) {
         bool via = false;
-        xmlNodePtr n = r_.Follow(frames_.back().Nodes[frames_.back().Index], via);
+        xmlNodePtr n = r_.Follow(Top().Nodes[Top().Index], via);
         if (via) r_.CountObject(n);
         r_.SetVia(via);
         if (viaOut != nullptr) *viaOut = via;
@@ -874,48 +1183,63 @@ private:
     // (or left out) may be, as the writer writes them.
     bool Nil(xmlNodePtr n) {
         if (!IsNil(n)) return false;
-        if (frames_.size() == 1 && !(slot_.Flags & (xoNillable | xoOptional))) {
+        if (Depth() == 1 && !(slot_.Flags & (xoNillable | xoOptional))) {
             throw ESOAPError(Where(n) + ": " + slot_.Where + " may not be nil");
         }
         return true;
     }
 
-    // A value's text: its character data, with no element inside.
-    std::string Text(xmlNodePtr n) {
+    // A value's text: its character data, with no element inside. The
+    // text of an element's one text node is a view of it; text in pieces
+    // is gathered in Gathered.
+    std::string_view Text(xmlNodePtr n, std::string& gathered) {
         if (Nil(n)) return {};
-        std::string s;
-        for (xmlNodePtr c = n->children; c != nullptr; c = c->next) {
-            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-                if (c->content != nullptr) s += reinterpret_cast<const char*>(c->content);
-            } else if (c->type == XML_ELEMENT_NODE) {
-                throw ESOAPError(Found(c) + " where " + slot_.Where + " holds a value");
+        std::string_view s;
+        xmlNodePtr c = n->children;
+        if (c != nullptr && c->next == nullptr && c->type == XML_TEXT_NODE) {
+            if (c->content != nullptr) s = reinterpret_cast<const char*>(c->content);
+        } else {
+            for (; c != nullptr; c = c->next) {
+                if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+                    if (c->content != nullptr) gathered += reinterpret_cast<const char*>(c->content);
+                } else if (c->type == XML_ELEMENT_NODE) {
+                    throw ESOAPError(Found(c) + " where " + slot_.Where + " holds a value");
+                }
             }
+            s = gathered;
         }
         r_.ChargeText(n, s.size());
         return s;
     }
 
-    const TypeInfo* Type() const { return frames_.back().Type; }
+    const TypeInfo* Type() const { return r_.Frames.back().Type; }
 
     Reader& r_;
     const Slot& slot_;
-    std::vector<Frame> frames_;
+    const std::size_t base_;
 };
 
 void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_view owner, TRemotable* object,
                           std::span<const ValueReader> readers, std::vector<std::function<void()>>* commits) {
     const auto& slots = table.Slots();
-    // One pass over the children: each element to its slot.
-    std::vector<xmlNodePtr> single(slots.size(), nullptr);
+    // One pass over the children: each element to its slot. The run of
+    // this element's slots is taken by index: the reads inside grow it.
+    const std::size_t base = bySlot_.size();
+    bySlot_.resize(base + slots.size(), nullptr);
+    struct Release {
+        std::vector<xmlNodePtr>& Run;
+        std::size_t Base;
+        ~Release() { Run.resize(Base); }
+    } release{bySlot_, base};
     std::vector<std::pair<std::size_t, xmlNodePtr>> repeated;
     for (xmlNodePtr c = FirstElement(node->children); c != nullptr; c = NextElement(c)) {
         std::size_t i = table.Find(c, owner);
         if (slots[i].Flags & xoUnbounded) {
             repeated.emplace_back(i, c);
-        } else if (single[i] != nullptr) {
+        } else if (bySlot_[base + i] != nullptr) {
             throw ESOAPError(Where(c) + ": " + slots[i].Where + " appears twice");
         } else {
-            single[i] = c;
+            bySlot_[base + i] = c;
         }
     }
     std::stable_sort(repeated.begin(), repeated.end(),
@@ -923,11 +1247,14 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
     auto next = repeated.begin();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Slot& slot = slots[i];
-        std::vector<xmlNodePtr> nodes;
+        xmlNodePtr one = nullptr;
+        std::vector<xmlNodePtr> many;
+        std::span<const xmlNodePtr> nodes;
         if (slot.Flags & xoUnbounded) {
-            for (; next != repeated.end() && next->first == i; ++next) nodes.push_back(next->second);
-        } else if (single[i] != nullptr) {
-            nodes.push_back(single[i]);
+            for (; next != repeated.end() && next->first == i; ++next) many.push_back(next->second);
+            nodes = many;
+        } else if ((one = bySlot_[base + i]) != nullptr) {
+            nodes = std::span<const xmlNodePtr>(&one, 1);
         }
         if (nodes.empty()) {
             if (Required(slot.Flags)) {
@@ -935,7 +1262,7 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
             }
             continue;
         }
-        ElementSource source(*this, std::move(nodes), slot);
+        ElementSource source(*this, nodes, slot);
         if (object != nullptr) {
             slot.Member->Access->Read(*object, source);
         } else {
@@ -948,16 +1275,6 @@ struct DocHolder {
     xmlDocPtr Doc;
     ~DocHolder() { xmlFreeDoc(Doc); }
 };
-
-std::string Dump(xmlDocPtr doc, const std::string& encoding) {
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &out, &size, encoding.c_str(), 0);
-    if (out == nullptr) throw ESOAPError("The message cannot be written in " + encoding);
-    std::string text(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size));
-    xmlFree(out);
-    return text;
-}
 
 // A document type stops the parser where it begins: nothing of it (no
 // entity) is read.
@@ -974,24 +1291,44 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
     xmlStopParser(ctxt);
 }
 
-// Parses in pieces (a message of any size, never copied whole), without
-// network, without entity expansion, within libxml2's limits (256 levels,
-// 10 MB of text in one node); a document type is refused.
+// Parses the text in one pass from memory (libxml2's push parser, far
+// slower, takes a text past 2 GB in pieces), without network, without
+// entity expansion, within libxml2's limits (256 levels, 10 MB of text in
+// one node); a document type is refused.
 xmlDocPtr Parse(std::string_view xml) {
+    // The push parser meets a text past the limit as it joins the pieces it
+    // reads; one that reads from memory takes the text whole, unchecked, so
+    // the text is checked first: no run of character data may pass it.
+    for (std::size_t at = 0; at < xml.size();) {
+        std::size_t lt = xml.find('<', at);
+        if (lt == std::string_view::npos) lt = xml.size();
+        if (lt - at > XML_MAX_TEXT_LENGTH) {
+            const auto line = 1 + std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+            throw ESOAPError("The message is not well-formed XML (line " + std::to_string(line) + ": a text longer than " +
+                             std::to_string(XML_MAX_TEXT_LENGTH) + " bytes)");
+        }
+        at = lt + 1;
+    }
     ParseState state;
+    const bool whole = !xml.empty() && xml.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int first = static_cast<int>(std::min<std::size_t>(xml.size(), 4));
-    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
+    xmlParserCtxtPtr ctxt = whole ? xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()))
+                                  : xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
     if (ctxt == nullptr) throw ESOAPError("The XML parser cannot be created");
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ctxt->_private = &state;
     ctxt->sax->internalSubset = OnDocumentType;
-    constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t at = first; at < xml.size() && ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype;) {
-        const std::size_t n = std::min(kChunk, xml.size() - at);
-        xmlParseChunk(ctxt, xml.data() + at, static_cast<int>(n), 0);
-        at += n;
+    if (whole) {
+        xmlParseDocument(ctxt);
+    } else {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (std::size_t at = first; at < xml.size() && ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype;) {
+            const std::size_t n = std::min(kChunk, xml.size() - at);
+            xmlParseChunk(ctxt, xml.data() + at, static_cast<int>(n), 0);
+            at += n;
+        }
+        if (ctxt->wellFormed && !state.Doctype) xmlParseChunk(ctxt, nullptr, 0, 1);
     }
-    if (ctxt->wellFormed && !state.Doctype) xmlParseChunk(ctxt, nullptr, 0, 1);
     xmlDocPtr doc = ctxt->myDoc;
     // A fatal error, or a limit reached (which stops the parser), refuses.
     const bool ok = ctxt->wellFormed && !ctxt->disableSAX && !state.Doctype && doc != nullptr;
@@ -1029,13 +1366,11 @@ xmlDocPtr Parse(std::string_view xml) {
 std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object) {
     std::string uri, name;
     if (!XMLName(cls, uri, name)) throw ESOAPError(std::string("Class ") + cls.Name + " is not registered");
-    Writer w(true);
-    xmlNodePtr root = xmlNewDocNode(w.Doc(), nullptr, X(name), nullptr);
-    xmlDocSetRootElement(w.Doc(), root);
-    xmlSetNs(root, w.Ns(root, uri));
-    xmlNewNs(root, X(kXsiNs), X("xsi"));
-    w.WriteMembers(root, object, cls);
-    return Dump(w.Doc(), "UTF-8");
+    Writer w(true, "UTF-8");
+    if (!uri.empty()) w.Prefix(uri);
+    w.Declare(kXsiNs, "xsi");
+    w.WriteMembers(object, cls);
+    return w.Finish(name, uri);
 }
 
 std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml) {
@@ -1051,7 +1386,8 @@ std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view x
     slot.Type = &cls;
     slot.Flags = xoNillable;
     slot.Where = cls.Name;
-    ElementSource source(r, {root}, slot);
+    const xmlNodePtr roots[] = {root};
+    ElementSource source(r, roots, slot);
     return source.TakeObject();
 }
 
@@ -1066,27 +1402,23 @@ std::string Write(const InterfaceInfo& info_, std::string_view operation, Direct
         throw ESOAPError(std::string(op.Name) + ": " + std::to_string(parts.size()) + " values expected, " +
                          std::to_string(values.size()) + " given");
     }
-    Writer w((entry->Options & ioDocument) != 0);
-    xmlNodePtr env = xmlNewDocNode(w.Doc(), nullptr, X("Envelope"), nullptr);
-    xmlDocSetRootElement(w.Doc(), env);
-    xmlNsPtr soapNs = xmlNewNs(env, X(kEnvelopeNs), X("SOAP-ENV"));
-    xmlSetNs(env, soapNs);
-    xmlNewNs(env, X(NamespaceURI("xsd")), X("xsd"));
-    xmlNewNs(env, X(kXsiNs), X("xsi"));
-    xmlNodePtr body = xmlNewChild(env, soapNs, X("Body"), nullptr);
-    std::string opName = std::string(op.Name) + (direction == Direction::Response ? "Response" : "");
-    xmlNodePtr opNode = w.NewElement(body, opName, entry->Namespace);
-    if (!w.Document()) {
-        xmlNewNs(env, X(kEncodingNs), X("SOAP-ENC"));
-        xmlNewNsProp(opNode, soapNs, X("encodingStyle"), X(kEncodingNs));
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Part& p = parts[i];
-        std::string uri = (w.Document() && !(p.Flags & xoUnqualified)) ? entry->Namespace : std::string();
-        ElementSink sink(w, opNode, p.Name, uri, *p.Type, p.Flags, p.ItemName, std::string(op.Name) + "." + p.Name);
+    const bool document = (entry->Options & ioDocument) != 0;
+    Writer w(document, entry->WSDLEncoding.empty() ? "UTF-8" : entry->WSDLEncoding);
+    w.Declare(kEnvelopeNs, "SOAP-ENV");
+    w.Declare(NamespaceURI("xsd"), "xsd");
+    w.Declare(kXsiNs, "xsi");
+    if (!document) w.Declare(kEncodingNs, "SOAP-ENC");
+    w.Open("Body", kEnvelopeNs);
+    w.Open(std::string(op.Name) + (direction == Direction::Response ? "Response" : ""), entry->Namespace);
+    if (!document) w.Attribute(kEnvelopeNs, "encodingStyle", kEncodingNs);
+    const std::vector<Slot> slots = PartSlots(parts, op, document, entry->Namespace);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        ElementSink sink(w, slots[i]);
         values[i](sink);
     }
-    return Dump(w.Doc(), entry->WSDLEncoding.empty() ? "UTF-8" : entry->WSDLEncoding);
+    w.Close();
+    w.Close();
+    return w.Finish("Envelope", kEnvelopeNs);
 }
 
 void Read(const InterfaceInfo& info_, std::string_view operation, Direction direction, std::string_view xml,
@@ -1125,18 +1457,7 @@ void Read(const InterfaceInfo& info_, std::string_view operation, Direction dire
         }
     }
 
-    SlotTable table;
-    for (const Part& p : parts) {
-        Slot slot;
-        slot.Name = p.Name;
-        slot.Uri = (document && !(p.Flags & xoUnqualified)) ? entry->Namespace : std::string();
-        slot.Type = p.Type;
-        slot.Flags = p.Flags;
-        slot.ItemName = p.ItemName;
-        slot.Where = std::string(op.Name) + "." + p.Name;
-        table.Add(std::move(slot));
-    }
-    table.Index();
+    const SlotTable table(PartSlots(parts, op, document, entry->Namespace));
     // Every part is read before any is stored: a refused message leaves
     // the caller's variables as they were.
     std::vector<std::function<void()>> commits;
