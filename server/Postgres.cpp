@@ -1,7 +1,7 @@
 // Installing the server side on PostgreSQL (see Postgres.h).
 #include "server/Postgres.h"
 
-#include <libpq-fe.h>
+#include "platform/db/PqApi.h"
 
 #include <cctype>
 
@@ -83,18 +83,18 @@ void InstallPostgres(const ScriptRunner& run, const std::function<void()>& creat
 void InstallPostgres(pg_conn* conn, const std::function<void()>& createSchemas) {
     InstallPostgres(
         [conn](const std::string& script) {
-            PGresult* r = PQexec(conn, script.c_str());
-            const ExecStatusType status = PQresultStatus(r);
+            PGresult* r = db::pg::Pq().PQexec(conn, script.c_str());
+            const ExecStatusType status = db::pg::Pq().PQresultStatus(r);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                std::string message = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
-                                                                                       : PQerrorMessage(conn);
-                PQclear(r);
+                std::string message = db::pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? db::pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                                                                                       : db::pg::Pq().PQerrorMessage(conn);
+                db::pg::Pq().PQclear(r);
                 int code = 0;
                 std::string rest;
                 if (db::SplitOraMessage(message, code, rest)) throw db::EDbError(code, rest);
                 throw db::EDbError(0, message);
             }
-            PQclear(r);
+            db::pg::Pq().PQclear(r);
         },
         createSchemas);
 }

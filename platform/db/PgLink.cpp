@@ -1,7 +1,7 @@
 // The PostgreSQL link of the engine (see PgLink.h).
 #include "platform/db/PgLink.h"
 
-#include <libpq-fe.h>
+#include "platform/db/PqApi.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/db/Errors.h"
+#include "platform/rtl/Backend.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/rtl/DateTime.h"
 
@@ -49,10 +50,10 @@ Blob ReadBytea(const char* t) {
         return b;
     }
     size_t len = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t), &len);
+    unsigned char* raw = pg::Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(t), &len);
     if (raw) {
         b.assign(raw, raw + len);
-        PQfreemem(raw);
+        pg::Pq().PQfreemem(raw);
     }
     return b;
 }
@@ -96,6 +97,17 @@ std::string Upper(const char* s) { return s ? ora::UpperAscii(s) : std::string()
 
 }  // namespace
 
+const PqApi& Pq() {
+    static const PqApi* const api = [] {
+        std::string error;
+        void* table = rtl::OpenBackend(reinterpret_cast<const void*>(&IsAddress), "libzp_db_pq.so", "zp_db_pq_backend",
+                                       error);
+        if (table == nullptr) throw EDbError(0, error);
+        return static_cast<const PqApi*>(table);
+    }();
+    return *api;
+}
+
 bool IsAddress(const std::string& path) {
     return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
 }
@@ -128,41 +140,41 @@ std::string OracleTypeOf(unsigned oid, int typmod) {
 // ------------------------------------------------------------------ Result
 
 Result::~Result() {
-    if (r_) PQclear(r_);
+    if (r_) pg::Pq().PQclear(r_);
 }
 
 Result& Result::operator=(Result&& o) noexcept {
     if (this != &o) {
-        if (r_) PQclear(r_);
+        if (r_) pg::Pq().PQclear(r_);
         r_ = o.r_;
         o.r_ = nullptr;
     }
     return *this;
 }
 
-int Result::Rows() const { return r_ ? PQntuples(r_) : 0; }
-int Result::Columns() const { return r_ ? PQnfields(r_) : 0; }
-bool Result::IsNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
-unsigned Result::Type(int col) const { return PQftype(r_, col); }
-int Result::Modifier(int col) const { return PQfmod(r_, col); }
-std::string Result::Name(int col) const { return PQfname(r_, col); }
-unsigned Result::Table(int col) const { return PQftable(r_, col); }
-int Result::TableColumn(int col) const { return PQftablecol(r_, col); }
+int Result::Rows() const { return r_ ? pg::Pq().PQntuples(r_) : 0; }
+int Result::Columns() const { return r_ ? pg::Pq().PQnfields(r_) : 0; }
+bool Result::IsNull(int row, int col) const { return pg::Pq().PQgetisnull(r_, row, col) != 0; }
+unsigned Result::Type(int col) const { return pg::Pq().PQftype(r_, col); }
+int Result::Modifier(int col) const { return pg::Pq().PQfmod(r_, col); }
+std::string Result::Name(int col) const { return pg::Pq().PQfname(r_, col); }
+unsigned Result::Table(int col) const { return pg::Pq().PQftable(r_, col); }
+int Result::TableColumn(int col) const { return pg::Pq().PQftablecol(r_, col); }
 
 long long Result::Affected() const {
-    const char* n = r_ ? PQcmdTuples(r_) : "";
+    const char* n = r_ ? pg::Pq().PQcmdTuples(r_) : "";
     return n && *n ? std::atoll(n) : 0;
 }
 
 std::string Result::Text(int row, int col) const {
     if (IsNull(row, col)) return {};
-    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
+    return std::string(pg::Pq().PQgetvalue(r_, row, col), static_cast<size_t>(pg::Pq().PQgetlength(r_, row, col)));
 }
 
 Value Result::Get(int row, int col) const {
-    if (PQgetisnull(r_, row, col)) return Value();
-    const char* t = PQgetvalue(r_, row, col);
-    switch (PQftype(r_, col)) {
+    if (pg::Pq().PQgetisnull(r_, row, col)) return Value();
+    const char* t = pg::Pq().PQgetvalue(r_, row, col);
+    switch (pg::Pq().PQftype(r_, col)) {
     case kNumeric:
     case kInt2:
     case kInt4:
@@ -179,7 +191,7 @@ Value Result::Get(int row, int col) const {
     }
     case kBytea: return Value(ReadBytea(t));
     default: {
-        std::string s(t, static_cast<size_t>(PQgetlength(r_, row, col)));
+        std::string s(t, static_cast<size_t>(pg::Pq().PQgetlength(r_, row, col)));
         if (s.empty()) return Value();  // '' is NULL
         return Value(std::move(s));
     }
@@ -189,41 +201,41 @@ Value Result::Get(int row, int col) const {
 // -------------------------------------------------------------------- Link
 
 Link::Link(const std::string& address, int lockTimeoutMs) {
-    conn_ = PQconnectdb(address.c_str());
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    conn_ = pg::Pq().PQconnectdb(address.c_str());
+    if (!conn_ || pg::Pq().PQstatus(conn_) != CONNECTION_OK) {
+        std::string msg = conn_ ? pg::Pq().PQerrorMessage(conn_) : "out of memory";
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-        if (conn_) PQfinish(conn_);
+        if (conn_) pg::Pq().PQfinish(conn_);
         conn_ = nullptr;
         throw EDbError(12541, "cannot connect to the database server: " + msg);
     }
     // Notices (a schema that exists already ...) are not printed.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    pg::Pq().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     Exec("SET client_encoding = 'UTF8'; SET lock_timeout = " + std::to_string(lockTimeoutMs) +
          "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0");
 }
 
 Link::~Link() {
-    if (conn_) PQfinish(conn_);
+    if (conn_) pg::Pq().PQfinish(conn_);
 }
 
 bool Link::InTransaction() const {
-    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    const PGTransactionStatusType s = pg::Pq().PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 void Link::Fail(pg_result* r, const char* what) {
-    std::string state = r ? (PQresultErrorField(r, PG_DIAG_SQLSTATE) ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : "") : "";
-    std::string primary = r && PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
-                                                                              : PQerrorMessage(conn_);
+    std::string state = r ? (pg::Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) ? pg::Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : "") : "";
+    std::string primary = r && pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                                                                              : pg::Pq().PQerrorMessage(conn_);
     while (!primary.empty() && (primary.back() == '\n' || primary.back() == ' ')) primary.pop_back();
-    std::string schema = r ? Upper(PQresultErrorField(r, PG_DIAG_SCHEMA_NAME)) : "";
-    std::string table = r ? Upper(PQresultErrorField(r, PG_DIAG_TABLE_NAME)) : "";
-    std::string column = r ? Upper(PQresultErrorField(r, PG_DIAG_COLUMN_NAME)) : "";
-    std::string constraint = r ? Upper(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME)) : "";
+    std::string schema = r ? Upper(pg::Pq().PQresultErrorField(r, PG_DIAG_SCHEMA_NAME)) : "";
+    std::string table = r ? Upper(pg::Pq().PQresultErrorField(r, PG_DIAG_TABLE_NAME)) : "";
+    std::string column = r ? Upper(pg::Pq().PQresultErrorField(r, PG_DIAG_COLUMN_NAME)) : "";
+    std::string constraint = r ? Upper(pg::Pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME)) : "";
     // "Key (a, b)=(1, 2) already exists.": the columns of the key.
     std::string key;
-    if (const char* detail = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL) : nullptr) {
+    if (const char* detail = r ? pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL) : nullptr) {
         const std::string d = detail;
         const size_t open = d.find("Key ("), close = d.find(")=");
         if (open != std::string::npos && close != std::string::npos && close > open + 5) {
@@ -238,7 +250,7 @@ void Link::Fail(pg_result* r, const char* what) {
             }
         }
     }
-    if (r) PQclear(r);
+    if (r) pg::Pq().PQclear(r);
     // A server routine's error carries its Oracle code in the text.
     int code = 0;
     std::string rest;
@@ -271,12 +283,12 @@ void Link::Fail(pg_result* r, const char* what) {
 }
 
 Result Link::Check(pg_result* r, const char* what) {
-    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    const ExecStatusType s = r ? pg::Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_EMPTY_QUERY) Fail(r, what);
     return Result(r);
 }
 
-void Link::Exec(const std::string& sql) { Check(PQexec(conn_, sql.c_str()), nullptr); }
+void Link::Exec(const std::string& sql) { Check(pg::Pq().PQexec(conn_, sql.c_str()), nullptr); }
 
 namespace {
 
@@ -360,10 +372,10 @@ Result Link::Run(const std::string& sql, const std::vector<Value>& params, const
     if (it == prepared_.end()) {
         if (prepared_.size() > 2000) ForgetPrepared();
         std::string name = "zp" + std::to_string(++next_);
-        Check(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(b.Types.size()), b.Types.data()), what);
+        Check(pg::Pq().PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(b.Types.size()), b.Types.data()), what);
         it = prepared_.emplace(std::move(key), std::move(name)).first;
     }
-    return Check(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), b.Values.data(), b.Lengths.data(),
+    return Check(pg::Pq().PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), b.Values.data(), b.Lengths.data(),
                                 b.Formats.data(), 0),
                  what);
 }
@@ -371,21 +383,21 @@ Result Link::Run(const std::string& sql, const std::vector<Value>& params, const
 Result Link::RunOnce(const std::string& sql, const std::vector<Value>& params, const char* what) {
     Bound b;
     BindValues(sql, params, b);
-    return Check(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
+    return Check(pg::Pq().PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
                               b.Lengths.data(), b.Formats.data(), 0),
                  what);
 }
 
 Result Link::Describe(const std::string& sql, int params) {
     std::vector<unsigned> types(static_cast<size_t>(params), 0);
-    Check(PQprepare(conn_, "", sql.c_str(), params, types.data()), nullptr);
-    return Check(PQdescribePrepared(conn_, ""), nullptr);
+    Check(pg::Pq().PQprepare(conn_, "", sql.c_str(), params, types.data()), nullptr);
+    return Check(pg::Pq().PQdescribePrepared(conn_, ""), nullptr);
 }
 
 void Link::ForgetPrepared() {
     if (prepared_.empty()) return;
     prepared_.clear();
-    Result r(PQexec(conn_, "DEALLOCATE ALL"));
+    Result r(pg::Pq().PQexec(conn_, "DEALLOCATE ALL"));
 }
 
 std::pair<std::string, std::string> Link::ColumnOrigin(unsigned table, int column) {
@@ -396,8 +408,8 @@ std::pair<std::string, std::string> Link::ColumnOrigin(unsigned table, int colum
     const std::string sql = "SELECT n.nspname, c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                             "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = " + std::to_string(table) +
                             " AND a.attnum = " + std::to_string(column);
-    Result r(PQexec(conn_, sql.c_str()));
-    if (PQresultStatus(r.Raw()) == PGRES_TUPLES_OK && r.Rows() == 1) {
+    Result r(pg::Pq().PQexec(conn_, sql.c_str()));
+    if (pg::Pq().PQresultStatus(r.Raw()) == PGRES_TUPLES_OK && r.Rows() == 1) {
         const std::string schema = ora::UpperAscii(r.Text(0, 0));
         origin.first = schema == "PUBLIC" ? ora::UpperAscii(r.Text(0, 1)) : schema + "." + ora::UpperAscii(r.Text(0, 1));
         origin.second = ora::UpperAscii(r.Text(0, 2));
