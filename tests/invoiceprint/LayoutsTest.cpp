@@ -245,6 +245,19 @@ TEST_F(KestravoniTest, DemoInvoiceGetsItsNumberOnTheFirstPrintOnly) {
     EXPECT_EQ(PageLine(0, 64).substr(123), "4521");
 }
 
+// The numbering table's lock ends with the numbering transaction: with the
+// host's form and session still open after the print, another session takes
+// the lock at once.
+TEST_F(KestravoniTest, TheNumberingLockEndsWithItsTransaction) {
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ASSERT_EQ(Invoice("NOTA_ENTRADA", 304), "4521");
+    EXPECT_FALSE(conn_->InTransaction());
+    auto other = server::OpenAnother(*conn_);
+    other->StartTransaction();
+    EXPECT_NO_THROW(other->Execute("LOCK TABLE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE NOWAIT"));
+    other->Rollback();
+}
+
 TEST_F(KestravoniTest, NumbersPastSixDigitsSkipTheAllZeroOne) {
     conn_->Execute("UPDATE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 999999 WHERE CODIGO_EMPRESA = 1");
     Export(ex_imprime_nota_entrada_kestravoni, 304);
