@@ -71,6 +71,7 @@ TEST_F(EngineTest, ACountOfAnOrderedQueryCountsWithoutTheOrder) {
     const Case cases[] = {
         {"SELECT COUNT(*) FROM (SELECT E.UF, UPPER(E.NOME) N FROM ZEPRA_MAT.ESTADO E ORDER BY E.NOME)", false, "2"},
         {"SELECT COUNT(*) FROM (SELECT UF, NOME FROM ZEPRA_MAT.ESTADO WHERE ROWNUM <= 1 ORDER BY NOME)", true, "1"},
+        {"SELECT COUNT(*) FROM (SELECT UF, NOME FROM ZEPRA_MAT.ESTADO ORDER BY NOME) WHERE NOME < 'ZZZ'", false, "2"},
         {"SELECT COUNT(UF) FROM (SELECT UF, NOME FROM ZEPRA_MAT.ESTADO ORDER BY NOME)", true, "2"},
     };
     for (const Case& c : cases) {

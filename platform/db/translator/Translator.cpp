@@ -40,13 +40,14 @@ private:
         if (st.MayHaveHierarchy) HierarchyPass(st, cat_, binds_);
     }
 
-    // SELECT COUNT(*) FROM (query ORDER BY ...): the order counts nothing,
-    // and without it the engine counts the query's rows without computing
-    // its columns (unless ROWNUM makes the order decide which rows there are).
+    // SELECT COUNT(*) FROM (query ORDER BY ...) [WHERE ...]: the order
+    // counts nothing, and without it the engine counts the query's rows
+    // without computing its columns (unless ROWNUM makes the order decide
+    // which rows there are).
     static void DropCountedOrder(Statement& st) {
         if (!st.Query || st.MayHaveRownum || st.Query->Cores.size() != 1) return;
         SelectCore& core = st.Query->Cores[0];
-        if (core.Items.size() != 1 || core.From.size() != 1 || !core.From[0].Joins.empty() || core.Where ||
+        if (core.Items.size() != 1 || core.From.size() != 1 || !core.From[0].Joins.empty() ||
             !core.GroupBy.empty() || core.Having || core.ConnectBy)
             return;
         const Expr* count = core.Items[0].Value.get();
