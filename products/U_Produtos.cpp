@@ -482,6 +482,8 @@ const char* const kModifyProduto =
     "  SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO\n";
 
 const char* const kOrdemProduto = "ORDER BY TO_NUMBER(V.CODIGO_PRODUTO)";
+// Rows kept above a product the list is placed on (a screen of them).
+constexpr int kLinhasAcima = 40;
 
 // The search fields: caption and the column of V_PRODUTO it searches.
 struct TCampoPesquisa {
@@ -915,7 +917,9 @@ void TF_Produtos::localizaProdutoInsercao(int sequencialProduto, const std::stri
     if (vUtilizaAprovacaoWorkflow)
         TabControl->SetTabIndex(situacaoAprovacao == "A" ? 0 : situacaoAprovacao == "P" ? 1 : 2);
     CarregaProdutos(true);
-    Q_Produto->Locate("SEQUENCIAL_PRODUTO", Variant(sequencialProduto));
+    // The list is ordered by the product's code: the rows before the product
+    // are counted, not read, save a screen of them above it.
+    Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima);
 }
 
 // ---- Events of the list -------------------------------------------------------------

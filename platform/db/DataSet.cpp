@@ -893,6 +893,33 @@ void TDataSet::ForgetRows(size_t count) {
     cur_ = std::max(cur_ - static_cast<int>(count), 0);
 }
 
+void TDataSet::PrependSkipped(const std::function<void()>& read) {
+    const size_t count = passed_;
+    if (count == 0) return;
+    DropRowCache();
+    TRowList kept = std::move(visible_), keptAll = std::move(all_);
+    visible_ = TRowList();
+    all_ = TRowList();
+    passed_ = 0;
+    try {
+        read();
+    } catch (...) {
+        // The rows kept stay as they were, the skipped ones still counted.
+        visible_ = std::move(kept);
+        all_ = std::move(keptAll);
+        passed_ = count;
+        throw;
+    }
+    // The rows kept follow the ones read, however many there are now.
+    const size_t read_ = visible_.size();
+    for (TRecord* r : kept) visible_.push_back(r);
+    if (split_) {
+        for (TRecord* r : keptAll) all_.push_back(r);
+    }
+    if (cur_ >= 0) cur_ = cur_ + static_cast<int>(read_);
+    insertAt_ += static_cast<int>(read_);
+}
+
 // -------------------------------------------------------------- fields
 
 void TDataSet::FieldIndexOutOfRange(int index) const {
@@ -1155,15 +1182,18 @@ void TDataSet::SetRecNo(int recNo) {
         MoveBy(recNo - RecNo());
         return;
     }
-    EnsureRows(static_cast<size_t>(recNo));
-    if (recNo > static_cast<int>(visible_.size())) return;
-    ScrollTo(recNo - 1);
+    if (static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    const size_t row = static_cast<size_t>(recNo) - passed_;
+    EnsureRows(row);
+    if (row > visible_.size()) return;
+    ScrollTo(static_cast<int>(row) - 1);
 }
 
 void TDataSet::First() {
     CheckActive();
     CheckBrowseMode();
     if (!AtFirstRow()) CheckBiDirectional();
+    RecallSkipped();
     BeforeScroll(this);
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
@@ -1230,6 +1260,7 @@ int TDataSet::MoveBy(int distance) {
     // The row moved to and the one after it, to tell whether it is the last.
     // A forward-only dataset forgets the rows before the one it leaves
     // (before the target's predecessor on a longer move) as it reads on.
+    if (distance < 0 && cur_ + distance < 0) RecallSkipped();
     int from = cur_;
     if (distance > 0) {
         const size_t count = static_cast<size_t>(std::max<int>(cur_, 0)) + static_cast<size_t>(distance) + 1;
@@ -1547,6 +1578,7 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
+    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
     const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return rtl::Null();
@@ -1557,6 +1589,7 @@ std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) con
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
+    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
     const int row = recNo - 1 - static_cast<int>(passed_);
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return {};
@@ -1624,6 +1657,7 @@ int TDataSet::FindRow(const std::vector<int>& keys, const std::vector<Variant>& 
             return false;
         }
     };
+    RecallSkipped();
     // Rows still to come are read as the search reaches them.
     for (size_t i = 0;; ++i) {
         if (i >= visible_.size()) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -236,7 +237,7 @@ public:
     int RecordCount() const override;
     bool HasRecord(int recNo) const override;
     // The rows read so far (a dataset reads its rows as they are asked for).
-    int RowsRead() const { return static_cast<int>(passed_ + visible_.size()); }
+    int RowsRead() const { return static_cast<int>((uniDirectional_ ? passed_ : 0) + visible_.size()); }
     // 1-based; 0 when there is no current row.
     int RecNo() const override;
     void SetRecNo(int recNo) override;
@@ -512,6 +513,26 @@ protected:
         if (fetching_ && visible_.size() < count) const_cast<TDataSet*>(this)->FetchRows(count);
     }
     void FetchAll() const { EnsureRows(static_cast<size_t>(-1)); }
+    // Rows counted before the first one kept, not read (a dataset placed on
+    // a row without reading the rows before it, SkipRows): RecallRows reads
+    // them when something goes to them, and rows keep their numbers.
+    // A forward-only dataset's forgotten rows are counted so too, and are
+    // never read again.
+    // The rows go (as at an open) and count rows are skipped before the next ones.
+    void SkipRows(size_t count) {
+        ClearData();
+        passed_ = count;
+    }
+    void RowsChanged() { DataEvent(ui::TDataEvent::DataSetChange); }
+    size_t SkippedRowCount() const { return passed_; }
+    virtual void RecallRows() {}
+    // The rows before the kept ones read (RecallRows) when they may be.
+    void RecallSkipped() const {
+        if (passed_ > 0 && !uniDirectional_) [[unlikely]] const_cast<TDataSet*>(this)->RecallRows();
+    }
+    // For RecallRows: read() appends the rows skipped (as FetchRows does,
+    // as many as there are now); they then stand before the rows kept.
+    void PrependSkipped(const std::function<void()>& read);
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
     rtl::Variant StoredValue(int row, int slot) const;

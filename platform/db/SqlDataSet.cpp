@@ -680,7 +680,10 @@ void TSQLDataSet::ReadCellValue(const Value& v, int reader, TCell& cell) {
 }
 
 void TSQLDataSet::ReadRows(size_t count) {
-    Statement& st = *fetch_;
+    if (!ReadRowsOf(*fetch_, count)) ReleaseFetch();
+}
+
+bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     sqlite3_stmt* raw = st.Handle();
     BeginRows();
     FitReads();
@@ -696,13 +699,96 @@ void TSQLDataSet::ReadRows(size_t count) {
             more = st.Next();
             stepping = st.Stepping();
         }
-        if (!more) {
-            ReleaseFetch();
-            return;
-        }
+        if (!more) return false;
         if (raw) [[likely]] ReadRow(raw);
         else ReadRowValues(st);
     }
+    return true;
+}
+
+void TSQLDataSet::RecallRows() {
+    if (inFetch_ || !conn_ || State() != dsBrowse || skipOrder_.empty()) return;
+    // The statement's rows before the first one kept, by its order (as
+    // many as there are now).
+    auto st = conn_->Prepare("SELECT * FROM (" + StatementText() + ") WHERE " + skipOrder_ + " < :ZEPRA_ORDEM ORDER BY " +
+                             skipOrder_);
+    params_.BindTo(*st);
+    st->SetParam("ZEPRA_ORDEM", skipFrom_);
+    st->Execute();
+    PrependSkipped([&] {
+        inFetch_ = true;
+        try {
+            ReadRowsOf(*st, static_cast<size_t>(-1));
+        } catch (...) {
+            inFetch_ = false;
+            throw;
+        }
+        inFetch_ = false;
+    });
+    st->Close();
+}
+
+bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
+                                int rowsAbove) {
+    CheckActive();
+    const size_t above = static_cast<size_t>(std::max(rowsAbove, 0));
+    if (State() != dsBrowse || !Fetching() || !fetch_ || !conn_ || UniDirectional() || UpdatesPending() || SkippedRowCount() > 0 ||
+        masterLink_.DataSource())
+        return Locate(keyField, keyValue);
+    const std::string text = StatementText();
+    auto run = [&](const std::string& sql, const std::string& bind, const Value& value) {
+        auto st = conn_->Prepare(sql);
+        params_.BindTo(*st);
+        st->SetParam(bind, value);
+        st->Execute();
+        return st;
+    };
+    TParam key("ZEPRA_CHAVE");
+    key.SetValue(keyValue);
+    auto found = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + keyField + " = :ZEPRA_CHAVE", "ZEPRA_CHAVE",
+                     key.EngineValue());
+    if (!found->Next()) return false;
+    const Value order = found->ColumnValue(0);
+    found->Close();
+    auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
+    const size_t before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
+    counted->Close();
+    // Rows near the top are read as Locate reads them.
+    if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
+    // The order value of the first row kept: rowsAbove rows before the key.
+    Value from = order;
+    if (above > 0) {
+        auto back = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM ORDER BY " +
+                            orderExpr + " DESC",
+                        "ZEPRA_ORDEM", order);
+        for (size_t i = 0; i < above && back->Next(); ++i) from = back->ColumnValue(0);
+        back->Close();
+    }
+    auto window = run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
+                      "ZEPRA_ORDEM", from);
+    if (window->ColumnCount() != static_cast<int>(fetchMap_.size())) {
+        window->Close();
+        return Locate(keyField, keyValue);
+    }
+    // The open's rows give way to those from the window's first row on.
+    const long long count = engineCount_;
+    ReleaseFetch();
+    SkipRows(before - above);
+    engineCount_ = count;
+    skipOrder_ = orderExpr;
+    skipFrom_ = from;
+    fetch_ = std::move(window);
+    SetFetching(true);
+    conn_->AddFetch(this);
+    EnsureRows(above + 2);
+    RowsChanged();
+    const size_t at = before + 1;
+    // The data changed between the statements: the rows skipped are read and searched.
+    if (rtl::VarCompareValue(ValueAt(static_cast<int>(at), FieldByName(keyField)->FieldName()), keyValue) !=
+        rtl::TVariantRelationship::vrEqual)
+        return Locate(keyField, keyValue);
+    SetRecNo(static_cast<int>(at));
+    return true;
 }
 
 void TSQLDataSet::FetchRows(size_t count) {

@@ -81,6 +81,17 @@ public:
     // the cache holds changes not applied.
     int CountRecords() const override;
 
+    // Locate on a dataset whose statement is ordered by orderExpr (an
+    // expression of its result columns, ascending, a different value on
+    // every row): the rows before the one found are counted by the engine
+    // and not read, save rowsAbove of them, read through the statement
+    // restricted to orderExpr from there on; the rows skipped keep their
+    // numbers and are read when something goes to them. False (nothing
+    // moves) when no row has that key. A dataset that cannot skip (rows
+    // already read past, changes pending, forward-only) locates as Locate.
+    bool LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
+                       int rowsAbove);
+
     // The engine connection of the open dataset (nullptr when closed).
     const std::shared_ptr<Connection>& EngineConnection() const { return conn_; }
     // Runs one statement of this dataset's writes with the given values;
@@ -113,6 +124,7 @@ protected:
         conn_.reset();
     }
     void FetchRows(size_t count) override;
+    void RecallRows() override;
     bool CanWriteDirectly() const override;
     void ApplyRecord(TUpdateKind kind) override;
     void BeginApply() override;
@@ -189,6 +201,8 @@ private:
     void ReadCellValue(const Value& v, int reader, TCell& cell);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.
     void ReadRows(size_t count);
+    // The same from st; false when its rows ended (st left as it is).
+    bool ReadRowsOf(Statement& st, size_t count);
     void CompleteFetch() noexcept override;
     // Finishes the open statement and leaves the connection's open fetches.
     void ReleaseFetch() noexcept;
@@ -235,6 +249,9 @@ private:
     bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
     // The RowTypesVersion the Fits flags of fetchReads_ were set for (0: none).
     std::uint64_t fitsVersion_ = 0;
+    // The order of the rows skipped before the first one kept (LocateInOrder) and that row's value of it.
+    std::string skipOrder_;
+    Value skipFrom_;
     mutable long long engineCount_ = -1;  // the engine's count of this open's rows, -1 when not asked
     std::exception_ptr fetchError_;  // from a completion the connection asked for; raised where the rows are needed
     bool inFetch_ = false;

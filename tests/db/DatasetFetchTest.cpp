@@ -442,6 +442,58 @@ TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
     }
 }
 
+TEST_F(FetchTest, LocatingInTheOrderReadsNoRowBeforeTheOnesShown) {
+    // Placed on a row near the end of an ordered result, the query reads
+    // the rows from a few above it on; those before keep their numbers and
+    // are read when the rows above are shown, or a search or First goes there.
+    constexpr int kMany = 3000, kTarget = 2700, kAbove = 10;
+    AddRows(kRows + 1, kMany);
+    struct Case {
+        const char* name;
+        std::function<void(TQuery&)> act;
+        int recNo;   // where the query stands after act
+        int chave;   // the key of that row
+    };
+    const std::vector<Case> cases = {
+        {"placed", [](TQuery&) {}, kTarget, kTarget},
+        {"row above shown", [](TQuery& q) { EXPECT_EQ(q.ValueAt(kTarget - kAbove, "CHAVE").AsInteger(), kTarget - kAbove); },
+         kTarget, kTarget},
+        {"a row skipped shown", [](TQuery& q) { EXPECT_EQ(q.ValueAt(5, "CHAVE").AsInteger(), 5); }, kTarget, kTarget},
+        {"prior past the rows kept", [](TQuery& q) { q.MoveBy(-(kAbove + 5)); }, kTarget - kAbove - 5, kTarget - kAbove - 5},
+        {"record number of a row skipped", [](TQuery& q) { q.SetRecNo(100); }, 100, 100},
+        {"first", [](TQuery& q) { q.First(); }, 1, 1},
+        {"locate", [](TQuery& q) { EXPECT_TRUE(q.Locate("CHAVE", 7)); }, 7, 7},
+        {"next", [](TQuery& q) { q.Next(); }, kTarget + 1, kTarget + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuery* q = Query();
+        q->Open();
+        EXPECT_TRUE(q->LocateInOrder("CHAVE", kTarget, "CHAVE", kAbove));
+        if (std::string(c.name) == "placed") EXPECT_LT(q->RowsRead(), 100);
+        EXPECT_EQ(q->CountRecords(), kMany);
+        c.act(*q);
+        EXPECT_EQ(q->RecNo(), c.recNo);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), c.chave);
+        EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), c.chave * 10);
+        EXPECT_EQ(q->RecordCount(), kMany);
+        // Every row in its place.
+        q->First();
+        for (int i = 1; i <= kMany; ++i, q->Next())
+            if (q->FieldByName("CHAVE")->AsInteger() != i) {
+                ADD_FAILURE() << "row " << i << " holds " << q->FieldByName("CHAVE")->AsInteger();
+                break;
+            }
+        q->Free();
+    }
+    // A key no row has moves nothing.
+    TQuery* q = Query();
+    q->Open();
+    EXPECT_FALSE(q->LocateInOrder("CHAVE", kMany + 5, "CHAVE", kAbove));
+    EXPECT_EQ(q->RecNo(), 1);
+    q->Free();
+}
+
 TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
     // A row of its own place, and the number of rows counted by the engine:
     // neither reads the rows between.
