@@ -102,6 +102,78 @@ END $$;
 CREATE OR REPLACE FUNCTION zepra_ora.zp_text(v timestamp) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT to_char(v, zepra_ora.zp_setting('zepra.nls_date_format', 'DD/MM/YYYY')) $$;
 
+-- A BLOB's bytes read as text, as the embedded engine reads them: UTF-8,
+-- with each byte that starts no character of it (and each zero byte, which
+-- a text cannot hold here) one substitute character U+FFFD.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_text(v bytea) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  n integer := length(v);
+  i integer := 0;
+  c integer;
+  extra integer;
+  cp integer;
+  lo integer;
+  k integer;
+  cc integer;
+  ok boolean;
+  r text := '';
+BEGIN
+  IF v IS NULL OR n = 0 THEN RETURN NULL; END IF;
+  IF position('\x00'::bytea IN v) = 0 THEN
+    BEGIN
+      RETURN convert_from(v, 'UTF8');
+    EXCEPTION WHEN character_not_in_repertoire OR untranslatable_character THEN
+      NULL;
+    END;
+  END IF;
+  WHILE i < n LOOP
+    c := get_byte(v, i);
+    ok := false;
+    IF c < 128 THEN
+      IF c > 0 THEN r := r || chr(c); ok := true; END IF;
+      i := i + 1;
+      IF NOT ok THEN r := r || chr(65533); END IF;
+      CONTINUE;
+    END IF;
+    IF c & 224 = 192 THEN extra := 1; cp := c & 31; lo := 128;
+    ELSIF c & 240 = 224 THEN extra := 2; cp := c & 15; lo := 2048;
+    ELSIF c & 248 = 240 THEN extra := 3; cp := c & 7; lo := 65536;
+    ELSE extra := 0;
+    END IF;
+    IF extra > 0 AND i + extra < n THEN
+      ok := true;
+      FOR k IN 1..extra LOOP
+        cc := get_byte(v, i + k);
+        IF cc & 192 <> 128 THEN ok := false; EXIT; END IF;
+        cp := (cp << 6) | (cc & 63);
+      END LOOP;
+      ok := ok AND cp >= lo AND cp <= 1114111 AND (cp < 55296 OR cp > 57343);
+    END IF;
+    IF ok THEN
+      r := r || chr(cp);
+      i := i + extra + 1;
+    ELSE
+      r := r || chr(65533);
+      i := i + 1;
+    END IF;
+  END LOOP;
+  RETURN r;
+END $$;
+
+-- LENGTH of Oracle: the characters of a text, the bytes of a BLOB.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_length(v text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT char_length(NULLIF(v, ''))::numeric $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_length(v numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT char_length(zepra_ora.zp_text(v))::numeric $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_length(v timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT char_length(zepra_ora.zp_text(v))::numeric $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_length(v bytea) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(octet_length(v), 0)::numeric $$;
+
 CREATE OR REPLACE FUNCTION zepra_ora.zp_store_text(v text, n integer, pad integer, col text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
@@ -151,14 +223,14 @@ EXCEPTION WHEN object_not_in_prerequisite_state THEN
 END $$;
 
 CREATE OR REPLACE FUNCTION zepra_ora.zp_support_version() RETURNS integer
-LANGUAGE sql IMMUTABLE AS $$ SELECT 3 $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT 4 $$;
 )SQL";
 
 }  // namespace
 
 void InstallSupport(Link& link) {
     Result have(link.RunOnce("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND btrim(p.prosrc) = 'SELECT 3'",
+                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND btrim(p.prosrc) = 'SELECT 4'",
                              {}));
     if (have.Rows() > 0) return;
     // Two sessions opening a fresh database at once: the second waits for the first.

@@ -600,6 +600,25 @@ TEST_F(EngineTest, BlobsRoundTrip) {
     EXPECT_EQ(q->ColumnValue(0).AsBlob(), photo);
 }
 
+// Text functions read a BLOB's bytes as text (a byte that is no character
+// of UTF-8 is one substitute character; a zero byte is one character too),
+// LENGTH of a BLOB counts its bytes, and a number where a text goes reads
+// as Oracle writes it.
+TEST_F(EngineTest, TextFunctionsReadBlobsAndNumbersAsText) {
+    const db::Blob file = {'%', 'P', 'D', 'F', 0, 'x', 0xFF, 0xC3, 0xA7};  // ... "ç"
+    auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");
+    st->SetParam("FOTO", file);
+    st->Execute();
+    EXPECT_EQ(Rows(*db_, "SELECT SUBSTR(FOTO, 1, 4), LENGTH(FOTO), INSTR(FOTO, 'x'), LENGTH(SUBSTR(FOTO, 1, 6)), "
+                         "SUBSTR(FOTO, 8), UPPER(SUBSTR(FOTO, 1, 4)) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+              std::vector<std::string>{"%PDF|9|6|6|ç|%PDF"});
+    EXPECT_EQ(Rows(*db_, "SELECT LPAD(NVL(MAX(SEQUENCIAL_PRODUTO), 0), 3, '0'), RPAD(SEQUENCIAL_PRODUTO + 40, 4, '*'), "
+                         "SUBSTR(12345, 2, 3), INSTR(12345, 34), LENGTH(12345), LPAD(:N, 4, '0') "
+                         "FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 3 GROUP BY SEQUENCIAL_PRODUTO",
+                   {{"N", db::Value(7.0)}}),
+              std::vector<std::string>{"003|43**|234|3|5|0007"});
+}
+
 TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {
     auto registry = std::make_shared<db::FunctionRegistry>();
     registry->RegisterFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", [](db::Session& s, const std::vector<db::Value>&) {
