@@ -619,6 +619,24 @@ TEST_F(EngineTest, TextFunctionsReadBlobsAndNumbersAsText) {
               std::vector<std::string>{"003|43**|234|3|5|0007"});
 }
 
+// A bind that the statement only tests for NULL, alone or before its other
+// uses, reads as a text: NULL (or '') is NULL, anything else is not.
+TEST_F(EngineTest, ABindTestedForNullReadsAsText) {
+    const char* sql = "SELECT CASE WHEN :P IS NULL THEN 0 ELSE TO_NUMBER(:P) + 1 END R, "
+                      "(SELECT COUNT(*) FROM DUAL WHERE :Q IS NOT NULL) Q FROM DUAL";
+    const struct {
+        db::Value P, Q;
+        const char* Row;
+    } cases[] = {
+        {db::Value(), db::Value(), "0|0"},
+        {db::Value(std::string()), db::Value(std::string()), "0|0"},
+        {db::Value(std::string("4")), db::Value(std::string("x")), "5|1"},
+        {db::Value(4.0), db::Value(1.0), "5|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(*db_, sql, {{"P", c.P}, {"Q", c.Q}}), std::vector<std::string>{c.Row}) << c.Row;
+}
+
 TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {
     auto registry = std::make_shared<db::FunctionRegistry>();
     registry->RegisterFunction("ZEPRA.PKG_ZEPRA.GET_EMPRESA", [](db::Session& s, const std::vector<db::Value>&) {
