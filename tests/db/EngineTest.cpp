@@ -457,6 +457,14 @@ TEST_F(EngineTest, SetRoleIsNeverEchoedNorKept) {
     EXPECT_EQ(db_->Translate("  set role ZEPRA_USER identified by s3gr3d0").find("s3gr3d0"), std::string::npos);
 }
 
+// Result columns are named as Oracle names them: an unquoted name in upper
+// case, a quoted one with capitals as written (accented letters included).
+TEST_F(EngineTest, ColumnNamesKeepTheCaseOfQuotedAliases) {
+    EXPECT_EQ(dbtest::Header(*db_, "SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", "
+                                    "P.ATIVO situacao, P.FOTO \"FOTO_PRODUTO\", 1 \"Um\" FROM ZEPRA_VEN.PRODUTO P) X"),
+              "Código|Descrição|SITUACAO|FOTO_PRODUTO|Um");
+}
+
 TEST_F(EngineTest, StatementsAreCachedByText) {
     const std::string sql = "SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C";
     size_t before = db_->CachedTranslations();
