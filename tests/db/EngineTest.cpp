@@ -376,6 +376,22 @@ TEST_F(EngineTest, AHierarchyWithoutPriorGeneratesRows) {
     EXPECT_EQ(OraCodeOf("SELECT LEVEL FROM DUAL CONNECT BY 1 = 1"), 30009);
 }
 
+// The columns a hierarchical query reads from a table keep that column's
+// type and size, as a plain query's do (an editor's field takes as much).
+TEST_F(EngineTest, AHierarchysColumnsKeepTheirTablesTypes) {
+    auto st = db_->Prepare("SELECT LEVEL, X.* FROM (SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI) X "
+                           "START WITH ID_FICHA_TECNICA_ITEM_PAI IS NULL "
+                           "CONNECT BY PRIOR ID_FICHA_TECNICA_ITEM = ID_FICHA_TECNICA_ITEM_PAI");
+    auto plain = db_->Prepare("SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI");
+    st->Execute();
+    plain->Execute();
+    ASSERT_EQ(st->ColumnCount(), plain->ColumnCount() + 1);
+    for (int i = 0; i < plain->ColumnCount(); ++i) {
+        EXPECT_EQ(st->Column(i + 1).Name, plain->Column(i).Name);
+        EXPECT_EQ(st->Column(i + 1).DeclType, plain->Column(i).DeclType) << plain->Column(i).Name;
+    }
+}
+
 TEST_F(EngineTest, ErrorsCarryOracleCodes) {
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('SP', 'Outra vez')"), 1);
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL) VALUES (50)"), 1400);
