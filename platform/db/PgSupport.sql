@@ -1,5 +1,11 @@
+-- The engine's own functions on a PostgreSQL server (schema zepra_ora):
 -- Oracle's built-in functions that PostgreSQL lacks or spells differently,
--- with Oracle's rules: NULL in gives NULL out (except where Oracle says
+-- and the conversions and checks the translations of the emitter call
+-- (names starting zp_). The engine installs this file on a database that
+-- lacks this version of it when a session opens (PgSupport.cpp); the
+-- suite's server side (server/postgres) builds over it.
+--
+-- Oracle's rules hold: NULL in gives NULL out (except where Oracle says
 -- otherwise), an empty text result is NULL, numbers convert to text as
 -- Oracle prints them, dates format with the session's NLS settings, and
 -- errors carry Oracle's code and text ("ORA-nnnnn: ...").
@@ -12,6 +18,10 @@
 --   zepra.user                    USER of the session
 
 CREATE SCHEMA IF NOT EXISTS zepra_ora;
+
+-- Oracle's one-row table.
+CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
+INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
 
 -- ------------------------------------------------------------ the session
 
@@ -547,6 +557,65 @@ LANGUAGE sql STABLE AS $$ SELECT zepra_ora.format_date(value, model) $$;
 CREATE OR REPLACE FUNCTION zepra_ora.to_char(value text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(value, '') $$;
 
+-- A BLOB's bytes read as text, as the embedded engine reads them: UTF-8,
+-- with each byte that starts no character of it (and each zero byte, which
+-- a text cannot hold here) one substitute character U+FFFD.
+CREATE OR REPLACE FUNCTION zepra_ora.to_char(value bytea) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    n integer := length(value);
+    i integer := 0;
+    c integer;
+    extra integer;
+    cp integer;
+    lo integer;
+    k integer;
+    cc integer;
+    ok boolean;
+    r text := '';
+BEGIN
+    IF value IS NULL OR n = 0 THEN RETURN NULL; END IF;
+    IF position('\x00'::bytea IN value) = 0 THEN
+        BEGIN
+            RETURN convert_from(value, 'UTF8');
+        EXCEPTION WHEN character_not_in_repertoire OR untranslatable_character THEN
+            NULL;
+        END;
+    END IF;
+    WHILE i < n LOOP
+        c := get_byte(value, i);
+        IF c < 128 THEN
+            r := r || CASE WHEN c = 0 THEN chr(65533) ELSE chr(c) END;
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        ok := false;
+        IF c & 224 = 192 THEN extra := 1; cp := c & 31; lo := 128;
+        ELSIF c & 240 = 224 THEN extra := 2; cp := c & 15; lo := 2048;
+        ELSIF c & 248 = 240 THEN extra := 3; cp := c & 7; lo := 65536;
+        ELSE extra := 0;
+        END IF;
+        IF extra > 0 AND i + extra < n THEN
+            ok := true;
+            FOR k IN 1..extra LOOP
+                cc := get_byte(value, i + k);
+                IF cc & 192 <> 128 THEN ok := false; EXIT; END IF;
+                cp := (cp << 6) | (cc & 63);
+            END LOOP;
+            ok := ok AND cp >= lo AND cp <= 1114111 AND (cp < 55296 OR cp > 57343);
+        END IF;
+        IF ok THEN
+            r := r || chr(cp);
+            i := i + extra + 1;
+        ELSE
+            r := r || chr(65533);
+            i := i + 1;
+        END IF;
+    END LOOP;
+    RETURN r;
+END
+$$;
+
 -- A text with a model: a number model formats the text read as a number,
 -- a date model the text read as a date in the session's format.
 CREATE OR REPLACE FUNCTION zepra_ora.to_char(value text, model text) RETURNS text
@@ -621,6 +690,14 @@ BEGIN
     RETURN zepra_ora.parse_date(value, NULL);
 END
 $$;
+
+-- A value of another type where a DATE is expected: a timestamp to the
+-- second, a number as the day number counted from 1899-12-30.
+CREATE OR REPLACE FUNCTION zepra_ora.as_date(value timestamp) RETURNS timestamp(0) without time zone
+LANGUAGE sql IMMUTABLE AS $$ SELECT value::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.as_date(value numeric) RETURNS timestamp(0) without time zone
+LANGUAGE sql IMMUTABLE AS $$ SELECT (timestamp '1899-12-30' + make_interval(secs => round(value * 86400)))::timestamp(0) $$;
 
 -- ---------------------------------------------------------- arithmetic
 
@@ -776,6 +853,13 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT length(NULLIF(value, ''))::numeric $$;
 CREATE OR REPLACE FUNCTION zepra_ora.length(value bytea) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT octet_length(value)::numeric $$;
 
+-- LENGTH of a number or a date: of the text it converts to.
+CREATE OR REPLACE FUNCTION zepra_ora.length(value numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.length(zepra_ora.to_char(value)) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.length(value timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT zepra_ora.length(zepra_ora.to_char(value)) $$;
+
 -- ------------------------------------------------------------------ dates
 
 -- TRUNC(date, model): the start of the day, month, year, quarter, week
@@ -881,5 +965,88 @@ BEGIN
     IF target < 0 THEN PERFORM zepra_ora.raise(1846, 'not a valid day of the week'); END IF;
     ahead := (target - extract(dow FROM value)::integer + 7) % 7;
     RETURN value + make_interval(days => CASE WHEN ahead = 0 THEN 7 ELSE ahead END);
+END
+$$;
+
+-- ------------------------------------------------- the emitter's helpers
+
+-- DATE arithmetic: days (with their fraction) added to a date, and the
+-- days between two dates.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_add_days(d timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(n * 86400)))::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_days_between(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT round(extract(epoch FROM (a - b))::numeric / 86400, 15) $$;
+
+-- A scalar subquery's value: more than one row is Oracle's error.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_step(rows anyarray, v anyelement) RETURNS anyarray
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF cardinality(rows) > 0 THEN PERFORM zepra_ora.raise(1427, 'single-row subquery returns more than one row'); END IF;
+    RETURN array_append(rows, v);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_final(rows anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE AS $$ SELECT rows[1] $$;
+
+DROP AGGREGATE IF EXISTS zepra_ora.zp_scalar(anyelement);
+CREATE AGGREGATE zepra_ora.zp_scalar(anyelement) (
+    SFUNC = zepra_ora.zp_scalar_step, STYPE = anyarray, FINALFUNC = zepra_ora.zp_scalar_final, INITCOND = '{}');
+
+-- A value written into a column: a text cut to nothing is NULL, a CHAR is
+-- padded, a text or number too large for the column is Oracle's error.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_text(v text, n integer, pad integer, col text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF v IS NULL OR v = '' THEN RETURN NULL; END IF;
+    IF char_length(v) > n THEN
+        PERFORM zepra_ora.raise(12899, format('value too large for column %s (actual: %s, maximum: %s)', col, char_length(v), n));
+    END IF;
+    IF pad <> 0 AND char_length(v) < n THEN RETURN rpad(v, n); END IF;
+    RETURN v;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v numeric, p integer, s integer, col text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    r numeric := round(v, s);
+BEGIN
+    IF r IS NULL THEN RETURN NULL; END IF;
+    IF p > 0 AND abs(r) >= power(10::numeric, p - s) THEN
+        PERFORM zepra_ora.raise(1438, format('value larger than specified precision allowed for this column (%s)', col));
+    END IF;
+    RETURN r;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v text, p integer, s integer, col text) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT zepra_ora.zp_store_number(zepra_ora.to_number(v), p, s, col) $$;
+
+-- The errors of a hierarchy's walk.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_loop() RETURNS text
+LANGUAGE plpgsql AS $$ BEGIN PERFORM zepra_ora.raise(1436, 'CONNECT BY loop in user data'); RETURN NULL; END $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_memory() RETURNS text
+LANGUAGE plpgsql AS $$ BEGIN PERFORM zepra_ora.raise(30009, 'Not enough memory for CONNECT BY operation'); RETURN NULL; END $$;
+
+-- NEXTVAL and CURRVAL with Oracle's errors.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_nextval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN PERFORM zepra_ora.raise(2289, 'sequence does not exist (' || upper(name) || ')'); END IF;
+    RETURN nextval(name);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_currval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN PERFORM zepra_ora.raise(2289, 'sequence does not exist (' || upper(name) || ')'); END IF;
+    RETURN currval(name);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    PERFORM zepra_ora.raise(8002, 'sequence ' || upper(name) || '.CURRVAL is not yet defined in this session');
+    RETURN NULL;
 END
 $$;
