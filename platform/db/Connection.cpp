@@ -683,6 +683,7 @@ void Connection::Commit() {
         CompleteFetches();
         if (pg_->InTransaction()) pg_->Exec("COMMIT");
         inTransaction_ = false;
+        pgOwnDdl_ = false;
         return;
     }
     // Rows still to be read are read as the transaction sees them.
@@ -696,6 +697,7 @@ void Connection::Rollback() {
         CompleteFetches();
         if (pg_->InTransaction()) pg_->Exec("ROLLBACK");
         inTransaction_ = false;
+        pgOwnDdl_ = false;
         return;
     }
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();

@@ -249,6 +249,9 @@ private:
     std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);
     std::unique_ptr<pg::Link> pg_, pgHelper_;
     bool pgBlockOwns_ = false;  // the running block began the transaction
+    // The transaction made tables or sequences that other sessions cannot
+    // see yet: the side tables' statements run on this session until it ends.
+    bool pgOwnDdl_ = false;
     std::unordered_map<const ora::Translation*, std::pair<std::shared_ptr<const ora::Translation>,
                                                           std::shared_ptr<const std::vector<ColumnInfo>>>>
         pgColumns_;

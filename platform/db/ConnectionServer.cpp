@@ -33,6 +33,35 @@ std::string Quoted(const std::string& text) {
     return r + "'";
 }
 
+// Inside a transaction a failed statement would spoil the rest of it on the
+// server: run there, it runs after a savepoint it goes back to when it fails.
+template <class Run>
+auto Guarded(pg::Link& link, bool guard, Run&& run) {
+    if (!guard) return run();
+    link.Exec("SAVEPOINT zp_statement");
+    try {
+        auto r = run();
+        link.Exec("RELEASE SAVEPOINT zp_statement");
+        return r;
+    } catch (...) {
+        try {
+            link.Exec("ROLLBACK TO SAVEPOINT zp_statement; RELEASE SAVEPOINT zp_statement");
+        } catch (...) {
+            // the statement's own failure is the one to report
+        }
+        throw;
+    }
+}
+
+// DDL text on the session, guarded when it is in a transaction (several of
+// the schema's definitions may fail and run again later in the same one).
+void ExecDdl(pg::Link& link, const std::string& sql) {
+    Guarded(link, link.InTransaction(), [&] {
+        link.Exec(sql);
+        return 0;
+    });
+}
+
 }  // namespace
 
 void Connection::OpenServer() {
@@ -117,23 +146,8 @@ void Connection::FillHidden(const Translation& t, std::vector<Value>& params) co
 
 pg::Result Connection::RunServerStatement(pg::Link& link, const std::string& sql, std::vector<Value>& params, const char* what,
                                           bool once) {
-    // Inside a transaction a failed statement would spoil the rest of it on
-    // the server: each one runs after a savepoint it goes back to when it fails.
-    const bool guarded = &link == pg_.get() && link.InTransaction();
-    if (guarded) link.Exec("SAVEPOINT zp_statement");
-    try {
-        pg::Result r = once ? link.RunOnce(sql, params, what) : link.Run(sql, params, what);
-        if (guarded) link.Exec("RELEASE SAVEPOINT zp_statement");
-        return r;
-    } catch (...) {
-        if (guarded) {
-            try {
-                link.Exec("ROLLBACK TO SAVEPOINT zp_statement; RELEASE SAVEPOINT zp_statement");
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    return Guarded(link, &link == pg_.get() && link.InTransaction(),
+                   [&] { return once ? link.RunOnce(sql, params, what) : link.Run(sql, params, what); });
 }
 
 long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, std::vector<Value>& params) {
@@ -151,13 +165,14 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
         char buf[120];
         std::snprintf(buf, sizeof buf, " START WITH %.15g INCREMENT BY %.15g MINVALUE %.15g", t.SeqStart, t.SeqIncrement,
                       std::fmin(t.SeqStart, 1.0));
-        pg_->Exec(sql + "CREATE SEQUENCE " + t.Target + buf);
+        pgOwnDdl_ = pgOwnDdl_ || pg_->InTransaction();
+        ExecDdl(*pg_, sql + "CREATE SEQUENCE " + t.Target + buf);
         InvalidateCaches();
         return 0;
     }
     case Translation::Kind::DropSequence:
         try {
-            pg_->Exec("DROP SEQUENCE " + t.Target);
+            ExecDdl(*pg_, "DROP SEQUENCE " + t.Target);
         } catch (const EDbError& e) {
             if (e.OraCode == 942) throw EDbError(2289, "sequence does not exist (" + t.Target + ")");
             throw;
@@ -166,7 +181,8 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
         InvalidateCaches();
         return 0;
     case Translation::Kind::Ddl:
-        for (const auto& s : t.DdlSql) pg_->Exec(s);
+        pgOwnDdl_ = pgOwnDdl_ || pg_->InTransaction();
+        for (const auto& s : t.DdlSql) ExecDdl(*pg_, s);
         InvalidateCaches();
         return 0;
     case Translation::Kind::Lock:
@@ -181,8 +197,9 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
     case Translation::Kind::Dml: break;
     }
     // Side tables are written through the second session: they commit on
-    // their own while this one holds a transaction.
-    pg::Link& link = t.TargetsSide ? ServerHelper() : *pg_;
+    // their own while this one holds a transaction (but for one that made
+    // them, which the second session cannot see yet).
+    pg::Link& link = t.TargetsSide && !pgOwnDdl_ ? ServerHelper() : *pg_;
     FillHidden(t, params);
     const std::string what = t.Sql.substr(0, 6);
     pg::Result r = RunServerStatement(link, t.Sql, params, what.c_str());
