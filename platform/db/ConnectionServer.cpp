@@ -73,25 +73,26 @@ void Connection::OpenServer() {
               ", false), set_config('zepra.nls_date_format', " + Quoted(nls.DateFormat) +
               ", false), set_config('zepra.nls_numeric_characters', " +
               Quoted(std::string(1, nls.DecimalChar) + std::string(1, nls.GroupChar)) + ", false)");
-    if (options_.Clock) ShareClock(*pg_);
     SyncFunctions();
 }
 
 void Connection::SetClock(std::function<rtl::TDateTime()> clock) {
+    // On a server each session takes the new time with its next statement.
     options_.Clock = std::move(clock);
-    if (pg_) ShareClock(*pg_);
 }
 
 void Connection::ShareClock(pg::Link& link) {
-    const std::string now = options_.Clock ? TimestampText(SysDate()) : std::string();
-    link.Exec("SELECT set_config('zepra.clock', " + Quoted(now) + ", false)");
+    // The server's SYSDATE (defaults, rules, the server's functions) reads
+    // the engine's clock, as the module's statements do: sent when its
+    // second changes.
+    const rtl::TDateTime now = SysDate();
+    link.ShareClock(std::llround(now * rtl::SecsPerDay), TimestampText(now));
 }
 
 pg::Link& Connection::ServerHelper() {
     if (!pgHelper_) {
         pgHelper_ = std::make_unique<pg::Link>(options_.Path, options_.BusyTimeoutMs);
         pgHelper_->Exec("SET TimeZone = 'UTC'; SELECT set_config('zepra.user', " + Quoted(session_.UserName) + ", false)");
-        if (options_.Clock) ShareClock(*pgHelper_);
     }
     return *pgHelper_;
 }
@@ -109,6 +110,7 @@ std::string Connection::ServerRoutineName(const std::string& dotted) {
 void Connection::ExecuteNative(const std::string& sql) {
     CompleteFetches();
     if (pg_) {
+        ShareClock(*pg_);
         pg_->Exec(sql);
     } else {
         ExecRaw(db_, sql);
@@ -146,6 +148,7 @@ void Connection::FillHidden(const Translation& t, std::vector<Value>& params) co
 
 pg::Result Connection::RunServerStatement(pg::Link& link, const std::string& sql, std::vector<Value>& params, const char* what,
                                           bool once) {
+    ShareClock(link);
     return Guarded(link, &link == pg_.get() && link.InTransaction(),
                    [&] { return once ? link.RunOnce(sql, params, what) : link.Run(sql, params, what); });
 }
