@@ -306,16 +306,20 @@ private:
     void CompleteFetchesBeforeRead() {
         if (!memory_ && !fetches_.empty()) [[unlikely]] CompleteStaleFetches();
     }
-    // The files as the autocommit connection sees them now: what other
-    // connections committed to each, and what it wrote itself.
+    // The files' versions now, as connections of their own that only read
+    // them see them: what every other connection (the autocommit one too)
+    // committed to each. They read no schema, so a first fetch opens them
+    // at the cost of a file's header, not of the catalogue's schema.
     struct FileVersions {
-        long long Main = -1, Side = -1, HelperChanges = -1;
+        long long Main = -1, Side = -1;
         bool operator==(const FileVersions&) const = default;
     };
     FileVersions LatestVersions();
     // Completes the open fetches when the files changed since the first began.
     void CompleteStaleFetches();
     FileVersions fetchVersions_;  // as the first open fetch began
+    sqlite3* mainWatch_ = nullptr;
+    sqlite3* sideWatch_ = nullptr;
     sqlite3_stmt* mainVersion_ = nullptr;
     sqlite3_stmt* sideVersion_ = nullptr;
 };
