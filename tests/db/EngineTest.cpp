@@ -554,6 +554,26 @@ TEST_F(EngineTest, DeleteActionsOfReferences) {
     EXPECT_EQ(Rows(*db_, "SELECT NVL(TO_CHAR(ID_ITEM), '-') FROM ZEPRA_PCP.NOTA"), std::vector<std::string>{"-"});
 }
 
+// Optional tables joined on the first of the tables listed before them,
+// past one that is joined in the WHERE clause.
+TEST_F(EngineTest, OuterJoinsReachEveryTableListedBeforeThem) {
+    const struct {
+        const char* Sql;
+        std::vector<std::string> Rows;
+    } cases[] = {
+        {"SELECT M.CODIGO_MATERIAL, P.DESCRICAO, C.CODIGO_NCM FROM ZEPRA_MAT.MATERIAL M, ZEPRA_VEN.PRODUTO P, "
+         "ZEPRA_FIS.CLASSIFICACAO_FISCAL C WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+         "AND C.ID_CLASSIFICACAO_FISCAL(+) = M.ID_CLASSIFICACAO_FISCAL ORDER BY 1",
+         {"10|PICANHA KG|02013000", "20|COSTELA KG|16010000"}},
+        {"SELECT M.CODIGO_MATERIAL, P.DESCRICAO, C.CODIGO_NCM, C2.CODIGO_CLASSIFICACAO FROM ZEPRA_MAT.MATERIAL M, "
+         "ZEPRA_VEN.PRODUTO P, ZEPRA_FIS.CLASSIFICACAO_FISCAL C, ZEPRA_FIS.CLASSIFICACAO_FISCAL C2 "
+         "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.ID_CLASSIFICACAO_FISCAL(+) = M.ID_CLASSIFICACAO_FISCAL "
+         "AND C2.ID_CLASSIFICACAO_FISCAL(+) = P.ID_CLASSIFICACAO_FISCAL ORDER BY 1",
+         {"10|PICANHA KG|02013000|A1", "20|COSTELA KG|16010000|"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rows(*db_, c.Sql), c.Rows) << c.Sql;
+}
+
 TEST_F(EngineTest, BlobsRoundTrip) {
     db::Blob photo = {0, 1, 2, 255, 'x'};
     auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");

@@ -572,8 +572,13 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
     }
     if (!c.From.empty()) {
         out += " FROM ";
+        // PostgreSQL's comma binds looser than JOIN, so a join's ON after a
+        // comma cannot name the tables before it: with joins past the first
+        // table, the tables are crossed instead (the same rows).
+        bool cross = false;
+        for (size_t i = 1; i < c.From.size(); ++i) cross = cross || (pg_ && !c.From[i].Joins.empty());
         for (size_t i = 0; i < c.From.size(); ++i) {
-            if (i) out += ", ";
+            if (i) out += cross ? " CROSS JOIN " : ", ";
             Table(c.From[i].Table, out);
             for (const auto& j : c.From[i].Joins) {
                 out += ' ';
