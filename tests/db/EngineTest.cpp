@@ -574,6 +574,38 @@ TEST_F(EngineTest, OuterJoinsReachEveryTableListedBeforeThem) {
     for (const auto& c : cases) EXPECT_EQ(Rows(*db_, c.Sql), c.Rows) << c.Sql;
 }
 
+// A bind tested for NULL, as the screens' DECODE(:X, NULL, 0, :X) does,
+// whether it holds NULL, a number or a text.
+TEST_F(EngineTest, ABindTestedForNullTakesAnyValue) {
+    const struct {
+        db::Value X;
+        std::string Decode, Tested;
+    } cases[] = {
+        {db::Value(), "0", "1|1"},
+        {db::Value(7), "7", "0|0"},
+        {db::Value("12"), "12", "0|0"},
+        {db::Value(""), "0", "1|1"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.X.IsNull() ? "NULL" : c.X.AsText();
+        EXPECT_EQ(Rows(*db_, "SELECT DECODE(:X, NULL, 0, :X) FROM DUAL", {{"X", c.X}}), std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT CASE WHEN :X IS NULL THEN 1 ELSE 0 END, DECODE(1, 1, NVL2(:X, 0, 1)) FROM DUAL",
+                       {{"X", c.X}}),
+                  std::vector<std::string>{c.Tested})
+            << what;
+        db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = DECODE(:X, NULL, 0, :X) WHERE SEQUENCIAL_PRODUTO = 1",
+                     {{"X", c.X}});
+        EXPECT_EQ(Rows(*db_, "SELECT ID_CLASSIFICACAO_FISCAL FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+                  std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_VEN.PRODUTO WHERE :X IS NULL OR SEQUENCIAL_PRODUTO = :X",
+                       {{"X", c.X}}).size(),
+                  1u)
+            << what;
+    }
+}
+
 TEST_F(EngineTest, BlobsRoundTrip) {
     db::Blob photo = {0, 1, 2, 255, 'x'};
     auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");

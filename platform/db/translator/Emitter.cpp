@@ -434,7 +434,16 @@ void Emitter::Write(const Expr& e, std::string& out) {
         }
         return;
     case ExprKind::IsNull:
-        Operand(*e.Args[0], kAdd, out);
+        if (pg_ && Unwrapped(*e.Args[0]).Kind == ExprKind::Bind) {
+            // The server types a NULL bind from where it is used, and a test
+            // for NULL gives it none: there it is read as text (a value of
+            // any type converts).
+            out += "CAST(";
+            Write(*e.Args[0], out);
+            out += " AS text)";
+        } else {
+            Operand(*e.Args[0], kAdd, out);
+        }
         out += e.Negated ? " IS NOT NULL" : " IS NULL";
         return;
     case ExprKind::Exists:
