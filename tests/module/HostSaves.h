@@ -7,10 +7,13 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,7 +137,7 @@ struct Run {
 inline Outcome SaveAtOnce(const Run& run, const std::vector<Product>& products, int hosts, int saves,
                           const std::string& tag) {
     if (hosts > static_cast<int>(products.size())) throw std::invalid_argument("fewer products than hosts");
-    using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::system_clock;  // the clock of the sockets' stamps
     struct Child {
         pid_t Pid = -1;
         int Fd = -1;
@@ -166,8 +169,13 @@ inline Outcome SaveAtOnce(const Run& run, const std::vector<Product>& products, 
                                      std::string("1"), std::string("--headless"), std::string("--script"),
                                      walk.string()})
             args.push_back(a);
+        // The host writes into a packet socket that stamps each write with
+        // the time it was made, so that a reader that runs late on a busy
+        // machine still times the saves as the host made them.
         int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) throw std::runtime_error("socketpair");
+        const int on = 1;
+        ::setsockopt(fds[0], SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on);
         const pid_t pid = ::fork();
         if (pid < 0) throw std::runtime_error("fork");
         if (pid == 0) {
@@ -207,12 +215,26 @@ inline Outcome SaveAtOnce(const Run& run, const std::vector<Product>& products, 
                 who.push_back(&c);
             }
         if (::poll(polls.data(), polls.size(), -1) < 0) continue;
-        const auto at = Clock::now();
         for (size_t i = 0; i < polls.size(); ++i) {
             if (!polls[i].revents) continue;
             Child& c = *who[i];
-            char buffer[4096];
-            const ssize_t n = ::read(c.Fd, buffer, sizeof buffer);
+            static char buffer[1 << 16];
+            iovec io{buffer, sizeof buffer};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))];
+            msghdr m{};
+            m.msg_iov = &io;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(c.Fd, &m, 0);
+            auto at = Clock::now();
+            for (cmsghdr* h = CMSG_FIRSTHDR(&m); h; h = CMSG_NXTHDR(&m, h))
+                if (h->cmsg_level == SOL_SOCKET && h->cmsg_type == SCM_TIMESTAMP) {
+                    timeval tv;
+                    std::memcpy(&tv, CMSG_DATA(h), sizeof tv);
+                    at = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::seconds(tv.tv_sec) + std::chrono::microseconds(tv.tv_usec)));
+                }
             if (n <= 0) {
                 ::close(c.Fd);
                 c.Fd = -1;
