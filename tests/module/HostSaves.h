@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 
 #include "platform/db/Connection.h"
 #include "server/Database.h"
+#include "tests/db/RowCopy.h"
 
 namespace hostsaves {
 
@@ -37,28 +37,6 @@ inline std::string Ean13(const std::string& twelve) {
     int sum = 0;
     for (size_t i = 0; i < 12; ++i) sum += (twelve[i] - '0') * (i % 2 ? 3 : 1);
     return twelve + std::to_string((10 - sum % 10) % 10);
-}
-
-// The columns of a table, in order.
-inline std::vector<std::string> ColumnsOf(db::Connection& conn, const std::string& table) {
-    auto st = conn.Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
-    std::vector<std::string> names;
-    for (int i = 0; i < st->ColumnCount(); ++i) names.push_back(st->Column(i).Name);
-    return names;
-}
-
-// "INSERT INTO table (...) SELECT ... FROM table WHERE key = model": a copy of
-// the model row, the columns named in given taking the values written there.
-inline std::string CopyOf(db::Connection& conn, const std::string& table, const std::string& key, int model,
-                          const std::map<std::string, std::string>& given) {
-    std::string into, select;
-    for (const auto& column : ColumnsOf(conn, table)) {
-        auto g = given.find(column);
-        into += (into.empty() ? "" : ", ") + column;
-        select += (select.empty() ? "" : ", ") + (g == given.end() ? column : g->second);
-    }
-    return "INSERT INTO " + table + " (" + into + ") SELECT " + select + " FROM " + table + " WHERE " + key + " = " +
-           std::to_string(model);
 }
 
 // Makes count products of the demo database ready for the editor to save
@@ -85,17 +63,19 @@ inline std::vector<Product> PrepareProducts(const std::string& database, int cou
             "DESCRICAO_MINISTERIO) VALUES (:SEQ - 900, 1, :SEQ, 'PRODUTO', 'PRODUTO')",
             {{"SEQ", sequencial}});
     if (count > static_cast<int>(produtos.size())) {
-        const std::string material = CopyOf(*conn, "ZEPRA_MAT.MATERIAL", "CODIGO_MATERIAL", 1004,
-                                            {{"CODIGO_MATERIAL", ":SEQ"}, {"NOME", ":NOME"}, {"DESCRICAO", ":NOME"}});
+        const std::string material =
+            dbtest::CopyOf(*conn, "ZEPRA_MAT.MATERIAL", "CODIGO_MATERIAL", 1004,
+                           {{"CODIGO_MATERIAL", ":SEQ"}, {"NOME", ":NOME"}, {"DESCRICAO", ":NOME"}});
         const std::string produto =
-            CopyOf(*conn, "ZEPRA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", 1004,
-                   {{"SEQUENCIAL_PRODUTO", ":SEQ"}, {"CODIGO_PRODUTO", ":SEQ"}, {"CODIGO_MATERIAL", ":SEQ"},
-                    {"DESCRICAO", ":NOME"}, {"DESCRICAO_FATURAMENTO", ":NOME"}, {"CODIGO_BARRA", ":BARRA"},
-                    {"ID_PRODUTO_EAN", "NULL"}});
-        const std::string ean = CopyOf(*conn, "ZEPRA_VEN.PRODUTO_EAN", "ID_PRODUTO_EAN", 1004 - 900,
-                                       {{"ID_PRODUTO_EAN", ":SEQ"}, {"SEQUENCIAL_PRODUTO", ":SEQ"}, {"CODIGO_EAN", ":BARRA"}});
-        const std::string pcp = CopyOf(*conn, "ZEPRA_VEN.PRODUTO_PCP", "ID_PRODUTO_PCP", 1004 - 900,
-                                       {{"ID_PRODUTO_PCP", ":SEQ"}, {"SEQUENCIAL_PRODUTO", ":SEQ"}});
+            dbtest::CopyOf(*conn, "ZEPRA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", 1004,
+                           {{"SEQUENCIAL_PRODUTO", ":SEQ"}, {"CODIGO_PRODUTO", ":SEQ"}, {"CODIGO_MATERIAL", ":SEQ"},
+                            {"DESCRICAO", ":NOME"}, {"DESCRICAO_FATURAMENTO", ":NOME"}, {"CODIGO_BARRA", ":BARRA"},
+                            {"ID_PRODUTO_EAN", "NULL"}});
+        const std::string ean =
+            dbtest::CopyOf(*conn, "ZEPRA_VEN.PRODUTO_EAN", "ID_PRODUTO_EAN", 1004 - 900,
+                           {{"ID_PRODUTO_EAN", ":SEQ"}, {"SEQUENCIAL_PRODUTO", ":SEQ"}, {"CODIGO_EAN", ":BARRA"}});
+        const std::string pcp = dbtest::CopyOf(*conn, "ZEPRA_VEN.PRODUTO_PCP", "ID_PRODUTO_PCP", 1004 - 900,
+                                               {{"ID_PRODUTO_PCP", ":SEQ"}, {"SEQUENCIAL_PRODUTO", ":SEQ"}});
         conn->StartTransaction();
         for (int i = static_cast<int>(produtos.size()) + 1; i <= count; ++i) {
             const int sequencial = 20000 + i;
