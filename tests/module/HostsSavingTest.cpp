@@ -8,33 +8,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "server/Database.h"
 #include "tests/db/DbTestUtil.h"
 #include "tests/module/HostSaves.h"
+#include "tests/module/TempDir.h"
 #include "tests/server/SuiteDatabase.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("zepra-hosts-" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A fresh demo database: a file in dir, or this test program's own database
 // on the test cluster.
@@ -51,7 +36,7 @@ std::string FreshDemo(const fs::path& dir) {
 }  // namespace
 
 TEST(HostProducts, HostsSavingDifferentProductsAtOnceAreNotRefused) {
-    TempDir dir;
+    moduletest::TempDir dir("zepra-hosts-");
     hostsaves::Run run;
     run.Host = fs::path(ZEPRA_BINARY_DIR) / "bin" / "zepra-host";
     run.Module = fs::path(ZEPRA_BINARY_DIR) / "lib" / "libzepra.so";

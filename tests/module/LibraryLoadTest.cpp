@@ -25,9 +25,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/cxLibrary.h"
 #include "server/Database.h"
+#include "tests/module/TempDir.h"
 #include "tests/db/DbTestUtil.h"
 
 namespace fs = std::filesystem;
+using moduletest::TempDir;
 
 namespace {
 
@@ -59,21 +61,6 @@ Saida Executa(const std::string& comando) {
     saida.Codigo = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return saida;
 }
-
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("zepra-module-" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 }  // namespace
 
