@@ -434,12 +434,12 @@ void Emitter::Write(const Expr& e, std::string& out) {
         }
         return;
     case ExprKind::IsNull:
-        if (pg_ && e.Args[0]->Kind == ExprKind::Bind) {
+        if (pg_ && Unwrapped(*e.Args[0]).Kind == ExprKind::Bind) {
             // The server gives a bind its type from its first use, and a NULL
             // test gives none: the bind reads as a text there (NULL, '' and
             // any value keep their NULL-ness), which its other uses convert.
             out += "CAST(";
-            PgBind(*e.Args[0], out);
+            PgBind(Unwrapped(*e.Args[0]), out);
             out += " AS text)";
         } else {
             Operand(*e.Args[0], kAdd, out);
