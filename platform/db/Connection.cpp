@@ -1417,7 +1417,11 @@ int Statement::ColumnIndex(const std::string& name) const {
 }
 
 ValueKind Statement::ColumnKind(int i) const {
-    if (rows_) return rows_->Get(row_, i).Kind();
+    if (rows_) {
+        ValueView v;
+        rows_->Read(row_, i, v);
+        return v.Kind;
+    }
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: return ValueKind::Integer;
     case SQLITE_FLOAT: return ValueKind::Float;
@@ -1427,22 +1431,43 @@ ValueKind Statement::ColumnKind(int i) const {
     }
 }
 
+void Statement::ColumnView(int i, ValueView& v) const {
+    if (rows_) {
+        rows_->Read(row_, i, v);
+        return;
+    }
+    v = ValueView();
+    v.Kind = ColumnKind(i);
+    switch (v.Kind) {
+    case ValueKind::Integer: v.Whole = sqlite3_column_int64(stmt_, i); break;
+    case ValueKind::Float: v.Number = sqlite3_column_double(stmt_, i); break;
+    case ValueKind::Text:
+        v.Text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        v.Length = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+        break;
+    default: break;
+    }
+}
+
 bool Statement::ColumnIsNull(int i) const {
-    if (rows_) return rows_->Get(row_, i).IsNull();
+    if (rows_) return ColumnKind(i) == ValueKind::Null;
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
 Value Statement::ColumnValue(int i) const { return rows_ ? rows_->Get(row_, i) : ReadColumn(stmt_, i); }
 double Statement::ColumnDouble(int i) const {
     if (rows_) {
-        const Value v = rows_->Get(row_, i);
-        return v.IsNumber() ? v.AsDouble() : 0;
+        ValueView v;
+        rows_->Read(row_, i, v);
+        return v.Kind == ValueKind::Integer || v.Kind == ValueKind::Float ? v.AsDouble() : 0;
     }
     return sqlite3_column_double(stmt_, i);
 }
 long long Statement::ColumnInt64(int i) const {
     if (rows_) {
-        const Value v = rows_->Get(row_, i);
-        return v.IsNumber() ? v.AsInt64() : 0;
+        ValueView v;
+        rows_->Read(row_, i, v);
+        if (v.Kind == ValueKind::Integer) return v.Whole;
+        return v.Kind == ValueKind::Float ? Value(v.Number).AsInt64() : 0;
     }
     return sqlite3_column_int64(stmt_, i);
 }

@@ -371,6 +371,8 @@ public:
     ValueKind ColumnKind(int i) const;
     bool ColumnIsNull(int i) const;
     Value ColumnValue(int i) const;
+    // The value ColumnValue gives, read in place (valid until the next row).
+    void ColumnView(int i, ValueView& v) const;
     double ColumnDouble(int i) const;
     long long ColumnInt64(int i) const;
     std::string ColumnText(int i) const;
