@@ -860,23 +860,44 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedText& memo) {
     std::unique_ptr<Statement> st = Prepare(sql);
     memo.Clear();
-    if (st->pool_) {
+    // On a server, a query whose text the connection keeps (its translation
+    // and columns): the server's prepared statement serves it again.
+    bool kept = st->pool_ != nullptr;
+    if (pg_ && st->IsQuery()) {
+        auto keep = byText_.find(st->t_->Text);
+        kept = keep != byText_.end() && keep->second.T == st->t_;
+    }
+    if (kept) {
         memo.conn_ = weak_from_this();
         memo.raw_ = this;
         memo.t_ = st->t_;
         memo.pool_ = st->pool_;
         memo.generation_ = poolGeneration_;
-        memo.oneRow_ = st->t_->AtMostOneRow;
+        // One step of a kept SQLite statement (TakeIdle) is the embedded file's way.
+        memo.oneRow_ = st->pool_ && st->t_->AtMostOneRow;
     }
     return st;
 }
 
 std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
-    if (pg_ || memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    if (memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    if (pg_) CompleteFetchesBeforeRead();
     SyncFunctions();
     if (memo.generation_ != poolGeneration_) {
         memo.Clear();
         return nullptr;
+    }
+    if (pg_) {
+        // As Prepare by text would make it, without the text.
+        std::unique_ptr<Statement> st;
+        if (memo.spare_) {
+            st = std::move(memo.spare_);
+            st->conn_ = shared_from_this();
+        } else {
+            st.reset(new Statement(shared_from_this(), memo.t_));
+        }
+        st->columns_ = ServerColumns(*memo.t_, nullptr);
+        return st;
     }
     Pool& p = *memo.pool_;
     sqlite3_stmt* raw = nullptr;
@@ -942,8 +963,9 @@ std::unique_ptr<Statement> PreparedText::Adopt(Connection& conn, sqlite3_stmt* r
 }
 
 void PreparedText::Keep(std::unique_ptr<Statement> st) noexcept {
-    if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || !st->stmt_) return;
+    if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || (!st->stmt_ && !raw_->IsServer())) return;
     st->GiveBack();
+    st->Close();  // a server's rows go now
     st->conn_.reset();
     st->ClearParams();
     st->rowsAffected_ = 0;

@@ -434,7 +434,8 @@ public:
     // is the memo's, its caches and server functions are as they were, a
     // statement is idle and its result's columns are columns. Else nullptr.
     sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
-        if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
+        if (!pool_ || raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_)
+            return nullptr;
         Connection::Pool& p = *pool_;
         if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
         sqlite3_stmt* const st = p.Idle.back();
