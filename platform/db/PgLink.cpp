@@ -59,12 +59,23 @@ Blob ReadBytea(const char* t) {
     return b;
 }
 
+// A whole number reads as an integer, as the embedded engine stores it.
+void SetNumber(double d, ValueView& v) {
+    if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
+        v.Kind = ValueKind::Integer;
+        v.Whole = static_cast<std::int64_t>(d);
+    } else {
+        v.Kind = ValueKind::Float;
+        v.Number = d;
+    }
+}
+
 // A number of the server as the embedded engine holds it: a whole one as
 // an integer, any other as a double.
 void ReadNumber(const char* t, ValueView& v) {
-    // Up to 15 digits with a point: the quotient of two doubles that hold
-    // their values exactly, so the one correctly rounded double that strtod
-    // gives too; anything else goes to strtod.
+    // Up to 18 digits with a point, below 2^53 without the point: the
+    // quotient of two doubles that hold their values exactly, so the one
+    // correctly rounded double that strtod gives too; anything else goes to strtod.
     static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const char* p = t;
@@ -96,15 +107,8 @@ void ReadNumber(const char* t, ValueView& v) {
             --after;
         }
         if (point && digits < (std::uint64_t(1) << 53)) {
-            double d = static_cast<double>(digits) / kTens[after];
-            if (negative) d = -d;
-            if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-                v.Kind = ValueKind::Integer;
-                v.Whole = static_cast<std::int64_t>(d);
-            } else {
-                v.Kind = ValueKind::Float;
-                v.Number = d;
-            }
+            const double d = static_cast<double>(digits) / kTens[after];
+            SetNumber(negative ? -d : d, v);
             return;
         }
     }
@@ -116,15 +120,7 @@ void ReadNumber(const char* t, ValueView& v) {
         v.Whole = static_cast<std::int64_t>(std::strtoll(t, nullptr, 10));
         return;
     }
-    const double d = std::strtod(t, nullptr);
-    // A whole number reads as an integer, as the embedded engine stores it.
-    if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-        v.Kind = ValueKind::Integer;
-        v.Whole = static_cast<std::int64_t>(d);
-    } else {
-        v.Kind = ValueKind::Float;
-        v.Number = d;
-    }
+    SetNumber(std::strtod(t, nullptr), v);
 }
 
 // The ORA- code of a server error.
