@@ -80,6 +80,10 @@ public:
     // Forgets prepared statements (after DDL the server replans them itself,
     // but a changed result shape fails them).
     void ForgetPrepared();
+    // Sets the time the session's SYSDATE reads on the server (zepra.clock,
+    // 'YYYY-MM-DD HH24:MI:SS') unless it holds that second already. A failed
+    // statement or a rollback may undo it: it is sent again after one.
+    void ShareClock(long long second, const std::string& text);
 
 private:
     [[noreturn]] void Fail(pg_result* r, const char* what);
@@ -98,6 +102,8 @@ private:
     std::unordered_map<std::string, std::vector<std::pair<std::vector<unsigned>, std::string>>> prepared_;
     size_t preparedCount_ = 0;
     unsigned next_ = 0;
+    bool clockShared_ = false;
+    long long clockSecond_ = 0;
     std::map<std::pair<unsigned, int>, std::pair<std::string, std::string>> origins_;
 };
 
