@@ -368,7 +368,7 @@ void Link::Exec(const std::string& sql) {
 }
 
 void Link::ShareClock(long long second, const std::string& text) {
-    if (clockShared_ && clockSecond_ == second) return;
+    if (HasClock(second)) return;
     const char* values[] = {text.c_str()};
     Check(pg::Pq().PQexecParams(conn_, "SELECT set_config('zepra.clock', $1, false)", 1, nullptr, values, nullptr, nullptr, 0),
           nullptr);

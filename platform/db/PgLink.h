@@ -84,6 +84,8 @@ public:
     // 'YYYY-MM-DD HH24:MI:SS') unless it holds that second already. A failed
     // statement or a rollback may undo it: it is sent again after one.
     void ShareClock(long long second, const std::string& text);
+    // Whether the session holds that second already (ShareClock would send nothing).
+    bool HasClock(long long second) const { return clockShared_ && clockSecond_ == second; }
 
 private:
     [[noreturn]] void Fail(pg_result* r, const char* what);
