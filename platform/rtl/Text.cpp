@@ -158,7 +158,14 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string Utf32ToUtf8(std::u32string_view s) {
     // Measured first, then written in place: a text page's lines are long
-    // and mostly ASCII.
+    // and mostly ASCII, which is narrowed as it stands.
+    char32_t all = 0;
+    for (char32_t c : s) all |= c;
+    if (all < 0x80) {
+        std::string out(s.size(), '\0');
+        std::transform(s.begin(), s.end(), out.begin(), [](char32_t c) { return static_cast<char>(c); });
+        return out;
+    }
     std::size_t size = 0;
     for (char32_t c : s) size += Utf8Length(Encodable(c));
     std::string out(size, '\0');
