@@ -150,3 +150,23 @@ function(zepra_pg_test name program)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg_cluster
     ENVIRONMENT "ZEPRA_TEST_ENGINE=postgresql;ZEPRA_TEST_PG=${ZEPRA_PG_ADDRESS}")
 endfunction()
+
+# zepra_embed_sql(<output .cpp> <folder> <names> FUNCTION f TYPE t HEADER h NAMESPACE ns)
+# A C++ source with the text of folder/<name>.sql for each name, in order:
+# ns::f() returns them as a list of t {name, text}, declared in header h
+# (cmake/EmbedSql.cmake writes it).
+function(zepra_embed_sql output folder names)
+  cmake_parse_arguments(ARG "" "FUNCTION;TYPE;HEADER;NAMESPACE;COMMENT" "" ${ARGN})
+  set(files "")
+  foreach(name IN LISTS names)
+    list(APPEND files ${folder}/${name}.sql)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DDDL_DIR=${folder} "-DSCHEMAS=${names}"
+            -DFUNCTION=${ARG_FUNCTION} -DTYPE=${ARG_TYPE} -DHEADER=${ARG_HEADER} -DNAMESPACE=${ARG_NAMESPACE}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedSql.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/EmbedSql.cmake
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+endfunction()

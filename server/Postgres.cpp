@@ -14,9 +14,6 @@ namespace server {
 
 namespace {
 
-// The file installed before the schemas: their views call its functions.
-constexpr std::string_view kBuiltins = "10-zepra_ora";
-
 // A name that goes into the SQL as it stands: letters, digits, '_' and '.'.
 std::string Checked(std::string_view name) {
     if (name.empty()) throw db::EDbError(0, "empty name in a server list");
@@ -73,11 +70,8 @@ void InstallPostgres(const ScriptRunner& run, const std::function<void()>& creat
             throw db::EDbError(e.OraCode, e.Detail + " (server/postgres/" + std::string(file.Name) + ".sql)");
         }
     };
-    for (const auto& file : PostgresFiles())
-        if (file.Name == kBuiltins) install(file);
     if (createSchemas) createSchemas();
-    for (const auto& file : PostgresFiles())
-        if (file.Name != kBuiltins) install(file);
+    for (const auto& file : PostgresFiles()) install(file);
 }
 
 void InstallPostgres(pg_conn* conn, const std::function<void()>& createSchemas) {

@@ -1,8 +1,8 @@
-// The suite's server side on PostgreSQL: the Oracle built-ins the module's
-// statements and the engine's translations call (schema zepra_ora), the
-// per-session tables, the server packages and the database rules, as SQL
-// and PL/pgSQL files (server/postgres, embedded in the library) installed
-// in a fixed order on the server.
+// The suite's server side on PostgreSQL: the per-session tables, the server
+// packages and the database rules, as SQL and PL/pgSQL files
+// (server/postgres, embedded in the library) installed in a fixed order on
+// the server, over the engine's own functions (Oracle's built-ins, schema
+// zepra_ora: platform/db/PgSupport.sql), which the engine installs itself.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@ struct pg_conn;
 namespace server {
 
 struct PostgresFile {
-    std::string_view Name;  // "10-zepra_ora", "30-packages" ...
+    std::string_view Name;  // "20-sessao", "30-packages" ...
     std::string_view Text;  // SQL as the server runs it, but for its {{LISTS}}
 };
 
@@ -30,9 +30,8 @@ std::string PostgresScript(const PostgresFile& file);
 // Runs a script of several statements on the server; raises EDbError.
 using ScriptRunner = std::function<void(const std::string& script)>;
 
-// Installs the server side: the Oracle built-ins first, then
-// createSchemas (the schemas' tables, views and sequences, whose views
-// call the built-ins), then the per-session tables, packages and rules.
+// Installs the server side: createSchemas (the schemas' tables, views and
+// sequences), then the per-session tables, packages and rules.
 // Each file runs in one transaction; a failure names the file.
 void InstallPostgres(const ScriptRunner& run, const std::function<void()>& createSchemas);
 // The same over a libpq connection.

@@ -1136,11 +1136,27 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
         case ora::BlockNode::Kind::Call: {
             auto entry = registry_->Find(n.Routine);
             if (pg_ && catalog_->ServerRoutine(n.Routine)) {
-                // A procedure of the server: its function, called with the arguments' values.
+                // A procedure of the server: its function, called with the values of
+                // its in arguments; its out arguments come back as the result's
+                // columns, in order, and go to the binds passed for them.
                 std::vector<Value> values = n.ArgsSql.empty() ? std::vector<Value>() : evaluate(n.ArgsSql);
-                std::string sql = "SELECT " + ServerRoutineName(n.Routine) + "(";
-                for (size_t i = 0; i < values.size(); ++i) sql += (i ? ", $" : "$") + std::to_string(i + 1);
-                RunServerStatement(*pg_, sql + ")", values, nullptr, true);
+                const std::string modes = catalog_->ServerArgModes(n.Routine);
+                auto mode = [&](size_t i) { return i < modes.size() ? modes[i] : 'i'; };
+                std::vector<Value> in;
+                std::string sql = (modes.empty() ? "SELECT " : "SELECT * FROM ") + ServerRoutineName(n.Routine) + "(";
+                for (size_t i = 0; i < values.size(); ++i) {
+                    if (mode(i) == 'o' || mode(i) == 't') continue;
+                    in.push_back(values[i]);
+                    sql += (in.size() > 1 ? ", $" : "$") + std::to_string(in.size());
+                }
+                pg::Result r = RunServerStatement(*pg_, sql + ")", in, nullptr, true);
+                int column = 0;
+                for (size_t i = 0; i < modes.size() && r.Rows() > 0; ++i) {
+                    if (modes[i] != 'o' && modes[i] != 'b' && modes[i] != 't') continue;
+                    if (i < n.ArgBinds.size() && n.ArgBinds[i] >= 0 && column < r.Columns())
+                        params[n.ArgBinds[i]] = r.Get(0, column);
+                    ++column;
+                }
                 break;
             }
             if (!entry || !entry->IsProcedure)

@@ -35,6 +35,7 @@ void EngineCatalog::Invalidate() {
     byName_.clear();
     columns_.clear();
     routines_.clear();
+    routineModes_.clear();
     lastKeys_ = nullptr;
 }
 
@@ -324,13 +325,25 @@ std::optional<ora::RoutineInfo> EngineCatalog::ServerRoutine(const std::string& 
     const size_t dot = name.find('.');
     if (dot != std::string::npos) {
         pg::Result r = conn_.pg_->Run(
-            "SELECT p.prorettype = 'void'::regtype FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-            "WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
+            "SELECT p.prorettype = 'void'::regtype, COALESCE(array_to_string(p.proargmodes, ''), '') FROM pg_proc p "
+            "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
             {Value(name.substr(0, dot)), Value(name.substr(dot + 1))});
-        if (r.Rows() > 0) found = ora::RoutineInfo{name, r.Text(0, 0) == "t"};
+        if (r.Rows() > 0) {
+            const std::string modes = r.Text(0, 1);
+            const bool writes = modes.find_first_of("ob") != std::string::npos;
+            found = ora::RoutineInfo{name, r.Text(0, 0) == "t" || writes};
+            if (writes) routineModes_[dottedName] = modes;
+        }
     }
     routines_.emplace(dottedName, found);
     return found;
+}
+
+std::string EngineCatalog::ServerArgModes(const std::string& dottedName) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!ServerRoutine(dottedName)) return {};
+    auto it = routineModes_.find(dottedName);
+    return it == routineModes_.end() ? std::string() : it->second;
 }
 
 void EngineCatalog::LoadServer() const {

@@ -33,6 +33,10 @@ public:
     bool IsServer() const override;
     // The server's function of a dotted routine name, when the server has one.
     std::optional<ora::RoutineInfo> ServerRoutine(const std::string& dottedName) const;
+    // The modes of its declared arguments, one letter each ('i' in, 'o' out,
+    // 'b' in out ...); empty when all are in. A server function with out
+    // arguments stands for a procedure that writes them.
+    std::string ServerArgModes(const std::string& dottedName) const;
     void Invalidate();
     // Times the schema objects were read (once per connection until DDL).
     unsigned Loads() const { return loads_; }
@@ -89,6 +93,7 @@ private:
     mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys
     mutable std::map<std::string, Columns> columns_;
     mutable std::map<std::string, std::optional<ora::RoutineInfo>> routines_;
+    mutable std::map<std::string, std::string> routineModes_;
     // The table UniqueKeys was last asked about (most queries of a run name few tables).
     mutable std::string lastKeysTable_;
     mutable const Columns* lastKeys_ = nullptr;

@@ -1,7 +1,10 @@
-// The server functions the PostgreSQL emitter writes for Oracle's implicit
-// conversions and the checks of values written (schema zepra_ora, names
-// starting zp_), installed by the engine on a database that lacks them.
+// Installing the engine's functions (PgSupport.sql) on a server's database.
+// The script's version is a digest of its text: a database installed by a
+// build whose script differs gets this build's functions on the next open.
 #include "platform/db/PgSupport.h"
+
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/db/PgLink.h"
 
@@ -9,160 +12,59 @@ namespace db::pg {
 
 namespace {
 
-// Raised the way the embedded engine raises them: 'ORA-nnnnn: text' read back by the link.
-constexpr const char* kSupport = R"SQL(
-CREATE SCHEMA IF NOT EXISTS zepra_ora;
-CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
-INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
+std::string Digest(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
 
-CREATE OR REPLACE FUNCTION zepra_ora.zp_setting(name text, fallback text) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT COALESCE(NULLIF(current_setting(name, true), ''), fallback) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_as_number(v numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_as_number(v text) RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  d text := substr(zepra_ora.zp_setting('zepra.nls_numeric_characters', ',.'), 1, 1);
-  s text := btrim(v);
-BEGIN
-  IF s IS NULL OR s = '' THEN RETURN NULL; END IF;
-  IF d <> '.' THEN
-    IF position('.' IN s) > 0 AND position(d IN s) = 0 THEN RAISE EXCEPTION 'ORA-01722: invalid number'; END IF;
-    s := replace(s, d, '.');
-  END IF;
-  IF s !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN RAISE EXCEPTION 'ORA-01722: invalid number'; END IF;
-  RETURN s::numeric;
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_as_date(v timestamp) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT v::timestamp(0) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_as_date(v numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT (timestamp '1899-12-30' + make_interval(secs => round(v * 86400)))::timestamp(0) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_step(rows anyarray, v anyelement) RETURNS anyarray
-LANGUAGE plpgsql IMMUTABLE AS $$
-BEGIN
-  IF cardinality(rows) > 0 THEN RAISE EXCEPTION 'ORA-01427: single-row subquery returns more than one row'; END IF;
-  RETURN array_append(rows, v);
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_final(rows anyarray) RETURNS anyelement
-LANGUAGE sql IMMUTABLE AS $$ SELECT rows[1] $$;
-
-DROP AGGREGATE IF EXISTS zepra_ora.zp_scalar(anyelement);
-CREATE AGGREGATE zepra_ora.zp_scalar(anyelement) (
-  SFUNC = zepra_ora.zp_scalar_step, STYPE = anyarray, FINALFUNC = zepra_ora.zp_scalar_final, INITCOND = '{}');
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_date_with(v text, model text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  r timestamp;
-BEGIN
-  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;
-  BEGIN
-    r := to_timestamp(v, replace(model, 'HH24', 'HH24'))::timestamp;
-  EXCEPTION
-    WHEN datetime_field_overflow THEN RAISE EXCEPTION 'ORA-01839: date not valid for month specified';
-    WHEN OTHERS THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string';
-  END;
-  RETURN r::timestamp(0);
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_as_date(v text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  -- Oracle's reading of a date by the session's format, where the server side is installed.
-  IF to_regprocedure('zepra_ora.as_date(text)') IS NOT NULL THEN RETURN zepra_ora.as_date(v); END IF;
-  RETURN zepra_ora.zp_date_with(v, zepra_ora.zp_setting('zepra.nls_date_format', 'DD/MM/YYYY'));
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_add_days(d timestamp, n numeric) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(n * 86400)))::timestamp(0) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_days_between(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT round(extract(epoch FROM (a - b))::numeric / 86400, 15) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_text(v text) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(v, '') $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_text(v numeric) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-  s text := v::text;
-BEGIN
-  IF s IS NULL THEN RETURN NULL; END IF;
-  IF position('.' IN s) > 0 THEN s := rtrim(rtrim(s, '0'), '.'); END IF;
-  IF s LIKE '0.%' THEN s := substr(s, 2); ELSIF s LIKE '-0.%' THEN s := '-' || substr(s, 3); END IF;
-  RETURN s;
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_text(v timestamp) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT to_char(v, zepra_ora.zp_setting('zepra.nls_date_format', 'DD/MM/YYYY')) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_store_text(v text, n integer, pad integer, col text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-BEGIN
-  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;
-  IF char_length(v) > n THEN
-    RAISE EXCEPTION 'ORA-12899: value too large for column % (actual: %, maximum: %)', col, char_length(v), n;
-  END IF;
-  IF pad <> 0 AND char_length(v) < n THEN RETURN rpad(v, n); END IF;
-  RETURN v;
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v numeric, p integer, s integer, col text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-  r numeric := round(v, s);
-BEGIN
-  IF r IS NULL THEN RETURN NULL; END IF;
-  IF p > 0 AND abs(r) >= power(10::numeric, p - s) THEN
-    RAISE EXCEPTION 'ORA-01438: value larger than specified precision allowed for this column (%)', col;
-  END IF;
-  RETURN r;
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v text, p integer, s integer, col text) RETURNS numeric
-LANGUAGE sql STABLE AS $$ SELECT zepra_ora.zp_store_number(zepra_ora.zp_as_number(v), p, s, col) $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_loop() RETURNS text
-LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-01436: CONNECT BY loop in user data'; END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_memory() RETURNS text
-LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-30009: Not enough memory for CONNECT BY operation'; END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_nextval(name text) RETURNS numeric
-LANGUAGE plpgsql AS $$
-BEGIN
-  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
-  RETURN nextval(name);
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_currval(name text) RETURNS numeric
-LANGUAGE plpgsql AS $$
-BEGIN
-  IF to_regclass(name) IS NULL THEN RAISE EXCEPTION 'ORA-02289: sequence does not exist (%)', upper(name); END IF;
-  RETURN currval(name);
-EXCEPTION WHEN object_not_in_prerequisite_state THEN
-  RAISE EXCEPTION 'ORA-08002: sequence %.CURRVAL is not yet defined in this session', upper(name);
-END $$;
-
-CREATE OR REPLACE FUNCTION zepra_ora.zp_support_version() RETURNS integer
-LANGUAGE sql IMMUTABLE AS $$ SELECT 3 $$;
-)SQL";
+const std::string& Version() {
+    static const std::string version = [] {
+        std::string all;
+        for (const auto& f : SupportFiles()) all += f.Text;
+        return Digest(all);
+    }();
+    return version;
+}
 
 }  // namespace
 
+const std::string& SupportScript() {
+    static const std::string script = [] {
+        std::string s;
+        for (const auto& f : SupportFiles()) s += std::string(f.Text) + "\n";
+        return s + "DROP FUNCTION IF EXISTS zepra_ora.zp_support_version();\n"
+                   "CREATE FUNCTION zepra_ora.zp_support_version() RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT '" +
+               Version() + "'::text $$;\n";
+    }();
+    return script;
+}
+
 void InstallSupport(Link& link) {
-    Result have(link.RunOnce("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND btrim(p.prosrc) = 'SELECT 3'",
-                             {}));
-    if (have.Rows() > 0) return;
-    // Two sessions opening a fresh database at once: the second waits for the first.
-    link.Exec("BEGIN; SELECT pg_advisory_xact_lock(5810); " + std::string(kSupport) + " COMMIT;");
+    const std::string have = "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                             "WHERE n.nspname = 'zepra_ora' AND p.proname = 'zp_support_version' AND p.prosrc LIKE '%''" +
+                             Version() + "''%'";
+    if (Result(link.RunOnce(have, {})).Rows() > 0) return;
+    // Two sessions opening a fresh database at once: the second waits for
+    // the first, then finds its work done.
+    const bool own = !link.InTransaction();
+    if (own) link.Exec("BEGIN");
+    try {
+        link.Exec("SELECT pg_advisory_xact_lock(5810)");
+        if (link.RunOnce(have, {}).Rows() == 0) link.Exec(SupportScript());
+        if (own) link.Exec("COMMIT");
+    } catch (...) {
+        if (own) {
+            try {
+                link.Exec("ROLLBACK");
+            } catch (...) {
+                // the failure above is the one to report
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace db::pg

@@ -96,7 +96,7 @@ CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil$registra_incons
     empresa numeric, data numeric, chave text, especie text, documento text, descricao text) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(empresa, zepra_ora.zp_as_date(data), chave, especie,
+    PERFORM zepra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(empresa, zepra_ora.as_date(data), chave, especie,
                                                                           documento, descricao);
 END
 $$;

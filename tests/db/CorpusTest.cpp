@@ -3,6 +3,7 @@
 // (names, values, dates, functions, outer joins, hierarchies, ROWNUM, set
 // operations, subqueries) and a few checks of result-column names and types.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/db/Fixture.h"
 
@@ -303,6 +304,50 @@ TEST_F(ResultColumnsTest, DeclaredAndInferredTypes) {
     }
     EXPECT_EQ(st->Column(0).Table, "ZEPRA_MAT.NOTA_ENTRADA");
     EXPECT_EQ(st->Column(0).Origin, "VALOR_TOTAL");
+}
+
+// An OR whose every branch needs a bind set: with the bind unset the
+// embedded engine gives no row and reads none; ORs that can be true
+// without the bind (IS NULL, NVL, ||, another bind) keep their rows.
+TEST(BindGuards, UnsetBindsReadNoRowOnlyWhereNoRowCanPass) {
+    auto db = dbtest::FixtureDatabase();
+    const char* const kList =
+        "SELECT SEQUENCIAL_PRODUTO FROM ZEPRA_VEN.PRODUTO WHERE DESCRICAO IS NOT NULL AND ";
+    struct G {
+        const char* Where;
+        Params Binds;
+        std::vector<std::string> Expected;
+        bool ReadsNoRow;
+    };
+    const G cases[] = {
+        {"((:W = 0) OR (ATIVO = :S AND :W = 1))", {}, {}, true},
+        {"((:W = 0) OR (ATIVO = :S AND :W = 1))", {{"S", "B"}}, {}, true},
+        {"((:W = 0) OR (ATIVO = :S AND :W = 1))", {{"W", 0}}, {"1", "2", "3"}, false},
+        {"((:W = 0) OR (ATIVO = :S AND :W = 1))", {{"W", 1}, {"S", "B"}}, {"2"}, false},
+        {"((:W = 0) OR (ATIVO = :S AND :W = 1))", {{"W", 1}}, {}, false},
+        {"(ATIVO = :A OR CODIGO_PRODUTO BETWEEN :A AND '9')", {}, {}, true},
+        {"(ATIVO = :A OR CODIGO_PRODUTO NOT BETWEEN :B AND :A)", {{"B", "5"}}, {"1", "2", "3"}, false},
+        {"(:A IS NULL OR ATIVO = :A)", {}, {"1", "2", "3"}, false},
+        {"(NVL(:A, 'D') = ATIVO OR ATIVO = 'B')", {}, {"1", "2", "3"}, false},
+        {"(ATIVO = :A OR ATIVO = :B)", {{"A", "B"}}, {"2"}, false},
+        {"(CODIGO_PRODUTO || :A = '10' OR ATIVO = 'X')", {}, {"1"}, false},
+        {"(DECODE(:A, NULL, 'D', :A) = ATIVO OR ATIVO = 'B')", {}, {"1", "2", "3"}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = std::string(kList) + c.Where + " ORDER BY 1";
+        SCOPED_TRACE(sql);
+        auto st = db->Prepare(sql);
+        for (const auto& [n, v] : c.Binds) st->SetParam(n, v);
+        // The statement's counts of rows read, from this run on (a statement of the same text is reused).
+        if (st->Handle()) sqlite3_stmt_status(st->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        st->Execute();
+        std::vector<std::string> rows;
+        while (st->Next()) rows.push_back(st->PlainText(0));
+        EXPECT_EQ(rows, c.Expected) << db->Translate(sql);
+        if (!st->Handle()) continue;  // the server plans it itself
+        if (c.ReadsNoRow)
+            EXPECT_EQ(sqlite3_stmt_status(st->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 0) << db->Translate(sql);
+    }
 }
 
 }  // namespace

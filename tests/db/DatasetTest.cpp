@@ -1145,6 +1145,21 @@ TEST_F(DatasetTest, ExecSQLRunsBlocksAndReadsOutputParameters) {
     q->ExecSQL();
     EXPECT_EQ(q->ParamByName("DOBRO")->AsFloat(), 42);
 
+    // IN OUT and OUT arguments, an OUT one between two others.
+    q->SQL().SetText("BEGIN ZEPRA.PKG_TESTE.ACUMULA(:TOTAL, :ANTERIOR, :VALOR); END;");
+    q->ParamByName("TOTAL")->SetAsFloat(10);
+    q->ParamByName("TOTAL")->SetParamType(ptInputOutput);
+    q->ParamByName("ANTERIOR")->SetDataType(ftFloat);
+    q->ParamByName("ANTERIOR")->SetParamType(ptOutput);
+    q->ParamByName("VALOR")->SetAsFloat(2.5);
+    q->ExecSQL();
+    EXPECT_EQ(q->ParamByName("TOTAL")->AsFloat(), 12.5);
+    EXPECT_EQ(q->ParamByName("ANTERIOR")->AsFloat(), 10);
+    EXPECT_EQ(q->ParamByName("VALOR")->AsFloat(), 2.5);
+    q->ExecSQL();
+    EXPECT_EQ(q->ParamByName("TOTAL")->AsFloat(), 15);
+    EXPECT_EQ(q->ParamByName("ANTERIOR")->AsFloat(), 12.5);
+
     q->SQL().SetText("INSERT INTO ZEPRA_PCP.FICHA_TECNICA_ITEM_COR (ID_FICHA_TECNICA_ITEM_COR, ID_FICHA_TECNICA_ITEM, ID_COR) "
                      "VALUES (zepra_pcp.sq_ficha_tecnica_item_cor.nextval, :ITEM, 1) RETURNING ID_FICHA_TECNICA_ITEM_COR INTO :NOVO_ID");
     q->ParamByName("ITEM")->SetAsInteger(4);

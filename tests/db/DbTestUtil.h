@@ -68,13 +68,6 @@ inline bool OnServer() {
     return e && std::string(e) == "postgresql";
 }
 
-// What a test program that runs on the server installs in its database
-// first (the server side's Oracle built-ins: tests/db/ServerBuiltins.cpp).
-inline std::function<void(db::Connection&)>& ServerSetup() {
-    static std::function<void(db::Connection&)> setup;
-    return setup;
-}
-
 // The address of this test process's own database on the test cluster
 // (made on first use, so that test programs running at once do not meet).
 inline const std::string& ServerAddress() {
@@ -93,11 +86,6 @@ inline const std::string& ServerAddress() {
         // postgresql:///zepra_test?host=... -> postgresql:///zt_<pid>?host=...
         const size_t start = b.find('/', b.find("//") + 2), end = b.find('?', start);
         const std::string own = b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
-        if (ServerSetup()) {
-            db::ConnectOptions o;
-            o.Path = own;
-            ServerSetup()(*db::Connection::Open(o));
-        }
         return own;
     }();
     return address;

@@ -391,6 +391,40 @@ TEST_F(EngineTest, ErrorsCarryOracleCodes) {
     EXPECT_EQ(OraCodeOf("SELECT \"abc\" FROM DUAL"), 904);
 }
 
+// A FROM list with joins: the joins see every table listed before them
+// (the (+) pass writes such joins), and a RIGHT join keeps its own group.
+TEST_F(EngineTest, JoinsBesideAListedTableSeeTheTablesBeforeThem) {
+    struct J {
+        const char* Name;
+        const char* Sql;
+        std::vector<std::string> Rows;
+    };
+    const J cases[] = {
+        {"(+) onto a table listed before the last",
+         "SELECT N.SEQUENCIAL_NOTA_ENTRADA, M.NOME, T.RAZAO_SOCIAL FROM ZEPRA_MAT.NOTA_ENTRADA N, ZEPRA_MAT.MATERIAL M, "
+         "ZEPRA_VEN.TRANSPORTADORA T WHERE T.SEQUENCIAL_TRANSPORTADORA(+) = N.SEQUENCIAL_TRANSPORTADORA "
+         "AND M.CODIGO_MATERIAL = 10 ORDER BY 1",
+         {"100|Picanha|PROPRIO", "101|Picanha|", "102|Picanha|TRANSLOG"}},
+        {"ANSI join naming a table of the list",
+         "SELECT I.SEQUENCIAL_ITEM, N.SEQUENCIAL_NOTA_ENTRADA, M.NOME FROM ZEPRA_MAT.NOTA_ENTRADA N, ZEPRA_MAT.MATERIAL M "
+         "JOIN ZEPRA_MAT.ITEM_ENTRADA I ON I.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+         "AND I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA ORDER BY 1",
+         {"1|100|Picanha", "2|100|Costela", "3|101|Osso"}},
+        {"RIGHT join after a listed table",
+         "SELECT ES.UF, T.RAZAO_SOCIAL, N.SEQUENCIAL_NOTA_ENTRADA FROM ZEPRA_MAT.ESTADO ES, ZEPRA_MAT.NOTA_ENTRADA N "
+         "RIGHT JOIN ZEPRA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA "
+         "AND N.CODIGO_EMPRESA = 2 WHERE ES.UF = 'SP' ORDER BY 2",
+         {"SP|PROPRIO|", "SP|TRANSLOG|102"}},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(Rows(*db_, c.Sql), c.Rows) << c.Name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.Name << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(EngineTest, UnsupportedFormsNameTheConstruct) {
     struct U {
         const char* Sql;

@@ -32,6 +32,12 @@ inline std::shared_ptr<db::FunctionRegistry> TestRegistry() {
     r->RegisterProcedure("ZEPRA.PKG_TESTE.DOBRA", [](db::Session&, std::vector<db::ProcArg>& a) {
         a.at(1).Assign(db::Value(a.at(0).Val.AsDouble() * 2));
     });
+    // ACUMULA(total IN OUT, anterior OUT, valor IN): total before in anterior, then total + valor.
+    r->RegisterProcedure("ZEPRA.PKG_TESTE.ACUMULA", [](db::Session&, std::vector<db::ProcArg>& a) {
+        db::Value total = a.at(0).Val;
+        a.at(1).Assign(total);
+        a.at(0).Assign(db::Value(total.AsDouble() + a.at(2).Val.AsDouble()));
+    });
     r->RegisterProcedure("ZEPRA.PKG_TESTE.FALHA", [](db::Session&, std::vector<db::ProcArg>&) {
         throw db::EDbError(20001, "falha proposital");
     });
@@ -115,6 +121,10 @@ CREATE OR REPLACE FUNCTION zepra.pkg_erro$mensagem_erro(m text) RETURNS text LAN
   $$ SELECT 'Erro: ' || m $$;
 CREATE OR REPLACE FUNCTION zepra.permissao_empresa(e numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
   $$ SELECT CASE WHEN e = 1 THEN 1 ELSE 0 END::numeric $$;
+CREATE OR REPLACE FUNCTION zepra.pkg_teste$dobra(valor numeric, OUT dobro numeric) LANGUAGE sql IMMUTABLE AS
+  $$ SELECT valor * 2 $$;
+CREATE OR REPLACE FUNCTION zepra.pkg_teste$acumula(INOUT total numeric, OUT anterior numeric, valor numeric)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT total + valor, total $$;
 CREATE OR REPLACE FUNCTION zepra.pkg_teste$falha() RETURNS void LANGUAGE plpgsql AS
   $$ BEGIN RAISE EXCEPTION 'ORA-20001: falha proposital'; END $$;
 )SQL";

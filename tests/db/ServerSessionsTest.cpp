@@ -116,3 +116,15 @@ TEST_F(ServerSessionsTest, TheSideTablesRowsStayWhenTheHostRollsBack) {
 }
 
 }  // namespace
+
+// A database whose engine functions were installed by another build (its
+// version differs, a function of this build is missing) gets this build's
+// functions when the next session opens.
+TEST_F(ServerSessionsTest, ASessionOpeningOnAnotherVersionOfTheEngineFunctionsInstallsItsOwn) {
+    const char* months = "SELECT MONTHS_BETWEEN(TO_DATE('15/03/2024', 'DD/MM/YYYY'), TO_DATE('15/01/2024', 'DD/MM/YYYY')) FROM DUAL";
+    db_->ExecuteNative("DROP FUNCTION zepra_ora.months_between(timestamp, timestamp); DROP FUNCTION zepra_ora.zp_support_version(); "
+                       "CREATE FUNCTION zepra_ora.zp_support_version() RETURNS text LANGUAGE sql AS $$ SELECT 'old'::text $$");
+    EXPECT_NE(OraCodeOf(*db_, months), -1);
+    auto next = db_->OpenAnother();
+    EXPECT_EQ(Rows(*next, months), std::vector<std::string>{"2"});
+}

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -242,6 +243,19 @@ TEST_F(KestravoniTest, DemoInvoiceGetsItsNumberOnTheFirstPrintOnly) {
     sink_->Limpa();
     Export(ex_ImprimeNotaEntradaKestravoniNovo, 304);
     EXPECT_EQ(PageLine(0, 64).substr(123), "4521");
+}
+
+// The numbering table's lock ends with the numbering transaction: with the
+// host's form and session still open after the print, another session takes
+// the lock at once.
+TEST_F(KestravoniTest, TheNumberingLockEndsWithItsTransaction) {
+    Export(ex_imprime_nota_entrada_kestravoni, 304);
+    ASSERT_EQ(Invoice("NOTA_ENTRADA", 304), "4521");
+    EXPECT_FALSE(conn_->InTransaction());
+    auto other = server::OpenAnother(*conn_);
+    other->StartTransaction();
+    EXPECT_NO_THROW(other->Execute("LOCK TABLE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE NOWAIT"));
+    other->Rollback();
 }
 
 TEST_F(KestravoniTest, NumbersPastSixDigitsSkipTheAllZeroOne) {
@@ -1014,7 +1028,13 @@ TEST_F(DestrovelTest, ZentravoAndTurvanoxLimitsObservationsAndTheHostsCarrier) {
     Export(ex_imprime_nota_entrada_turvanox, 316);
     ASSERT_EQ(sink_->Trabalhos(), 1);
     EXPECT_EQ(Cell(51, 1, 6), "100102");
-    EXPECT_EQ(Cell(32, 100, 10), "CB   10,00");  // its leading blanks leave the unit
+    // The quantity over the unit at 100, its leading blanks leaving the
+    // unit: the demo item's 10 among the 17 added of the same material,
+    // which stand in the order the engine gives rows of one name.
+    std::vector<std::string> quantities;
+    for (int line = 32; line <= 51; ++line) quantities.push_back(Cell(line, 100, 10));
+    EXPECT_EQ(std::count(quantities.begin(), quantities.end(), "CB   10,00"), 1);
+    EXPECT_EQ(std::count(quantities.begin(), quantities.end(), "CB    1,00"), 17);
     EXPECT_EQ(Cell(17, 90, 10), "Zona Rural");
     // Without the invoice's carrier the host row's names it; none: no page.
     conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 316");

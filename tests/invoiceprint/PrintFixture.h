@@ -1,4 +1,5 @@
-// What the invoice-layout tests share: a database in memory with the
+// What the invoice-layout tests share: a database (in memory, or on the
+// PostgreSQL test cluster when the tests run on the server) with the
 // host's database component and the module's "Data_Base" on one session,
 // the host's invoice form, a printer whose jobs land in a text sink, a
 // fixed server clock, scripted printer dialogs and message boxes, and the
@@ -24,6 +25,7 @@
 #include "server/Database.h"
 #include "server/DemoData.h"
 #include "server/Schema.h"
+#include "tests/server/SuiteDatabase.h"
 #include "tests/textprint/TestDialogs.h"
 
 namespace invoiceprint::testing {
@@ -135,7 +137,7 @@ protected:
                       std::to_string(key));
     }
 
-    std::shared_ptr<db::Connection> conn_ = server::OpenMemory();
+    std::shared_ptr<db::Connection> conn_ = servertest::OpenDatabase();
     ui::TComponent owner_{nullptr};
     zepra::TInvoiceForm* form_ = nullptr;
     textprint::TRDprint rd_;

@@ -6,11 +6,15 @@
 #include <dlfcn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/cxLibrary.h"
 #include "server/Database.h"
+#include "tests/db/DbTestUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -236,6 +241,35 @@ std::string Conteudo(const fs::path& path) {
     return text;
 }
 
+// The demo database the hosts of a test print from, made afresh: a file in
+// the test's folder, or this test program's database on the PostgreSQL test
+// cluster when the tests run on the server (its schemas dropped first).
+std::string DemoDatabase(const fs::path& dir) {
+    if (!dbtest::OnServer()) {
+        const fs::path file = dir / "demo.db";
+        fs::remove(file);
+        fs::remove(file.string() + "-side");
+        server::CreateDatabase(file.string(), true);
+        return file.string();
+    }
+    const std::string& address = dbtest::ServerAddress();
+    {
+        auto connection = db::Connection::Open(server::Options(address));
+        std::string drop;
+        for (const auto& s : connection->Options().Schemas) drop += "DROP SCHEMA IF EXISTS " + s + " CASCADE; ";
+        connection->ExecuteNative(drop);
+    }
+    server::CreateDatabase(address, true);
+    return address;
+}
+
+// A word of a shell command line (a server's address holds '?' and '&').
+std::string Palavra(const std::string& texto) {
+    std::string w = "'";
+    for (char c : texto) w += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return w + "'";
+}
+
 }  // namespace
 
 TEST(HostPrint, PrintCommandThroughAStandInModule) {
@@ -326,10 +360,9 @@ TEST(HostPrint, SeveralKeysPrintInOneRun) {
 // other does: an invoice printed twice keeps its number.
 TEST(HostPrint, ABatchThroughTheModule) {
     TempDir dir;
-    const fs::path database = dir.Path() / "demo.db";
-    server::CreateDatabase(database.string(), true);
+    const std::string database = DemoDatabase(dir.Path());
     const std::string host = BuiltHost().string() + " print --module " + BuiltModule().string() + " --db " +
-                             database.string() + " --headless --text ";
+                             Palavra(database) + " --headless --text ";
     Saida t = Executa(host + (dir.Path() / "t.txt").string() + " ex_ImpressaoNotaEntradaTresmolina 301 302");
     EXPECT_EQ(t.Codigo, 0) << t.Texto;
     EXPECT_EQ(Conteudo(dir.Path() / "t-301.txt"),
@@ -338,7 +371,7 @@ TEST(HostPrint, ABatchThroughTheModule) {
 
     Saida k = Executa(host + (dir.Path() / "k.txt").string() + " ex_imprime_nota_entrada_kestravoni 304 305 304");
     EXPECT_EQ(k.Codigo, 0) << k.Texto;
-    auto connection = server::Open(database.string());
+    auto connection = server::Open(database);
     auto st = connection->Prepare("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN "
                                   "(304, 305) ORDER BY SEQUENCIAL_NOTA_ENTRADA");
     st->Execute();
@@ -366,14 +399,13 @@ TEST(HostPrint, AFailedOpenStillReleasesTheModule) {
 
 TEST(HostPrint, TheModulePrintsADemoInvoice) {
     TempDir dir;
-    const fs::path database = dir.Path() / "demo.db";
-    server::CreateDatabase(database.string(), true);
+    const std::string database = DemoDatabase(dir.Path());
     const fs::path text = dir.Path() / "t.txt";
     Saida s = Executa(BuiltHost().string() + " print ex_ImpressaoNotaEntradaTresmolina 301 --module " +
-                      BuiltModule().string() + " --db " + database.string() + " --headless --text " + text.string());
+                      BuiltModule().string() + " --db " + Palavra(database) + " --headless --text " + text.string());
     EXPECT_EQ(s.Codigo, 0) << s.Texto;
     EXPECT_EQ(Conteudo(text), Conteudo(fs::path(ZEPRA_SOURCE_DIR) / "tests/invoiceprint/golden/tresmolina_301.txt"));
-    auto connection = server::Open(database.string());
+    auto connection = server::Open(database);
     auto st = connection->Prepare("SELECT USO_INTERNO FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 301");
     st->Execute();
     ASSERT_TRUE(st->Next());
@@ -384,11 +416,10 @@ TEST(HostPrint, TheModulePrintsADemoInvoice) {
 // company, one number for one invoice printed twice.
 TEST(HostPrint, TwoHostsNumberingAtOnce) {
     TempDir dir;
-    const fs::path database = dir.Path() / "demo.db";
-    server::CreateDatabase(database.string(), true);
+    const std::string database = DemoDatabase(dir.Path());
     auto run = [&](const std::string& key, const std::string& out) {
         return popen((BuiltHost().string() + " print ex_imprime_nota_entrada_kestravoni " + key + " --module " +
-                      BuiltModule().string() + " --db " + database.string() + " --headless --text " +
+                      BuiltModule().string() + " --db " + Palavra(database) + " --headless --text " +
                       (dir.Path() / out).string() + " 2>&1")
                          .c_str(),
                      "r");
@@ -402,7 +433,7 @@ TEST(HostPrint, TwoHostsNumberingAtOnce) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     };
     auto numbers = [&] {
-        auto connection = server::Open(database.string());
+        auto connection = server::Open(database);
         auto st = connection->Prepare("SELECT NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN "
                                       "(304, 305) ORDER BY NOTA_ENTRADA");
         st->Execute();
@@ -416,20 +447,121 @@ TEST(HostPrint, TwoHostsNumberingAtOnce) {
     finish(second);
     EXPECT_EQ(numbers(), "4521 4522 ");
 
-    fs::remove(database);
-    fs::remove(database.string() + "-side");
-    server::CreateDatabase(database.string(), true);
+    DemoDatabase(dir.Path());
     first = run("304", "c.txt");
     second = run("304", "d.txt");
     finish(first);
     finish(second);
     EXPECT_EQ(numbers(), "4521 null ");  // 305 untouched
     EXPECT_EQ(Conteudo(dir.Path() / "c.txt"), Conteudo(dir.Path() / "d.txt"));
-    auto connection = server::Open(database.string());
+    auto connection = server::Open(database);
     auto st = connection->Prepare("SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
     st->Execute();
     ASSERT_TRUE(st->Next());
     EXPECT_EQ(st->ColumnText(0), "4521");
+}
+
+// Eight hosts at once, four printing Kestravoni's layout and four
+// Quimbaral's, each on an invoice of company 1 without a number: every
+// invoice gets a number of its own, the eight are the company's next eight
+// with none skipped, and the numbering row ends at the last. Meanwhile a
+// session of the test takes the numbering table's lock again and again:
+// under it the numbering row and the invoices numbered always agree (the
+// row moves only with its invoice, in one transaction), and it is never
+// refused (a host holds the lock only while it numbers).
+TEST(HostPrint, EightHostsNumberingKestravoniAndQuimbaralAtOnce) {
+    TempDir dir;
+    const std::string database = DemoDatabase(dir.Path());
+    const std::vector<std::pair<std::string, int>> prints = {
+        {"ex_imprime_nota_entrada_kestravoni", 304}, {"ex_imprime_nota_entrada_quimbaral", 318},
+        {"ex_imprime_nota_entrada_kestravoni", 305}, {"ex_imprime_nota_entrada_quimbaral", 301},
+        {"ex_imprime_nota_entrada_kestravoni", 302}, {"ex_imprime_nota_entrada_quimbaral", 303},
+        {"ex_imprime_nota_entrada_kestravoni", 306}, {"ex_imprime_nota_entrada_quimbaral", 307}};
+    const std::string keys = "(301, 302, 303, 304, 305, 306, 307, 318)";
+    {
+        auto connection = server::Open(database);
+        connection->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = NULL WHERE SEQUENCIAL_NOTA_ENTRADA IN " +
+                            keys);
+    }
+    auto numbered = [&](db::Connection& connection) {
+        auto st = connection.Prepare("SELECT COUNT(*) FROM ZEPRA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA IS NOT NULL "
+                                     "AND SEQUENCIAL_NOTA_ENTRADA IN " + keys);
+        st->Execute();
+        st->Next();
+        return st->ColumnValue(0).AsInt64();
+    };
+    auto sequence = [](db::Connection& connection) {
+        auto st = connection.Prepare("SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
+        st->Execute();
+        st->Next();
+        return st->ColumnValue(0).AsInt64();
+    };
+
+    std::atomic<bool> printing{true};
+    int looks = 0;
+    std::vector<std::string> disagreements, refusals;
+    std::thread watcher([&] {
+        auto connection = server::Open(database);
+        while (printing) {
+            try {
+                connection->StartTransaction();
+                connection->Execute("LOCK TABLE ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE");
+                const auto row = sequence(*connection), invoices = numbered(*connection);
+                connection->Commit();
+                ++looks;
+                if (row - 4520 != invoices)
+                    disagreements.push_back(std::to_string(row) + " with " + std::to_string(invoices) + " numbered");
+            } catch (const db::EDbError& e) {
+                if (connection->InTransaction()) connection->Rollback();
+                refusals.push_back(e.what());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    std::vector<FILE*> pipes;
+    for (const auto& [entry, key] : prints)
+        pipes.push_back(popen((BuiltHost().string() + " print " + entry + " " + std::to_string(key) + " --module " +
+                               BuiltModule().string() + " --db " + Palavra(database) + " --headless --text " +
+                               (dir.Path() / (std::to_string(key) + ".txt")).string() + " 2>&1")
+                                  .c_str(),
+                              "r"));
+    for (size_t h = 0; h < pipes.size(); ++h) {
+        std::string out;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipes[h])) > 0) out.append(buffer, n);
+        const int status = pclose(pipes[h]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << prints[h].first << " " << prints[h].second << ": " << out;
+    }
+    printing = false;
+    watcher.join();
+    EXPECT_TRUE(disagreements.empty()) << disagreements.front();
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    EXPECT_GT(looks, 0);
+    RecordProperty("lock_looks", looks);
+    std::printf("8 hosts numbering: the numbering lock taken %d times meanwhile\n", looks);
+
+    auto connection = server::Open(database);
+    auto st = connection->Prepare("SELECT SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA FROM ZEPRA_MAT.NOTA_ENTRADA "
+                                  "WHERE SEQUENCIAL_NOTA_ENTRADA IN " + keys + " ORDER BY NOTA_ENTRADA");
+    st->Execute();
+    std::vector<int64_t> numbers;
+    while (st->Next()) {
+        ASSERT_FALSE(st->ColumnIsNull(1)) << "invoice " << st->ColumnText(0) << " without a number";
+        numbers.push_back(st->ColumnValue(1).AsInt64());
+        // Kestravoni's page carries its invoice's number (Quimbaral's prints none).
+        const std::string key = st->ColumnText(0);
+        const bool kestravoni = std::any_of(prints.begin(), prints.end(), [&](const auto& p) {
+            return std::to_string(p.second) == key && p.first == "ex_imprime_nota_entrada_kestravoni";
+        });
+        const std::string page = Conteudo(dir.Path() / (key + ".txt"));
+        if (kestravoni) EXPECT_NE(page.find(st->ColumnText(1)), std::string::npos) << key << ":\n" << page;
+        else EXPECT_NE(page, "(none)") << key;
+    }
+    const std::vector<int64_t> expected = {4521, 4522, 4523, 4524, 4525, 4526, 4527, 4528};
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(sequence(*connection), 4528);
 }
 
 // ---- zepra-host products: several users saving at once

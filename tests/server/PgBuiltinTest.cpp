@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "server/Postgres.h"
+#include "platform/db/PgSupport.h"
 #include "tests/db/BuiltinCases.h"
 #include "tests/server/PgTest.h"
 
@@ -20,8 +20,7 @@ std::string Lower(std::string s) {
 TEST(PgBuiltinTest, GivesOraclesResults) {
     auto session = pgtest::Database::Get().Open();
     PGconn* c = session.get();
-    for (const auto& file : server::PostgresFiles())
-        if (file.Name == "10-zepra_ora") pgtest::Exec(c, server::PostgresScript(file));
+    pgtest::Exec(c, db::pg::SupportScript());
     for (const auto& k : kCases) {
         SCOPED_TRACE(Describe(k));
         std::string call = "zepra_ora." + Lower(k.Function) + "(";

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "server/Postgres.h"
+#include "platform/db/PgSupport.h"
 #include "tests/db/FormatCases.h"
 #include "tests/server/PgTest.h"
 
@@ -31,8 +31,7 @@ class PgFormatTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto c = pgtest::Database::Get().Open();
-        for (const auto& file : server::PostgresFiles())
-            if (file.Name == "10-zepra_ora") pgtest::Exec(c.get(), server::PostgresScript(file));
+        pgtest::Exec(c.get(), db::pg::SupportScript());
     }
     void SetUp() override {
         session_ = pgtest::Database::Get().Open();

@@ -572,8 +572,22 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
     }
     if (!c.From.empty()) {
         out += " FROM ";
+        // Oracle reads "a, b JOIN c ON ..." as one product whose later joins
+        // see every table before them (the (+) pass writes such ON clauses).
+        // PostgreSQL's comma binds looser than JOIN, so there the tables of
+        // a list with joins are crossed instead. A later item whose joins
+        // keep rows of their right side (RIGHT, FULL) stays a group of its
+        // own, so the tables before it do not join into its outer rows.
+        bool joined = false;
+        for (const auto& f : c.From) joined = joined || !f.Joins.empty();
         for (size_t i = 0; i < c.From.size(); ++i) {
-            if (i) out += ", ";
+            bool group = false;
+            if (i) {
+                out += pg_ && joined ? " CROSS JOIN " : ", ";
+                for (const auto& j : c.From[i].Joins)
+                    group = group || j.Type.starts_with("RIGHT") || j.Type.starts_with("FULL");
+                if (group) out += '(';
+            }
             Table(c.From[i].Table, out);
             for (const auto& j : c.From[i].Joins) {
                 out += ' ';
@@ -590,6 +604,7 @@ void Emitter::Core(const SelectCore& c, std::string& out) {
                     out += ')';
                 }
             }
+            if (group) out += ')';
         }
     }
     if (c.StartWith || c.ConnectBy) throw ETranslateError("internal: CONNECT BY left untranslated");

@@ -49,6 +49,11 @@ void ValuesPass(Statement& st);
 // arithmetic, and the column types of the values a statement writes.
 void TypePass(Statement& st, const Catalog& cat);
 
+// An OR among a WHERE's conjuncts that cannot be true while some bind is
+// unset gets the test that the bind is set beside it, which the engine
+// makes once before reading a row (the embedded engine only).
+void BindGuardPass(Statement& st);
+
 // START WITH / CONNECT BY to a recursive common table expression.
 void HierarchyPass(Statement& st, const Catalog& cat, BindMap& binds);
 

@@ -62,7 +62,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
             Write(x, out);
             out += " AS numeric)";
         } else {
-            out += "zepra_ora.zp_as_number(";
+            out += "zepra_ora.to_number(";
             Write(x, out);
             out += ')';
         }
@@ -79,7 +79,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
             Write(x, out);
             return;
         }
-        out += "zepra_ora.zp_text(";
+        out += "zepra_ora.to_char(";
         Write(x, out);
         out += ')';
     };
@@ -134,7 +134,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     }
     if ((n == "ORA_AS_NUMBER" || n == "ORA_AS_DATE") && !a.empty() && OrSentinel(*a[0])) {
         // The stand-in of the converted value's type.
-        out += n == "ORA_AS_NUMBER" ? "COALESCE(zepra_ora.zp_as_number(" : "COALESCE(zepra_ora.zp_as_date(";
+        out += n == "ORA_AS_NUMBER" ? "COALESCE(zepra_ora.to_number(" : "COALESCE(zepra_ora.as_date(";
         Write(*a[0]->Args[0], out);
         out += "), ";
         out += SentinelOf(n == "ORA_AS_NUMBER" ? TypeClass::Number : TypeClass::Date);
@@ -175,8 +175,8 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     // The rest by a pattern of the server's text: %i is argument i as it
     // stands, #i as a number, $i as a text ('' as NULL where Oracle gives NULL).
     static constexpr std::pair<std::string_view, std::string_view> patterns[] = {
-        {"ORA_AS_NUMBER/1", "zepra_ora.zp_as_number(%0)"},
-        {"ORA_AS_DATE/1", "zepra_ora.zp_as_date(%0)"},
+        {"ORA_AS_NUMBER/1", "zepra_ora.to_number(%0)"},
+        {"ORA_AS_DATE/1", "zepra_ora.as_date(%0)"},
         // Decimal already; a scalar subquery of more than one row fails on the server itself.
         {"ORA_DEC/1", "(%0)"},
         {"ORA_SCALAR/1", "(%0)"},
@@ -232,7 +232,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     if (n == "ORA_TO_CHAR") {
         // Without a model: Oracle's default text of the value.
         if (a.size() < 2 || IsNullLiteral(*a[1])) {
-            out += "zepra_ora.zp_text(";
+            out += "zepra_ora.to_char(";
             arg(0);
             out += ')';
             return true;
@@ -246,7 +246,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
     }
     if (n == "ORA_TO_DATE") {
         if (a.size() < 2 || IsNullLiteral(*a[1])) {
-            out += "zepra_ora.zp_as_date(";
+            out += "zepra_ora.as_date(";
             arg(0);
             out += ')';
             return true;
@@ -319,11 +319,11 @@ void Emitter::PgRaw(const Expr& e, std::string& out) {
     replace("ORA_CONNECT_BY_MEMORY()", "zepra_ora.zp_connect_by_memory()");
     replace("INSTR(", "strpos(");
     replace("MIN(\x01, \x01)", "LEAST(\x01, \x01)");
-    replace("MAX(CAST(ORA_FLOOR(\x01) AS INTEGER), 0)", "GREATEST(CAST(floor(zepra_ora.zp_as_number(\x01)) AS bigint), 0)");
-    replace("MAX(CAST(ORA_CEIL(\x01) AS INTEGER) - 1, 0)", "GREATEST(CAST(ceil(zepra_ora.zp_as_number(\x01)) AS bigint) - 1, 0)");
-    replace("(CASE WHEN \x01 = 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) = 1 THEN");
-    replace("(CASE WHEN \x01 < 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) < 1 THEN");
-    replace("(CASE WHEN \x01 <= 1 THEN", "(CASE WHEN zepra_ora.zp_as_number(\x01) <= 1 THEN");
+    replace("MAX(CAST(ORA_FLOOR(\x01) AS INTEGER), 0)", "GREATEST(CAST(floor(zepra_ora.to_number(\x01)) AS bigint), 0)");
+    replace("MAX(CAST(ORA_CEIL(\x01) AS INTEGER) - 1, 0)", "GREATEST(CAST(ceil(zepra_ora.to_number(\x01)) AS bigint) - 1, 0)");
+    replace("(CASE WHEN \x01 = 1 THEN", "(CASE WHEN zepra_ora.to_number(\x01) = 1 THEN");
+    replace("(CASE WHEN \x01 < 1 THEN", "(CASE WHEN zepra_ora.to_number(\x01) < 1 THEN");
+    replace("(CASE WHEN \x01 <= 1 THEN", "(CASE WHEN zepra_ora.to_number(\x01) <= 1 THEN");
     replace(" AS REAL)", " AS double precision)");
     // Names: rowid is the row's place (ctid); a quoted upper-case name is the
     // server's folded one (the names of the catalog are in lower case).

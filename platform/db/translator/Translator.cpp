@@ -35,6 +35,7 @@ private:
         FunctionsPass(st, cat_);
         ValuesPass(st);
         TypePass(st, cat_);
+        if (!cat_.IsServer()) BindGuardPass(st);
         if (types && st.Query) *types = ResultTypes(*st.Query, cat_);
         if (st.MayHaveHierarchy) HierarchyPass(st, cat_, binds_);
     }

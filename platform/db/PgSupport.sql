@@ -1,5 +1,11 @@
+-- The engine's own functions on a PostgreSQL server (schema zepra_ora):
 -- Oracle's built-in functions that PostgreSQL lacks or spells differently,
--- with Oracle's rules: NULL in gives NULL out (except where Oracle says
+-- and the conversions and checks the translations of the emitter call
+-- (names starting zp_). The engine installs this file on a database that
+-- lacks this version of it when a session opens (PgSupport.cpp); the
+-- suite's server side (server/postgres) builds over it.
+--
+-- Oracle's rules hold: NULL in gives NULL out (except where Oracle says
 -- otherwise), an empty text result is NULL, numbers convert to text as
 -- Oracle prints them, dates format with the session's NLS settings, and
 -- errors carry Oracle's code and text ("ORA-nnnnn: ...").
@@ -12,6 +18,10 @@
 --   zepra.user                    USER of the session
 
 CREATE SCHEMA IF NOT EXISTS zepra_ora;
+
+-- Oracle's one-row table.
+CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
+INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
 
 -- ------------------------------------------------------------ the session
 
@@ -622,6 +632,14 @@ BEGIN
 END
 $$;
 
+-- A value of another type where a DATE is expected: a timestamp to the
+-- second, a number as the day number counted from 1899-12-30.
+CREATE OR REPLACE FUNCTION zepra_ora.as_date(value timestamp) RETURNS timestamp(0) without time zone
+LANGUAGE sql IMMUTABLE AS $$ SELECT value::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.as_date(value numeric) RETURNS timestamp(0) without time zone
+LANGUAGE sql IMMUTABLE AS $$ SELECT (timestamp '1899-12-30' + make_interval(secs => round(value * 86400)))::timestamp(0) $$;
+
 -- ---------------------------------------------------------- arithmetic
 
 CREATE OR REPLACE FUNCTION zepra_ora.div(a numeric, b numeric) RETURNS numeric
@@ -881,5 +899,88 @@ BEGIN
     IF target < 0 THEN PERFORM zepra_ora.raise(1846, 'not a valid day of the week'); END IF;
     ahead := (target - extract(dow FROM value)::integer + 7) % 7;
     RETURN value + make_interval(days => CASE WHEN ahead = 0 THEN 7 ELSE ahead END);
+END
+$$;
+
+-- ------------------------------------------------- the emitter's helpers
+
+-- DATE arithmetic: days (with their fraction) added to a date, and the
+-- days between two dates.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_add_days(d timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(n * 86400)))::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_days_between(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT round(extract(epoch FROM (a - b))::numeric / 86400, 15) $$;
+
+-- A scalar subquery's value: more than one row is Oracle's error.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_step(rows anyarray, v anyelement) RETURNS anyarray
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF cardinality(rows) > 0 THEN PERFORM zepra_ora.raise(1427, 'single-row subquery returns more than one row'); END IF;
+    RETURN array_append(rows, v);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_scalar_final(rows anyarray) RETURNS anyelement
+LANGUAGE sql IMMUTABLE AS $$ SELECT rows[1] $$;
+
+DROP AGGREGATE IF EXISTS zepra_ora.zp_scalar(anyelement);
+CREATE AGGREGATE zepra_ora.zp_scalar(anyelement) (
+    SFUNC = zepra_ora.zp_scalar_step, STYPE = anyarray, FINALFUNC = zepra_ora.zp_scalar_final, INITCOND = '{}');
+
+-- A value written into a column: a text cut to nothing is NULL, a CHAR is
+-- padded, a text or number too large for the column is Oracle's error.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_text(v text, n integer, pad integer, col text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF v IS NULL OR v = '' THEN RETURN NULL; END IF;
+    IF char_length(v) > n THEN
+        PERFORM zepra_ora.raise(12899, format('value too large for column %s (actual: %s, maximum: %s)', col, char_length(v), n));
+    END IF;
+    IF pad <> 0 AND char_length(v) < n THEN RETURN rpad(v, n); END IF;
+    RETURN v;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v numeric, p integer, s integer, col text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    r numeric := round(v, s);
+BEGIN
+    IF r IS NULL THEN RETURN NULL; END IF;
+    IF p > 0 AND abs(r) >= power(10::numeric, p - s) THEN
+        PERFORM zepra_ora.raise(1438, format('value larger than specified precision allowed for this column (%s)', col));
+    END IF;
+    RETURN r;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_store_number(v text, p integer, s integer, col text) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT zepra_ora.zp_store_number(zepra_ora.to_number(v), p, s, col) $$;
+
+-- The errors of a hierarchy's walk.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_loop() RETURNS text
+LANGUAGE plpgsql AS $$ BEGIN PERFORM zepra_ora.raise(1436, 'CONNECT BY loop in user data'); RETURN NULL; END $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_connect_by_memory() RETURNS text
+LANGUAGE plpgsql AS $$ BEGIN PERFORM zepra_ora.raise(30009, 'Not enough memory for CONNECT BY operation'); RETURN NULL; END $$;
+
+-- NEXTVAL and CURRVAL with Oracle's errors.
+CREATE OR REPLACE FUNCTION zepra_ora.zp_nextval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN PERFORM zepra_ora.raise(2289, 'sequence does not exist (' || upper(name) || ')'); END IF;
+    RETURN nextval(name);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.zp_currval(name text) RETURNS numeric
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN PERFORM zepra_ora.raise(2289, 'sequence does not exist (' || upper(name) || ')'); END IF;
+    RETURN currval(name);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    PERFORM zepra_ora.raise(8002, 'sequence ' || upper(name) || '.CURRVAL is not yet defined in this session');
+    RETURN NULL;
 END
 $$;
