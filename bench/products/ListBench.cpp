@@ -5,7 +5,7 @@
 //   products_list_bench list FILE       the list opened and its first rows shown
 //   products_list_bench sqlite FILE     the list's statement to its first rows on SQLite
 //   products_list_bench count FILE      the list opened and its status count shown
-//   products_list_bench editor FILE     the editor opened and closed from the list
+//   products_list_bench editor FILE     the editor opened and closed on the product at 9/10 of the list
 //   products_list_bench plan FILE [count]  how SQLite runs the list's statement (or its count)
 // Prints "<nanoseconds> <peak resident KB>" of the measured part. The
 // clock starts once the session is open (the host's work, not the list's);
@@ -63,14 +63,23 @@ public:
         list_->Show();
         return list_.get();
     }
-    // The text of every cell of the first rows, as the grid draws them.
-    static size_t ShowRows(TF_Produtos& list) {
+    // The text of every cell of a screen of rows from the row first, as the grid draws them.
+    static size_t ShowRows(TF_Produtos& list, int first = 0) {
         ui::TcxGridDBBandedTableView& view = *list.grdMaterialDBTableView1;
         size_t bytes = 0;
         auto columns = view.VisibleColumnList();
-        for (int r = 0; r < kShownRows; ++r)
+        for (int r = first; r < first + kShownRows; ++r)
             for (auto* c : columns) bytes += c->DisplayText(r).size();
         return bytes;
+    }
+    // The grid scrolled to the row at 9/10 of the list, that row focused and
+    // the screen from it shown, as a person who looks for a product there.
+    static int ScrollToNineTenths(TF_Produtos& list) {
+        auto& rows = list.grdMaterialDBTableView1->DataController();
+        const int row = rows.RowCount() * 9 / 10;
+        rows.SetFocusedRowIndex(row);
+        ShowRows(list, row);
+        return row;
     }
 
 private:
@@ -163,11 +172,18 @@ int main(int argc, char** argv) {
         } else if (mode == "editor") {
             TF_Produtos* list = s.OpenList();
             Session::ShowRows(*list);
+            const int row = Session::ScrollToNineTenths(*list);
+            const int product = list->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
             s.Script().OnModal("F_ProdutosDetalhe", [](ui::TForm& f) { f.Close(); });
             const auto t0 = Clock::now();
             list->B_AlteraClick(list->B_Altera);
-            Session::ShowRows(*list);
+            const auto& rows = list->grdMaterialDBTableView1->DataController();
+            Session::ShowRows(*list, rows.FocusedRowIndex());
             ns = Since(t0);
+            // The list comes back on the product that was opened, where it was.
+            if (list->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger() != product ||
+                rows.FocusedRowIndex() != row)
+                ns = -1;
         } else {
             std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
             return 2;

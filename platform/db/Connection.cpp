@@ -352,6 +352,8 @@ Connection::~Connection() {
     }
     sqlite3_finalize(mainVersion_);
     sqlite3_finalize(sideVersion_);
+    if (mainWatch_) sqlite3_close_v2(mainWatch_);
+    if (sideWatch_) sqlite3_close_v2(sideWatch_);
     if (helper_) sqlite3_close_v2(helper_);
 }
 
@@ -580,9 +582,14 @@ void Connection::AddFetch(OpenFetch* fetch) {
 }
 
 Connection::FileVersions Connection::LatestVersions() {
-    sqlite3* h = Helper();
-    auto read = [&](sqlite3_stmt*& st, const char* sql) -> long long {
-        if (!st && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+    auto read = [](sqlite3*& db, const std::string& uri, sqlite3_stmt*& st) -> long long {
+        if (!db && sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+            return -1;
+        }
+        if (!st && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             st = nullptr;
             return -1;
@@ -592,9 +599,8 @@ Connection::FileVersions Connection::LatestVersions() {
         return v;
     };
     FileVersions v;
-    v.Main = read(mainVersion_, "PRAGMA main.data_version");
-    v.Side = read(sideVersion_, (std::string("PRAGMA ") + ora::SideSchema() + ".data_version").c_str());
-    v.HelperChanges = sqlite3_total_changes64(h);
+    v.Main = read(mainWatch_, mainUri_, mainVersion_);
+    v.Side = read(sideWatch_, sideUri_, sideVersion_);
     return v;
 }
 
@@ -683,6 +689,7 @@ void Connection::Commit() {
         CompleteFetches();
         if (pg_->InTransaction()) pg_->Exec("COMMIT");
         inTransaction_ = false;
+        pgOwnDdl_ = false;
         return;
     }
     // Rows still to be read are read as the transaction sees them.
@@ -696,6 +703,7 @@ void Connection::Rollback() {
         CompleteFetches();
         if (pg_->InTransaction()) pg_->Exec("ROLLBACK");
         inTransaction_ = false;
+        pgOwnDdl_ = false;
         return;
     }
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();

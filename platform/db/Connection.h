@@ -249,6 +249,9 @@ private:
     std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);
     std::unique_ptr<pg::Link> pg_, pgHelper_;
     bool pgBlockOwns_ = false;  // the running block began the transaction
+    // The transaction made tables or sequences that other sessions cannot
+    // see yet: the side tables' statements run on this session until it ends.
+    bool pgOwnDdl_ = false;
     std::unordered_map<const ora::Translation*, std::pair<std::shared_ptr<const ora::Translation>,
                                                           std::shared_ptr<const std::vector<ColumnInfo>>>>
         pgColumns_;
@@ -303,16 +306,20 @@ private:
     void CompleteFetchesBeforeRead() {
         if (!memory_ && !fetches_.empty()) [[unlikely]] CompleteStaleFetches();
     }
-    // The files as the autocommit connection sees them now: what other
-    // connections committed to each, and what it wrote itself.
+    // The files' versions now, as connections of their own that only read
+    // them see them: what every other connection (the autocommit one too)
+    // committed to each. They read no schema, so a first fetch opens them
+    // at the cost of a file's header, not of the catalogue's schema.
     struct FileVersions {
-        long long Main = -1, Side = -1, HelperChanges = -1;
+        long long Main = -1, Side = -1;
         bool operator==(const FileVersions&) const = default;
     };
     FileVersions LatestVersions();
     // Completes the open fetches when the files changed since the first began.
     void CompleteStaleFetches();
     FileVersions fetchVersions_;  // as the first open fetch began
+    sqlite3* mainWatch_ = nullptr;
+    sqlite3* sideWatch_ = nullptr;
     sqlite3_stmt* mainVersion_ = nullptr;
     sqlite3_stmt* sideVersion_ = nullptr;
 };

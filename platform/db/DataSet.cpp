@@ -899,7 +899,43 @@ void TDataSet::FieldIndexOutOfRange(int index) const {
     DatabaseError("Field index out of range (" + std::to_string(index) + ")", this);
 }
 
+namespace {
+
+// FNV-1a of the name's bytes with ASCII letters in upper case (SameText's rule).
+uint64_t FoldedHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
 TField* TDataSet::FindField(const std::string& name) {
+    // A few fields are searched faster than hashed.
+    if (fields_.size() > 8) {
+        const uint64_t h = FoldedHash(name);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // The index covers the places 0 .. size-1; fields added at the end join it.
+            if (nameIndex_.size() > fields_.size()) nameIndex_.clear();
+            while (nameIndex_.size() < fields_.size()) {
+                const auto e = std::make_pair(FoldedHash(fields_[nameIndex_.size()]->fieldName_),
+                                              static_cast<uint32_t>(nameIndex_.size()));
+                nameIndex_.insert(std::upper_bound(nameIndex_.begin(), nameIndex_.end(), e), e);
+            }
+            bool stale = false;
+            auto it = std::lower_bound(nameIndex_.begin(), nameIndex_.end(), std::make_pair(h, uint32_t{0}));
+            for (; it != nameIndex_.end() && it->first == h; ++it) {
+                TField* f = it->second < fields_.size() ? fields_[it->second].get() : nullptr;
+                if (f && rtl::SameText(f->fieldName_, name)) return f;
+                if (!f || FoldedHash(f->fieldName_) != h) stale = true;
+            }
+            if (!stale) break;
+            nameIndex_.clear();
+        }
+    }
     for (auto& f : fields_)
         if (rtl::SameText(f->fieldName_, name)) return f.get();
     return nullptr;

@@ -918,6 +918,11 @@ private:
     TRowKey<TDataSetState> state_{dsInactive, rowCache_};
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<std::unique_ptr<TField>> retired_;  // dynamic fields of the last open, reused by name and type
+    // FindField's index: the hashes of the fields' names without regard to
+    // case, sorted, each with its field's place. A hit is checked against
+    // the field in that place, so an index older than the fields is found
+    // out and made again; a name it does not find is looked for in the list.
+    std::vector<std::pair<uint64_t, uint32_t>> nameIndex_;
     std::map<std::string, std::pair<TFieldType, int>> typeOverrides_;  // by upper-case name
     bool fieldsReusable_ = false;  // retired_ holds the fields DefineFields made, untouched since
     bool anyPersistent_ = false;   // a persistent field was added (fields_ may hold one)

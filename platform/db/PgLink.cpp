@@ -225,6 +225,7 @@ bool Link::InTransaction() const {
 }
 
 void Link::Fail(pg_result* r, const char* what) {
+    clockShared_ = false;
     std::string state = r ? (pg::Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) ? pg::Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : "") : "";
     std::string primary = r && pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
                                                                               : pg::Pq().PQerrorMessage(conn_);
@@ -288,7 +289,19 @@ Result Link::Check(pg_result* r, const char* what) {
     return Result(r);
 }
 
-void Link::Exec(const std::string& sql) { Check(pg::Pq().PQexec(conn_, sql.c_str()), nullptr); }
+void Link::Exec(const std::string& sql) {
+    if (sql.rfind("ROLLBACK", 0) == 0) clockShared_ = false;
+    Check(pg::Pq().PQexec(conn_, sql.c_str()), nullptr);
+}
+
+void Link::ShareClock(long long second, const std::string& text) {
+    if (clockShared_ && clockSecond_ == second) return;
+    const char* values[] = {text.c_str()};
+    Check(pg::Pq().PQexecParams(conn_, "SELECT set_config('zepra.clock', $1, false)", 1, nullptr, values, nullptr, nullptr, 0),
+          nullptr);
+    clockShared_ = true;
+    clockSecond_ = second;
+}
 
 namespace {
 

@@ -78,6 +78,10 @@ public:
     // Forgets prepared statements (after DDL the server replans them itself,
     // but a changed result shape fails them).
     void ForgetPrepared();
+    // Sets the time the session's SYSDATE reads on the server (zepra.clock,
+    // 'YYYY-MM-DD HH24:MI:SS') unless it holds that second already. A failed
+    // statement or a rollback may undo it: it is sent again after one.
+    void ShareClock(long long second, const std::string& text);
 
 private:
     [[noreturn]] void Fail(pg_result* r, const char* what);
@@ -85,6 +89,8 @@ private:
     pg_conn* conn_ = nullptr;
     std::unordered_map<std::string, std::string> prepared_;  // text + types -> statement name
     unsigned next_ = 0;
+    bool clockShared_ = false;
+    long long clockSecond_ = 0;
     std::map<std::pair<unsigned, int>, std::pair<std::string, std::string>> origins_;
 };
 

@@ -73,6 +73,33 @@ const char* const kMaterialModify =
 const char* const kMaterialDelete = "DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL";
 const char* const kMaterials = "SELECT CODIGO_MATERIAL, NOME, PESO, DATA_CADASTRO FROM ZEPRA_MAT.MATERIAL ORDER BY CODIGO_MATERIAL";
 
+// Fields found by name in any case, also after a re-open whose columns are
+// as many as before but named and placed otherwise.
+TEST_F(DatasetTest, FieldsAreFoundByNameAcrossReopens) {
+    const std::string wide =
+        "SELECT CODIGO_MATERIAL A1, NOME A2, PESO A3, DATA_CADASTRO A4, TIPO_MATERIAL A5, CODIGO_MATERIAL A6, "
+        "NOME A7, PESO A8, DATA_CADASTRO A9, TIPO_MATERIAL A10, NOME \"Mixed\" FROM ZEPRA_MAT.MATERIAL ORDER BY 1";
+    const std::string turned =
+        "SELECT NOME B1, PESO B2, DATA_CADASTRO B3, TIPO_MATERIAL B4, CODIGO_MATERIAL B5, NOME B6, PESO B7, "
+        "DATA_CADASTRO B8, TIPO_MATERIAL B9, CODIGO_MATERIAL A2, NOME A1 FROM ZEPRA_MAT.MATERIAL ORDER BY 5";
+    TQuery* q = Query(wide);
+    q->Open();
+    ASSERT_NE(q->FindField("a6"), nullptr);
+    EXPECT_EQ(q->FindField("a6")->AsString(), "10");
+    EXPECT_EQ(q->FindField("A2")->AsString(), "Picanha");
+    EXPECT_EQ(q->FindField("MIXED")->AsString(), "Picanha");
+    EXPECT_EQ(q->FindField("B1"), nullptr);
+    q->Close();
+    q->SQL().SetText(turned);
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 11);
+    EXPECT_EQ(q->FindField("A6"), nullptr);
+    EXPECT_EQ(q->FindField("a2")->AsString(), "10");
+    EXPECT_EQ(q->FindField("A1")->AsString(), "Picanha");
+    EXPECT_EQ(q->FindField("b5")->AsString(), "10");
+    EXPECT_EQ(q->FindField("A2"), q->Fields(9));
+}
+
 TEST_F(DatasetTest, NavigationFollowsDelphiBofAndEof) {
     TQuery* q = Query(kMaterials);
     q->Open();

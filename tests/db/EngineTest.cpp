@@ -41,6 +41,29 @@ protected:
     }
 };
 
+// What the database computes itself (a column's DEFAULT SYSDATE, in the
+// side file or the second session) reads the engine's clock as the statements do, as it moves: the one set
+// on the connection, else the program's clock.
+TEST_F(EngineTest, TheDatabasesOwnTimeFollowsTheEnginesClock) {
+    rtl::TDateTime now = rtl::EncodeDateTime(2024, 3, 15, 10, 30, 0, 0);
+    db_->SetClock([&] { return now; });
+    const char* insert = "INSERT INTO ZEPRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, CHAVE) VALUES (:ID, 'x')";
+    const char* read = "SELECT TO_CHAR(TIMESTAMP_LOG, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM ZEPRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG = :ID";
+    db_->Execute(insert, {{"ID", 1}});
+    EXPECT_EQ(Rows(*db_, read, {{"ID", 1}}), std::vector<std::string>{"15/03/2024 10:30:00|15/03/2024 10:30:00"});
+    // A month and an hour later, the clock not set again.
+    now = rtl::EncodeDateTime(2024, 4, 15, 11, 30, 5, 0);
+    db_->Execute(insert, {{"ID", 2}});
+    EXPECT_EQ(Rows(*db_, read, {{"ID", 2}}), std::vector<std::string>{"15/04/2024 11:30:05|15/04/2024 11:30:05"});
+    // No clock of the connection's own: the program's.
+    db_->SetClock(nullptr);
+    rtl::SetClock([] { return rtl::EncodeDateTime(2023, 7, 1, 8, 0, 0, 0); });
+    db_->Execute(insert, {{"ID", 3}});
+    const auto rows = Rows(*db_, read, {{"ID", 3}});
+    rtl::ResetClock();
+    EXPECT_EQ(rows, std::vector<std::string>{"01/07/2023 08:00:00|01/07/2023 08:00:00"});
+}
+
 TEST_F(EngineTest, DmlForms) {
     // INSERT ... SELECT by position, UPDATE, DELETE without FROM.
     EXPECT_EQ(db_->Execute("INSERT INTO ZEPRA_MAT.ESTADO SELECT 'MT', 'Mato Grosso' FROM DUAL"), 1);
