@@ -26,6 +26,10 @@ const std::vector<Case>& Corpus() {
          {{"1", "20"}}, {"Costela"}},
         {"number bind against text column", "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :COD",
          {{"COD", 10.0}}, {"PICANHA KG"}},
+        {"number binds against text column in IN and BETWEEN",
+         "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE CODIGO_PRODUTO IN (:A, :B) AND CODIGO_PRODUTO BETWEEN :A AND :B "
+         "AND :A <= CODIGO_PRODUTO ORDER BY 1",
+         {{"A", 10.0}, {"B", 20.0}}, {"COSTELA KG", "PICANHA KG"}},
         {"package function without parentheses", "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", {}, {"1"}},
         {"package function with parentheses", "select zepra.pkg_zepra.get_empresa() e from DUAL", {}, {"1"}},
         {"package function with a positional bind", "select zepra.pkg_erro.mensagem_erro(:1) mensagem from dual",
