@@ -42,7 +42,9 @@ const std::vector<Case>& Corpus() {
         {"schema.table.column", "SELECT ZEPRA_MAT.MATERIAL.NOME FROM ZEPRA_MAT.MATERIAL WHERE ZEPRA_MAT.MATERIAL.CODIGO_MATERIAL = 30",
          {}, {"Osso"}},
         {"table name as qualifier", "SELECT MATERIAL.NOME FROM ZEPRA_MAT.MATERIAL WHERE MATERIAL.CODIGO_MATERIAL = 30", {}, {"Osso"}},
-        {"ROWID", "SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL M WHERE M.ROWID IS NOT NULL AND ROWID > 0", {}, {"4"}},
+        // A ROWID is a row's own address (not a number): one of its own for each row.
+        {"ROWID", "SELECT COUNT(DISTINCT ROWID) FROM ZEPRA_MAT.MATERIAL M WHERE M.ROWID IS NOT NULL AND ROWID = M.ROWID", {},
+         {"4"}},
 
         // Values
         {"empty text is NULL",
