@@ -87,6 +87,9 @@ const std::vector<Case>& Corpus() {
          {"16/01/2024 00:00:00|0.4375"}},
         {"DATE literal and date difference", "select DATE '2024-01-20' - TO_DATE('15/01/2024', 'DD/MM/YYYY') dias from dual", {},
          {"5"}},
+        {"DATE literal as a value", "select DATE '2024-01-20' d, DATE '2024-01-20' + 1 e, "
+         "(select count(*) from zepra_mat.nota_entrada where data_emissao >= DATE '2024-01-15') n from dual", {},
+         {"20/01/2024 00:00:00|21/01/2024 00:00:00|1"}},
 
         // Functions
         {"number formats",

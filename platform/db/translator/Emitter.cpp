@@ -283,6 +283,12 @@ void Emitter::Write(const Expr& e, std::string& out) {
         return;
     case ExprKind::Function: {
         if (pg_ && PgFunction(e, out)) return;
+        if (!pg_ && e.Parts.size() == 1 && e.Parts[0].Name == "ORA_AS_DATE" && e.Args.size() == 1 &&
+            e.Args[0]->Kind == ExprKind::Literal && e.Args[0]->Lit == LiteralType::Number) {
+            // A date literal: the embedded engine's date is its day number.
+            Write(*e.Args[0], out);
+            return;
+        }
         for (size_t i = 0; i < e.Parts.size(); ++i) {
             if (i) out += '.';
             if (e.Parts[i].Quoted) AppendQuoted(e.Parts[i].Name, out);

@@ -422,14 +422,12 @@ private:
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.1f", v);
             ep = Expr::MakeLiteral(LiteralType::Number, buf);
-            // The embedded engine keeps a date as its day number; the server
-            // has a date type of its own, which the literal takes there (a
-            // constant the server folds), so its arithmetic is a date's.
-            if (cat_.IsServer()) {
-                std::vector<ExprPtr> args;
-                args.push_back(std::move(ep));
-                ep = Expr::MakeCall("ORA_AS_DATE", std::move(args));
-            }
+            // A date: its day number as a DATE, so that its arithmetic and
+            // its column are a date's (the embedded engine writes the bare
+            // number, the server the constant date it folds).
+            std::vector<ExprPtr> args;
+            args.push_back(std::move(ep));
+            ep = Expr::MakeCall("ORA_AS_DATE", std::move(args));
             return;
         }
         if (auto r = cat_.FindRoutine(name)) {
