@@ -74,9 +74,22 @@ void CreateOnServer(const std::string& address, bool demo) {
         exists = false;
     }
     if (exists) throw db::EDbError(0, "the server's database already holds the suite's schemas");
-    CreateSchema(*conn);
-    PrepareSession(*conn);
-    if (demo) FillDemoData(*conn);
+    // All or nothing: one transaction on this session, so that a failure
+    // leaves the database as it was and a new attempt starts afresh.
+    conn->StartTransaction();
+    try {
+        CreateSchema(*conn);
+        PrepareSession(*conn);
+        if (demo) FillDemoData(*conn);
+        conn->Commit();
+    } catch (...) {
+        try {
+            conn->Rollback();
+        } catch (const db::EDbError&) {
+            // the failure above is the one to report
+        }
+        throw;
+    }
 }
 
 }  // namespace

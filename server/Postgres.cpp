@@ -1,8 +1,6 @@
 // Installing the server side on PostgreSQL (see Postgres.h).
 #include "server/Postgres.h"
 
-#include "platform/db/PqApi.h"
-
 #include <cctype>
 
 #include "platform/db/Errors.h"
@@ -58,39 +56,16 @@ std::string PostgresScript(const PostgresFile& file) {
 }
 
 void InstallPostgres(const ScriptRunner& run, const std::function<void()>& createSchemas) {
-    auto install = [&](const PostgresFile& file) {
+    if (createSchemas) createSchemas();
+    for (const auto& file : PostgresFiles()) {
+        // A file is one script: it runs whole or not at all (in the caller's
+        // transaction when there is one).
         try {
-            run("BEGIN;\n" + PostgresScript(file) + "\nCOMMIT;");
+            run(PostgresScript(file));
         } catch (const db::EDbError& e) {
-            try {
-                run("ROLLBACK");
-            } catch (const db::EDbError&) {
-                // the failure above is the one to report
-            }
             throw db::EDbError(e.OraCode, e.Detail + " (server/postgres/" + std::string(file.Name) + ".sql)");
         }
-    };
-    if (createSchemas) createSchemas();
-    for (const auto& file : PostgresFiles()) install(file);
-}
-
-void InstallPostgres(pg_conn* conn, const std::function<void()>& createSchemas) {
-    InstallPostgres(
-        [conn](const std::string& script) {
-            PGresult* r = db::pg::Pq().PQexec(conn, script.c_str());
-            const ExecStatusType status = db::pg::Pq().PQresultStatus(r);
-            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                std::string message = db::pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? db::pg::Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
-                                                                                       : db::pg::Pq().PQerrorMessage(conn);
-                db::pg::Pq().PQclear(r);
-                int code = 0;
-                std::string rest;
-                if (db::SplitOraMessage(message, code, rest)) throw db::EDbError(code, rest);
-                throw db::EDbError(0, message);
-            }
-            db::pg::Pq().PQclear(r);
-        },
-        createSchemas);
+    }
 }
 
 }  // namespace server

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-struct pg_conn;
-
 namespace server {
 
 struct PostgresFile {
@@ -32,9 +30,7 @@ using ScriptRunner = std::function<void(const std::string& script)>;
 
 // Installs the server side: createSchemas (the schemas' tables, views and
 // sequences), then the per-session tables, packages and rules.
-// Each file runs in one transaction; a failure names the file.
+// Each file runs whole or not at all; a failure names the file.
 void InstallPostgres(const ScriptRunner& run, const std::function<void()>& createSchemas);
-// The same over a libpq connection.
-void InstallPostgres(pg_conn* conn, const std::function<void()>& createSchemas);
 
 }  // namespace server

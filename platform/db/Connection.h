@@ -249,6 +249,9 @@ private:
     std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);
     std::unique_ptr<pg::Link> pg_, pgHelper_;
     bool pgBlockOwns_ = false;  // the running block began the transaction
+    // The transaction made tables or sequences that other sessions cannot
+    // see yet: the side tables' statements run on this session until it ends.
+    bool pgOwnDdl_ = false;
     std::unordered_map<const ora::Translation*, std::pair<std::shared_ptr<const ora::Translation>,
                                                           std::shared_ptr<const std::vector<ColumnInfo>>>>
         pgColumns_;
@@ -375,6 +378,8 @@ public:
     ValueKind ColumnKind(int i) const;
     bool ColumnIsNull(int i) const;
     Value ColumnValue(int i) const;
+    // The value ColumnValue gives, read in place (valid until the next row).
+    void ColumnView(int i, ValueView& v) const;
     double ColumnDouble(int i) const;
     long long ColumnInt64(int i) const;
     std::string ColumnText(int i) const;
@@ -436,7 +441,8 @@ public:
     // is the memo's, its caches and server functions are as they were, a
     // statement is idle and its result's columns are columns. Else nullptr.
     sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
-        if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
+        if (!pool_ || raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_)
+            return nullptr;
         Connection::Pool& p = *pool_;
         if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
         sqlite3_stmt* const st = p.Idle.back();

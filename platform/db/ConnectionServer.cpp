@@ -2,6 +2,7 @@
 // same translations run through libpq, a second session for the side
 // tables' autocommit writes, transactions in which a failed statement
 // undoes only itself, as on Oracle.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,35 @@ std::string Quoted(const std::string& text) {
     return r + "'";
 }
 
+// Inside a transaction a failed statement would spoil the rest of it on the
+// server: run there, it runs after a savepoint it goes back to when it fails.
+template <class Run>
+auto Guarded(pg::Link& link, bool guard, Run&& run) {
+    if (!guard) return run();
+    link.Exec("SAVEPOINT zp_statement");
+    try {
+        auto r = run();
+        link.Exec("RELEASE SAVEPOINT zp_statement");
+        return r;
+    } catch (...) {
+        try {
+            link.Exec("ROLLBACK TO SAVEPOINT zp_statement; RELEASE SAVEPOINT zp_statement");
+        } catch (...) {
+            // the statement's own failure is the one to report
+        }
+        throw;
+    }
+}
+
+// DDL text on the session, guarded when it is in a transaction (several of
+// the schema's definitions may fail and run again later in the same one).
+void ExecDdl(pg::Link& link, const std::string& sql) {
+    Guarded(link, link.InTransaction(), [&] {
+        link.Exec(sql);
+        return 0;
+    });
+}
+
 }  // namespace
 
 void Connection::OpenServer() {
@@ -44,25 +74,28 @@ void Connection::OpenServer() {
               ", false), set_config('zepra.nls_date_format', " + Quoted(nls.DateFormat) +
               ", false), set_config('zepra.nls_numeric_characters', " +
               Quoted(std::string(1, nls.DecimalChar) + std::string(1, nls.GroupChar)) + ", false)");
-    if (options_.Clock) ShareClock(*pg_);
     SyncFunctions();
 }
 
 void Connection::SetClock(std::function<rtl::TDateTime()> clock) {
+    // On a server each session takes the new time with its next statement.
     options_.Clock = std::move(clock);
-    if (pg_) ShareClock(*pg_);
 }
 
 void Connection::ShareClock(pg::Link& link) {
-    const std::string now = options_.Clock ? TimestampText(SysDate()) : std::string();
-    link.Exec("SELECT set_config('zepra.clock', " + Quoted(now) + ", false)");
+    // The server's SYSDATE (defaults, rules, the server's functions) reads
+    // the engine's clock, as the module's statements do: sent when its
+    // second changes.
+    const rtl::TDateTime now = SysDate();
+    const long long second = std::llround(now * rtl::SecsPerDay);
+    // Its text is made only when it is to be sent (every statement comes here).
+    if (!link.HasClock(second)) link.ShareClock(second, TimestampText(now));
 }
 
 pg::Link& Connection::ServerHelper() {
     if (!pgHelper_) {
         pgHelper_ = std::make_unique<pg::Link>(options_.Path, options_.BusyTimeoutMs);
         pgHelper_->Exec("SET TimeZone = 'UTC'; SELECT set_config('zepra.user', " + Quoted(session_.UserName) + ", false)");
-        if (options_.Clock) ShareClock(*pgHelper_);
     }
     return *pgHelper_;
 }
@@ -80,6 +113,7 @@ std::string Connection::ServerRoutineName(const std::string& dotted) {
 void Connection::ExecuteNative(const std::string& sql) {
     CompleteFetches();
     if (pg_) {
+        ShareClock(*pg_);
         pg_->Exec(sql);
     } else {
         ExecRaw(db_, sql);
@@ -117,23 +151,9 @@ void Connection::FillHidden(const Translation& t, std::vector<Value>& params) co
 
 pg::Result Connection::RunServerStatement(pg::Link& link, const std::string& sql, std::vector<Value>& params, const char* what,
                                           bool once) {
-    // Inside a transaction a failed statement would spoil the rest of it on
-    // the server: each one runs after a savepoint it goes back to when it fails.
-    const bool guarded = &link == pg_.get() && link.InTransaction();
-    if (guarded) link.Exec("SAVEPOINT zp_statement");
-    try {
-        pg::Result r = once ? link.RunOnce(sql, params, what) : link.Run(sql, params, what);
-        if (guarded) link.Exec("RELEASE SAVEPOINT zp_statement");
-        return r;
-    } catch (...) {
-        if (guarded) {
-            try {
-                link.Exec("ROLLBACK TO SAVEPOINT zp_statement; RELEASE SAVEPOINT zp_statement");
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    ShareClock(link);
+    return Guarded(link, &link == pg_.get() && link.InTransaction(),
+                   [&] { return once ? link.RunOnce(sql, params, what) : link.Run(sql, params, what); });
 }
 
 long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, std::vector<Value>& params) {
@@ -151,13 +171,14 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
         char buf[120];
         std::snprintf(buf, sizeof buf, " START WITH %.15g INCREMENT BY %.15g MINVALUE %.15g", t.SeqStart, t.SeqIncrement,
                       std::fmin(t.SeqStart, 1.0));
-        pg_->Exec(sql + "CREATE SEQUENCE " + t.Target + buf);
+        pgOwnDdl_ = pgOwnDdl_ || pg_->InTransaction();
+        ExecDdl(*pg_, sql + "CREATE SEQUENCE " + t.Target + buf);
         InvalidateCaches();
         return 0;
     }
     case Translation::Kind::DropSequence:
         try {
-            pg_->Exec("DROP SEQUENCE " + t.Target);
+            ExecDdl(*pg_, "DROP SEQUENCE " + t.Target);
         } catch (const EDbError& e) {
             if (e.OraCode == 942) throw EDbError(2289, "sequence does not exist (" + t.Target + ")");
             throw;
@@ -166,7 +187,8 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
         InvalidateCaches();
         return 0;
     case Translation::Kind::Ddl:
-        for (const auto& s : t.DdlSql) pg_->Exec(s);
+        pgOwnDdl_ = pgOwnDdl_ || pg_->InTransaction();
+        for (const auto& s : t.DdlSql) ExecDdl(*pg_, s);
         InvalidateCaches();
         return 0;
     case Translation::Kind::Lock:
@@ -181,8 +203,9 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
     case Translation::Kind::Dml: break;
     }
     // Side tables are written through the second session: they commit on
-    // their own while this one holds a transaction.
-    pg::Link& link = t.TargetsSide ? ServerHelper() : *pg_;
+    // their own while this one holds a transaction (but for one that made
+    // them, which the second session cannot see yet).
+    pg::Link& link = t.TargetsSide && !pgOwnDdl_ ? ServerHelper() : *pg_;
     FillHidden(t, params);
     const std::string what = t.Sql.substr(0, 6);
     pg::Result r = RunServerStatement(link, t.Sql, params, what.c_str());
@@ -238,7 +261,11 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const T
     auto cols = std::make_shared<std::vector<ColumnInfo>>();
     for (int i = 0; i < result->Columns(); ++i) {
         ColumnInfo c;
-        c.Name = ora::UpperAscii(result->Name(i));
+        // The server gives back the name as the emitter wrote it: folded to
+        // lower case, or a quoted name with capitals, which is Oracle's as it stands.
+        c.Name = result->Name(i);
+        if (std::none_of(c.Name.begin(), c.Name.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+            c.Name = ora::UpperAscii(c.Name);
         auto [table, origin] = result->Table(i) ? pg_->ColumnOrigin(result->Table(i), result->TableColumn(i))
                                                 : std::pair<std::string, std::string>();
         if (!table.empty()) {

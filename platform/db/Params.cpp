@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -230,7 +232,9 @@ bool TParams::Named(const std::vector<std::string>& names) const {
     return true;
 }
 
-std::vector<std::string> BindNamesOf(const std::string& sql) {
+namespace {
+
+std::vector<std::string> TokenizedBindNames(const std::string& sql) {
     std::vector<std::string> names;
     std::vector<ora::Token> tokens;
     try {
@@ -245,6 +249,27 @@ std::vector<std::string> BindNamesOf(const std::string& sql) {
         for (const auto& n : names) seen = seen || rtl::SameText(n, t.Text);
         if (!seen) names.push_back(t.Text);
     }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> BindNamesOf(const std::string& sql) {
+    // The screens and prints give new queries the same texts again and
+    // again (a batch of prints, each invoice's queries): the names of the
+    // texts met lately are kept, a long statement's tokens cost more than
+    // its run. At most a few hundred texts; past that the list starts anew.
+    constexpr std::size_t kKept = 512;
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::vector<std::string>> known;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (auto it = known.find(sql); it != known.end()) return it->second;
+    }
+    std::vector<std::string> names = TokenizedBindNames(sql);
+    std::lock_guard<std::mutex> held(lock);
+    if (known.size() >= kKept) known.clear();
+    known.emplace(sql, names);
     return names;
 }
 

@@ -37,23 +37,35 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = Replacement;
+// A code point that UTF-8 cannot carry (a surrogate, past U+10FFFF) is
+// written as the replacement character.
+char32_t Encodable(char32_t c) { return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? Replacement : c; }
+
+std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Writes an encodable code point at p; returns the end of what it wrote.
+char* PutUtf8(char* p, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, PutUtf8(bytes, Encodable(c)));
 }
 
 // Windows-1252 bytes 0x80..0x9F; the five unassigned bytes keep their C1 code.
@@ -145,9 +157,20 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string Utf32ToUtf8(std::u32string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t c : s) AppendUtf8(out, c);
+    // Measured first, then written in place: a text page's lines are long
+    // and mostly ASCII, which is narrowed as it stands.
+    char32_t all = 0;
+    for (char32_t c : s) all |= c;
+    if (all < 0x80) {
+        std::string out(s.size(), '\0');
+        std::transform(s.begin(), s.end(), out.begin(), [](char32_t c) { return static_cast<char>(c); });
+        return out;
+    }
+    std::size_t size = 0;
+    for (char32_t c : s) size += Utf8Length(Encodable(c));
+    std::string out(size, '\0');
+    char* p = out.data();
+    for (char32_t c : s) p = PutUtf8(p, Encodable(c));
     return out;
 }
 

@@ -68,6 +68,13 @@ inline bool OnServer() {
     return e && std::string(e) == "postgresql";
 }
 
+// A server address with another database's name:
+// postgresql:///zepra_test?host=... -> postgresql:///name?host=...
+inline std::string AddressWithDatabase(const std::string& address, const std::string& name) {
+    const size_t start = address.find('/', address.find("//") + 2), end = address.find('?', start);
+    return address.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : address.substr(end));
+}
+
 // The address of this test process's own database on the test cluster
 // (made on first use, so that test programs running at once do not meet).
 inline const std::string& ServerAddress() {
@@ -83,10 +90,7 @@ inline const std::string& ServerAddress() {
             admin->ExecuteNative("DROP DATABASE IF EXISTS " + name);
             admin->ExecuteNative("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
         }
-        // postgresql:///zepra_test?host=... -> postgresql:///zt_<pid>?host=...
-        const size_t start = b.find('/', b.find("//") + 2), end = b.find('?', start);
-        const std::string own = b.substr(0, start + 1) + name + (end == std::string::npos ? std::string() : b.substr(end));
-        return own;
+        return AddressWithDatabase(b, name);
     }();
     return address;
 }

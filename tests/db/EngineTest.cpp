@@ -41,6 +41,29 @@ protected:
     }
 };
 
+// What the database computes itself (a column's DEFAULT SYSDATE, in the
+// side file or the second session) reads the engine's clock as the statements do, as it moves: the one set
+// on the connection, else the program's clock.
+TEST_F(EngineTest, TheDatabasesOwnTimeFollowsTheEnginesClock) {
+    rtl::TDateTime now = rtl::EncodeDateTime(2024, 3, 15, 10, 30, 0, 0);
+    db_->SetClock([&] { return now; });
+    const char* insert = "INSERT INTO ZEPRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, CHAVE) VALUES (:ID, 'x')";
+    const char* read = "SELECT TO_CHAR(TIMESTAMP_LOG, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM ZEPRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG = :ID";
+    db_->Execute(insert, {{"ID", 1}});
+    EXPECT_EQ(Rows(*db_, read, {{"ID", 1}}), std::vector<std::string>{"15/03/2024 10:30:00|15/03/2024 10:30:00"});
+    // A month and an hour later, the clock not set again.
+    now = rtl::EncodeDateTime(2024, 4, 15, 11, 30, 5, 0);
+    db_->Execute(insert, {{"ID", 2}});
+    EXPECT_EQ(Rows(*db_, read, {{"ID", 2}}), std::vector<std::string>{"15/04/2024 11:30:05|15/04/2024 11:30:05"});
+    // No clock of the connection's own: the program's.
+    db_->SetClock(nullptr);
+    rtl::SetClock([] { return rtl::EncodeDateTime(2023, 7, 1, 8, 0, 0, 0); });
+    db_->Execute(insert, {{"ID", 3}});
+    const auto rows = Rows(*db_, read, {{"ID", 3}});
+    rtl::ResetClock();
+    EXPECT_EQ(rows, std::vector<std::string>{"01/07/2023 08:00:00|01/07/2023 08:00:00"});
+}
+
 TEST_F(EngineTest, DmlForms) {
     // INSERT ... SELECT by position, UPDATE, DELETE without FROM.
     EXPECT_EQ(db_->Execute("INSERT INTO ZEPRA_MAT.ESTADO SELECT 'MT', 'Mato Grosso' FROM DUAL"), 1);
@@ -377,6 +400,22 @@ TEST_F(EngineTest, AHierarchyWithoutPriorGeneratesRows) {
     EXPECT_EQ(OraCodeOf("SELECT LEVEL FROM DUAL CONNECT BY 1 = 1"), 30009);
 }
 
+// The columns a hierarchical query reads from a table keep that column's
+// type and size, as a plain query's do (an editor's field takes as much).
+TEST_F(EngineTest, AHierarchysColumnsKeepTheirTablesTypes) {
+    auto st = db_->Prepare("SELECT LEVEL, X.* FROM (SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI) X "
+                           "START WITH ID_FICHA_TECNICA_ITEM_PAI IS NULL "
+                           "CONNECT BY PRIOR ID_FICHA_TECNICA_ITEM = ID_FICHA_TECNICA_ITEM_PAI");
+    auto plain = db_->Prepare("SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI");
+    st->Execute();
+    plain->Execute();
+    ASSERT_EQ(st->ColumnCount(), plain->ColumnCount() + 1);
+    for (int i = 0; i < plain->ColumnCount(); ++i) {
+        EXPECT_EQ(st->Column(i + 1).Name, plain->Column(i).Name);
+        EXPECT_EQ(st->Column(i + 1).DeclType, plain->Column(i).DeclType) << plain->Column(i).Name;
+    }
+}
+
 TEST_F(EngineTest, ErrorsCarryOracleCodes) {
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('SP', 'Outra vez')"), 1);
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL) VALUES (50)"), 1400);
@@ -416,6 +455,12 @@ TEST_F(EngineTest, JoinsBesideAListedTableSeeTheTablesBeforeThem) {
          "RIGHT JOIN ZEPRA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA "
          "AND N.CODIGO_EMPRESA = 2 WHERE ES.UF = 'SP' ORDER BY 2",
          {"SP|PROPRIO|", "SP|TRANSLOG|102"}},
+        {"(+) onto the first table and onto the second",
+         "SELECT M.CODIGO_MATERIAL, P.DESCRICAO, C.CODIGO_NCM, C2.CODIGO_CLASSIFICACAO FROM ZEPRA_MAT.MATERIAL M, "
+         "ZEPRA_VEN.PRODUTO P, ZEPRA_FIS.CLASSIFICACAO_FISCAL C, ZEPRA_FIS.CLASSIFICACAO_FISCAL C2 "
+         "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.ID_CLASSIFICACAO_FISCAL(+) = M.ID_CLASSIFICACAO_FISCAL "
+         "AND C2.ID_CLASSIFICACAO_FISCAL(+) = P.ID_CLASSIFICACAO_FISCAL ORDER BY 1",
+         {"10|PICANHA KG|02013000|A1", "20|COSTELA KG|16010000|"}},
     };
     for (const auto& c : cases) {
         try {
@@ -456,6 +501,14 @@ TEST_F(EngineTest, SetRoleIsNeverEchoedNorKept) {
     db_->Execute("SET ROLE ZEPRA_USER IDENTIFIED BY \"s3gr3d0 'x\"");
     EXPECT_EQ(db_->CachedTranslations(), before);
     EXPECT_EQ(db_->Translate("  set role ZEPRA_USER identified by s3gr3d0").find("s3gr3d0"), std::string::npos);
+}
+
+// Result columns are named as Oracle names them: an unquoted name in upper
+// case, a quoted one with capitals as written (accented letters included).
+TEST_F(EngineTest, ColumnNamesKeepTheCaseOfQuotedAliases) {
+    EXPECT_EQ(dbtest::Header(*db_, "SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", "
+                                    "P.ATIVO situacao, P.FOTO \"FOTO_PRODUTO\", 1 \"Um\" FROM ZEPRA_VEN.PRODUTO P) X"),
+              "Código|Descrição|SITUACAO|FOTO_PRODUTO|Um");
 }
 
 TEST_F(EngineTest, StatementsAreCachedByText) {
@@ -589,6 +642,38 @@ TEST_F(EngineTest, DeleteActionsOfReferences) {
     EXPECT_EQ(Rows(*db_, "SELECT NVL(TO_CHAR(ID_ITEM), '-') FROM ZEPRA_PCP.NOTA"), std::vector<std::string>{"-"});
 }
 
+// A bind tested for NULL, as the screens' DECODE(:X, NULL, 0, :X) does,
+// whether it holds NULL, a number or a text.
+TEST_F(EngineTest, ABindTestedForNullTakesAnyValue) {
+    const struct {
+        db::Value X;
+        std::string Decode, Tested;
+    } cases[] = {
+        {db::Value(), "0", "1|1"},
+        {db::Value(7), "7", "0|0"},
+        {db::Value("12"), "12", "0|0"},
+        {db::Value(""), "0", "1|1"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.X.IsNull() ? "NULL" : c.X.AsText();
+        EXPECT_EQ(Rows(*db_, "SELECT DECODE(:X, NULL, 0, :X) FROM DUAL", {{"X", c.X}}), std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT CASE WHEN :X IS NULL THEN 1 ELSE 0 END, DECODE(1, 1, NVL2(:X, 0, 1)) FROM DUAL",
+                       {{"X", c.X}}),
+                  std::vector<std::string>{c.Tested})
+            << what;
+        db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = DECODE(:X, NULL, 0, :X) WHERE SEQUENCIAL_PRODUTO = 1",
+                     {{"X", c.X}});
+        EXPECT_EQ(Rows(*db_, "SELECT ID_CLASSIFICACAO_FISCAL FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+                  std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_VEN.PRODUTO WHERE :X IS NULL OR SEQUENCIAL_PRODUTO = :X",
+                       {{"X", c.X}}).size(),
+                  1u)
+            << what;
+    }
+}
+
 TEST_F(EngineTest, BlobsRoundTrip) {
     db::Blob photo = {0, 1, 2, 255, 'x'};
     auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");
@@ -599,6 +684,43 @@ TEST_F(EngineTest, BlobsRoundTrip) {
     ASSERT_TRUE(q->Next());
     EXPECT_EQ(q->ColumnBlob(0), photo);
     EXPECT_EQ(q->ColumnValue(0).AsBlob(), photo);
+}
+
+// Text functions read a BLOB's bytes as text (a byte that is no character
+// of UTF-8 is one substitute character; a zero byte is one character too),
+// LENGTH of a BLOB counts its bytes, and a number where a text goes reads
+// as Oracle writes it.
+TEST_F(EngineTest, TextFunctionsReadBlobsAndNumbersAsText) {
+    const db::Blob file = {'%', 'P', 'D', 'F', 0, 'x', 0xFF, 0xC3, 0xA7};  // ... "ç"
+    auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");
+    st->SetParam("FOTO", file);
+    st->Execute();
+    EXPECT_EQ(Rows(*db_, "SELECT SUBSTR(FOTO, 1, 4), LENGTH(FOTO), INSTR(FOTO, 'x'), LENGTH(SUBSTR(FOTO, 1, 6)), "
+                         "SUBSTR(FOTO, 8), UPPER(SUBSTR(FOTO, 1, 4)) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+              std::vector<std::string>{"%PDF|9|6|6|ç|%PDF"});
+    EXPECT_EQ(Rows(*db_, "SELECT LPAD(NVL(MAX(SEQUENCIAL_PRODUTO), 0), 3, '0'), RPAD(SEQUENCIAL_PRODUTO + 40, 4, '*'), "
+                         "SUBSTR(12345, 2, 3), INSTR(12345, 34), LENGTH(12345), LPAD(:N, 4, '0') "
+                         "FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 3 GROUP BY SEQUENCIAL_PRODUTO",
+                   {{"N", db::Value(7.0)}}),
+              std::vector<std::string>{"003|43**|234|3|5|0007"});
+}
+
+// A bind that the statement only tests for NULL, alone or before its other
+// uses, reads as a text: NULL (or '') is NULL, anything else is not.
+TEST_F(EngineTest, ABindTestedForNullReadsAsText) {
+    const char* sql = "SELECT CASE WHEN :P IS NULL THEN 0 ELSE TO_NUMBER(:P) + 1 END R, "
+                      "(SELECT COUNT(*) FROM DUAL WHERE :Q IS NOT NULL) Q FROM DUAL";
+    const struct {
+        db::Value P, Q;
+        const char* Row;
+    } cases[] = {
+        {db::Value(), db::Value(), "0|0"},
+        {db::Value(std::string()), db::Value(std::string()), "0|0"},
+        {db::Value(std::string("4")), db::Value(std::string("x")), "5|1"},
+        {db::Value(4.0), db::Value(1.0), "5|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(*db_, sql, {{"P", c.P}, {"Q", c.Q}}), std::vector<std::string>{c.Row}) << c.Row;
 }
 
 TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {

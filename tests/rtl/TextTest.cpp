@@ -107,6 +107,24 @@ TEST(Text, Utf16Conversion) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\uFFFD");
 }
 
+TEST(Text, Utf32Conversion) {
+    struct Case {
+        std::u32string_view text;
+        std::string_view utf8;
+    };
+    for (const Case& c : {Case{U"", ""}, Case{U"ASCII line  ", "ASCII line  "}, Case{U"A\u00E7\u00E3o", "Ação"},
+                          Case{U"\u20AC 1,00", "€ 1,00"}, Case{U"\U0001F600!", "😀!"},
+                          Case{U"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF",
+                               "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}}) {
+        EXPECT_EQ(Utf32ToUtf8(c.text), c.utf8);
+        EXPECT_EQ(Utf8ToUtf32(c.utf8), c.text);
+    }
+    // What UTF-8 cannot carry becomes the replacement character.
+    const char32_t bad[] = {U'a', char32_t(0xD800), char32_t(0xDFFF), char32_t(0x110000), U'b'};
+    EXPECT_EQ(Utf32ToUtf8(std::u32string_view(bad, 5)), "a\uFFFD\uFFFD\uFFFDb");
+    EXPECT_EQ(CodePointToUtf8(char32_t(0xD800)), "\uFFFD");
+}
+
 TEST(Text, ValidUtf8) {
     for (std::string_view good : {std::string_view(""), std::string_view("Ação 😀 €"), std::string_view("\uFFFD"),
                                   std::string_view("\U0010FFFF")})

@@ -279,6 +279,35 @@ TEST_F(Hostile, ARefusedMessageStoresNothing) {
     EXPECT_EQ(codigo, 5);
 }
 
+// A peer may write the members of an object in another order than the
+// contract lists them: each is read into its own member, the required ones
+// checked whatever the order.
+TEST_F(Hostile, MembersInAnyOrderAreRead) {
+    soap::TSOAPSerializer s(info::ISample);
+    std::unique_ptr<Pedido> pedido;
+    std::int32_t number = 0;
+    soap::ValueReader values[] = {soap::Out(pedido), soap::Out(number)};
+    s.Read("Enviar", Direction::Request,
+           Literal("<Nome>segundo</Nome><Itens><Item><Quantidade>2</Quantidade></Item></Itens><Codigo>7</Codigo>"
+                   "<Ativo>true</Ativo>",
+                   "<t:codigo>5</t:codigo>"),
+           values);
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(pedido->FNome, "segundo");
+    EXPECT_EQ(pedido->FCodigo, 7);
+    EXPECT_TRUE(pedido->FAtivo);
+    ASSERT_EQ(pedido->FItens.size(), 1u);
+    EXPECT_EQ(number, 5);
+    EXPECT_FALSE(pedido->FCliente_Specified);
+    // Out of order, a required member missing is still found missing.
+    try {
+        ReadLiteral(Literal("<Nome>x</Nome><Itens><Item><Descricao>d</Descricao></Item></Itens><Codigo>1</Codigo>"));
+        ADD_FAILURE() << "read a message without Item.Quantidade";
+    } catch (const soap::ESOAPError& e) {
+        EXPECT_NE(e.Message.find("Item.Quantidade is required and missing"), std::string::npos) << e.Message;
+    }
+}
+
 TEST_F(Hostile, WriterRefusesTextXmlCannotCarryAndKeepsTheRest) {
     soap::TSOAPSerializer s(info::ISample);
     auto write = [&](const Pedido& p) {

@@ -789,14 +789,21 @@ xmlNodePtr FirstElement(xmlNodePtr n) {
 
 xmlNodePtr NextElement(xmlNodePtr n) { return FirstElement(n->next); }
 
+bool Required(int flags) { return !(flags & (xoOptional | xoUnbounded)); }
+
 // What the reader expects among an element's children: one slot per
 // member (or part), keyed by namespace and name together.
 class SlotTable {
 public:
     explicit SlotTable(std::vector<Slot> slots) : slots_(std::move(slots)) {
-        for (std::size_t i = 0; i < slots_.size(); ++i) byName_.emplace(slots_[i].Name, i);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            byName_.emplace(slots_[i].Name, i);
+            if (Required(slots_[i].Flags)) required_.push_back(i);
+        }
     }
     const std::vector<Slot>& Slots() const { return slots_; }
+    // The slots that must be there, in order.
+    const std::vector<std::size_t>& RequiredSlots() const { return required_; }
 
     // The slot of a child element; an element that is none of them is
     // refused, naming the namespace found and the one expected.
@@ -814,9 +821,8 @@ public:
 private:
     std::vector<Slot> slots_;
     std::unordered_multimap<std::string_view, std::size_t> byName_;
+    std::vector<std::size_t> required_;
 };
-
-bool Required(int flags) { return !(flags & (xoOptional | xoUnbounded)); }
 
 class ElementSource;
 
@@ -942,8 +948,8 @@ private:
     TypeNames names_;
     std::unordered_map<const ClassInfo*, SlotTable> tables_;
     // The children of the elements whose members are being read, one run
-    // per element, by slot.
-    std::vector<xmlNodePtr> bySlot_;
+    // per element, each child with its slot.
+    std::vector<std::pair<std::size_t, xmlNodePtr>> found_;
 };
 
 void ToInt(xmlNodePtr n, std::string_view t, const TypeInfo& type, std::int64_t& v) {
@@ -1222,45 +1228,66 @@ private:
 void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_view owner, TRemotable* object,
                           std::span<const ValueReader> readers, std::vector<std::function<void()>>* commits) {
     const auto& slots = table.Slots();
-    // One pass over the children: each element to its slot. The run of
-    // this element's slots is taken by index: the reads inside grow it.
-    const std::size_t base = bySlot_.size();
-    bySlot_.resize(base + slots.size(), nullptr);
+    // One pass over the children: each element with its slot, a slot that
+    // takes one element marked as taken. A class has many members and a
+    // message fills few of them: the work is by child, not by slot. The run
+    // of this element's children is taken by index: the reads inside grow it.
+    const std::size_t base = found_.size();
     struct Release {
-        std::vector<xmlNodePtr>& Run;
+        std::vector<std::pair<std::size_t, xmlNodePtr>>& Run;
         std::size_t Base;
         ~Release() { Run.resize(Base); }
-    } release{bySlot_, base};
-    std::vector<std::pair<std::size_t, xmlNodePtr>> repeated;
+    } release{found_, base};
+    std::array<std::uint64_t, 4> few{};
+    std::vector<std::uint64_t> many(slots.size() > few.size() * 64 ? (slots.size() + 63) / 64 : 0);
+    std::uint64_t* taken = many.empty() ? few.data() : many.data();
+    bool ordered = true;
     for (xmlNodePtr c = FirstElement(node->children); c != nullptr; c = NextElement(c)) {
-        std::size_t i = table.Find(c, owner);
-        if (slots[i].Flags & xoUnbounded) {
-            repeated.emplace_back(i, c);
-        } else if (bySlot_[base + i] != nullptr) {
-            throw ESOAPError(Where(c) + ": " + slots[i].Where + " appears twice");
-        } else {
-            bySlot_[base + i] = c;
+        const std::size_t i = table.Find(c, owner);
+        if (!(slots[i].Flags & xoUnbounded)) {
+            std::uint64_t& word = taken[i / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            if (word & bit) throw ESOAPError(Where(c) + ": " + slots[i].Where + " appears twice");
+            word |= bit;
+        }
+        ordered = ordered && (found_.size() == base || found_.back().first <= i);
+        found_.emplace_back(i, c);
+    }
+    // In slot order, the repeated elements of one slot in document order
+    // (a writer writes them so: the sort has nothing to move).
+    if (!ordered) {
+        for (std::size_t k = base + 1; k < found_.size(); ++k) {
+            const auto moved = found_[k];
+            std::size_t j = k;
+            for (; j > base && found_[j - 1].first > moved.first; --j) found_[j] = found_[j - 1];
+            found_[j] = moved;
         }
     }
-    std::stable_sort(repeated.begin(), repeated.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto next = repeated.begin();
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    // The slots read in order; a required one missing refuses the message
+    // where the read reaches it.
+    const std::vector<std::size_t>& required = table.RequiredSlots();
+    std::size_t nextRequired = 0;
+    auto missingBefore = [&](std::size_t slot) {
+        for (; nextRequired < required.size() && required[nextRequired] <= slot; ++nextRequired) {
+            const std::size_t r = required[nextRequired];
+            if (!(taken[r / 64] & (std::uint64_t{1} << (r % 64)))) {
+                throw ESOAPError(Where(node) + ": " + slots[r].Where + " is required and missing");
+            }
+        }
+    };
+    for (std::size_t k = base; k < found_.size();) {
+        const std::size_t i = found_[k].first;
+        missingBefore(i);
         const Slot& slot = slots[i];
         xmlNodePtr one = nullptr;
-        std::vector<xmlNodePtr> many;
+        std::vector<xmlNodePtr> repeated;
         std::span<const xmlNodePtr> nodes;
         if (slot.Flags & xoUnbounded) {
-            for (; next != repeated.end() && next->first == i; ++next) many.push_back(next->second);
-            nodes = many;
-        } else if ((one = bySlot_[base + i]) != nullptr) {
+            for (; k < found_.size() && found_[k].first == i; ++k) repeated.push_back(found_[k].second);
+            nodes = repeated;
+        } else {
+            one = found_[k++].second;
             nodes = std::span<const xmlNodePtr>(&one, 1);
-        }
-        if (nodes.empty()) {
-            if (Required(slot.Flags)) {
-                throw ESOAPError(Where(node) + ": " + slot.Where + " is required and missing");
-            }
-            continue;
         }
         ElementSource source(*this, nodes, slot);
         if (object != nullptr) {
@@ -1269,6 +1296,7 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
             commits->push_back(readers[i](source));
         }
     }
+    missingBefore(slots.size());
 }
 
 struct DocHolder {
