@@ -424,4 +424,42 @@ TEST_F(ProdutosTest, TheListReadsOnlyTheRowsItShowsAndCountsTheRest) {
     EXPECT_EQ(f->Q_Produto->RowsRead(), kNovos + 8);
 }
 
+// Back from the editor, the list stands on the product where it was, having
+// read a screen above it and the rows after it; the rows above show when
+// scrolled to, and the count stays that of every product.
+TEST_F(ProdutosTest, TheReloadAfterTheEditorReadsNoRowBeforeTheProductsScreen) {
+    constexpr int kNovos = 600;
+    for (int i = 1; i <= kNovos; ++i) {
+        const int Codigo = 70000 + i;
+        Conexao->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
+                           {{"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+        Conexao->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
+                           "VALUES (:S, :C, :C, :N)",
+                           {{"S", 5000 + i}, {"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+    }
+    TF_Produtos* f = Abre();
+    auto& view = *f->grdMaterialDBTableView1;
+    auto& rows = view.DataController();
+    const int total = kNovos + 8;
+    const int linha = total * 9 / 10;
+    rows.SetFocusedRowIndex(linha);
+    const std::string codigo = view.Columns(2)->DisplayText(linha);
+    const int produto = f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
+    f->localizaProdutoInsercao(produto, "A");
+    EXPECT_EQ(f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), produto);
+    EXPECT_EQ(rows.FocusedRowIndex(), linha);
+    EXPECT_EQ(view.Columns(2)->DisplayText(linha), codigo);
+    EXPECT_EQ(rows.RowCount(), total);
+    for (int r = linha - 20; r < linha + 20; ++r) view.Columns(2)->DisplayText(r);
+    EXPECT_LE(f->Q_Produto->RowsRead(), 150);
+    // The rows above, far up too, in their places.
+    EXPECT_EQ(view.Columns(2)->DisplayText(linha - 1), std::to_string(std::stoi(codigo) - 1));
+    EXPECT_EQ(view.Columns(2)->DisplayText(0), "123");
+    EXPECT_EQ(view.Columns(2)->DisplayText(8), "70001");
+    EXPECT_EQ(rows.FocusedRowIndex(), linha);
+    EXPECT_EQ(f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), produto);
+    EXPECT_EQ(view.Columns(2)->DisplayText(total - 1), std::to_string(70000 + kNovos));
+    EXPECT_EQ(rows.RowCount(), total);
+}
+
 }  // namespace
