@@ -396,18 +396,23 @@ TEST_F(ProdutosTest, DynamicFiltersFetchEverythingOnlyWhenAsked) {
 
 namespace {
 
+// Products 70001 on (sequences 5001 on) after the demo's.
+void NovosProdutos(db::Connection& Conexao, int Quantos) {
+    for (int i = 1; i <= Quantos; ++i) {
+        const int Codigo = 70000 + i;
+        Conexao.Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
+                        {{"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+        Conexao.Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
+                        "VALUES (:S, :C, :C, :N)",
+                        {{"S", 5000 + i}, {"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
+    }
+}
+
 // A catalogue of more products than a screen shows: the list reads the rows
 // it shows, and counts the rest without reading them.
 TEST_F(ProdutosTest, TheListReadsOnlyTheRowsItShowsAndCountsTheRest) {
     constexpr int kNovos = 200;
-    for (int i = 1; i <= kNovos; ++i) {
-        const int Codigo = 70000 + i;
-        Conexao->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
-                           {{"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
-        Conexao->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
-                           "VALUES (:S, :C, :C, :N)",
-                           {{"S", 5000 + i}, {"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
-    }
+    NovosProdutos(*Conexao, kNovos);
     TF_Produtos* f = Abre();
     auto& view = *f->grdMaterialDBTableView1;
     ASSERT_TRUE(view.DataController().IsGridMode());
@@ -429,14 +434,7 @@ TEST_F(ProdutosTest, TheListReadsOnlyTheRowsItShowsAndCountsTheRest) {
 // scrolled to, and the count stays that of every product.
 TEST_F(ProdutosTest, TheReloadAfterTheEditorReadsNoRowBeforeTheProductsScreen) {
     constexpr int kNovos = 600;
-    for (int i = 1; i <= kNovos; ++i) {
-        const int Codigo = 70000 + i;
-        Conexao->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
-                           {{"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
-        Conexao->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
-                           "VALUES (:S, :C, :C, :N)",
-                           {{"S", 5000 + i}, {"C", Codigo}, {"N", "PRODUTO " + std::to_string(Codigo)}});
-    }
+    NovosProdutos(*Conexao, kNovos);
     TF_Produtos* f = Abre();
     auto& view = *f->grdMaterialDBTableView1;
     auto& rows = view.DataController();
