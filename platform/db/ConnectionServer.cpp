@@ -2,6 +2,7 @@
 // same translations run through libpq, a second session for the side
 // tables' autocommit writes, transactions in which a failed statement
 // undoes only itself, as on Oracle.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -258,7 +259,11 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const T
     auto cols = std::make_shared<std::vector<ColumnInfo>>();
     for (int i = 0; i < result->Columns(); ++i) {
         ColumnInfo c;
-        c.Name = ora::UpperAscii(result->Name(i));
+        // The server gives back the name as the emitter wrote it: folded to
+        // lower case, or a quoted name with capitals, which is Oracle's as it stands.
+        c.Name = result->Name(i);
+        if (std::none_of(c.Name.begin(), c.Name.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+            c.Name = ora::UpperAscii(c.Name);
         auto [table, origin] = result->Table(i) ? pg_->ColumnOrigin(result->Table(i), result->TableColumn(i))
                                                 : std::pair<std::string, std::string>();
         if (!table.empty()) {

@@ -557,6 +557,65 @@ LANGUAGE sql STABLE AS $$ SELECT zepra_ora.format_date(value, model) $$;
 CREATE OR REPLACE FUNCTION zepra_ora.to_char(value text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(value, '') $$;
 
+-- A BLOB's bytes read as text, as the embedded engine reads them: UTF-8,
+-- with each byte that starts no character of it (and each zero byte, which
+-- a text cannot hold here) one substitute character U+FFFD.
+CREATE OR REPLACE FUNCTION zepra_ora.to_char(value bytea) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    n integer := length(value);
+    i integer := 0;
+    c integer;
+    extra integer;
+    cp integer;
+    lo integer;
+    k integer;
+    cc integer;
+    ok boolean;
+    r text := '';
+BEGIN
+    IF value IS NULL OR n = 0 THEN RETURN NULL; END IF;
+    IF position('\x00'::bytea IN value) = 0 THEN
+        BEGIN
+            RETURN convert_from(value, 'UTF8');
+        EXCEPTION WHEN character_not_in_repertoire OR untranslatable_character THEN
+            NULL;
+        END;
+    END IF;
+    WHILE i < n LOOP
+        c := get_byte(value, i);
+        IF c < 128 THEN
+            r := r || CASE WHEN c = 0 THEN chr(65533) ELSE chr(c) END;
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        ok := false;
+        IF c & 224 = 192 THEN extra := 1; cp := c & 31; lo := 128;
+        ELSIF c & 240 = 224 THEN extra := 2; cp := c & 15; lo := 2048;
+        ELSIF c & 248 = 240 THEN extra := 3; cp := c & 7; lo := 65536;
+        ELSE extra := 0;
+        END IF;
+        IF extra > 0 AND i + extra < n THEN
+            ok := true;
+            FOR k IN 1..extra LOOP
+                cc := get_byte(value, i + k);
+                IF cc & 192 <> 128 THEN ok := false; EXIT; END IF;
+                cp := (cp << 6) | (cc & 63);
+            END LOOP;
+            ok := ok AND cp >= lo AND cp <= 1114111 AND (cp < 55296 OR cp > 57343);
+        END IF;
+        IF ok THEN
+            r := r || chr(cp);
+            i := i + extra + 1;
+        ELSE
+            r := r || chr(65533);
+            i := i + 1;
+        END IF;
+    END LOOP;
+    RETURN r;
+END
+$$;
+
 -- A text with a model: a number model formats the text read as a number,
 -- a date model the text read as a date in the session's format.
 CREATE OR REPLACE FUNCTION zepra_ora.to_char(value text, model text) RETURNS text
@@ -793,6 +852,13 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT length(NULLIF(value, ''))::numeric $$;
 
 CREATE OR REPLACE FUNCTION zepra_ora.length(value bytea) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT octet_length(value)::numeric $$;
+
+-- LENGTH of a number or a date: of the text it converts to.
+CREATE OR REPLACE FUNCTION zepra_ora.length(value numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT zepra_ora.length(zepra_ora.to_char(value)) $$;
+
+CREATE OR REPLACE FUNCTION zepra_ora.length(value timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT zepra_ora.length(zepra_ora.to_char(value)) $$;
 
 -- ------------------------------------------------------------------ dates
 

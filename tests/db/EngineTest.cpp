@@ -399,6 +399,22 @@ TEST_F(EngineTest, AHierarchyWithoutPriorGeneratesRows) {
     EXPECT_EQ(OraCodeOf("SELECT LEVEL FROM DUAL CONNECT BY 1 = 1"), 30009);
 }
 
+// The columns a hierarchical query reads from a table keep that column's
+// type and size, as a plain query's do (an editor's field takes as much).
+TEST_F(EngineTest, AHierarchysColumnsKeepTheirTablesTypes) {
+    auto st = db_->Prepare("SELECT LEVEL, X.* FROM (SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI) X "
+                           "START WITH ID_FICHA_TECNICA_ITEM_PAI IS NULL "
+                           "CONNECT BY PRIOR ID_FICHA_TECNICA_ITEM = ID_FICHA_TECNICA_ITEM_PAI");
+    auto plain = db_->Prepare("SELECT FI.* FROM ZEPRA_PCP.FICHA_TECNICA_ITEM FI");
+    st->Execute();
+    plain->Execute();
+    ASSERT_EQ(st->ColumnCount(), plain->ColumnCount() + 1);
+    for (int i = 0; i < plain->ColumnCount(); ++i) {
+        EXPECT_EQ(st->Column(i + 1).Name, plain->Column(i).Name);
+        EXPECT_EQ(st->Column(i + 1).DeclType, plain->Column(i).DeclType) << plain->Column(i).Name;
+    }
+}
+
 TEST_F(EngineTest, ErrorsCarryOracleCodes) {
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.ESTADO VALUES ('SP', 'Outra vez')"), 1);
     EXPECT_EQ(OraCodeOf("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL) VALUES (50)"), 1400);
@@ -478,6 +494,14 @@ TEST_F(EngineTest, SetRoleIsNeverEchoedNorKept) {
     db_->Execute("SET ROLE ZEPRA_USER IDENTIFIED BY \"s3gr3d0 'x\"");
     EXPECT_EQ(db_->CachedTranslations(), before);
     EXPECT_EQ(db_->Translate("  set role ZEPRA_USER identified by s3gr3d0").find("s3gr3d0"), std::string::npos);
+}
+
+// Result columns are named as Oracle names them: an unquoted name in upper
+// case, a quoted one with capitals as written (accented letters included).
+TEST_F(EngineTest, ColumnNamesKeepTheCaseOfQuotedAliases) {
+    EXPECT_EQ(dbtest::Header(*db_, "SELECT * FROM (SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", "
+                                    "P.ATIVO situacao, P.FOTO \"FOTO_PRODUTO\", 1 \"Um\" FROM ZEPRA_VEN.PRODUTO P) X"),
+              "Código|Descrição|SITUACAO|FOTO_PRODUTO|Um");
 }
 
 TEST_F(EngineTest, StatementsAreCachedByText) {
@@ -621,6 +645,43 @@ TEST_F(EngineTest, BlobsRoundTrip) {
     ASSERT_TRUE(q->Next());
     EXPECT_EQ(q->ColumnBlob(0), photo);
     EXPECT_EQ(q->ColumnValue(0).AsBlob(), photo);
+}
+
+// Text functions read a BLOB's bytes as text (a byte that is no character
+// of UTF-8 is one substitute character; a zero byte is one character too),
+// LENGTH of a BLOB counts its bytes, and a number where a text goes reads
+// as Oracle writes it.
+TEST_F(EngineTest, TextFunctionsReadBlobsAndNumbersAsText) {
+    const db::Blob file = {'%', 'P', 'D', 'F', 0, 'x', 0xFF, 0xC3, 0xA7};  // ... "ç"
+    auto st = db_->Prepare("UPDATE ZEPRA_VEN.PRODUTO SET FOTO = :FOTO WHERE SEQUENCIAL_PRODUTO = 1");
+    st->SetParam("FOTO", file);
+    st->Execute();
+    EXPECT_EQ(Rows(*db_, "SELECT SUBSTR(FOTO, 1, 4), LENGTH(FOTO), INSTR(FOTO, 'x'), LENGTH(SUBSTR(FOTO, 1, 6)), "
+                         "SUBSTR(FOTO, 8), UPPER(SUBSTR(FOTO, 1, 4)) FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+              std::vector<std::string>{"%PDF|9|6|6|ç|%PDF"});
+    EXPECT_EQ(Rows(*db_, "SELECT LPAD(NVL(MAX(SEQUENCIAL_PRODUTO), 0), 3, '0'), RPAD(SEQUENCIAL_PRODUTO + 40, 4, '*'), "
+                         "SUBSTR(12345, 2, 3), INSTR(12345, 34), LENGTH(12345), LPAD(:N, 4, '0') "
+                         "FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 3 GROUP BY SEQUENCIAL_PRODUTO",
+                   {{"N", db::Value(7.0)}}),
+              std::vector<std::string>{"003|43**|234|3|5|0007"});
+}
+
+// A bind that the statement only tests for NULL, alone or before its other
+// uses, reads as a text: NULL (or '') is NULL, anything else is not.
+TEST_F(EngineTest, ABindTestedForNullReadsAsText) {
+    const char* sql = "SELECT CASE WHEN :P IS NULL THEN 0 ELSE TO_NUMBER(:P) + 1 END R, "
+                      "(SELECT COUNT(*) FROM DUAL WHERE :Q IS NOT NULL) Q FROM DUAL";
+    const struct {
+        db::Value P, Q;
+        const char* Row;
+    } cases[] = {
+        {db::Value(), db::Value(), "0|0"},
+        {db::Value(std::string()), db::Value(std::string()), "0|0"},
+        {db::Value(std::string("4")), db::Value(std::string("x")), "5|1"},
+        {db::Value(4.0), db::Value(1.0), "5|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(*db_, sql, {{"P", c.P}, {"Q", c.Q}}), std::vector<std::string>{c.Row}) << c.Row;
 }
 
 TEST_F(EngineTest, ServerFunctionsSeeTheirSession) {

@@ -5,11 +5,25 @@
 # failing line). The transcript stays in WORK/transcript.txt, and what the
 # run printed in its own temporary folder WORK/tmp (the spool is
 # WORK/tmp/zepra-spool).
+# With PG_DATABASE the database is that one on the server PG_ADMIN names,
+# dropped and created afresh through PSQL before init-db fills it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${HOST} init-db ${WORK}/demo.db --demo RESULT_VARIABLE rc OUTPUT_QUIET)
+set(db ${WORK}/demo.db)
+if(PG_DATABASE)
+  string(REGEX REPLACE "^postgresql:///[^?]*" "postgresql:///${PG_DATABASE}" db "${PG_ADMIN}")
+  execute_process(
+    COMMAND ${PSQL} -X -q -v ON_ERROR_STOP=1 ${PG_ADMIN}
+            -c "DROP DATABASE IF EXISTS ${PG_DATABASE} WITH (FORCE)"
+            -c "CREATE DATABASE ${PG_DATABASE} TEMPLATE template0 ENCODING 'UTF8'"
+    RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "creating the database ${PG_DATABASE} failed (${rc}): ${err}")
+  endif()
+endif()
+execute_process(COMMAND ${HOST} init-db ${db} --demo RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "init-db failed (${rc})")
+  message(FATAL_ERROR "init-db failed (${rc}): ${err}")
 endif()
 # The demo installation's configuration: the database role the module's own
 # sessions (the webhook client's) set.
@@ -22,7 +36,7 @@ get_filename_component(walkdir ${WALK} DIRECTORY)
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-          ${HOST} products --db ${WORK}/demo.db --company 2 ${args} --headless --script ${WALK}
+          ${HOST} products --db ${db} --company 2 ${args} --headless --script ${WALK}
   WORKING_DIRECTORY ${walkdir}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err

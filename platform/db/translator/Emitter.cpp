@@ -434,7 +434,16 @@ void Emitter::Write(const Expr& e, std::string& out) {
         }
         return;
     case ExprKind::IsNull:
-        Operand(*e.Args[0], kAdd, out);
+        if (pg_ && e.Args[0]->Kind == ExprKind::Bind) {
+            // The server gives a bind its type from its first use, and a NULL
+            // test gives none: the bind reads as a text there (NULL, '' and
+            // any value keep their NULL-ness), which its other uses convert.
+            out += "CAST(";
+            PgBind(*e.Args[0], out);
+            out += " AS text)";
+        } else {
+            Operand(*e.Args[0], kAdd, out);
+        }
         out += e.Negated ? " IS NOT NULL" : " IS NULL";
         return;
     case ExprKind::Exists:

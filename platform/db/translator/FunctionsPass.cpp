@@ -449,6 +449,31 @@ std::vector<std::pair<std::string, std::string>> ResultTypes(Select& s, const Ca
     out.reserve(core.Items.size());
     const std::vector<SelectCore*> scope{&core};
     for (auto& it : core.Items) {
+        if (it.Value && it.Value->Kind == ExprKind::Star) {
+            // t.* (or *): the columns of the table, or of the inline view, as they are typed there.
+            auto match = [&](const TableRef& t) {
+                if (it.Value->Parts.empty()) return true;
+                const std::string q = it.Value->Parts.back().Upper();
+                if (t.HasAlias) return t.Alias.Upper() == q;
+                return !t.Name.empty() && t.Name.back().Upper() == q;
+            };
+            auto add = [&](TableRef& t) {
+                if (!match(t)) return;
+                if (t.Sub) {
+                    for (auto& c : ResultTypes(*t.Sub, cat)) out.push_back(std::move(c));
+                } else if (!t.Physical.empty()) {
+                    for (const auto& name : cat.ColumnNames(t.Physical)) {
+                        std::string type = cat.ColumnType(t.Physical, name);
+                        if (!type.empty()) out.emplace_back(UpperAscii(name), std::move(type));
+                    }
+                }
+            };
+            for (auto& f : core.From) {
+                add(f.Table);
+                for (auto& j : f.Joins) add(j.Table);
+            }
+            continue;
+        }
         if (!it.Value || !it.HasAlias) continue;
         std::string t = InferType(*it.Value, scope, cat);
         // A text literal is CHAR of its length, as on Oracle: the width a

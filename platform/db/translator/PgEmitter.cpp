@@ -200,7 +200,7 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         {"ORA_UPPER/1", "upper($0)"},
         {"ORA_LOWER/1", "lower($0)"},
         {"ORA_INITCAP/1", "initcap($0)"},
-        {"ORA_LENGTH/1", "CAST(char_length($0) AS numeric)"},
+        {"ORA_LENGTH/1", "zepra_ora.length(%0)"},
         {"ORA_ASCII/1", "CAST(ascii($0) AS numeric)"},
         {"ORA_CHR/1", "chr(CAST(#0 AS integer))"},
         {"ORA_LTRIM/1", "NULLIF(ltrim($0), '')"},
@@ -289,23 +289,38 @@ bool Emitter::PgFunction(const Expr& e, std::string& out) {
         out += ") AS numeric)";
         return true;
     }
-    // The rest keep Oracle's name in the server's compatibility schema.
-    static constexpr std::pair<std::string_view, const char*> server[] = {
-        {"ORA_SUBSTR", "zepra_ora.substr"},
-        {"ORA_INSTR", "zepra_ora.instr"},
-        {"ORA_LPAD", "zepra_ora.lpad"},
-        {"ORA_RPAD", "zepra_ora.rpad"},
-        {"ORA_TRIM", "zepra_ora.trim"},
-        {"ORA_ADD_MONTHS", "zepra_ora.add_months"},
-        {"ORA_LAST_DAY", "zepra_ora.last_day"},
-        {"ORA_MONTHS_BETWEEN", "zepra_ora.months_between"},
-        {"ORA_NEXT_DAY", "zepra_ora.next_day"},
+    // The rest keep Oracle's name in the server's compatibility schema; the
+    // arguments' kinds as in the patterns ($ a text, # a number, % as it
+    // stands), so a number where a text goes converts as Oracle converts it.
+    static constexpr struct {
+        std::string_view From;
+        const char* To;
+        std::string_view Kinds;
+    } server[] = {
+        {"ORA_SUBSTR", "zepra_ora.substr", "$##"},
+        {"ORA_INSTR", "zepra_ora.instr", "$$##"},
+        {"ORA_LPAD", "zepra_ora.lpad", "$#$"},
+        {"ORA_RPAD", "zepra_ora.rpad", "$#$"},
+        {"ORA_TRIM", "zepra_ora.trim", "$%$"},
+        {"ORA_ADD_MONTHS", "zepra_ora.add_months", "%#"},
+        {"ORA_LAST_DAY", "zepra_ora.last_day", "%"},
+        {"ORA_MONTHS_BETWEEN", "zepra_ora.months_between", "%%"},
+        {"ORA_NEXT_DAY", "zepra_ora.next_day", "%$"},
     };
-    for (const auto& [from, to] : server)
-        if (n == from) {
-            call(to);
-            return true;
+    for (const auto& f : server) {
+        if (n != f.From) continue;
+        out += f.To;
+        out += '(';
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i) out += ", ";
+            const char k = i < f.Kinds.size() ? f.Kinds[i] : '%';
+            if (k == '$') text(i);
+            else if (k == '#') number(i);
+            else arg(i);
         }
+        out += ')';
+        return true;
+    }
     return false;
 }
 
