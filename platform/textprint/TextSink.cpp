@@ -18,8 +18,12 @@ TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
     const int linhas = std::max(config.Linhas, pagina.UltimaLinha());
     std::vector<std::u32string> grade(static_cast<std::size_t>(linhas),
                                       std::u32string(static_cast<std::size_t>(config.Colunas), U' '));
+    // Past the last printed character of a line there are only blanks: they
+    // are written as such, not converted (most of a page is blank).
+    std::vector<std::size_t> fim(grade.size(), 0);
     for (const TTextoPagina& t : pagina.Textos) {
-        std::u32string& linha = grade[static_cast<std::size_t>(t.Linha - 1)];
+        const std::size_t n = static_cast<std::size_t>(t.Linha - 1);
+        std::u32string& linha = grade[n];
         const std::u32string texto = rtl::Utf8ToUtf32(t.Texto);
         const std::size_t inicio = static_cast<std::size_t>(t.Coluna - 1);
         if (linha.size() < inicio + texto.size()) linha.resize(inicio + texto.size(), U' ');
@@ -27,11 +31,19 @@ TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
         // the cell under it as it was; a printed character replaces an
         // earlier one.
         for (std::size_t k = 0; k < texto.size(); ++k)
-            if (texto[k] > U' ') linha[inicio + k] = texto[k];
+            if (texto[k] > U' ') {
+                linha[inicio + k] = texto[k];
+                fim[n] = std::max(fim[n], inicio + k + 1);
+            }
     }
     TPaginaTexto resultado;
     resultado.Linhas.reserve(grade.size());
-    for (const std::u32string& linha : grade) resultado.Linhas.push_back(rtl::Utf32ToUtf8(linha));
+    for (std::size_t n = 0; n < grade.size(); ++n) {
+        const std::u32string& linha = grade[n];
+        std::string texto = rtl::Utf32ToUtf8(std::u32string_view(linha).substr(0, fim[n]));
+        texto.append(linha.size() - fim[n], ' ');
+        resultado.Linhas.push_back(std::move(texto));
+    }
     return resultado;
 }
 
