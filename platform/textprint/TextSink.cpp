@@ -16,14 +16,16 @@ std::string TPaginaTexto::Linha(int n) const {
 
 TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
     const int linhas = std::max(config.Linhas, pagina.UltimaLinha());
-    std::vector<std::u32string> grade(static_cast<std::size_t>(linhas),
-                                      std::u32string(static_cast<std::size_t>(config.Colunas), U' '));
-    // Past the last printed character of a line there are only blanks: they
-    // are written as such, not converted (most of a page is blank).
+    const std::size_t colunas = static_cast<std::size_t>(std::max(config.Colunas, 0));
+    // A line gets its cells when something is printed on it; past the last
+    // printed character of a line there are only blanks, written as such,
+    // not converted (most of a page is blank).
+    std::vector<std::u32string> grade(static_cast<std::size_t>(linhas));
     std::vector<std::size_t> fim(grade.size(), 0);
     for (const TTextoPagina& t : pagina.Textos) {
         const std::size_t n = static_cast<std::size_t>(t.Linha - 1);
         std::u32string& linha = grade[n];
+        if (linha.size() < colunas) linha.resize(colunas, U' ');
         const std::u32string texto = rtl::Utf8ToUtf32(t.Texto);
         const std::size_t inicio = static_cast<std::size_t>(t.Coluna - 1);
         if (linha.size() < inicio + texto.size()) linha.resize(inicio + texto.size(), U' ');
@@ -41,7 +43,7 @@ TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
     for (std::size_t n = 0; n < grade.size(); ++n) {
         const std::u32string& linha = grade[n];
         std::string texto = rtl::Utf32ToUtf8(std::u32string_view(linha).substr(0, fim[n]));
-        texto.append(linha.size() - fim[n], ' ');
+        texto.append(std::max(linha.size(), colunas) - fim[n], ' ');
         resultado.Linhas.push_back(std::move(texto));
     }
     return resultado;
@@ -56,7 +58,7 @@ std::vector<TPaginaTexto> PaginasTexto(const TRelatorio& relatorio) {
 
 void TTextSink::Output(const TRelatorio& trabalho) {
     std::vector<TPaginaTexto> novas = PaginasTexto(trabalho);
-    paginas_.insert(paginas_.end(), novas.begin(), novas.end());
+    paginas_.insert(paginas_.end(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
     ++trabalhos_;
 }
 
