@@ -3,7 +3,8 @@
 // BM_ServerKeyedReopenRatio re-opens one TQuery with a key 100,000 times
 // against running the same prepared statement through libpq;
 // BM_ServerFetchRatio opens a TQuery on 100,000 rows and reads every row
-// against reading the same statement's result through libpq.
+// against reading the same statement's result through libpq. Both sides
+// read every value of every row, and take turns in short runs.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -57,51 +58,65 @@ struct TFixture : bench::TQueryFixture {
 
 using bench::FetchQuery;
 
+// The result read as the engine must read it: every value of every row,
+// the numbers parsed, the text copied.
 double FetchRaw(const std::string& sql) {
     double sum = 0;
     PGresult* r = PQexec(Raw(), sql.c_str());
     const int rows = PQntuples(r);
     for (int i = 0; i < rows; ++i) {
         sum += std::strtod(PQgetvalue(r, i, 0), nullptr) + std::strtod(PQgetvalue(r, i, 2), nullptr);
-        benchmark::DoNotOptimize(std::string(PQgetvalue(r, i, 1)));
+        benchmark::DoNotOptimize(std::string(PQgetvalue(r, i, 1), static_cast<size_t>(PQgetlength(r, i, 1))));
     }
     PQclear(r);
     return sum;
 }
 
+// Each side opens and reads the 100,000 rows once a turn, in turns.
+constexpr int kFetchTurns = 4;
+
 void BM_ServerFetchRatio(benchmark::State& state) {
     TFixture f(kRows);
     const std::string sql = Database()->Translate(kRows);
-    bench::RunPairs(
-        state, [&] { benchmark::DoNotOptimize(FetchQuery(*f.Query)); }, [&] { benchmark::DoNotOptimize(FetchRaw(sql)); });
+    bench::RunTurns(
+        state, kFetchTurns, [&](int) { benchmark::DoNotOptimize(FetchQuery(*f.Query)); },
+        [&](int) { benchmark::DoNotOptimize(FetchRaw(sql)); });
 }
 BENCHMARK(BM_ServerFetchRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The 100,000 lookups in turns of 5,000 on each side; both read both values of the row.
+constexpr int kKeyedTurns = 20;
+constexpr int kPerTurn = kCount / kKeyedTurns;
 
 void BM_ServerKeyedReopenRatio(benchmark::State& state) {
     TFixture f(kKeyed);
     const std::string sql = Database()->Translate(kKeyed);
     const Oid numeric = 1700;
     PQclear(PQprepare(Raw(), "keyed", sql.c_str(), 1, &numeric));
-    bench::RunPairs(
-        state,
-        [&] {
+    double sum = 0;
+    bench::RunTurns(
+        state, kKeyedTurns,
+        [&](int turn) {
             db::TQuery& q = *f.Query;
-            for (int i = 0; i < kCount; ++i) {
+            for (int i = turn * kPerTurn; i < (turn + 1) * kPerTurn; ++i) {
                 q.Close();
-                q.ParamByName("CODIGO")->SetAsInteger(i % kCount + 1);
+                q.ParamByName("CODIGO")->SetAsInteger(i + 1);
                 q.Open();
                 benchmark::DoNotOptimize(q.Fields(0)->AsString());
+                sum += q.Fields(1)->AsFloat();
             }
         },
-        [&] {
-            for (int i = 0; i < kCount; ++i) {
-                const std::string key = std::to_string(i % kCount + 1);
+        [&](int turn) {
+            for (int i = turn * kPerTurn; i < (turn + 1) * kPerTurn; ++i) {
+                const std::string key = std::to_string(i + 1);
                 const char* values[] = {key.c_str()};
                 PGresult* r = PQexecPrepared(Raw(), "keyed", 1, values, nullptr, nullptr, 0);
-                benchmark::DoNotOptimize(std::string(PQgetvalue(r, 0, 0)));
+                benchmark::DoNotOptimize(std::string(PQgetvalue(r, 0, 0), static_cast<size_t>(PQgetlength(r, 0, 0))));
+                sum += std::strtod(PQgetvalue(r, 0, 1), nullptr);
                 PQclear(r);
             }
         });
+    benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_ServerKeyedReopenRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

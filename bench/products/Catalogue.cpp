@@ -3,40 +3,12 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/db/Connection.h"
 #include "server/Database.h"
+#include "tests/db/RowCopy.h"
 
 namespace productsbench {
-
-namespace {
-
-// The columns of a table, in order.
-std::vector<std::string> ColumnsOf(db::Connection& conn, const std::string& table) {
-    auto st = conn.Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
-    std::vector<std::string> names;
-    for (int i = 0; i < st->ColumnCount(); ++i) names.push_back(st->Column(i).Name);
-    return names;
-}
-
-// "INSERT INTO table (columns) SELECT ... FROM table WHERE key = model": a copy
-// of the model row with the columns of given taking the binds named there.
-std::string CopyOf(db::Connection& conn, const std::string& table, const std::string& key, int model,
-                   const std::vector<std::pair<std::string, std::string>>& given) {
-    std::string into, select;
-    for (const auto& column : ColumnsOf(conn, table)) {
-        std::string value = column;
-        for (const auto& [name, bind] : given)
-            if (name == column) value = bind;
-        into += (into.empty() ? "" : ", ") + column;
-        select += (select.empty() ? "" : ", ") + value;
-    }
-    return "INSERT INTO " + table + " (" + into + ") SELECT " + select + " FROM " + table + " WHERE " + key + " = " +
-           std::to_string(model);
-}
-
-}  // namespace
 
 void MakeCatalogue(const std::string& file, long count) {
     std::filesystem::remove(file);
@@ -44,13 +16,13 @@ void MakeCatalogue(const std::string& file, long count) {
     server::CreateDatabase(file, true);
     auto conn = server::Open(file);
     const std::string material =
-        CopyOf(*conn, "ZEPRA_MAT.MATERIAL", "CODIGO_MATERIAL", 1004,
-               {{"CODIGO_MATERIAL", ":CODIGO"}, {"NOME", ":NOME"}, {"DESCRICAO", ":NOME"}});
+        dbtest::CopyOf(*conn, "ZEPRA_MAT.MATERIAL", "CODIGO_MATERIAL", 1004,
+                       {{"CODIGO_MATERIAL", ":CODIGO"}, {"NOME", ":NOME"}, {"DESCRICAO", ":NOME"}});
     const std::string produto =
-        CopyOf(*conn, "ZEPRA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", 1004,
-               {{"SEQUENCIAL_PRODUTO", ":SEQUENCIAL"}, {"CODIGO_PRODUTO", ":CODIGO"}, {"CODIGO_MATERIAL", ":CODIGO"},
-                {"DESCRICAO", ":NOME"}, {"DESCRICAO_FATURAMENTO", ":NOME"}, {"CODIGO_BARRA", "NULL"},
-                {"DATA_CRIACAO", "NULL"}, {"ID_PRODUTO_EAN", "NULL"}});
+        dbtest::CopyOf(*conn, "ZEPRA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", 1004,
+                       {{"SEQUENCIAL_PRODUTO", ":SEQUENCIAL"}, {"CODIGO_PRODUTO", ":CODIGO"},
+                        {"CODIGO_MATERIAL", ":CODIGO"}, {"DESCRICAO", ":NOME"}, {"DESCRICAO_FATURAMENTO", ":NOME"},
+                        {"CODIGO_BARRA", "NULL"}, {"DATA_CRIACAO", "NULL"}, {"ID_PRODUTO_EAN", "NULL"}});
     conn->StartTransaction();
     for (long i = 1; i <= count; ++i) {
         // Codes above the demo's; descriptions of varied lengths and words.

@@ -868,23 +868,44 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedText& memo) {
     std::unique_ptr<Statement> st = Prepare(sql);
     memo.Clear();
-    if (st->pool_) {
+    // On a server, a query whose text the connection keeps (its translation
+    // and columns): the server's prepared statement serves it again.
+    bool kept = st->pool_ != nullptr;
+    if (pg_ && st->IsQuery()) {
+        auto keep = byText_.find(st->t_->Text);
+        kept = keep != byText_.end() && keep->second.T == st->t_;
+    }
+    if (kept) {
         memo.conn_ = weak_from_this();
         memo.raw_ = this;
         memo.t_ = st->t_;
         memo.pool_ = st->pool_;
         memo.generation_ = poolGeneration_;
-        memo.oneRow_ = st->t_->AtMostOneRow;
+        // One step of a kept SQLite statement (TakeIdle) is the embedded file's way.
+        memo.oneRow_ = st->pool_ && st->t_->AtMostOneRow;
     }
     return st;
 }
 
 std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
-    if (pg_ || memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    if (memo.raw_ != this || memo.conn_.expired()) return nullptr;
+    if (pg_) CompleteFetchesBeforeRead();
     SyncFunctions();
     if (memo.generation_ != poolGeneration_) {
         memo.Clear();
         return nullptr;
+    }
+    if (pg_) {
+        // As Prepare by text would make it, without the text.
+        std::unique_ptr<Statement> st;
+        if (memo.spare_) {
+            st = std::move(memo.spare_);
+            st->conn_ = shared_from_this();
+        } else {
+            st.reset(new Statement(shared_from_this(), memo.t_));
+        }
+        st->columns_ = ServerColumns(*memo.t_, nullptr);
+        return st;
     }
     Pool& p = *memo.pool_;
     sqlite3_stmt* raw = nullptr;
@@ -950,8 +971,9 @@ std::unique_ptr<Statement> PreparedText::Adopt(Connection& conn, sqlite3_stmt* r
 }
 
 void PreparedText::Keep(std::unique_ptr<Statement> st) noexcept {
-    if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || !st->stmt_) return;
+    if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || (!st->stmt_ && !raw_->IsServer())) return;
     st->GiveBack();
+    st->Close();  // a server's rows go now
     st->conn_.reset();
     st->ClearParams();
     st->rowsAffected_ = 0;
@@ -1441,7 +1463,11 @@ int Statement::ColumnIndex(const std::string& name) const {
 }
 
 ValueKind Statement::ColumnKind(int i) const {
-    if (rows_) return rows_->Get(row_, i).Kind();
+    if (rows_) {
+        ValueView v;
+        rows_->Read(row_, i, v);
+        return v.Kind;
+    }
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: return ValueKind::Integer;
     case SQLITE_FLOAT: return ValueKind::Float;
@@ -1451,22 +1477,43 @@ ValueKind Statement::ColumnKind(int i) const {
     }
 }
 
+void Statement::ColumnView(int i, ValueView& v) const {
+    if (rows_) {
+        rows_->Read(row_, i, v);
+        return;
+    }
+    v = ValueView();
+    v.Kind = ColumnKind(i);
+    switch (v.Kind) {
+    case ValueKind::Integer: v.Whole = sqlite3_column_int64(stmt_, i); break;
+    case ValueKind::Float: v.Number = sqlite3_column_double(stmt_, i); break;
+    case ValueKind::Text:
+        v.Text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        v.Length = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+        break;
+    default: break;
+    }
+}
+
 bool Statement::ColumnIsNull(int i) const {
-    if (rows_) return rows_->Get(row_, i).IsNull();
+    if (rows_) return ColumnKind(i) == ValueKind::Null;
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
 Value Statement::ColumnValue(int i) const { return rows_ ? rows_->Get(row_, i) : ReadColumn(stmt_, i); }
 double Statement::ColumnDouble(int i) const {
     if (rows_) {
-        const Value v = rows_->Get(row_, i);
-        return v.IsNumber() ? v.AsDouble() : 0;
+        ValueView v;
+        rows_->Read(row_, i, v);
+        return v.Kind == ValueKind::Integer || v.Kind == ValueKind::Float ? v.AsDouble() : 0;
     }
     return sqlite3_column_double(stmt_, i);
 }
 long long Statement::ColumnInt64(int i) const {
     if (rows_) {
-        const Value v = rows_->Get(row_, i);
-        return v.IsNumber() ? v.AsInt64() : 0;
+        ValueView v;
+        rows_->Read(row_, i, v);
+        if (v.Kind == ValueKind::Integer) return v.Whole;
+        return v.Kind == ValueKind::Float ? Value(v.Number).AsInt64() : 0;
     }
     return sqlite3_column_int64(stmt_, i);
 }

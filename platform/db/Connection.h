@@ -378,6 +378,8 @@ public:
     ValueKind ColumnKind(int i) const;
     bool ColumnIsNull(int i) const;
     Value ColumnValue(int i) const;
+    // The value ColumnValue gives, read in place (valid until the next row).
+    void ColumnView(int i, ValueView& v) const;
     double ColumnDouble(int i) const;
     long long ColumnInt64(int i) const;
     std::string ColumnText(int i) const;
@@ -439,7 +441,8 @@ public:
     // is the memo's, its caches and server functions are as they were, a
     // statement is idle and its result's columns are columns. Else nullptr.
     sqlite3_stmt* TakeIdle(Connection& conn, const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
-        if (raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_) return nullptr;
+        if (!pool_ || raw_ != &conn || conn_.expired() || !conn.FunctionsInSync() || generation_ != conn.poolGeneration_)
+            return nullptr;
         Connection::Pool& p = *pool_;
         if (p.Idle.empty() || p.Columns != columns || !columns) return nullptr;
         sqlite3_stmt* const st = p.Idle.back();

@@ -87,7 +87,9 @@ void Connection::ShareClock(pg::Link& link) {
     // the engine's clock, as the module's statements do: sent when its
     // second changes.
     const rtl::TDateTime now = SysDate();
-    link.ShareClock(std::llround(now * rtl::SecsPerDay), TimestampText(now));
+    const long long second = std::llround(now * rtl::SecsPerDay);
+    // Its text is made only when it is to be sent (every statement comes here).
+    if (!link.HasClock(second)) link.ShareClock(second, TimestampText(now));
 }
 
 pg::Link& Connection::ServerHelper() {

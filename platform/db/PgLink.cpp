@@ -3,6 +3,7 @@
 
 #include "platform/db/PqApi.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +59,68 @@ Blob ReadBytea(const char* t) {
     return b;
 }
 
-Value ReadNumber(const char* t) {
+// A whole number reads as an integer, as the embedded engine stores it.
+void SetNumber(double d, ValueView& v) {
+    if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
+        v.Kind = ValueKind::Integer;
+        v.Whole = static_cast<std::int64_t>(d);
+    } else {
+        v.Kind = ValueKind::Float;
+        v.Number = d;
+    }
+}
+
+// A number of the server as the embedded engine holds it: a whole one as
+// an integer, any other as a double.
+void ReadNumber(const char* t, ValueView& v) {
+    // Up to 18 digits with a point, below 2^53 without the point: the
+    // quotient of two doubles that hold their values exactly, so the one
+    // correctly rounded double that strtod gives too; anything else goes to strtod.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const char* p = t;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, after = 0;
+    bool point = false;
+    for (;; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 18) break;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++after;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (*p == '\0' && count > 0 && count <= 18) {
+        if (!point && count + (negative ? 1 : 0) < 16) {
+            v.Kind = ValueKind::Integer;
+            v.Whole = negative ? -static_cast<std::int64_t>(digits) : static_cast<std::int64_t>(digits);
+            return;
+        }
+        while (after > 0 && digits % 10 == 0) {
+            digits /= 10;
+            --after;
+        }
+        if (point && digits < (std::uint64_t(1) << 53)) {
+            const double d = static_cast<double>(digits) / kTens[after];
+            SetNumber(negative ? -d : d, v);
+            return;
+        }
+    }
     bool whole = true;
-    for (const char* p = t; *p; ++p)
-        if (*p == '.' || *p == 'e' || *p == 'E' || *p == 'N' || *p == 'I') whole = false;
-    if (whole && std::strlen(t) < 16) return Value(static_cast<std::int64_t>(std::strtoll(t, nullptr, 10)));
-    const double d = std::strtod(t, nullptr);
-    // A whole number reads as an integer, as the embedded engine stores it.
-    if (d == std::trunc(d) && std::fabs(d) < 9.0e15) return Value(static_cast<std::int64_t>(d));
-    return Value(d);
+    for (const char* q = t; *q; ++q)
+        if (*q == '.' || *q == 'e' || *q == 'E' || *q == 'N' || *q == 'I') whole = false;
+    if (whole && std::strlen(t) < 16) {
+        v.Kind = ValueKind::Integer;
+        v.Whole = static_cast<std::int64_t>(std::strtoll(t, nullptr, 10));
+        return;
+    }
+    SetNumber(std::strtod(t, nullptr), v);
 }
 
 // The ORA- code of a server error.
@@ -171,31 +225,50 @@ std::string Result::Text(int row, int col) const {
     return std::string(pg::Pq().PQgetvalue(r_, row, col), static_cast<size_t>(pg::Pq().PQgetlength(r_, row, col)));
 }
 
-Value Result::Get(int row, int col) const {
-    if (pg::Pq().PQgetisnull(r_, row, col)) return Value();
-    const char* t = pg::Pq().PQgetvalue(r_, row, col);
-    switch (pg::Pq().PQftype(r_, col)) {
+void Result::Read(int row, int col, ValueView& v) const {
+    const PqApi& pq = pg::Pq();
+    v = ValueView();
+    if (pq.PQgetisnull(r_, row, col)) return;
+    const char* t = pq.PQgetvalue(r_, row, col);
+    switch (pq.PQftype(r_, col)) {
     case kNumeric:
     case kInt2:
     case kInt4:
     case kInt8:
     case kFloat4:
-    case kFloat8: return ReadNumber(t);
-    case kBool: return Value(static_cast<std::int64_t>(t[0] == 't' ? 1 : 0));
+    case kFloat8: ReadNumber(t, v); return;
+    case kBool:
+        v.Kind = ValueKind::Integer;
+        v.Whole = t[0] == 't' ? 1 : 0;
+        return;
     case kDate:
     case kTimestamp:
-    case kTimestampTz: {
-        double d;
-        if (ReadTimestamp(t, d)) return Value(d);
-        return Value(std::string(t));
+    case kTimestampTz:
+        if (ReadTimestamp(t, v.Number)) {
+            v.Kind = ValueKind::Float;
+            return;
+        }
+        break;
+    case kBytea: v.Kind = ValueKind::Blob; return;
+    default: break;
     }
-    case kBytea: return Value(ReadBytea(t));
-    default: {
-        std::string s(t, static_cast<size_t>(pg::Pq().PQgetlength(r_, row, col)));
-        if (s.empty()) return Value();  // '' is NULL
-        return Value(std::move(s));
+    v.Length = static_cast<size_t>(pq.PQgetlength(r_, row, col));
+    if (v.Length == 0) return;  // '' is NULL
+    v.Kind = ValueKind::Text;
+    v.Text = t;
+}
+
+Value Result::Get(int row, int col) const {
+    ValueView v;
+    Read(row, col, v);
+    switch (v.Kind) {
+    case ValueKind::Null: return Value();
+    case ValueKind::Integer: return Value(v.Whole);
+    case ValueKind::Float: return Value(v.Number);
+    case ValueKind::Text: return Value(std::string(v.Text, v.Length));
+    case ValueKind::Blob: return Value(ReadBytea(pg::Pq().PQgetvalue(r_, row, col)));
     }
-    }
+    return Value();
 }
 
 // -------------------------------------------------------------------- Link
@@ -295,7 +368,7 @@ void Link::Exec(const std::string& sql) {
 }
 
 void Link::ShareClock(long long second, const std::string& text) {
-    if (clockShared_ && clockSecond_ == second) return;
+    if (HasClock(second)) return;
     const char* values[] = {text.c_str()};
     Check(pg::Pq().PQexecParams(conn_, "SELECT set_config('zepra.clock', $1, false)", 1, nullptr, values, nullptr, nullptr, 0),
           nullptr);
@@ -304,13 +377,6 @@ void Link::ShareClock(long long second, const std::string& text) {
 }
 
 namespace {
-
-struct Bound {
-    std::vector<unsigned> Types;
-    std::vector<std::string> Texts;
-    std::vector<const char*> Values;
-    std::vector<int> Lengths, Formats;
-};
 
 // Whether $n occurs in the text (a value the statement does not use has no type to infer).
 bool Uses(const std::string& sql, size_t n) {
@@ -322,41 +388,56 @@ bool Uses(const std::string& sql, size_t n) {
     return false;
 }
 
-void BindValues(const std::string& sql, const std::vector<Value>& params, Bound& b) {
+void SetWhole(std::string& text, long long v) {
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    text.assign(buf, end);
+}
+
+}  // namespace
+
+void Link::Bind(const std::string& sql, const std::vector<Value>& params) {
+    // The lists are the link's own, kept from run to run (no allocation
+    // when the values fit the room of the last ones).
+    Bound& b = bound_;
     const size_t n = params.size();
     b.Types.assign(n, 0);
-    b.Texts.assign(n, std::string());
+    b.Texts.resize(n);
     b.Values.assign(n, nullptr);
     b.Lengths.assign(n, 0);
     b.Formats.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const Value& v = params[i];
-        char buf[40];
+        std::string& text = b.Texts[i];
+        text.clear();
         switch (v.Kind()) {
         case ValueKind::Null:
             if (!Uses(sql, i + 1)) b.Types[i] = kText;
             break;
         case ValueKind::Integer:
-            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.AsInt64()));
-            b.Texts[i] = buf;
+            SetWhole(text, static_cast<long long>(v.AsInt64()));
             b.Types[i] = kNumeric;
             break;
         case ValueKind::Float: {
             const double d = v.AsDouble();
             // Whole numbers as integers; others to the 15 digits a NUMBER takes from a double.
-            if (d == std::trunc(d) && std::fabs(d) < 9.0e15) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
-            else std::snprintf(buf, sizeof buf, "%.15g", d);
-            b.Texts[i] = buf;
+            if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
+                SetWhole(text, static_cast<long long>(d));
+            } else {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.15g", d);
+                text = buf;
+            }
             b.Types[i] = kNumeric;
             break;
         }
         case ValueKind::Text:
-            if (!v.TextPtr()->empty()) b.Texts[i] = *v.TextPtr();  // '' is NULL
+            if (!v.TextPtr()->empty()) text = *v.TextPtr();  // '' is NULL
             b.Types[i] = v.TextPtr()->empty() && Uses(sql, i + 1) ? 0 : kText;
             break;
         case ValueKind::Blob:
             if (!v.AsBlob().empty()) {
-                b.Texts[i].assign(reinterpret_cast<const char*>(v.AsBlob().data()), v.AsBlob().size());
+                text.assign(reinterpret_cast<const char*>(v.AsBlob().data()), v.AsBlob().size());
                 b.Types[i] = kBytea;
                 b.Formats[i] = 1;
             }
@@ -373,31 +454,37 @@ void BindValues(const std::string& sql, const std::vector<Value>& params, Bound&
     }
 }
 
-}  // namespace
-
 Result Link::Run(const std::string& sql, const std::vector<Value>& params, const char* what) {
-    Bound b;
-    BindValues(sql, params, b);
-    std::string key = sql;
-    key += '\0';
-    for (unsigned t : b.Types) key += std::to_string(t) + ",";
-    auto it = prepared_.find(key);
-    if (it == prepared_.end()) {
-        if (prepared_.size() > 2000) ForgetPrepared();
-        std::string name = "zp" + std::to_string(++next_);
-        Check(pg::Pq().PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(b.Types.size()), b.Types.data()), what);
-        it = prepared_.emplace(std::move(key), std::move(name)).first;
+    Bind(sql, params);
+    const Bound& b = bound_;
+    // Found by the text, then by the values' types (found again without copying the text).
+    auto it = prepared_.find(sql);
+    const std::string* name = nullptr;
+    if (it != prepared_.end())
+        for (const auto& [types, n] : it->second)
+            if (types == b.Types) name = &n;
+    if (!name) {
+        if (preparedCount_ > 2000) {
+            ForgetPrepared();
+            it = prepared_.end();
+        }
+        std::string made = "zp" + std::to_string(++next_);
+        Check(pg::Pq().PQprepare(conn_, made.c_str(), sql.c_str(), static_cast<int>(b.Types.size()), b.Types.data()), what);
+        if (it == prepared_.end()) it = prepared_.try_emplace(sql).first;
+        it->second.emplace_back(b.Types, std::move(made));
+        ++preparedCount_;
+        name = &it->second.back().second;
     }
-    return Check(pg::Pq().PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), b.Values.data(), b.Lengths.data(),
-                                b.Formats.data(), 0),
+    return Check(pg::Pq().PQexecPrepared(conn_, name->c_str(), static_cast<int>(params.size()), b.Values.data(), b.Lengths.data(),
+                                         b.Formats.data(), 0),
                  what);
 }
 
 Result Link::RunOnce(const std::string& sql, const std::vector<Value>& params, const char* what) {
-    Bound b;
-    BindValues(sql, params, b);
+    Bind(sql, params);
+    const Bound& b = bound_;
     return Check(pg::Pq().PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.Types.data(), b.Values.data(),
-                              b.Lengths.data(), b.Formats.data(), 0),
+                                       b.Lengths.data(), b.Formats.data(), 0),
                  what);
 }
 
@@ -410,6 +497,7 @@ Result Link::Describe(const std::string& sql, int params) {
 void Link::ForgetPrepared() {
     if (prepared_.empty()) return;
     prepared_.clear();
+    preparedCount_ = 0;
     Result r(pg::Pq().PQexec(conn_, "DEALLOCATE ALL"));
 }
 

@@ -38,6 +38,8 @@ public:
     int Columns() const;
     bool IsNull(int row, int col) const;
     Value Get(int row, int col) const;
+    // The value as Get reads it, in place (see ValueView).
+    void Read(int row, int col, ValueView& v) const;
     std::string Text(int row, int col) const;
     unsigned Type(int col) const;
     int Modifier(int col) const;
@@ -82,12 +84,25 @@ public:
     // 'YYYY-MM-DD HH24:MI:SS') unless it holds that second already. A failed
     // statement or a rollback may undo it: it is sent again after one.
     void ShareClock(long long second, const std::string& text);
+    // Whether the session holds that second already (ShareClock would send nothing).
+    bool HasClock(long long second) const { return clockShared_ && clockSecond_ == second; }
 
 private:
     [[noreturn]] void Fail(pg_result* r, const char* what);
     Result Check(pg_result* r, const char* what);
+    // The values of params as libpq takes them, in bound_.
+    void Bind(const std::string& sql, const std::vector<Value>& params);
+    struct Bound {
+        std::vector<unsigned> Types;
+        std::vector<std::string> Texts;
+        std::vector<const char*> Values;
+        std::vector<int> Lengths, Formats;
+    };
     pg_conn* conn_ = nullptr;
-    std::unordered_map<std::string, std::string> prepared_;  // text + types -> statement name
+    Bound bound_;
+    // text -> (value types, statement name) of the statements prepared on the session
+    std::unordered_map<std::string, std::vector<std::pair<std::vector<unsigned>, std::string>>> prepared_;
+    size_t preparedCount_ = 0;
     unsigned next_ = 0;
     bool clockShared_ = false;
     long long clockSecond_ = 0;

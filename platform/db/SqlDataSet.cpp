@@ -614,30 +614,32 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
 }
 
 void TSQLDataSet::ReadRowValues(const Statement& st) {
-    // A row of a server's result: each value as the embedded engine would hand it over.
+    // A row of a server's result: each value as the embedded engine would
+    // hand it over, read in place where it is a null, a number or a text.
     TRowWriter row = BeginRow();
     try {
         for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
         for (const TColumnRead& read : fetchReads_) {
-            const Value v = st.ColumnValue(read.Column);
+            ValueView v;
+            st.ColumnView(read.Column, v);
             // The common cases as ReadRow takes them: a null, a number read as a number, a text as a text.
-            if (v.IsNull()) {
+            if (v.Kind == ValueKind::Null) {
                 row.Set(read.Slot, 0, TCellRow::kNull);
                 continue;
             }
-            if (read.Reader == static_cast<int>(TReader::Float) && v.IsNumber()) {
+            const bool number = v.Kind == ValueKind::Integer || v.Kind == ValueKind::Float;
+            if (read.Reader == static_cast<int>(TReader::Float) && number) {
                 row.SetDouble(read.Slot, v.AsDouble());
                 continue;
             }
-            if (read.Reader == static_cast<int>(TReader::Text) && v.Kind() == ValueKind::Text) {
+            if (read.Reader == static_cast<int>(TReader::Text) && v.Kind == ValueKind::Text) {
                 std::uint8_t code;
-                const std::string& t = *v.TextPtr();
-                const std::uint64_t bits = TextValue(t.data(), t.size(), code);
+                const std::uint64_t bits = TextValue(v.Text, v.Length, code);
                 row.Set(read.Slot, bits, code);
                 continue;
             }
             TCell cell;
-            ReadCellValue(v, read.Reader, cell);
+            ReadCellValue(st.ColumnValue(read.Column), read.Reader, cell);
             const std::uint8_t code = TCellRow::CodeOf(cell);
             row.Set(read.Slot, TCellRow::Bits(cell, code), code);
         }

@@ -46,6 +46,19 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string, Blob> data_;
 };
 
+// A value of a result read in place, as a Value of it would hold it: a
+// number parsed (Whole for an Integer, Number for a Float), a text pointing
+// into the result (valid while the result is). A blob is not read this way
+// (Kind Blob: its Value is read instead).
+struct ValueView {
+    ValueKind Kind = ValueKind::Null;
+    std::int64_t Whole = 0;
+    double Number = 0;
+    const char* Text = nullptr;
+    size_t Length = 0;
+    double AsDouble() const { return Kind == ValueKind::Integer ? static_cast<double>(Whole) : Number; }
+};
+
 // Number to text the way Oracle prints a NUMBER without a format: no
 // exponent, no trailing zeros, no zero before the decimal point (".5").
 std::string OracleNumberText(double v);

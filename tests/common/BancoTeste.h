@@ -1,6 +1,7 @@
-// Fixture of the common module's database tests: a demo database file as
-// the host's session, bound to a fresh data module the way
-// DBSync binds it, and a temporary folder standing for the host's folder.
+// Fixture of the common module's database tests: a demo database file (on
+// the PostgreSQL test cluster when the tests run on the server) as the
+// host's session, bound to a fresh data module the way DBSync binds it, and
+// a temporary folder standing for the host's folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/db/Servers.h"
 #include "server/Database.h"
 #include "tests/db/DbTestUtil.h"
+#include "tests/server/SuiteDatabase.h"
 
 namespace zepratest {
 
@@ -34,9 +36,13 @@ protected:
         std::filesystem::remove_all(pasta_);
         std::filesystem::create_directories(pasta_);
         DefinePastaAplicacao(pasta_.string());
-        // A database file, as the host's: its sessions work in WAL mode.
-        server::CreateDatabase((pasta_ / "demo.db").string(), true);
-        conn_ = server::Open((pasta_ / "demo.db").string());
+        if (dbtest::OnServer()) {
+            conn_ = servertest::OpenDatabase(true);
+        } else {
+            // A database file, as the host's: its sessions work in WAL mode.
+            server::CreateDatabase((pasta_ / "demo.db").string(), true);
+            conn_ = server::Open((pasta_ / "demo.db").string());
+        }
         conn_->SetClock(dbtest::TestNow);
     }
     void TearDown() override {

@@ -26,6 +26,10 @@ const std::vector<Case>& Corpus() {
          {{"1", "20"}}, {"Costela"}},
         {"number bind against text column", "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :COD",
          {{"COD", 10.0}}, {"PICANHA KG"}},
+        {"number binds against text column in IN and BETWEEN",
+         "SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE CODIGO_PRODUTO IN (:A, :B) AND CODIGO_PRODUTO BETWEEN :A AND :B "
+         "AND :A <= CODIGO_PRODUTO ORDER BY 1",
+         {{"A", 10.0}, {"B", 20.0}}, {"COSTELA KG", "PICANHA KG"}},
         {"package function without parentheses", "select ZEPRA.PKG_ZEPRA.Get_Empresa EMPRESA from dual", {}, {"1"}},
         {"package function with parentheses", "select zepra.pkg_zepra.get_empresa() e from DUAL", {}, {"1"}},
         {"package function with a positional bind", "select zepra.pkg_erro.mensagem_erro(:1) mensagem from dual",
@@ -38,7 +42,9 @@ const std::vector<Case>& Corpus() {
         {"schema.table.column", "SELECT ZEPRA_MAT.MATERIAL.NOME FROM ZEPRA_MAT.MATERIAL WHERE ZEPRA_MAT.MATERIAL.CODIGO_MATERIAL = 30",
          {}, {"Osso"}},
         {"table name as qualifier", "SELECT MATERIAL.NOME FROM ZEPRA_MAT.MATERIAL WHERE MATERIAL.CODIGO_MATERIAL = 30", {}, {"Osso"}},
-        {"ROWID", "SELECT COUNT(*) FROM ZEPRA_MAT.MATERIAL M WHERE M.ROWID IS NOT NULL AND ROWID > 0", {}, {"4"}},
+        // A ROWID is a row's own address (not a number): one of its own for each row.
+        {"ROWID", "SELECT COUNT(DISTINCT ROWID) FROM ZEPRA_MAT.MATERIAL M WHERE M.ROWID IS NOT NULL AND ROWID = M.ROWID", {},
+         {"4"}},
 
         // Values
         {"empty text is NULL",
@@ -81,6 +87,9 @@ const std::vector<Case>& Corpus() {
          {"16/01/2024 00:00:00|0.4375"}},
         {"DATE literal and date difference", "select DATE '2024-01-20' - TO_DATE('15/01/2024', 'DD/MM/YYYY') dias from dual", {},
          {"5"}},
+        {"DATE literal as a value", "select DATE '2024-01-20' d, DATE '2024-01-20' + 1 e, "
+         "(select count(*) from zepra_mat.nota_entrada where data_emissao >= DATE '2024-01-15') n from dual", {},
+         {"20/01/2024 00:00:00|21/01/2024 00:00:00|1"}},
 
         // Functions
         {"number formats",

@@ -454,6 +454,12 @@ TEST_F(EngineTest, JoinsBesideAListedTableSeeTheTablesBeforeThem) {
          "RIGHT JOIN ZEPRA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA "
          "AND N.CODIGO_EMPRESA = 2 WHERE ES.UF = 'SP' ORDER BY 2",
          {"SP|PROPRIO|", "SP|TRANSLOG|102"}},
+        {"(+) onto the first table and onto the second",
+         "SELECT M.CODIGO_MATERIAL, P.DESCRICAO, C.CODIGO_NCM, C2.CODIGO_CLASSIFICACAO FROM ZEPRA_MAT.MATERIAL M, "
+         "ZEPRA_VEN.PRODUTO P, ZEPRA_FIS.CLASSIFICACAO_FISCAL C, ZEPRA_FIS.CLASSIFICACAO_FISCAL C2 "
+         "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.ID_CLASSIFICACAO_FISCAL(+) = M.ID_CLASSIFICACAO_FISCAL "
+         "AND C2.ID_CLASSIFICACAO_FISCAL(+) = P.ID_CLASSIFICACAO_FISCAL ORDER BY 1",
+         {"10|PICANHA KG|02013000|A1", "20|COSTELA KG|16010000|"}},
     };
     for (const auto& c : cases) {
         try {
@@ -633,6 +639,38 @@ TEST_F(EngineTest, DeleteActionsOfReferences) {
     db_->Execute("DELETE ZEPRA_PCP.FICHA WHERE ID = 1");
     EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_PCP.ITEM"), std::vector<std::string>{"0"});
     EXPECT_EQ(Rows(*db_, "SELECT NVL(TO_CHAR(ID_ITEM), '-') FROM ZEPRA_PCP.NOTA"), std::vector<std::string>{"-"});
+}
+
+// A bind tested for NULL, as the screens' DECODE(:X, NULL, 0, :X) does,
+// whether it holds NULL, a number or a text.
+TEST_F(EngineTest, ABindTestedForNullTakesAnyValue) {
+    const struct {
+        db::Value X;
+        std::string Decode, Tested;
+    } cases[] = {
+        {db::Value(), "0", "1|1"},
+        {db::Value(7), "7", "0|0"},
+        {db::Value("12"), "12", "0|0"},
+        {db::Value(""), "0", "1|1"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.X.IsNull() ? "NULL" : c.X.AsText();
+        EXPECT_EQ(Rows(*db_, "SELECT DECODE(:X, NULL, 0, :X) FROM DUAL", {{"X", c.X}}), std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT CASE WHEN :X IS NULL THEN 1 ELSE 0 END, DECODE(1, 1, NVL2(:X, 0, 1)) FROM DUAL",
+                       {{"X", c.X}}),
+                  std::vector<std::string>{c.Tested})
+            << what;
+        db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = DECODE(:X, NULL, 0, :X) WHERE SEQUENCIAL_PRODUTO = 1",
+                     {{"X", c.X}});
+        EXPECT_EQ(Rows(*db_, "SELECT ID_CLASSIFICACAO_FISCAL FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+                  std::vector<std::string>{c.Decode})
+            << what;
+        EXPECT_EQ(Rows(*db_, "SELECT COUNT(*) FROM ZEPRA_VEN.PRODUTO WHERE :X IS NULL OR SEQUENCIAL_PRODUTO = :X",
+                       {{"X", c.X}}).size(),
+                  1u)
+            << what;
+    }
 }
 
 TEST_F(EngineTest, BlobsRoundTrip) {

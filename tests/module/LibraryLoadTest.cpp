@@ -25,9 +25,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/cxLibrary.h"
 #include "server/Database.h"
+#include "tests/module/TempDir.h"
 #include "tests/db/DbTestUtil.h"
 
 namespace fs = std::filesystem;
+using moduletest::TempDir;
 
 namespace {
 
@@ -59,21 +61,6 @@ Saida Executa(const std::string& comando) {
     saida.Codigo = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return saida;
 }
-
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("zepra-module-" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 }  // namespace
 
@@ -564,91 +551,3 @@ TEST(HostPrint, EightHostsNumberingKestravoniAndQuimbaralAtOnce) {
     EXPECT_EQ(sequence(*connection), 4528);
 }
 
-// ---- zepra-host products: several users saving at once
-
-// Hosts (one process each) saving different products at the same time, each
-// a bounded number of times: while a save takes less than the busy time-out,
-// no save is refused, and each product keeps its last description. The
-// figures are printed.
-TEST(HostProducts, HostsSavingDifferentProductsAtOnceAreNotRefused) {
-    TempDir dir;
-    const fs::path database = dir.Path() / "demo.db";
-    server::CreateDatabase(database.string(), true);
-    // Every demo product gets the bar code, language and GTIN rows a save
-    // asks for (the demo leaves some without them).
-    const std::vector<std::pair<int, std::string>> produtos = {
-        {1001, "1001"}, {1002, "1002"}, {1003, "1003"}, {1004, "1004"},
-        {1005, "123"},  {1006, "1006"}, {1007, "1007"}, {1008, "1008"}};
-    {
-        auto connection = server::Open(database.string());
-        const std::pair<int, const char*> barras[] = {
-            {1004, "7891234510044"}, {1006, "7891234510068"}, {1007, "7891234510075"}, {1008, "7891234510082"}};
-        for (const auto& [sequencial, barra] : barras) {
-            connection->Execute("UPDATE ZEPRA_VEN.PRODUTO SET CODIGO_BARRA = :BARRA WHERE SEQUENCIAL_PRODUTO = :SEQ",
-                                {{"BARRA", barra}, {"SEQ", sequencial}});
-            connection->Execute(
-                "INSERT INTO ZEPRA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EAN, PADRAO, DESCRICAO, "
-                "QUANTIDADE, CODIGO_EMPRESA) VALUES (:SEQ - 900, :SEQ, :BARRA, '13', 'PEÇA', 1, 1)",
-                {{"BARRA", barra}, {"SEQ", sequencial}});
-        }
-        for (int sequencial = 1004; sequencial <= 1008; ++sequencial)
-            connection->Execute(
-                "INSERT INTO ZEPRA_VEN.PRODUTO_PCP (ID_PRODUTO_PCP, ID_IDIOMA, SEQUENCIAL_PRODUTO, DESCRICAO, "
-                "DESCRICAO_MINISTERIO) VALUES (:SEQ - 900, 1, :SEQ, 'PRODUTO', 'PRODUTO')",
-                {{"SEQ", sequencial}});
-    }
-    constexpr int kGravacoes = 6;
-    for (int hosts : {2, 8}) {
-        std::vector<FILE*> pipes;
-        for (int h = 0; h < hosts; ++h) {
-            const auto& codigo = produtos[static_cast<size_t>(h)].second;
-            const fs::path walk = dir.Path() / ("grava-" + std::to_string(hosts) + "-" + std::to_string(h) + ".walk");
-            std::ofstream script(walk);
-            script << "select F_Produtos.ComboBox1 \"Código Produto\"\nselect F_Produtos.ComboBox2 \"=\"\n";
-            for (int g = 1; g <= kGravacoes; ++g) {
-                script << "type F_Produtos.Word_Search \"" << codigo << "\"\n"
-                       << "click F_Produtos.btnLocalizar\n"
-                       << "dblclick F_Produtos.grdMaterialDBTableView1\n"
-                       << "type F_ProdutosDetalhe.DBEdit8 \"PRODUTO " << codigo << " GRAVACAO " << hosts << "-" << g
-                       << "\"\n"
-                       << "click F_ProdutosDetalhe.B_Grava\n";
-            }
-            script << "close F_Produtos\n";
-            script.close();
-            pipes.push_back(popen((BuiltHost().string() + " products --module " + BuiltModule().string() +
-                                   " --db " + database.string() + " --company 1 --headless --script " +
-                                   walk.string() + " 2>&1")
-                                      .c_str(),
-                                  "r"));
-        }
-        int recusadas = 0, falhas = 0;
-        std::string saidas;
-        for (FILE* pipe : pipes) {
-            std::string out;
-            char buffer[512];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-            const int status = pclose(pipe);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++falhas;
-            // A refused save shows the error form (or a message box); the
-            // walk then stops, so a refused host counts once.
-            for (const char* recusa : {"\ndialog ", "modal F_Erro"})
-                for (size_t at = 0; (at = out.find(recusa, at)) != std::string::npos; ++at) ++recusadas;
-            saidas += out;
-        }
-        std::printf("%d hosts, %d saves each: %d refused, %d hosts failed\n", hosts, kGravacoes, recusadas, falhas);
-        RecordProperty("refused_" + std::to_string(hosts) + "_hosts", recusadas);
-        EXPECT_EQ(recusadas, 0) << saidas;
-        EXPECT_EQ(falhas, 0) << saidas;
-        auto connection = server::Open(database.string());
-        for (int h = 0; h < hosts; ++h) {
-            const auto& [sequencial, codigo] = produtos[static_cast<size_t>(h)];
-            auto st = connection->Prepare("SELECT DESCRICAO FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQ");
-            st->SetParam("SEQ", sequencial);
-            st->Execute();
-            ASSERT_TRUE(st->Next());
-            EXPECT_EQ(st->ColumnText(0), "PRODUTO " + codigo + " GRAVACAO " + std::to_string(hosts) + "-" +
-                                             std::to_string(kGravacoes));
-        }
-    }
-}

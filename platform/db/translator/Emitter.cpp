@@ -283,6 +283,12 @@ void Emitter::Write(const Expr& e, std::string& out) {
         return;
     case ExprKind::Function: {
         if (pg_ && PgFunction(e, out)) return;
+        if (!pg_ && e.Parts.size() == 1 && e.Parts[0].Name == "ORA_AS_DATE" && e.Args.size() == 1 &&
+            e.Args[0]->Kind == ExprKind::Literal && e.Args[0]->Lit == LiteralType::Number) {
+            // A date literal: the embedded engine's date is its day number.
+            Write(*e.Args[0], out);
+            return;
+        }
         for (size_t i = 0; i < e.Parts.size(); ++i) {
             if (i) out += '.';
             if (e.Parts[i].Quoted) AppendQuoted(e.Parts[i].Name, out);
@@ -394,32 +400,33 @@ void Emitter::Write(const Expr& e, std::string& out) {
         // Comparisons take operands that bind more tightly than any comparison.
         const int left = level == kCompare ? kCompare + 1 : level;
         const bool compared = spots_ && IsComparison(e.Text);
+        const bool textBinds = pg_ && IsComparison(e.Text);
         if (compared) comparand_ = &Unwrapped(*e.Args[0]);
-        Operand(*e.Args[0], left, out);
+        if (!textBinds || !PgTextBind(*e.Args[0], *e.Args[1], out)) Operand(*e.Args[0], left, out);
         out += ' ';
         out += e.Text;
         out += ' ';
         if (compared) comparand_ = &Unwrapped(*e.Args[1]);
-        Operand(*e.Args[1], level + 1, out);
+        if (!textBinds || !PgTextBind(*e.Args[1], *e.Args[0], out)) Operand(*e.Args[1], level + 1, out);
         if (compared) comparand_ = nullptr;
         return;
     }
     case ExprKind::Between:
-        Operand(*e.Args[0], kAdd, out);
+        if (!pg_ || !PgTextBind(*e.Args[0], *e.Args[1], out)) Operand(*e.Args[0], kAdd, out);
         out += e.Negated ? " NOT BETWEEN " : " BETWEEN ";
-        Operand(*e.Args[1], kAdd, out);
+        if (!pg_ || !PgTextBind(*e.Args[1], *e.Args[0], out)) Operand(*e.Args[1], kAdd, out);
         out += " AND ";
-        Operand(*e.Args[2], kAdd, out);
+        if (!pg_ || !PgTextBind(*e.Args[2], *e.Args[0], out)) Operand(*e.Args[2], kAdd, out);
         return;
     case ExprKind::In:
-        Operand(*e.Args[0], kAdd, out);
+        if (!pg_ || e.Sub || e.Args.size() < 2 || !PgTextBind(*e.Args[0], *e.Args[1], out)) Operand(*e.Args[0], kAdd, out);
         out += e.Negated ? " NOT IN (" : " IN (";
         if (e.Sub) {
             WriteQuery(*e.Sub, out);
         } else {
             for (size_t i = 1; i < e.Args.size(); ++i) {
                 if (i > 1) out += ", ";
-                Write(*e.Args[i], out);
+                if (!pg_ || !PgTextBind(*e.Args[i], *e.Args[0], out)) Write(*e.Args[i], out);
             }
         }
         out += ')';
@@ -434,12 +441,12 @@ void Emitter::Write(const Expr& e, std::string& out) {
         }
         return;
     case ExprKind::IsNull:
-        if (pg_ && e.Args[0]->Kind == ExprKind::Bind) {
+        if (pg_ && Unwrapped(*e.Args[0]).Kind == ExprKind::Bind) {
             // The server gives a bind its type from its first use, and a NULL
             // test gives none: the bind reads as a text there (NULL, '' and
             // any value keep their NULL-ness), which its other uses convert.
             out += "CAST(";
-            PgBind(*e.Args[0], out);
+            PgBind(Unwrapped(*e.Args[0]), out);
             out += " AS text)";
         } else {
             Operand(*e.Args[0], kAdd, out);

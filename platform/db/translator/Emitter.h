@@ -83,6 +83,8 @@ private:
     bool PgFunction(const Expr& e, std::string& out);
     void PgRaw(const Expr& e, std::string& out);
     void PgBind(const Expr& e, std::string& out);
+    // Writes x as a text when it is a bind compared with a text; false when it is not.
+    bool PgTextBind(const Expr& x, const Expr& other, std::string& out);
     void WriteLimit(const Expr& e, std::string& out);
     static bool Aggregated(const SelectCore& c);
 };

@@ -422,6 +422,12 @@ private:
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.1f", v);
             ep = Expr::MakeLiteral(LiteralType::Number, buf);
+            // A date: its day number as a DATE, so that its arithmetic and
+            // its column are a date's (the embedded engine writes the bare
+            // number, the server the constant date it folds).
+            std::vector<ExprPtr> args;
+            args.push_back(std::move(ep));
+            ep = Expr::MakeCall("ORA_AS_DATE", std::move(args));
             return;
         }
         if (auto r = cat_.FindRoutine(name)) {
