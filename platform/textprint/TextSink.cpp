@@ -3,15 +3,29 @@
 #include "platform/textprint/TextSink.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "platform/rtl/Text.h"
 
 namespace textprint {
 
+namespace {
+
+// The line without its trailing blanks; a line is mostly blanks, passed
+// over eight at a time.
+std::string_view SemBrancosFinais(const std::string& linha) {
+    std::size_t fim = linha.size();
+    while (fim >= 8 && std::memcmp(linha.data() + fim - 8, "        ", 8) == 0) fim -= 8;
+    while (fim > 0 && linha[fim - 1] == ' ') --fim;
+    return std::string_view(linha.data(), fim);
+}
+
+}  // namespace
+
 std::string TPaginaTexto::Linha(int n) const {
     if (n < 1 || n > static_cast<int>(Linhas.size())) return {};
-    const std::string& linha = Linhas[static_cast<std::size_t>(n - 1)];
-    return linha.substr(0, linha.find_last_not_of(' ') + 1);
+    return std::string(SemBrancosFinais(Linhas[static_cast<std::size_t>(n - 1)]));
 }
 
 TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina) {
@@ -66,8 +80,8 @@ std::string TTextSink::Texto() const {
     std::string texto;
     for (std::size_t p = 0; p < paginas_.size(); ++p) {
         if (p > 0) texto += '\f';
-        for (int n = 1; n <= static_cast<int>(paginas_[p].Linhas.size()); ++n) {
-            texto += paginas_[p].Linha(n);
+        for (const std::string& linha : paginas_[p].Linhas) {
+            texto += SemBrancosFinais(linha);
             texto += '\n';
         }
     }
