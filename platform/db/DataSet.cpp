@@ -1049,11 +1049,20 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     std::vector<std::unique_ptr<TField>> old = std::move(retired_);
     retired_.clear();
     fields_.clear();
+    // The folded hashes of the names given so far: a name whose hash is not
+    // among them is no second one, and needs no search of the fields.
+    std::vector<uint64_t> given;
+    given.reserve(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         const TColumnDef& col = columns[c];
         std::string name = col.Name;
         // A second column of the same name gets "_1", "_2" ... as the platform named it.
-        for (int n = 1; FindField(name); ++n) name = col.Name + "_" + std::to_string(n);
+        uint64_t h = FoldedHash(name);
+        if (std::find(given.begin(), given.end(), h) != given.end()) {
+            for (int n = 1; FindField(name); ++n) name = col.Name + "_" + std::to_string(n);
+            h = FoldedHash(name);
+        }
+        given.push_back(h);
         TFieldType type = col.Type;
         int size = col.Size;
         auto o = typeOverrides_.empty() ? typeOverrides_.end() : typeOverrides_.find(rtl::UpperCase(name));

@@ -5,6 +5,7 @@
 // rounding is half away from zero on the digits a person would read.
 #include "platform/rtl/Format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,11 @@ Decimal FromDouble(double v, int precision = 15) {
     if (precision < 1) precision = 1;
     if (precision > 17) precision = 17;
     d.Negative = std::signbit(v);
+    // As printf's "%.*e" writes it, by the shorter road of to_chars.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(v));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific,
+                                       precision - 1);
+    *written.ptr = '\0';
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') d.Digits += *p;

@@ -3,6 +3,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
@@ -181,10 +182,20 @@ std::string TStrings::Text() const {
 void TStrings::SetText(const std::string& text) {
     BeginUpdate();
     Clear();
+    // Lines end at LF, CR or CR LF; each kind of break is found by memchr
+    // (long texts, such as a print's statements, have hundreds of lines).
+    const std::size_t n = text.size();
+    auto next = [&](char c, std::size_t from) {
+        const void* p = std::memchr(text.data() + from, c, n - from);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : n;
+    };
+    std::size_t lf = next('\n', 0), cr = next('\r', 0);
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < n) {
         std::size_t start = i;
-        while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+        if (lf < i) lf = next('\n', i);
+        if (cr < i) cr = next('\r', i);
+        i = std::min(lf, cr);
         Add(text.substr(start, i - start));
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;

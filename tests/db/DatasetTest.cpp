@@ -337,6 +337,49 @@ TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
     EXPECT_NE(ErrorOf([&] { Rows(byText); }).find(procedure), std::string::npos);
 }
 
+// New queries of one text (a print makes its queries again for every
+// invoice): two open at once each read their own rows, one made after them
+// reads its own binds, and after DDL a new one reads the table as it is now.
+TEST_F(DatasetTest, NewQueriesOfOneTextReadTheirOwnRows) {
+    const std::string sql =
+        "SELECT CODIGO_MATERIAL FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL >= :DESDE ORDER BY CODIGO_MATERIAL";
+    auto make = [&](int from, const std::string& name) {
+        TQuery* q = Query(sql, name);
+        q->ParamByName("DESDE")->SetAsInteger(from);
+        q->Open();
+        return q;
+    };
+    TQuery* a = make(10, "Q_A");
+    TQuery* b = make(20, "Q_B");
+    std::vector<int> readA, readB;
+    while (!a->Eof() || !b->Eof()) {
+        for (auto [q, read] : {std::pair{a, &readA}, std::pair{b, &readB}}) {
+            if (q->Eof()) continue;
+            read->push_back(q->Fields(0)->AsInteger());
+            q->Next();
+        }
+    }
+    EXPECT_EQ(readA, (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(readB, (std::vector<int>{20, 30, 40}));
+    a->Free();
+    b->Free();
+    TQuery* c = make(40, "Q_C");
+    EXPECT_EQ(c->RecordCount(), 1);
+    EXPECT_EQ(c->Fields(0)->AsInteger(), 40);
+    c->Free();
+
+    const std::string all = "SELECT * FROM ZEPRA_MAT.ESTADO";
+    TQuery* before = Query(all, "Q_Before");
+    before->Open();
+    const int columns = before->FieldCount();
+    before->Free();
+    conn_->Execute("ALTER TABLE ZEPRA_MAT.ESTADO ADD (OBSERVACAO VARCHAR2(20))");
+    TQuery* after = Query(all, "Q_After");
+    after->Open();
+    EXPECT_EQ(after->FieldCount(), columns + 1);
+    EXPECT_NE(after->FindField("OBSERVACAO"), nullptr);
+}
+
 TEST_F(DatasetTest, FieldTypesFollowTheDeclaredColumnTypes) {
     conn_->Execute(
         "CREATE TABLE ZEPRA.TIPOS (N NUMBER(10), V NUMBER(15,2), S VARCHAR2(40), C CHAR(1), W NVARCHAR2(10), D DATE, "

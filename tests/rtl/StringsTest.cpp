@@ -51,6 +51,8 @@ TEST(TStringList, Text) {
     EXPECT_EQ(list.Text(), "a\nb\n");
     list.SetText("x\r\ny\nz\r\r\n");
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"x", "y", "z", ""}));
+    list.SetText("p\rq\n\nr");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"p", "q", "", "r"}));
     list.SetText("");
     EXPECT_EQ(list.Count(), 0);
 }

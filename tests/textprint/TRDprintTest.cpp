@@ -384,6 +384,30 @@ TEST(PaginaTextoTest, OverlappingTextsKeepWhatThePaperShows) {
     }
 }
 
+// Every line of a text page is as wide as the page (or as the text past its
+// last column), blank where nothing is printed; Linha and the sink's text
+// leave the trailing blanks out.
+TEST(PaginaTextoTest, LinesArePaddedToThePageAndReadWithoutTrailingBlanks) {
+    TConfigPagina config{4, 20, Seis, S10cpp, {}};
+    TPagina pagina;
+    pagina.Textos.push_back(TTextoPagina{1, 3, "ab c", {}});
+    pagina.Textos.push_back(TTextoPagina{3, 18, "fim do texto", {}});
+    pagina.Textos.push_back(TTextoPagina{4, 1, "ção          ", {}});
+    const TPaginaTexto texto = PaginaTexto(config, pagina);
+    const std::vector<std::string> linhas = {"  ab c" + std::string(14, ' '), std::string(20, ' '),
+                                             std::string(17, ' ') + "fim do texto", "ção" + std::string(17, ' ')};
+    EXPECT_EQ(texto.Linhas, linhas);
+    const std::vector<std::string> lidas = {"  ab c", "", std::string(17, ' ') + "fim do texto", "ção"};
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(texto.Linha(n), lidas[static_cast<std::size_t>(n - 1)]);
+    TTextSink sink;
+    TRelatorio relatorio;
+    relatorio.Config = config;
+    relatorio.Paginas = {pagina, pagina};
+    sink.Output(relatorio);
+    const std::string pagina1 = "  ab c\n\n" + std::string(17, ' ') + "fim do texto\nção\n";
+    EXPECT_EQ(sink.Texto(), pagina1 + "\f" + pagina1);
+}
+
 TEST(ResolveEstiloTest, SetsWithoutPitchTakeTheDefaults) {
     TConfigPagina config;
     config.Fonte = S20cpp;

@@ -787,10 +787,12 @@ void Emitter::WriteLimit(const Expr& e, std::string& out) {
         return;
     }
     // The server takes a whole number of rows (a bound value arrives as a
-    // NUMBER); -1 is no limit, which the server writes as NULL.
-    out += "NULLIF(CAST(floor(";
+    // NUMBER); -1 is no limit, which the server writes as NULL. The bound is
+    // floored as a numeric: a double's floor of the largest count does not
+    // fit a bigint again.
+    out += "NULLIF(CAST(floor(CAST(";
     Write(e, out);
-    out += ") AS bigint), -1)";
+    out += " AS numeric)) AS bigint), -1)";
 }
 
 std::string Emitter::Dml(const Statement& st) {
