@@ -23,8 +23,6 @@ constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, 
                    kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
                    kTimestampTz = 1184, kNumeric = 1700;
 
-int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
 // "2024-01-15 08:00:00[.ffffff]" (or a date alone) as a day number; false when it is not one.
 bool ReadTimestamp(const char* t, double& out) {
     int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;

@@ -182,17 +182,18 @@ void Emitter::Order(const std::vector<OrderItem>& items, std::string& out) {
     }
 }
 
+const Expr& Unwrapped(const Expr& e) {
+    const Expr* x = &e;
+    while (x->Kind == ExprKind::List && x->Args.size() == 1) x = x->Args[0].get();
+    return *x;
+}
+
 namespace {
 
 // SQLite's binding strength of an expression's top operator; 10 for a
 // primary (literal, column, call, CASE, parenthesised subquery).
 enum Level { kRaw = 0, kOr = 1, kAnd = 2, kNot = 3, kCompare = 4, kAdd = 6, kMul = 7, kConcat = 8, kSign = 9, kPrimary = 10 };
 
-const Expr& Unwrapped(const Expr& e) {
-    const Expr* x = &e;
-    while (x->Kind == ExprKind::List && x->Args.size() == 1) x = x->Args[0].get();
-    return *x;
-}
 
 int BinaryLevel(const std::string& op) {
     if (op == "OR") return kOr;
@@ -445,9 +446,7 @@ void Emitter::Write(const Expr& e, std::string& out) {
             // The server gives a bind its type from its first use, and a NULL
             // test gives none: the bind reads as a text there (NULL, '' and
             // any value keep their NULL-ness), which its other uses convert.
-            out += "CAST(";
-            PgBind(Unwrapped(*e.Args[0]), out);
-            out += " AS text)";
+            PgBindAsText(Unwrapped(*e.Args[0]), out);
         } else {
             Operand(*e.Args[0], kAdd, out);
         }

@@ -85,8 +85,13 @@ private:
     void PgBind(const Expr& e, std::string& out);
     // Writes x as a text when it is a bind compared with a text; false when it is not.
     bool PgTextBind(const Expr& x, const Expr& other, std::string& out);
+    // A bind read as a text on the server.
+    void PgBindAsText(const Expr& bind, std::string& out);
     void WriteLimit(const Expr& e, std::string& out);
     static bool Aggregated(const SelectCore& c);
 };
+
+// e without the parentheses around it.
+const Expr& Unwrapped(const Expr& e);
 
 }  // namespace db::ora

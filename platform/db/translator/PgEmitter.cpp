@@ -39,13 +39,16 @@ bool Emitter::PgTextBind(const Expr& x, const Expr& other, std::string& out) {
     // A bind compared with a character value compares as a text, as on the
     // embedded engine: a whole number bound against a code column matches
     // its text (10 matches '10'); the server has no number = text operator.
-    const Expr* b = &x;
-    while (b->Kind == ExprKind::List && b->Args.size() == 1) b = b->Args[0].get();
-    if (b->Kind != ExprKind::Bind || (other.Type != TypeClass::Text && other.Type != TypeClass::Char)) return false;
-    out += "CAST(";
-    PgBind(*b, out);
-    out += " AS text)";
+    const Expr& b = Unwrapped(x);
+    if (b.Kind != ExprKind::Bind || (other.Type != TypeClass::Text && other.Type != TypeClass::Char)) return false;
+    PgBindAsText(b, out);
     return true;
+}
+
+void Emitter::PgBindAsText(const Expr& bind, std::string& out) {
+    out += "CAST(";
+    PgBind(bind, out);
+    out += " AS text)";
 }
 
 bool Emitter::PgFunction(const Expr& e, std::string& out) {
