@@ -61,6 +61,10 @@ struct ClassInfo : TypeInfo {
     std::unique_ptr<TRemotable> (*Create)();
     std::span<const MemberInfo> Members;
     bool IsElement;            // the class of a global element of its parent's type
+    // Sets bit i of Words[i / 64] to whether member i of Members is stored
+    // (its flag, or always for a member without one): one call instead of
+    // one per member. Null: each member's Access is asked.
+    void (*Stored)(const TRemotable& object, std::uint64_t* words) = nullptr;
 };
 
 struct ArrayInfo : TypeInfo {

@@ -465,6 +465,15 @@ class Contract:
             return True
         return self.object_array(member["type"])
 
+    def alignment(self, tname):
+        """The alignment of a field of type TName: 8 for what holds a
+        pointer or a 64-bit number, else the size of the number."""
+        st = self.storage(tname)
+        t = self.types.get(tname)
+        if t is not None and t["kind"] == "enum":
+            return 1
+        return {"std::int32_t": 4, "std::int16_t": 2, "std::uint8_t": 1, "bool": 1}.get(st, 8)
+
     def object_array(self, tname):
         t = self.types.get(tname)
         return t is not None and t["kind"] == "array" and t["of"] in self.types and \
@@ -533,18 +542,28 @@ class Contract:
             t = self.types[cname]
             w("")
             if t["kind"] == "element":
-                w("class %s : public %s {};" % (cname, self.q(t["parent"]["name"])))
+                w("class %s : public %s {" % (cname, self.q(t["parent"]["name"])))
+                w("public:")
+                w("    %s() {}" % cname)
+                w("};")
                 continue
             w("class %s : public soap::TRemotable {" % cname)
             w("public:")
+            # A constructor of its own: an object made as T() (make_unique)
+            # is then not zeroed whole before its members are initialised.
+            w("    %s() {}" % cname)
             owning = any(self.owns(m) for m in t["members"])
             if owning:
-                w("    %s() = default;" % cname)
                 w("    ~%s() override;" % cname)
-                w("")
-            for m in t["members"]:
+            w("")
+            # The fields by alignment, so that none pads the next, then the
+            # specified flags side by side: a writer that asks which members
+            # are set reads the flags' few cache lines, not the object.
+            fields = sorted(t["members"], key=lambda m: -self.alignment(m["type"]))
+            for m in fields:
                 st = self.storage(m["type"])
                 w("    %s F%s{};" % (st, m["name"]))
+            for m in t["members"]:
                 if m["flags"] & 1:
                     w("    bool F%s_Specified = false;" % m["name"])
             opt = [m for m in t["members"] if m["flags"] & 1]
@@ -638,6 +657,19 @@ class Contract:
                 specified = "&%s::F%s_Specified" % (cname, m["name"]) if m["flags"] & 1 else "nullptr"
                 w("constexpr soap::Member<%s, %s> Access_%s_%d{&%s::F%s, %s};"
                   % (cname, self.storage(m["type"]), cname, i, cname, m["name"], specified))
+            # Which members are stored, read from the flags alone.
+            w("void Stored_%s(const soap::TRemotable& object, std::uint64_t* words) {" % cname)
+            w("    [[maybe_unused]] const auto& o = static_cast<const %s&>(object);" % cname)
+            ms = t["members"]
+            for k in range(0, len(ms), 64):
+                terms = []
+                for i, m in enumerate(ms[k:k + 64]):
+                    if m["flags"] & 1:
+                        terms.append("std::uint64_t{o.F%s_Specified} << %d" % (m["name"], i))
+                    else:
+                        terms.append("std::uint64_t{1} << %d" % i)
+                w("    words[%d] = %s;" % (k // 64, "\n               | ".join(terms)))
+            w("}")
             w("constinit const soap::MemberInfo Members_%s[] = {" % cname)
             for i, m in enumerate(t["members"]):
                 w("    {%s, %s, %d, &Access_%s_%d}," % (cpp_string(m["name"]), self.info_ref(m["type"]),
@@ -674,9 +706,12 @@ class Contract:
             k = t["kind"]
             if k in ("class", "element"):
                 parent = "&info::%s" % t["parent"]["name"] if t["parent"] else "nullptr"
-                members = "Members_%s" % name if k == "class" and t["members"] else "{}"
-                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s};"
-                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false"))
+                has = k == "class" and t["members"]
+                members = "Members_%s" % name if has else "{}"
+                stored = "&Stored_%s" % name if has else "nullptr"
+                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s, %s};"
+                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false",
+                     stored))
             elif k == "array":
                 w("constinit const soap::ArrayInfo %s{{soap::TypeKind::Array, %s, %s}, %s};"
                   % (name, cpp_string(name), cs, self.info_ref(t["of"])))

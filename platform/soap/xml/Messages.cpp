@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -341,6 +342,7 @@ public:
     }
 
     void WriteMembers(const TRemotable& object, const ClassInfo& cls);
+    std::size_t WriteStored(const TRemotable& object, const ClassInfo& owner, const std::vector<Slot>& slots);
 
     // The whole message: the declaration, then the root element (in its
     // namespace) around what was written, with every namespace declared.
@@ -721,11 +723,35 @@ private:
 void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
     auto it = members_.find(&cls);
     if (it == members_.end()) it = members_.emplace(&cls, MemberSlots(cls, document_, names_)).first;
-    for (const Slot& slot : it->second) {
-        if (!slot.Member->Access->Stored(object)) continue;
-        ElementSink sink(*this, slot);
-        slot.Member->Access->Write(object, sink);
+    WriteStored(object, cls, it->second);
+}
+
+// The members of Owner's ancestors, then its own (as the slots are): those
+// stored are found from the class's flags at once, and only they are
+// visited. A message object has many members and sets few. Returns the
+// slot after Owner's last member.
+std::size_t Writer::WriteStored(const TRemotable& object, const ClassInfo& owner, const std::vector<Slot>& slots) {
+    const std::size_t first = owner.Parent != nullptr ? WriteStored(object, *owner.Parent, slots) : 0;
+    const std::size_t count = owner.Members.size();
+    const std::size_t words = (count + 63) / 64;
+    std::array<std::uint64_t, 8> few{};
+    std::vector<std::uint64_t> many(words > few.size() ? words : 0);
+    std::uint64_t* stored = many.empty() ? few.data() : many.data();
+    if (owner.Stored != nullptr) {
+        owner.Stored(object, stored);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (owner.Members[i].Access->Stored(object)) stored[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
     }
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = stored[w]; bits != 0; bits &= bits - 1) {
+            const Slot& slot = slots[first + w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            ElementSink sink(*this, slot);
+            slot.Member->Access->Write(object, sink);
+        }
+    }
+    return first + count;
 }
 
 // ---------------------------------------------------------------- reader
