@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -26,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -233,6 +233,9 @@ std::string BadXmlText(std::string_view text) {
 }
 
 xmlDocPtr Parse(std::string_view xml);
+
+struct ClassSlots;
+std::shared_ptr<const ClassSlots> SlotsOf(const ClassInfo& cls, bool document);
 
 // ---------------------------------------------------------------- writer
 
@@ -493,7 +496,7 @@ private:
     std::size_t lastSpace_ = 0;
     std::unordered_map<const char*, std::size_t> byAddress_;
     TypeNames names_;
-    std::unordered_map<const ClassInfo*, std::vector<Slot>> members_;
+    std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> members_;
 };
 
 std::string TextOf(double v) {
@@ -720,12 +723,6 @@ private:
     std::vector<Frame> lists_;
 };
 
-void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
-    auto it = members_.find(&cls);
-    if (it == members_.end()) it = members_.emplace(&cls, MemberSlots(cls, document_, names_)).first;
-    WriteStored(object, cls, it->second);
-}
-
 // The members of Owner's ancestors, then its own (as the slots are): those
 // stored are found from the class's flags at once, and only they are
 // visited. A message object has many members and sets few. Returns the
@@ -733,22 +730,26 @@ void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
 std::size_t Writer::WriteStored(const TRemotable& object, const ClassInfo& owner, const std::vector<Slot>& slots) {
     const std::size_t first = owner.Parent != nullptr ? WriteStored(object, *owner.Parent, slots) : 0;
     const std::size_t count = owner.Members.size();
-    const std::size_t words = (count + 63) / 64;
-    std::array<std::uint64_t, 8> few{};
-    std::vector<std::uint64_t> many(words > few.size() ? words : 0);
-    std::uint64_t* stored = many.empty() ? few.data() : many.data();
-    if (owner.Stored != nullptr) {
-        owner.Stored(object, stored);
-    } else {
+    auto write = [&](std::size_t i) {
+        const Slot& slot = slots[first + i];
+        ElementSink sink(*this, slot);
+        slot.Member->Access->Write(object, sink);
+    };
+    if (owner.Specified == nullptr) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (owner.Members[i].Access->Stored(object)) stored[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (owner.Members[i].Access->Stored(object)) write(i);
         }
+        return first + count;
     }
-    for (std::size_t w = 0; w < words; ++w) {
-        for (std::uint64_t bits = stored[w]; bits != 0; bits &= bits - 1) {
-            const Slot& slot = slots[first + w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            ElementSink sink(*this, slot);
-            slot.Member->Access->Write(object, sink);
+    // Eight flags at a time: a run of members left out is passed at once.
+    const unsigned char* flags = owner.Specified(object);
+    for (std::size_t k = 0; k < count; k += 8) {
+        const std::size_t n = std::min<std::size_t>(8, count - k);
+        std::uint64_t run = 0;
+        std::memcpy(&run, flags + k, n);
+        if (run == 0) continue;
+        for (std::size_t i = k; i < k + n; ++i) {
+            if (flags[i] != 0) write(i);
         }
     }
     return first + count;
@@ -850,6 +851,43 @@ private:
     std::vector<std::size_t> required_;
 };
 
+// The member slots of a class in one style, with the type names their
+// namespaces point into: made once for each class and style while the type
+// registry stays as it is (its changes make them afresh), and shared by the
+// messages of every thread; a message holds those it uses until it is done.
+// A class has many members, and each slot asks the registry for its item name.
+struct ClassSlots {
+    ClassSlots(const ClassInfo& cls, bool document) : Table(MemberSlots(cls, document, Names)) {}
+    TypeNames Names;
+    const SlotTable Table;
+};
+
+std::shared_ptr<const ClassSlots> SlotsOf(const ClassInfo& cls, bool document) {
+    static std::mutex mutex;
+    static std::map<std::pair<const ClassInfo*, bool>, std::shared_ptr<const ClassSlots>> made;
+    static std::uint64_t madeAt = 0;
+    const std::uint64_t version = detail::TypeRegistryVersion();
+    {
+        std::lock_guard lock(mutex);
+        if (version != madeAt) {
+            made.clear();
+            madeAt = version;
+        }
+        if (auto it = made.find({&cls, document}); it != made.end()) return it->second;
+    }
+    // Made outside the lock: the registry's own is taken for each slot.
+    auto slots = std::make_shared<const ClassSlots>(cls, document);
+    std::lock_guard lock(mutex);
+    if (madeAt == version) made.try_emplace({&cls, document}, slots);
+    return slots;
+}
+
+void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
+    auto it = members_.find(&cls);
+    if (it == members_.end()) it = members_.emplace(&cls, SlotsOf(cls, document_)).first;
+    WriteStored(object, cls, it->second->Table.Slots());
+}
+
 class ElementSource;
 
 // What a value source reads now: the elements of a member (or the items of
@@ -936,8 +974,8 @@ public:
     // The members of a class as the writer names them, made once a message.
     const SlotTable& Members(const ClassInfo& cls) {
         auto it = tables_.find(&cls);
-        if (it == tables_.end()) it = tables_.try_emplace(&cls, MemberSlots(cls, document_, names_)).first;
-        return it->second;
+        if (it == tables_.end()) it = tables_.try_emplace(&cls, SlotsOf(cls, document_)).first;
+        return it->second->Table;
     }
 
     // Reads the children of an element into its slots in one pass; with
@@ -972,7 +1010,7 @@ private:
     bool lastVia_ = false;
     std::unordered_map<std::string, xmlNodePtr> ids_;
     TypeNames names_;
-    std::unordered_map<const ClassInfo*, SlotTable> tables_;
+    std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> tables_;
     // The children of the elements whose members are being read, one run
     // per element, each child with its slot.
     std::vector<std::pair<std::size_t, xmlNodePtr>> found_;
