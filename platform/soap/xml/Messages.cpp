@@ -743,14 +743,17 @@ std::size_t Writer::WriteStored(const TRemotable& object, const ClassInfo& owner
     }
     // Eight flags at a time: a run of members left out is passed at once.
     const unsigned char* flags = owner.Specified(object);
-    for (std::size_t k = 0; k < count; k += 8) {
-        const std::size_t n = std::min<std::size_t>(8, count - k);
-        std::uint64_t run = 0;
-        std::memcpy(&run, flags + k, n);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t run;
+        std::memcpy(&run, flags + i, sizeof run);
         if (run == 0) continue;
-        for (std::size_t i = k; i < k + n; ++i) {
-            if (flags[i] != 0) write(i);
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (flags[k] != 0) write(k);
         }
+    }
+    for (; i < count; ++i) {
+        if (flags[i] != 0) write(i);
     }
     return first + count;
 }
