@@ -1305,7 +1305,7 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
         std::size_t Base;
         ~Release() { Run.resize(Base); }
     } release{found_, base};
-    std::array<std::uint64_t, 4> few{};
+    std::array<std::uint64_t, 8> few{};   // up to 512 members without an allocation
     std::vector<std::uint64_t> many(slots.size() > few.size() * 64 ? (slots.size() + 63) / 64 : 0);
     std::uint64_t* taken = many.empty() ? few.data() : many.data();
     bool ordered = true;
