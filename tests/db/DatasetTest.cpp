@@ -1256,6 +1256,7 @@ protected:
     void EditingChanged() override { Events.push_back(Editing() ? "editing" : "browsing"); }
     void DataSetChanged() override { Events.push_back("dataset"); }
     void DataSetScrolled() override { Events.push_back("scroll"); }
+    void LayoutChanged() override { Events.push_back("layout"); }
     void RecordChanged(const std::string& field) override { Events.push_back("record:" + field); }
     void UpdateData() override { Events.push_back("update"); }
 };
@@ -1310,6 +1311,50 @@ TEST_F(DatasetTest, DataSourcesTellTheirLinksEveryChange) {
     q->Free();
     EXPECT_EQ(ds->DataSet(), nullptr);
     EXPECT_FALSE(link.Active());
+}
+
+// The fields' formats and labels an AfterOpen sets reach the controls in one
+// refresh, a layout one when a label changed; a property set to the value it
+// has tells nobody; one set later tells them at once.
+TEST_F(DatasetTest, FieldPropertiesSetAtTheOpenRefreshTheControlsOnce) {
+    TQuery* q = Query(kMaterials);
+    auto* ds = ui::Create<TDataSource>(&owner_);
+    ds->SetDataSet(q);
+    TRecordingLink link;
+    link.SetDataSource(ds);
+    struct TCase {
+        bool Label;
+        std::vector<std::string> Events;
+    };
+    for (const TCase& c : {TCase{false, {"active", "dataset", "dataset"}}, TCase{true, {"active", "dataset", "layout"}}}) {
+        q->Close();
+        link.Events.clear();
+        q->AfterOpen = [&c](TDataSet* d) {
+            d->FieldByName("PESO")->SetDisplayFormat(c.Label ? "0.00" : "0.000");
+            d->FieldByName("PESO")->SetEditFormat(c.Label ? "0.0" : "0");
+            d->FieldByName("PESO")->SetCurrency(false);
+            d->FieldByName("NOME")->SetDisplayLabel(c.Label ? "Nome" : "");
+        };
+        q->Open();
+        EXPECT_EQ(link.Events, c.Events) << c.Label;
+        EXPECT_EQ(q->FieldByName("PESO")->DisplayText(), c.Label ? "1,50" : "1,500");
+    }
+    link.Events.clear();
+    q->FieldByName("PESO")->SetDisplayFormat("0.00");
+    q->FieldByName("NOME")->SetDisplayLabel("Nome");
+    EXPECT_TRUE(link.Events.empty());
+    q->FieldByName("PESO")->SetDisplayFormat("0.0");
+    EXPECT_EQ(link.Events, std::vector<std::string>{"dataset"});
+    EXPECT_EQ(q->FieldByName("PESO")->DisplayText(), "1,5");
+    // A handler that fails still lets the controls know what it changed.
+    q->Close();
+    link.Events.clear();
+    q->AfterOpen = [](TDataSet* d) {
+        d->FieldByName("PESO")->SetDisplayFormat("0.0000");
+        throw std::runtime_error("after open");
+    };
+    EXPECT_THROW(q->Open(), std::runtime_error);
+    EXPECT_EQ(link.Events, (std::vector<std::string>{"active", "dataset", "dataset"}));
 }
 
 TEST_F(DatasetTest, PersistentAndCalculatedFields) {
