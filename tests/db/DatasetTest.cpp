@@ -4,7 +4,9 @@
 // protocol of the edit forms, in-memory result sets, bookmarks, Locate,
 // master-detail, blobs and the notifications data-aware controls follow.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,6 +337,48 @@ TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
     const std::string procedure = "\"ZEPRA.PERMISSAO_EMPRESA\" is a procedure, not a function";
     EXPECT_NE(ErrorOf([&] { read(1); }).find(procedure), std::string::npos);
     EXPECT_NE(ErrorOf([&] { Rows(byText); }).find(procedure), std::string::npos);
+}
+
+// A query opened again on the same text runs the SQLite statement its first
+// open prepared (a text met once is prepared once, not again at its second
+// run, nor when its text is set again as it was); a query whose text
+// changes keeps no statement of the old one.
+TEST_F(DatasetTest, AReopenedQueryRunsTheStatementOfItsFirstOpen) {
+    // The embedded file's statements (a server keeps its own).
+    if (conn_->IsServer()) GTEST_SKIP();
+    // The most runs of a statement of the connection whose SQL holds marker, and how many there are.
+    auto statements = [&](const std::string& marker) {
+        std::pair<int, int> found{0, 0};
+        for (sqlite3_stmt* st = sqlite3_next_stmt(conn_->Handle(), nullptr); st; st = sqlite3_next_stmt(conn_->Handle(), st)) {
+            if (std::string(sqlite3_sql(st)).find(marker) == std::string::npos) continue;
+            found.first = std::max(found.first, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0));
+            ++found.second;
+        }
+        return found;
+    };
+    TQuery* q = Query("SELECT NOME NOME_UNICO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C");
+    auto read = [&](int code) {
+        q->Close();
+        q->ParamByName("C")->SetAsInteger(code);
+        q->Open();
+        return q->Fields(0)->AsString();
+    };
+    EXPECT_EQ(read(10), "Picanha");
+    // Its text set again as it was (a reload starts from its text).
+    q->Close();
+    q->SQL().SetText(q->SQL().Text());
+    EXPECT_EQ(read(20), "Costela");
+    EXPECT_EQ(read(30), "Osso");
+    EXPECT_EQ(statements("NOME_UNICO"), std::make_pair(3, 1));
+
+    TQuery* other = Query("SELECT NOME OUTRO_NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10", "Q_Other");
+    other->Open();
+    other->Close();
+    EXPECT_EQ(statements("OUTRO_NOME").second, 1);
+    other->SQL().SetText("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 20");
+    EXPECT_EQ(statements("OUTRO_NOME").second, 0);
+    other->Open();
+    EXPECT_EQ(other->Fields(0)->AsString(), "Costela");
 }
 
 // New queries of one text (a print makes its queries again for every
