@@ -52,18 +52,27 @@ void EngineCatalog::Load() const {
     objects_.clear();
     byName_.clear();
     sqlite3* db = conn_.Handle();
-    auto add = [&](const std::string& name, ora::ObjectKind kind, bool side) {
-        std::string up = ora::UpperAscii(name);
+    // Each entry's strings are made once and moved where they are kept.
+    auto add = [&](std::string_view name, ora::ObjectKind kind, bool side) {
+        const bool seq = kind == ora::ObjectKind::Sequence;
+        std::string key = seq ? "SEQ:" : "";
+        const size_t from = key.size();
+        key += name;
+        for (size_t i = from; i < key.size(); ++i)
+            if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
+        const std::string_view up = std::string_view(key).substr(from);
         ora::ObjectInfo info;
         info.Kind = kind;
-        info.ObjectName = ObjectNameOf(up);
-        info.Physical = side ? std::string(ora::SideSchema()) + "." + up : up;
+        info.ObjectName = ObjectNameOf(std::string(up));
+        info.Physical = side ? std::string(ora::SideSchema()) + "." + std::string(up) : std::string(up);
         info.Side = side;
-        std::string key = (kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + up;
-        objects_[key] = info;
-        size_t p = up.find("__");
-        std::string bare = p == std::string::npos ? up : up.substr(p + 2);
-        byName_[(kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + bare].push_back(key);
+        const size_t p = up.find("__");
+        std::string bare = seq ? "SEQ:" : "";
+        bare += p == std::string_view::npos ? up : up.substr(p + 2);
+        auto at = byName_.find(std::string_view(bare));
+        if (at == byName_.end()) at = byName_.emplace(std::move(bare), std::vector<std::string>()).first;
+        at->second.push_back(key);
+        objects_.insert_or_assign(std::move(key), std::move(info));
     };
     // Tables, views and indexes: every entry but triggers (an IN list here
     // would make SQLite build a temporary table for it).
@@ -73,8 +82,9 @@ void EngineCatalog::Load() const {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
-                std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                const std::string_view name(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
                 add(name, type == "view" ? ora::ObjectKind::View : type == "index" ? ora::ObjectKind::Index : ora::ObjectKind::Table,
                     side == 1);
             }
@@ -191,14 +201,19 @@ const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physic
 
 void EngineCatalog::ReadColumns(Columns& c) const {
     c.Read = true;
-    std::string sql = "SELECT name, type FROM pragma_table_info(?1, ?2)";
+    // The pragma itself, not its table-valued function (which prepares the
+    // pragma again inside and hands each row on): (cid, name, type, ...).
+    auto quoted = [](const std::string& name) {
+        std::string q = "\"";
+        for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        return q + "\"";
+    };
+    const std::string sql = "PRAGMA " + quoted(c.Schema) + ".table_info(" + quoted(c.Name) + ")";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(conn_.Handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, c.Name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, c.Schema.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const unsigned char* t = sqlite3_column_text(st, 1);
+            std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const unsigned char* t = sqlite3_column_text(st, 2);
             c.Names.push_back(n);
             c.Types[ora::UpperAscii(n)] = t ? ora::UpperAscii(reinterpret_cast<const char*>(t)) : std::string();
         }
@@ -226,6 +241,7 @@ namespace {
 
 // Whether SQLite takes the name for the rowid when no column has it.
 bool IsRowidName(const std::string& name) {
+    if (name.size() != 3 && name.size() != 5 && name.size() != 7) return false;
     const std::string up = ora::UpperAscii(name);
     return up == "ROWID" || up == "OID" || up == "_ROWID_";
 }
