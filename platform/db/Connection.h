@@ -293,6 +293,10 @@ private:
     // A query text met for the first time: kept nowhere (its statement is
     // finalized when done), see EntryOf.
     TextEntry once_;
+    // The translations of the last query texts met for the first time: the
+    // second time one comes it is not translated again. Cleared with the pools.
+    struct FirstMet;
+    std::unique_ptr<FirstMet> firstMet_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
     TextEntry& EntryOf(const std::string& sql);
