@@ -130,6 +130,7 @@ TSQLDataSet::~TSQLDataSet() {
 
 void TSQLDataSet::SQLChanged() {
     Close();
+    sqlTextKnown_ = false;
     paramsDirty_ = true;
     prepared_ = false;
     kept_.Clear();
