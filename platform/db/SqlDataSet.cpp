@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/db/translator/Catalog.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -86,19 +88,25 @@ bool SameValue(const Variant& a, const Variant& b) {
 
 TFieldType FieldTypeOfColumn(const ColumnInfo& column) {
     if (rtl::SameText(column.Origin, "rowid")) return ftString;
-    std::string b = Upper(column.BaseType);
+    // Names in any case, compared in place (a result has a column of each).
+    const std::string_view b = column.BaseType;
+    auto any = [&](std::initializer_list<std::string_view> names) {
+        for (std::string_view name : names)
+            if (b.size() == name.size() && rtl::SameText(b, name)) return true;
+        return false;
+    };
     if (b.empty()) return ftUnknown;
-    if (b == "DATE") return ftDateTime;
-    if (b.rfind("TIMESTAMP", 0) == 0) return ftTimeStamp;
-    if (b == "VARCHAR2" || b == "VARCHAR" || b == "CHAR" || b == "CHARACTER" || b == "TEXT") return ftString;
-    if (b == "NVARCHAR2" || b == "NCHAR" || b == "NVARCHAR") return ftWideString;
-    if (b == "CLOB" || b == "LONG") return ftMemo;
-    if (b == "NCLOB") return ftWideMemo;
-    if (b == "NUMBER" || b == "FLOAT" || b == "INTEGER" || b == "INT" || b == "SMALLINT" || b == "DECIMAL" ||
-        b == "NUMERIC" || b == "REAL" || b == "DOUBLE PRECISION" || b == "BINARY_FLOAT" || b == "BINARY_DOUBLE")
+    if (any({"NUMBER", "FLOAT", "INTEGER", "INT", "SMALLINT", "DECIMAL", "NUMERIC", "REAL", "DOUBLE PRECISION",
+             "BINARY_FLOAT", "BINARY_DOUBLE"}))
         return ftFloat;
-    if (b == "BLOB" || b == "LONG RAW" || b == "RAW" || b == "BFILE") return ftBlob;
-    if (b == "BOOLEAN") return ftBoolean;
+    if (any({"VARCHAR2", "VARCHAR", "CHAR", "CHARACTER", "TEXT"})) return ftString;
+    if (any({"DATE"})) return ftDateTime;
+    if (b.size() >= 9 && rtl::SameText(b.substr(0, 9), "TIMESTAMP")) return ftTimeStamp;
+    if (any({"NVARCHAR2", "NCHAR", "NVARCHAR"})) return ftWideString;
+    if (any({"CLOB", "LONG"})) return ftMemo;
+    if (any({"NCLOB"})) return ftWideMemo;
+    if (any({"BLOB", "LONG RAW", "RAW", "BFILE"})) return ftBlob;
+    if (any({"BOOLEAN"})) return ftBoolean;
     return ftUnknown;
 }
 

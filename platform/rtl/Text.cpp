@@ -454,6 +454,7 @@ bool SameStr(std::string_view a, std::string_view b) { return a == b; }
 bool SameText(std::string_view a, std::string_view b) {
     // UpperCase of each, compared without making the copies.
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // most often written alike
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);

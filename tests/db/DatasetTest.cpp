@@ -98,6 +98,22 @@ TEST_F(DatasetTest, FieldsAreFoundByNameAcrossReopens) {
     EXPECT_EQ(q->FindField("A1")->AsString(), "Picanha");
     EXPECT_EQ(q->FindField("b5")->AsString(), "10");
     EXPECT_EQ(q->FindField("A2"), q->Fields(9));
+
+    // Names of every length around eight bytes, and bytes beyond ASCII,
+    // which compare as they are.
+    q->Close();
+    q->SQL().SetText(
+        "SELECT NOME ABCDEFG, NOME ABCDEFGH, NOME ABCDEFGHI, NOME ABCDEFGHIJKLMNO, NOME ABCDEFGHIJKLMNOP, "
+        "NOME ABCDEFGHIJKLMNOPQ, NOME \"Custo€Médio\", NOME \"Z{_}\", PESO P1, PESO P2 FROM ZEPRA_MAT.MATERIAL");
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 10);
+    for (const char* name : {"abcdefg", "AbCdEfGh", "abcdefghI", "ABCDEFGHIJKLMNo", "abcdefghijklmnop",
+                             "aBCDEFGHIJKLMNOPq", "CUSTO€MéDIO", "z{_}"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(q->FindField(name), nullptr);
+        EXPECT_TRUE(rtl::SameText(q->FindField(name)->FieldName(), name));
+    }
+    for (const char* name : {"ABCDEFGHIJ", "ABCDEFGHIJKLMNOPQR", "CUSTO€MÉDIO", "Z[_]", "ABCDEF"}) EXPECT_EQ(q->FindField(name), nullptr) << name;
 }
 
 TEST_F(DatasetTest, NavigationFollowsDelphiBofAndEof) {
