@@ -22,10 +22,6 @@ std::string_view SemBrancosFinais(std::string_view linha) {
     return linha.substr(0, fim);
 }
 
-bool SoAscii(const std::string& texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // A page's lines one at a time, each written from the texts placed on it.
 // As on paper: a blank (control characters print as blanks) leaves the
 // cell under it as it was; a printed character replaces an earlier one.
@@ -53,7 +49,7 @@ public:
     void Escreve(std::size_t n, std::string& saida, bool preenche) {
         const std::uint32_t de = primeiro_[n], ate = primeiro_[n + 1];
         bool larga = false;
-        for (std::uint32_t i = de; i < ate && !larga; ++i) larga = !SoAscii(Texto(i).Texto);
+        for (std::uint32_t i = de; i < ate && !larga; ++i) larga = !rtl::IsAscii(Texto(i).Texto);
         if (larga) return EscreveLarga(de, ate, saida, preenche);
         // Only ASCII: a byte to a cell, blanks where nothing printed.
         std::size_t tamanho = colunas_, fim = 0;
