@@ -125,10 +125,8 @@ std::string OutputFileFor(const std::string& file, double key, bool severalKeys)
 void TFileSink::Output(const textprint::TRelatorio& trabalho) {
     if (!pdf_.empty()) textprint::GravaPdf(trabalho, pdf_);
     if (text_.empty()) return;
-    textprint::TTextSink pages;
-    pages.Output(trabalho);
     try {
-        rtl::WriteBytesAtomically(text_, pages.Texto());
+        rtl::WriteBytesAtomically(text_, textprint::TextoDasPaginas(trabalho));
     } catch (...) {
         // Both files or neither.
         if (!pdf_.empty()) std::filesystem::remove(pdf_);

@@ -374,6 +374,7 @@ Connection::~Connection() {
     for (auto* pools : {&pools_, &helperPools_})
         for (auto& [k, p] : *pools)
             for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -435,6 +436,25 @@ void Connection::ExecRaw(sqlite3* db, const std::string& sql) {
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
     if (rc != SQLITE_OK) Fail(db, rc);
+}
+
+void Connection::RunControl(Control c) {
+    static const char* const texts[] = {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT ZP_BLOCK", "RELEASE ZP_BLOCK"};
+    sqlite3_stmt*& st = control_[static_cast<int>(c)];
+    int rc = SQLITE_OK;
+    if (!st) rc = sqlite3_prepare_v3(db_, texts[static_cast<int>(c)], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return;
+    }
+    try {
+        Fail(db_, rc);
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
 }
 
 void Connection::RethrowPending() {
@@ -683,7 +703,7 @@ void Connection::StartTransaction(bool lockMain) {
         inTransaction_ = true;
         return;
     }
-    ExecRaw(db_, "BEGIN");
+    RunControl(Control::Begin);
     if (!lockMain) {
         inTransaction_ = true;
         return;
@@ -723,7 +743,7 @@ void Connection::Commit() {
     }
     // Rows still to be read are read as the transaction sees them.
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();
-    if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "COMMIT");
+    if (!sqlite3_get_autocommit(db_)) RunControl(Control::Commit);
     inTransaction_ = false;
 }
 
@@ -736,7 +756,7 @@ void Connection::Rollback() {
         return;
     }
     if (!sqlite3_get_autocommit(db_)) CompleteFetches();
-    if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, "ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) RunControl(Control::Rollback);
     inTransaction_ = false;
 }
 
@@ -1173,7 +1193,7 @@ void Connection::RunBlock(const Translation& t, std::vector<Value>& params) {
         return;
     }
     // A block runs atomically: a failure undoes its statements.
-    ExecRaw(db_, "SAVEPOINT ZP_BLOCK");
+    RunControl(Control::Savepoint);
     ++blockDepth_;
     long long lastRows = 0;
     try {
@@ -1186,7 +1206,7 @@ void Connection::RunBlock(const Translation& t, std::vector<Value>& params) {
         throw;
     }
     --blockDepth_;
-    ExecRaw(db_, "RELEASE ZP_BLOCK");
+    RunControl(Control::Release);
     AfterStatement();
 }
 
@@ -1305,10 +1325,11 @@ void Connection::RunNodes(const Translation& root, const std::vector<ora::BlockN
                 pgBlockOwns_ = true;
                 break;
             }
-            ExecRaw(db_, "RELEASE ZP_BLOCK");
-            if (!sqlite3_get_autocommit(db_)) ExecRaw(db_, n.K == ora::BlockNode::Kind::Commit ? "COMMIT" : "ROLLBACK");
+            RunControl(Control::Release);
+            if (!sqlite3_get_autocommit(db_))
+                RunControl(n.K == ora::BlockNode::Kind::Commit ? Control::Commit : Control::Rollback);
             inTransaction_ = false;
-            ExecRaw(db_, "SAVEPOINT ZP_BLOCK");
+            RunControl(Control::Savepoint);
             break;
         case ora::BlockNode::Kind::Null: break;
         }

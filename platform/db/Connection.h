@@ -233,6 +233,9 @@ private:
     void RunNodes(const ora::Translation& root, const std::vector<ora::BlockNode>& nodes,
                   std::vector<Value>& params, long long& lastRows);
     void ExecRaw(sqlite3* db, const std::string& sql);
+    // The session's own transaction statements, each prepared once.
+    enum class Control { Begin, Commit, Rollback, Savepoint, Release, Count };
+    void RunControl(Control c);
     [[noreturn]] void Fail(sqlite3* db, int rc, const char* what = nullptr);
     void RethrowPending();
     void AfterStatement();
@@ -270,6 +273,7 @@ private:
     bool memory_ = false;
     sqlite3* db_ = nullptr;
     sqlite3* helper_ = nullptr;
+    sqlite3_stmt* control_[static_cast<int>(Control::Count)] = {};
     Session session_;
     std::shared_ptr<FunctionRegistry> registry_;
     unsigned registeredVersion_ = ~0u;

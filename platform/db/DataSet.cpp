@@ -946,12 +946,50 @@ void TDataSet::FieldIndexOutOfRange(int index) const {
 
 namespace {
 
-// FNV-1a of the name's bytes with ASCII letters in upper case (SameText's rule).
+// Eight bytes with their ASCII lower-case letters in upper case (SameText's
+// rule), all at once: a byte below 0x80 from 'a' to 'z' loses 0x20.
+uint64_t UpperEight(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+    const uint64_t low7 = w & ~high;
+    const uint64_t fromA = low7 + (0x80 - 'a') * ones;      // high bit: at least 'a'
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * ones;  // high bit: past 'z'
+    const uint64_t lower = fromA & ~pastZ & ~w & high;
+    return w - (lower >> 2);
+}
+
+// A hash of the name as SameText compares it: names SameText finds equal
+// hash alike. Eight bytes at a time, a name's end padded with zeros.
 uint64_t FoldedHash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    uint64_t h = 14695981039346656037ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        h = (h ^ UpperEight(w)) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    if (i < name.size()) {
+        // The last one to seven bytes, read four, two and one at a time.
+        uint64_t w = 0;
+        const std::size_t rest = name.size() - i;
+        int shift = 0;
+        if (rest & 4) {
+            uint32_t four;
+            std::memcpy(&four, name.data() + i, 4);
+            w = four;
+            i += 4;
+            shift = 32;
+        }
+        if (rest & 2) {
+            uint16_t two;
+            std::memcpy(&two, name.data() + i, 2);
+            w |= static_cast<uint64_t>(two) << shift;
+            i += 2;
+            shift += 16;
+        }
+        if (rest & 1) w |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << shift;
+        h = (h ^ UpperEight(w)) * 1099511628211ull;
+        h ^= h >> 29;
     }
     return h;
 }

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "platform/db/translator/Catalog.h"
 #include "platform/db/translator/Tokenizer.h"
@@ -87,19 +88,59 @@ bool SameValue(const Variant& a, const Variant& b) {
 
 TFieldType FieldTypeOfColumn(const ColumnInfo& column) {
     if (rtl::SameText(column.Origin, "rowid")) return ftString;
-    std::string b = Upper(column.BaseType);
-    if (b.empty()) return ftUnknown;
-    if (b == "DATE") return ftDateTime;
-    if (b.rfind("TIMESTAMP", 0) == 0) return ftTimeStamp;
-    if (b == "VARCHAR2" || b == "VARCHAR" || b == "CHAR" || b == "CHARACTER" || b == "TEXT") return ftString;
-    if (b == "NVARCHAR2" || b == "NCHAR" || b == "NVARCHAR") return ftWideString;
-    if (b == "CLOB" || b == "LONG") return ftMemo;
-    if (b == "NCLOB") return ftWideMemo;
-    if (b == "NUMBER" || b == "FLOAT" || b == "INTEGER" || b == "INT" || b == "SMALLINT" || b == "DECIMAL" ||
-        b == "NUMERIC" || b == "REAL" || b == "DOUBLE PRECISION" || b == "BINARY_FLOAT" || b == "BINARY_DOUBLE")
-        return ftFloat;
-    if (b == "BLOB" || b == "LONG RAW" || b == "RAW" || b == "BFILE") return ftBlob;
-    if (b == "BOOLEAN") return ftBoolean;
+    // Names in any case, compared in place (a result has a column of each);
+    // only the names of the type's length are compared.
+    const std::string_view b = column.BaseType;
+    auto is = [&](std::string_view name) { return rtl::SameText(b, name); };
+    switch (b.size()) {
+        case 0: return ftUnknown;
+        case 3:
+            if (is("INT")) return ftFloat;
+            if (is("RAW")) return ftBlob;
+            break;
+        case 4:
+            if (is("DATE")) return ftDateTime;
+            if (is("REAL")) return ftFloat;
+            if (is("CHAR") || is("TEXT")) return ftString;
+            if (is("CLOB") || is("LONG")) return ftMemo;
+            if (is("BLOB")) return ftBlob;
+            break;
+        case 5:
+            if (is("FLOAT")) return ftFloat;
+            if (is("NCHAR")) return ftWideString;
+            if (is("NCLOB")) return ftWideMemo;
+            if (is("BFILE")) return ftBlob;
+            break;
+        case 6:
+            if (is("NUMBER")) return ftFloat;
+            break;
+        case 7:
+            if (is("INTEGER") || is("DECIMAL") || is("NUMERIC")) return ftFloat;
+            if (is("VARCHAR")) return ftString;
+            if (is("BOOLEAN")) return ftBoolean;
+            break;
+        case 8:
+            if (is("VARCHAR2")) return ftString;
+            if (is("SMALLINT")) return ftFloat;
+            if (is("NVARCHAR")) return ftWideString;
+            if (is("LONG RAW")) return ftBlob;
+            break;
+        case 9:
+            if (is("CHARACTER")) return ftString;
+            if (is("NVARCHAR2")) return ftWideString;
+            break;
+        case 12:
+            if (is("BINARY_FLOAT")) return ftFloat;
+            break;
+        case 13:
+            if (is("BINARY_DOUBLE")) return ftFloat;
+            break;
+        case 16:
+            if (is("DOUBLE PRECISION")) return ftFloat;
+            break;
+        default: break;
+    }
+    if (b.size() >= 9 && rtl::SameText(b.substr(0, 9), "TIMESTAMP")) return ftTimeStamp;
     return ftUnknown;
 }
 
@@ -131,6 +172,7 @@ TSQLDataSet::~TSQLDataSet() {
 
 void TSQLDataSet::SQLChanged() {
     Close();
+    sqlTextKnown_ = false;
     paramsDirty_ = true;
     prepared_ = false;
     // The text set again as it was (a reload that starts from its text)
@@ -476,7 +518,10 @@ void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
             d.Name = c.Name;
             d.Type = FieldTypeOfColumn(c);
             d.Size = d.Type == ftString || d.Type == ftWideString ? (rtl::SameText(c.Origin, "rowid") ? 18 : c.Size) : 0;
-            if (!c.Table.empty()) d.Origin = c.Table + "." + c.Origin;
+            if (!c.Table.empty()) {
+                d.Origin.reserve(c.Table.size() + 1 + c.Origin.size());
+                d.Origin.append(c.Table).append(1, '.').append(c.Origin);
+            }
             undecided[static_cast<size_t>(i)] = d.Type == ftUnknown;
             anyUndecided = anyUndecided || d.Type == ftUnknown;
             defs.push_back(std::move(d));

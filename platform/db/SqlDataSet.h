@@ -103,7 +103,15 @@ public:
 protected:
     // The connection to run on (opening the database when needed).
     virtual const std::shared_ptr<Connection>& AcquireConnection() = 0;
-    virtual std::string StatementText() const { return sql_.Text(); }
+    virtual std::string StatementText() const {
+        // Joined once after each change of the lines: an open reads them
+        // for its parameters and its statement.
+        if (!sqlTextKnown_) {
+            sqlText_ = sql_.Text();
+            sqlTextKnown_ = true;
+        }
+        return sqlText_;
+    }
     // Whether the dataset writes rows itself when it has no update object.
     virtual bool LiveWrites() const { return requestLive_; }
     // The table written without an update object ("" : the table of the
@@ -224,6 +232,8 @@ private:
     bool autoRefresh_ = false;
     std::shared_ptr<Connection> conn_;
     PreparedText kept_;  // the query of the last open
+    mutable std::string sqlText_;  // the lines joined, while sqlTextKnown_
+    mutable bool sqlTextKnown_ = false;
     int applyDepth_ = 0;
     bool applyOwnsTransaction_ = false;
     std::map<std::string, std::vector<std::string>> primaryKeys_;  // by upper-case table

@@ -211,8 +211,16 @@ std::string CurrencyText(Decimal d, int digits, const TFormatSettings& fs) {
 
 // ---- Picture masks -----------------------------------------------------------
 
-std::vector<std::string_view> SplitSections(std::string_view mask) {
-    std::vector<std::string_view> sections;
+// The positive, negative and zero sections of a mask (at most three).
+struct Sections {
+    std::string_view Text[3];
+    int Count = 0;
+
+    std::string_view operator[](int i) const { return i < Count ? Text[i] : std::string_view(); }
+};
+
+Sections SplitSections(std::string_view mask) {
+    Sections sections;
     std::size_t start = 0;
     char quote = 0;
     for (std::size_t i = 0; i < mask.size(); ++i) {
@@ -222,12 +230,12 @@ std::vector<std::string_view> SplitSections(std::string_view mask) {
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == ';') {
-            sections.push_back(mask.substr(start, i - start));
+            sections.Text[sections.Count++] = mask.substr(start, i - start);
             start = i + 1;
-            if (sections.size() == 2) break;
+            if (sections.Count == 2) break;
         }
     }
-    sections.push_back(mask.substr(start));
+    sections.Text[sections.Count++] = mask.substr(start);
     return sections;
 }
 
@@ -366,46 +374,46 @@ std::string ApplySection(std::string_view s, const MaskShape& shape, Decimal d,
 
 std::string FormatDecimal(std::string_view mask, const Decimal& value, double generalValue,
                           bool fromCurrency, const TFormatSettings& fs) {
-    std::vector<std::string_view> sections = SplitSections(mask);
+    const Sections sections = SplitSections(mask);
     int section = value.IsZero() ? 2 : (value.Negative ? 1 : 0);
-    auto sectionText = [&](int i) -> std::string_view {
-        return i < static_cast<int>(sections.size()) ? sections[static_cast<std::size_t>(i)]
-                                                     : std::string_view();
-    };
-    // A value that rounds to zero under its own section uses the zero section.
-    if (section != 2) {
-        std::string_view text = sectionText(section).empty() ? sectionText(0) : sectionText(section);
-        if (!text.empty()) {
-            MaskShape shape = ScanSection(text);
-            Decimal rounded = value;
-            if (shape.Scientific)
-                RoundToDigits(rounded, shape.IntPlaces + shape.FracPlaces);
-            else
-                RoundToDecimals(rounded, shape.FracPlaces);
-            if (rounded.IsZero() && !sectionText(2).empty()) section = 2;
-        }
-    }
-    std::string_view text = sectionText(section);
-    bool ownSection = !text.empty();
-    if (!ownSection) text = sectionText(0);
-    if (text.empty()) {
-        if (fromCurrency) return GeneralText(value, 19, 0, fs);
-        return GeneralText(FromDouble(generalValue), 15, 0, fs);
-    }
-    MaskShape shape = ScanSection(text);
-    Decimal magnitude = value;
-    magnitude.Negative = false;
-    std::string out = ApplySection(text, shape, magnitude, fs);
-    if (section == 1 && !ownSection) {
-        // The first section serves negatives with a minus in front, unless
-        // the value rounds to zero.
-        Decimal rounded = magnitude;
+    auto roundsToZero = [&](const MaskShape& shape) {
+        Decimal rounded = value;
         if (shape.Scientific)
             RoundToDigits(rounded, shape.IntPlaces + shape.FracPlaces);
         else
             RoundToDecimals(rounded, shape.FracPlaces);
-        if (!rounded.IsZero()) out.insert(out.begin(), '-');
+        return rounded.IsZero();
+    };
+    // A value that rounds to zero under its own section uses the zero section.
+    std::string_view scanned;  // the section `shape` and `zero` are of
+    MaskShape shape;
+    bool zero = false;
+    if (section != 2) {
+        std::string_view text = sections[section].empty() ? sections[0] : sections[section];
+        if (!text.empty()) {
+            scanned = text;
+            shape = ScanSection(text);
+            zero = roundsToZero(shape);
+            if (zero && !sections[2].empty()) section = 2;
+        }
     }
+    std::string_view text = sections[section];
+    bool ownSection = !text.empty();
+    if (!ownSection) text = sections[0];
+    if (text.empty()) {
+        if (fromCurrency) return GeneralText(value, 19, 0, fs);
+        return GeneralText(FromDouble(generalValue), 15, 0, fs);
+    }
+    if (text.data() != scanned.data() || text.size() != scanned.size()) {
+        shape = ScanSection(text);
+        if (section == 1 && !ownSection) zero = roundsToZero(shape);
+    }
+    Decimal magnitude = value;
+    magnitude.Negative = false;
+    std::string out = ApplySection(text, shape, std::move(magnitude), fs);
+    // The first section serves negatives with a minus in front, unless the
+    // value rounds to zero.
+    if (section == 1 && !ownSection && !zero) out.insert(out.begin(), '-');
     return out;
 }
 

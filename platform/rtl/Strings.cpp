@@ -51,6 +51,14 @@ void TStrings::InsertItem(int index, const std::string& s, TObject* object) {
     Changed();
 }
 
+void TStrings::InsertItem(int index, std::string&& s, TObject* object) {
+    Changing();
+    items_.insert(items_.begin() + index, Item{std::move(s), object});
+    Changed();
+}
+
+int TStrings::AddLine(std::string&& s) { return AddObject(s, nullptr); }
+
 const std::string& TStrings::Strings(int index) const {
     CheckIndex(index);
     return items_[static_cast<std::size_t>(index)].S;
@@ -171,7 +179,10 @@ int TStrings::IndexOfObject(const TObject* object) const {
 }
 
 std::string TStrings::Text() const {
+    std::size_t size = 0;
+    for (auto& item : items_) size += item.S.size() + 1;
     std::string out;
+    out.reserve(size);
     for (auto& item : items_) {
         out += item.S;
         out += sLineBreak;
@@ -190,13 +201,17 @@ void TStrings::SetText(const std::string& text) {
         return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : n;
     };
     std::size_t lf = next('\n', 0), cr = next('\r', 0);
+    // Room for a line per LF at once (a text's lines are usually LF's).
+    std::size_t lines = 1;
+    for (std::size_t at = lf; at < n; at = next('\n', at + 1)) ++lines;
+    items_.reserve(items_.size() + lines);
     std::size_t i = 0;
     while (i < n) {
         std::size_t start = i;
         if (lf < i) lf = next('\n', i);
         if (cr < i) cr = next('\r', i);
         i = std::min(lf, cr);
-        Add(text.substr(start, i - start));
+        AddLine(text.substr(start, i - start));
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;
     }
@@ -352,6 +367,13 @@ void TStringList::Changed() {
 
 void TStringList::Changing() {
     if (UpdateCount() == 0 && OnChanging) OnChanging(*this);
+}
+
+int TStringList::AddLine(std::string&& s) {
+    if (sorted_) return AddObject(s, nullptr);
+    const int index = Count();
+    InsertItem(index, std::move(s), nullptr);
+    return index;
 }
 
 int TStringList::AddObject(const std::string& s, TObject* object) {

@@ -98,6 +98,10 @@ protected:
     virtual void ReleaseObject(TObject* object);
     void CheckIndex(int index) const;
     void InsertItem(int index, const std::string& s, TObject* object);
+    void InsertItem(int index, std::string&& s, TObject* object);
+    // Adds a line of SetText: as Add does, the line handed over. A list
+    // that overrides AddObject overrides this too, or leaves it as it is.
+    virtual int AddLine(std::string&& s);
 
     std::vector<Item> items_;
 
@@ -140,6 +144,7 @@ protected:
     void Changed() override;
     void Changing() override;
     void ReleaseObject(TObject* object) override;
+    int AddLine(std::string&& s) override;
 
 private:
     bool sorted_ = false;

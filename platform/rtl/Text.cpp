@@ -294,7 +294,14 @@ std::string Utf8ToCp1252(std::string_view s) {
 
 // ---- Positions ---------------------------------------------------------------
 
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 int Length(std::string_view s) {
+    if (IsAscii(s)) return static_cast<int>(s.size());
     int n = 0;
     std::size_t i = 0;
     while (i < s.size()) n += DecodeUtf8(s, i) >= 0x10000 ? 2 : 1;
@@ -303,6 +310,13 @@ int Length(std::string_view s) {
 
 std::string Copy(std::string_view s, int index, int count) {
     if (count <= 0) return {};
+    if (IsAscii(s)) {
+        const int size = static_cast<int>(s.size());
+        if (index < 1) index = 1;
+        if (index > size) return {};
+        if (count > size - index + 1) count = size - index + 1;
+        return std::string(s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
+    }
     std::u16string u = Utf8ToUtf16(s);
     int size = static_cast<int>(u.size());
     if (index < 1) index = 1;
@@ -454,6 +468,7 @@ bool SameStr(std::string_view a, std::string_view b) { return a == b; }
 bool SameText(std::string_view a, std::string_view b) {
     // UpperCase of each, compared without making the copies.
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // most often written alike
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);

@@ -55,6 +55,8 @@ int CompareStr(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 bool SameStr(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+// Whether the text is ASCII only (a byte to a character).
+bool IsAscii(std::string_view s);
 int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameStr(std::string_view a, std::string_view b);

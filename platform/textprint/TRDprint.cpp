@@ -167,6 +167,9 @@ bool TRDprint::Fechar() {
 
     ultimo_ = relatorio;
     if (OpcoesPreview.Preview && !Interacao().Preview(*this, relatorio)) return false;
+    // Every page once, in order: the job is the report itself.
+    if (Selecao.Paginas == piTodas && Selecao.Paridade == ptTodas && !Selecao.OrdemInversa && Copias == 1)
+        return Envia(relatorio);
     const int paginas = static_cast<int>(relatorio.Paginas.size());
     return Envia(TrabalhoDeImpressao(relatorio, Selecao, Copias, std::min(atual, paginas)));
 }

@@ -25,6 +25,9 @@ struct TPaginaTexto {
 
 TPaginaTexto PaginaTexto(const TConfigPagina& config, const TPagina& pagina);
 std::vector<TPaginaTexto> PaginasTexto(const TRelatorio& relatorio);
+// The report's pages as TTextSink::Texto gives them once it has received
+// the report, written straight from the texts.
+std::string TextoDasPaginas(const TRelatorio& relatorio);
 
 // Keeps the pages of every job it receives.
 class TTextSink : public TReportSink {

@@ -100,6 +100,22 @@ TEST_F(DatasetTest, FieldsAreFoundByNameAcrossReopens) {
     EXPECT_EQ(q->FindField("A1")->AsString(), "Picanha");
     EXPECT_EQ(q->FindField("b5")->AsString(), "10");
     EXPECT_EQ(q->FindField("A2"), q->Fields(9));
+
+    // Names of every length around eight bytes, and bytes beyond ASCII,
+    // which compare as they are.
+    q->Close();
+    q->SQL().SetText(
+        "SELECT NOME ABCDEFG, NOME ABCDEFGH, NOME ABCDEFGHI, NOME ABCDEFGHIJKLMNO, NOME ABCDEFGHIJKLMNOP, "
+        "NOME ABCDEFGHIJKLMNOPQ, NOME \"Custo€Médio\", NOME \"Z{_}\", PESO P1, PESO P2 FROM ZEPRA_MAT.MATERIAL");
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 10);
+    for (const char* name : {"abcdefg", "AbCdEfGh", "abcdefghI", "ABCDEFGHIJKLMNo", "abcdefghijklmnop",
+                             "aBCDEFGHIJKLMNOPq", "CUSTO€MéDIO", "z{_}"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(q->FindField(name), nullptr);
+        EXPECT_TRUE(rtl::SameText(q->FindField(name)->FieldName(), name));
+    }
+    for (const char* name : {"ABCDEFGHIJ", "ABCDEFGHIJKLMNOPQR", "CUSTO€MÉDIO", "Z[_]", "ABCDEF"}) EXPECT_EQ(q->FindField(name), nullptr) << name;
 }
 
 TEST_F(DatasetTest, NavigationFollowsDelphiBofAndEof) {
@@ -174,6 +190,48 @@ TEST_F(DatasetTest, ParamsByNameOnceEachAndSQLChangesCloseTheQuery) {
     EXPECT_EQ(ErrorOf([&] { q->ParamByName("NAO_E_PARAM"); }), "Q: Parameter 'NAO_E_PARAM' not found");
     EXPECT_EQ(ErrorOf([&] { q->FieldByName("PESO"); }), "Q: Field 'PESO' not found");
     EXPECT_NE(q->FindField("nome"), nullptr);
+}
+
+// Whatever changes the lines after an open, the next open and ExecSQL run
+// the lines as they are then.
+TEST_F(DatasetTest, EveryChangeOfTheLinesReachesTheNextOpen) {
+    TQuery* q = Query("SELECT 1 A\nFROM DUAL");
+    struct Case {
+        const char* change;
+        const char* before;  // the lines of the open before the change
+        std::function<void(rtl::TStrings&)> apply;
+        std::string a;  // the column A the next open reads
+    };
+    const Case cases[] = {
+        {"Put", "SELECT 1 A\nFROM DUAL", [](rtl::TStrings& l) { l.Put(0, "SELECT 2 A"); }, "2"},
+        {"Insert", "SELECT 1 A\nFROM DUAL", [](rtl::TStrings& l) { l.Insert(0, "SELECT 3 A, "); l.Put(1, "1 B"); }, "3"},
+        {"Add", "SELECT 1 A\nFROM DUAL", [](rtl::TStrings& l) { l.Add("WHERE 1 = 0"); }, ""},
+        {"Delete", "SELECT 1 A\nFROM DUAL\nWHERE 1 = 0", [](rtl::TStrings& l) { l.Delete(2); }, "1"},
+        {"Exchange", "FROM DUAL\nSELECT 5 A", [](rtl::TStrings& l) { l.Exchange(0, 1); }, "5"},
+        {"Move", "FROM DUAL\nSELECT 6 A", [](rtl::TStrings& l) { l.Move(1, 0); }, "6"},
+        {"SetText", "SELECT 1 A\nFROM DUAL", [](rtl::TStrings& l) { l.SetText("SELECT 7 A\r\nFROM DUAL"); }, "7"},
+        {"Clear, Add", "SELECT 1 A\nFROM DUAL", [](rtl::TStrings& l) { l.Clear(); l.Add("SELECT 8 A FROM DUAL"); }, "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        q->SQL().SetText(c.before);
+        // An open that fails still read the lines.
+        try {
+            q->Open();
+        } catch (const std::exception&) {
+        }
+        q->Close();
+        c.apply(q->SQL());
+        q->Open();
+        EXPECT_EQ(q->IsEmpty() ? "" : q->FieldByName("A")->AsString(), c.a);
+        q->Close();
+    }
+    q->SQL().SetText("UPDATE ZEPRA_MAT.MATERIAL SET NOME = NOME WHERE CODIGO_MATERIAL = -1");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 0);
+    q->SQL().Put(0, "UPDATE ZEPRA_MAT.MATERIAL SET NOME = NOME WHERE CODIGO_MATERIAL = 10");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 1);
 }
 
 // A parameter is found as a search from the start finds it (the first of

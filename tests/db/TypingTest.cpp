@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/SqlDataSet.h"
 #include "tests/db/Fixture.h"
 
 namespace {
@@ -234,5 +235,28 @@ TEST_P(TypingTest, GivesOraclesRowsOrError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypingTest, ::testing::ValuesIn(kCases), CaseName);
+
+// A result column's field type by its declared type, written in any case;
+// a rowid is text whatever it is declared as.
+TEST(FieldTypeOfColumnTest, EveryDeclaredTypeInAnyCase) {
+    const std::pair<const char*, TFieldType> cases[] = {
+        {"NUMBER", ftFloat}, {"float", ftFloat}, {"Integer", ftFloat}, {"INT", ftFloat}, {"SMALLINT", ftFloat},
+        {"DECIMAL", ftFloat}, {"NUMERIC", ftFloat}, {"REAL", ftFloat}, {"double precision", ftFloat},
+        {"BINARY_FLOAT", ftFloat}, {"BINARY_DOUBLE", ftFloat}, {"VARCHAR2", ftString}, {"varchar", ftString},
+        {"CHAR", ftString}, {"CHARACTER", ftString}, {"TEXT", ftString}, {"NVARCHAR2", ftWideString},
+        {"NCHAR", ftWideString}, {"NVARCHAR", ftWideString}, {"CLOB", ftMemo}, {"LONG", ftMemo},
+        {"NCLOB", ftWideMemo}, {"BLOB", ftBlob}, {"long raw", ftBlob}, {"RAW", ftBlob}, {"BFILE", ftBlob},
+        {"BOOLEAN", ftBoolean}, {"DATE", ftDateTime}, {"TIMESTAMP", ftTimeStamp}, {"timestamp(6)", ftTimeStamp},
+        {"TIMESTAMP WITH TIME ZONE", ftTimeStamp}, {"", ftUnknown}, {"NUMBERS", ftUnknown}, {"DAT", ftUnknown},
+        {"TIMESTAMPS", ftTimeStamp}, {"XMLTYPE", ftUnknown}, {"LONGRAW", ftUnknown},
+    };
+    for (const auto& [type, expected] : cases) {
+        ColumnInfo c;
+        c.BaseType = type;
+        EXPECT_EQ(FieldTypeOfColumn(c), expected) << type;
+        c.Origin = "ROWID";
+        EXPECT_EQ(FieldTypeOfColumn(c), ftString) << type;
+    }
+}
 
 }  // namespace

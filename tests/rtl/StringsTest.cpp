@@ -55,6 +55,14 @@ TEST(TStringList, Text) {
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"p", "q", "", "r"}));
     list.SetText("");
     EXPECT_EQ(list.Count(), 0);
+    // A sorted list sorts the lines given and keeps one of equal lines;
+    // the list tells of the change once.
+    int changes = 0;
+    list.OnChange = [&](TStringList&) { ++changes; };
+    list.SetSorted(true);
+    list.SetText("b\nA\nc\na\n");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(TStringList, CommaText) {

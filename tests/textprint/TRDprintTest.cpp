@@ -406,6 +406,36 @@ TEST(PaginaTextoTest, LinesArePaddedToThePageAndReadWithoutTrailingBlanks) {
     sink.Output(relatorio);
     const std::string pagina1 = "  ab c\n\n" + std::string(17, ' ') + "fim do texto\nção\n";
     EXPECT_EQ(sink.Texto(), pagina1 + "\f" + pagina1);
+    EXPECT_EQ(TextoDasPaginas(relatorio), sink.Texto());
+}
+
+// The pages' text written straight from the texts is the text of the pages
+// the sink keeps: lines of ASCII and lines with other characters, texts
+// over texts, past the last column and below the last line.
+TEST(PaginaTextoTest, TextOfThePagesIsTheSinksText) {
+    const std::vector<std::vector<TTextoPagina>> paginas = {
+        {},
+        {{1, 1, "ABC", {}}, {1, 2, "x y", {}}, {2, 5, "\t\n  ", {}}},
+        {{3, 1, "título", {}}, {3, 4, "AB", {}}, {3, 10, "ç ", {}}, {1, 1, "só ASCII   ", {}}},
+        {{2, 18, "passa da coluna", {}}, {6, 1, "abaixo da última linha", {}}, {2, 1, "  ", {}}},
+        {{1, 3, "\xff\xfe inválido", {}}, {1, 1, "ab", {}}, {4, 20, "z", {}}},
+    };
+    TRelatorio relatorio;
+    relatorio.Config = TConfigPagina{4, 20, Seis, S10cpp, {}};
+    for (const auto& textos : paginas) {
+        TPagina pagina;
+        pagina.Textos = textos;
+        relatorio.Paginas.push_back(pagina);
+        TRelatorio so;
+        so.Config = relatorio.Config;
+        so.Paginas = {pagina};
+        TTextSink sink;
+        sink.Output(so);
+        EXPECT_EQ(TextoDasPaginas(so), sink.Texto()) << relatorio.Paginas.size();
+    }
+    TTextSink sink;
+    sink.Output(relatorio);
+    EXPECT_EQ(TextoDasPaginas(relatorio), sink.Texto());
 }
 
 TEST(ResolveEstiloTest, SetsWithoutPitchTakeTheDefaults) {
