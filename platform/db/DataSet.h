@@ -762,6 +762,19 @@ private:
             regionNext_ = regionEnd_ = nullptr;
         }
         [[gnu::cold]] void ClearBlocks(size_t width) noexcept;
+        // A large result keeps its first blocks and its last two regions in
+        // memory: a region that falls further behind goes to an unlinked
+        // temporary file of the store's and is mapped back from it at the
+        // same addresses (copy on write), so its rows read and change as
+        // before while their pages leave the process's memory until they
+        // are read again. Spill moves the full region at `region` there and
+        // gives the next region to write, or nullptr when the file cannot
+        // take it (the rows then stay in memory).
+        struct TSpill;
+        [[gnu::cold]] std::byte* Spill(std::byte* region) noexcept;
+        static void ReleaseSpill(TSpill* spill) noexcept;
+        TSpill* spill_ = nullptr;      // the store's file and the regions it mapped
+        std::byte* behind_ = nullptr;  // the full region before the one in use
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
         std::unique_ptr<THome> home_;  // stays put when the store moves
