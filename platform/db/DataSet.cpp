@@ -399,23 +399,21 @@ struct TDataSet::TRowStore::TSpill {
 
 void TDataSet::TRowStore::ReleaseSpill(TSpill* spill) noexcept { delete spill; }
 
-std::byte* TDataSet::TRowStore::Spill(std::byte* region) noexcept {
+bool TDataSet::TRowStore::Spill(std::byte* region) noexcept {
     if (!spill_) {
         spill_ = new (std::nothrow) TSpill();
-        if (!spill_) return nullptr;
+        if (!spill_) return false;
     }
     TSpill& s = *spill_;
-    if (s.Off) return nullptr;
+    if (s.Off) return false;
     try {
-        s.Own.reserve(s.Own.size() + 1);
         s.FromPool.reserve(s.FromPool.size() + 1);
-        blockRegions_.reserve(blockRegions_.size() + 1);
     } catch (...) {
-        return nullptr;
+        return false;
     }
     if (s.Fd < 0 && (s.Fd = OpenSpillFile()) < 0) {
         s.Off = true;
-        return nullptr;
+        return false;
     }
     // The region's bytes to the file, then the file's mapping put in the
     // region's place in one step (its memory goes); a failure leaves the region as it was.
@@ -425,7 +423,7 @@ std::byte* TDataSet::TRowStore::Spill(std::byte* region) noexcept {
     if (file == MAP_FAILED || mremap(file, kRegion, kRegion, MREMAP_MAYMOVE | MREMAP_FIXED, region) == MAP_FAILED) {
         if (file != MAP_FAILED) munmap(file, kRegion);
         s.Off = true;
-        return nullptr;
+        return false;
     }
     s.Size += static_cast<off_t>(kRegion);
     const auto pooled = std::find(blockRegions_.begin(), blockRegions_.end(), region);
@@ -433,18 +431,21 @@ std::byte* TDataSet::TRowStore::Spill(std::byte* region) noexcept {
         blockRegions_.erase(pooled);
         s.FromPool.push_back(region);
     }
-    // The next region: one the pool has ready, else one of the store's own.
+    return true;
+}
+
+std::byte* TDataSet::TRowStore::SpillingRegion() {
+    // One the pool has ready (none is made ready for a store that spills),
+    // else one of the store's own.
+    spill_->Own.reserve(spill_->Own.size() + 1);
+    blockRegions_.reserve(blockRegions_.size() + 1);
     if (void* ready = TakeReadyRegion()) {
         blockRegions_.push_back(ready);
         return static_cast<std::byte*>(ready);
     }
-    try {
-        void* own = MapRegion();
-        s.Own.push_back(own);
-        return static_cast<std::byte*>(own);
-    } catch (...) {
-        return nullptr;
-    }
+    void* own = MapRegion();
+    spill_->Own.push_back(own);
+    return static_cast<std::byte*>(own);
 }
 
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
@@ -462,9 +463,11 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
     spill_ = other.spill_;
-    behind_ = other.behind_;
+    order_ = std::move(other.order_);
+    spilled_ = other.spilled_;
     other.spill_ = nullptr;
-    other.behind_ = nullptr;
+    other.order_.clear();
+    other.spilled_ = 0;
     row_ = other.row_;
     codes_ = std::move(other.codes_);
     relearn_ = other.relearn_;
@@ -508,7 +511,8 @@ void TDataSet::TRowStore::Release() noexcept {
     }
     if (spill_) ReleaseSpill(spill_);
     spill_ = nullptr;
-    behind_ = nullptr;
+    order_.clear();
+    spilled_ = 0;
     count_ = 0;
     block_ = nullptr;
     blockUsed_ = blockTop_ = 0;
@@ -558,18 +562,21 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         next = regionNext_;
     } else if (blocks_.size() >= kSmall) {
         static_assert(kRegion == kPoolRegion, "a store's regions are the pool's");
+        order_.reserve(order_.size() + 1);
+        // The region in use is full: once kKeptRegions are in memory, the
+        // ones before it go to the file (and from then on each as the next fills).
+        if (regionEnd_ && (spilled_ > 0 || order_.size() >= kKeptRegions))
+            while (spilled_ + 1 < order_.size() && Spill(order_[spilled_])) ++spilled_;
         std::byte* region = nullptr;
-        if (regionEnd_) {
-            // The region in use is full: the one before it goes to the file.
-            if (behind_) region = Spill(behind_);
-            behind_ = regionEnd_ - kRegion;
-        }
-        if (!region) {
+        if (spilled_ > 0) {
+            region = SpillingRegion();
+        } else {
             blockRegions_.reserve(blockRegions_.size() + 1);
             region = static_cast<std::byte*>(TakeRegion());
             if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
             blockRegions_.push_back(region);
         }
+        order_.push_back(region);
         next = region;
         regionEnd_ = region + kRegion;
     } else {
