@@ -875,7 +875,7 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
         auto keep = byText_.find(st->t_->Text);
         kept = keep != byText_.end() && keep->second.T == st->t_;
     }
-    if (kept) {
+    if (kept || (!pg_ && st->IsQuery() && st->stmt_)) {
         memo.conn_ = weak_from_this();
         memo.raw_ = this;
         memo.t_ = st->t_;
@@ -885,6 +885,25 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
         memo.oneRow_ = st->pool_ && st->t_->AtMostOneRow;
     }
     return st;
+}
+
+std::unique_ptr<Statement> Connection::Unpark(PreparedText& memo) {
+    sqlite3_stmt* raw = memo.parked_.release();
+    const std::shared_ptr<const Translation> t = memo.t_;
+    if (!raw || byText_.size() >= 4000 || byText_.count(t->Text)) {
+        if (raw) sqlite3_finalize(raw);
+        memo.Clear();
+        return nullptr;
+    }
+    Pool& p = pools_[t.get()];
+    if (!p.Keep) p.Keep = t;
+    // Made once, run a second time: kept from now on, as EntryOf keeps it.
+    p.Prepared = std::max(p.Prepared, 2u);
+    if (!p.Columns && memo.spare_) p.Columns = memo.spare_->columns_;
+    byText_.emplace(std::string_view(t->Text), TextEntry{t, &p});
+    memo.pool_ = &p;
+    memo.oneRow_ = t->AtMostOneRow;
+    return memo.Wrap(*this, raw);
 }
 
 std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
@@ -906,6 +925,11 @@ std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
         }
         st->columns_ = ServerColumns(*memo.t_, nullptr);
         return st;
+    }
+    if (!memo.pool_) {
+        if (memo.parked_) return Unpark(memo);
+        memo.Clear();
+        return nullptr;
     }
     Pool& p = *memo.pool_;
     sqlite3_stmt* raw = nullptr;
@@ -970,8 +994,18 @@ std::unique_ptr<Statement> PreparedText::Adopt(Connection& conn, sqlite3_stmt* r
     return st;
 }
 
+void PreparedText::Finalize::operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
+
 void PreparedText::Keep(std::unique_ptr<Statement> st) noexcept {
     if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || (!st->stmt_ && !raw_->IsServer())) return;
+    if (!pool_ && !st->pool_ && st->stmt_) {
+        // A text met once: its statement waits, reset, for the next run.
+        sqlite3_stmt* raw = st->stmt_;
+        st->stmt_ = nullptr;
+        if (st->open_ || st->haveRow_ || st->pendingRow_) sqlite3_reset(raw);
+        st->open_ = st->haveRow_ = st->pendingRow_ = false;
+        parked_.reset(raw);
+    }
     st->GiveBack();
     st->Close();  // a server's rows go now
     st->conn_.reset();
