@@ -3,10 +3,13 @@
 // cache is confirmed or cancelled (Rows(): every row in order).
 #include "platform/db/DataSet.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -318,7 +321,132 @@ void GiveRegion(void* region) noexcept {
     std::free(region);
 }
 
+// A ready region of the pool, nullptr when it has none; no more are made
+// ready (a store that spills its rows reuses the pages of its own).
+void* TakeReadyRegion() {
+    TChunkPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.Mutex);
+    pool.Wanted = 0;
+    if (pool.Regions.empty()) return nullptr;
+    void* region = pool.Regions.back();
+    pool.Regions.pop_back();
+    return region;
+}
+
+// A region of kPoolRegion mapped on its own, aligned to its size, its pages faulted in.
+void* MapRegion() {
+    void* p = mmap(nullptr, 2 * kPoolRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t at = (from + kPoolRegion - 1) & ~(kPoolRegion - 1);
+    if (at > from) munmap(p, at - from);
+    if (from + 2 * kPoolRegion > at + kPoolRegion) munmap(reinterpret_cast<void*>(at + kPoolRegion), from + kPoolRegion - at);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(at), kPoolRegion, MADV_HUGEPAGE);
+#endif
+    FaultIn(reinterpret_cast<void*>(at), kPoolRegion);
+    return reinterpret_cast<void*>(at);
+}
+
+// An unlinked file of the user's only, in TMPDIR (else /tmp); -1 when none can be made.
+int OpenSpillFile() noexcept {
+    const char* dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+#ifdef O_TMPFILE
+    int fd = open(dir, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+#endif
+    try {
+        std::string path = std::string(dir) + "/zepra-rows-XXXXXX";
+        fd = mkostemp(path.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(path.c_str());
+        return fd;
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool WriteAll(int fd, const std::byte* p, size_t size, off_t at) noexcept {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, p, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
 }  // namespace
+
+struct TDataSet::TRowStore::TSpill {
+    int Fd = -1;
+    off_t Size = 0;                  // bytes written to the file
+    std::vector<void*> Own;          // regions the store mapped itself
+    std::vector<void*> FromPool;     // pool regions now mapped from the file
+    bool Off = false;                // the file failed: regions stay in memory
+    ~TSpill() {
+        for (void* region : Own) munmap(region, kRegion);
+        // Memory of the pool's again (fresh pages) before it is freed; left
+        // mapped when that fails, rather than freed as a mapping of the file.
+        for (void* region : FromPool)
+            if (mmap(region, kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+                std::free(region);
+        if (Fd >= 0) close(Fd);
+    }
+};
+
+void TDataSet::TRowStore::ReleaseSpill(TSpill* spill) noexcept { delete spill; }
+
+bool TDataSet::TRowStore::Spill(std::byte* region) noexcept {
+    if (!spill_) {
+        spill_ = new (std::nothrow) TSpill();
+        if (!spill_) return false;
+    }
+    TSpill& s = *spill_;
+    if (s.Off) return false;
+    try {
+        s.FromPool.reserve(s.FromPool.size() + 1);
+    } catch (...) {
+        return false;
+    }
+    if (s.Fd < 0 && (s.Fd = OpenSpillFile()) < 0) {
+        s.Off = true;
+        return false;
+    }
+    // The region's bytes to the file, then the file's mapping put in the
+    // region's place in one step (its memory goes); a failure leaves the region as it was.
+    void* file = MAP_FAILED;
+    if (WriteAll(s.Fd, region, kRegion, s.Size))
+        file = mmap(nullptr, kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE, s.Fd, s.Size);
+    if (file == MAP_FAILED || mremap(file, kRegion, kRegion, MREMAP_MAYMOVE | MREMAP_FIXED, region) == MAP_FAILED) {
+        if (file != MAP_FAILED) munmap(file, kRegion);
+        s.Off = true;
+        return false;
+    }
+    s.Size += static_cast<off_t>(kRegion);
+    const auto pooled = std::find(blockRegions_.begin(), blockRegions_.end(), region);
+    if (pooled != blockRegions_.end()) {
+        blockRegions_.erase(pooled);
+        s.FromPool.push_back(region);
+    }
+    return true;
+}
+
+std::byte* TDataSet::TRowStore::SpillingRegion() {
+    // One the pool has ready (none is made ready for a store that spills),
+    // else one of the store's own.
+    spill_->Own.reserve(spill_->Own.size() + 1);
+    blockRegions_.reserve(blockRegions_.size() + 1);
+    if (void* ready = TakeReadyRegion()) {
+        blockRegions_.push_back(ready);
+        return static_cast<std::byte*>(ready);
+    }
+    void* own = MapRegion();
+    spill_->Own.push_back(own);
+    return static_cast<std::byte*>(own);
+}
 
 TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept {
     if (this == &other) return *this;
@@ -334,6 +462,12 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     blocks_ = std::move(other.blocks_);
     blockRegions_ = std::move(other.blockRegions_);
     large_ = std::move(other.large_);
+    spill_ = other.spill_;
+    order_ = std::move(other.order_);
+    spilled_ = other.spilled_;
+    other.spill_ = nullptr;
+    other.order_.clear();
+    other.spilled_ = 0;
     row_ = other.row_;
     codes_ = std::move(other.codes_);
     relearn_ = other.relearn_;
@@ -375,6 +509,10 @@ void TDataSet::TRowStore::Release() noexcept {
         blockRegions_.clear();
         blocks_.clear();
     }
+    if (spill_) ReleaseSpill(spill_);
+    spill_ = nullptr;
+    order_.clear();
+    spilled_ = 0;
     count_ = 0;
     block_ = nullptr;
     blockUsed_ = blockTop_ = 0;
@@ -423,11 +561,22 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
     if (regionNext_ && regionNext_ < regionEnd_) {
         next = regionNext_;
     } else if (blocks_.size() >= kSmall) {
-        blockRegions_.reserve(blockRegions_.size() + 1);
         static_assert(kRegion == kPoolRegion, "a store's regions are the pool's");
-        auto* region = static_cast<std::byte*>(TakeRegion());
-        if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
-        blockRegions_.push_back(region);
+        order_.reserve(order_.size() + 1);
+        // The region in use is full: once kKeptRegions are in memory, the
+        // ones before it go to the file (and from then on each as the next fills).
+        if (regionEnd_ && (spilled_ > 0 || order_.size() >= kKeptRegions))
+            while (spilled_ + 1 < order_.size() && Spill(order_[spilled_])) ++spilled_;
+        std::byte* region = nullptr;
+        if (spilled_ > 0) {
+            region = SpillingRegion();
+        } else {
+            blockRegions_.reserve(blockRegions_.size() + 1);
+            region = static_cast<std::byte*>(TakeRegion());
+            if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
+            blockRegions_.push_back(region);
+        }
+        order_.push_back(region);
         next = region;
         regionEnd_ = region + kRegion;
     } else {

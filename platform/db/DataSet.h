@@ -762,6 +762,23 @@ private:
             regionNext_ = regionEnd_ = nullptr;
         }
         [[gnu::cold]] void ClearBlocks(size_t width) noexcept;
+        // A large result keeps its first blocks in memory, and its regions
+        // until it has kKeptRegions of them; from then on only the last two
+        // (the rows just read): those further behind go to an unlinked
+        // temporary file of the store's and are mapped back from it at the
+        // same addresses (copy on write), so their rows read and change as
+        // before while their pages leave the process's memory until they
+        // are read again. Spill moves a full region there (false when the
+        // file cannot take it: the rows then stay in memory); SpillingRegion
+        // gives the next region of a store that spills.
+        static constexpr size_t kKeptRegions = 3;
+        struct TSpill;
+        [[gnu::cold]] bool Spill(std::byte* region) noexcept;
+        [[gnu::cold]] std::byte* SpillingRegion();
+        static void ReleaseSpill(TSpill* spill) noexcept;
+        TSpill* spill_ = nullptr;       // the store's file and the regions it mapped
+        std::vector<std::byte*> order_;  // the regions in the order taken
+        size_t spilled_ = 0;            // the first ones, in the file
         size_t width_ = 0;
         size_t count_ = 0;            // records handed out
         std::unique_ptr<THome> home_;  // stays put when the store moves

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -730,6 +731,95 @@ TEST_F(FetchTest, ARowListOfMoreThanAMappingKeepsItsRowsInOrderThroughCachedInse
         EXPECT_EQ(q->RecordCount(), kMany);
         q->Close();
     }
+}
+
+TEST_F(FetchTest, RowsFarBehindTheReadingComeBackWholeWithTheirEditsAndBookmarks) {
+    // 150,000 rows of some 100 bytes: the regions that fall behind the
+    // reading go to a temporary file and are read back from it; without a
+    // place for the file (TMPDIR a missing directory) they stay in memory.
+    constexpr int kMany = 150000;
+    conn_->Execute("CREATE TABLE ZEPRA.LONGA (CHAVE NUMBER(10), TEXTO VARCHAR2(200), VALOR NUMBER(15,3), DADOS BLOB)");
+    ASSERT_EQ(sqlite3_exec(conn_->Handle(),
+                           ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kMany) +
+                            ") INSERT INTO ZEPRA__LONGA SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE "
+                            "substr('t' || i || hex(zeroblob(100)), 1, 1 + i % 150) END, "
+                            "CASE WHEN i % 5 = 0 THEN NULL ELSE i * 0.125 END, "
+                            "CASE WHEN i % 13 = 0 THEN zeroblob(1 + i % 300) END FROM n")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto text = [](int i) -> std::string {
+        if (i % 7 == 0) return "";
+        std::string t = "t" + std::to_string(i) + std::string(200, '0');
+        return t.substr(0, static_cast<size_t>(1 + i % 150));
+    };
+    const auto check = [&](TQuery& q, int key) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(q.FieldByName("CHAVE")->AsInteger(), key);
+        EXPECT_EQ(q.FieldByName("TEXTO")->IsNull(), key % 7 == 0);
+        EXPECT_EQ(q.FieldByName("TEXTO")->AsString(), text(key));
+        EXPECT_EQ(q.FieldByName("VALOR")->IsNull(), key % 5 == 0);
+        if (key % 5 != 0) EXPECT_EQ(q.FieldByName("VALOR")->AsFloat(), key * 0.125);
+        EXPECT_EQ(q.FieldByName("DADOS")->IsNull(), key % 13 != 0);
+        if (key % 13 == 0) EXPECT_EQ(q.FieldByName("DADOS")->AsString(), std::string(static_cast<size_t>(1 + key % 300), '\0'));
+    };
+    const char* const saved = std::getenv("TMPDIR");
+    const std::string savedDir = saved ? saved : "";
+    for (const char* tmpdir : {static_cast<const char*>(nullptr), "/nonexistent/zepra"}) {
+        SCOPED_TRACE(tmpdir ? tmpdir : "TMPDIR as it was");
+        if (tmpdir) setenv("TMPDIR", tmpdir, 1);
+        TQuery* q = Query("SELECT CHAVE, TEXTO, VALOR, DADOS FROM ZEPRA.LONGA ORDER BY CHAVE");
+        q->SetCachedUpdates(true);
+        q->Open();
+        const TBookmark early = q->GetBookmark();
+        int key = 1;
+        for (; !q->Eof(); q->Next(), ++key)
+            if (key % 997 == 1 || key > kMany - 3) check(*q, key);
+        EXPECT_EQ(key, kMany + 1);
+        // Back over the rows read, by steps, by number and by bookmark.
+        for (int i = 0; i < 2000; ++i) q->Prior();
+        check(*q, kMany - 2000);
+        q->SetRecNo(20000);
+        q->Edit();
+        q->FieldByName("TEXTO")->SetAsString(std::string(300, 'x'));
+        q->FieldByName("VALOR")->Clear();
+        q->Post();
+        const TBookmark edited = q->GetBookmark();
+        q->SetRecNo(60000);
+        q->Delete();
+        check(*q, 60001);
+        q->SetRecNo(90000);
+        q->Insert();
+        q->FieldByName("CHAVE")->SetAsInteger(-5);
+        q->Post();
+        for (int recNo : {1, 19999, 40000, 59999, 60000, 89999, 120000, kMany}) {
+            q->SetRecNo(recNo);
+            EXPECT_EQ(q->RecNo(), recNo);
+            if (recNo == 90000) EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), -5);
+            else check(*q, recNo < 60000 ? recNo : recNo < 90000 ? recNo + 1 : recNo);
+        }
+        q->GotoBookmark(edited);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 20000);
+        EXPECT_EQ(q->FieldByName("TEXTO")->AsString(), std::string(300, 'x'));
+        EXPECT_TRUE(q->FieldByName("VALOR")->IsNull());
+        EXPECT_EQ(q->UpdateStatus(), usModified);
+        q->GotoBookmark(early);
+        check(*q, 1);
+        q->CancelUpdates();
+        for (int recNo : {20000, 60000, 90000}) {
+            q->SetRecNo(recNo);
+            check(*q, recNo);
+        }
+        EXPECT_EQ(q->RecordCount(), kMany);
+        q->Close();
+        q->Open();
+        q->SetRecNo(kMany - 1);
+        check(*q, kMany - 1);
+        q->Close();
+    }
+    if (saved) setenv("TMPDIR", savedDir.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
