@@ -916,10 +916,18 @@ void TF_Produtos::ReabreProdutos() {
 void TF_Produtos::localizaProdutoInsercao(int sequencialProduto, const std::string& situacaoAprovacao) {
     if (vUtilizaAprovacaoWorkflow)
         TabControl->SetTabIndex(situacaoAprovacao == "A" ? 0 : situacaoAprovacao == "P" ? 1 : 2);
+    // Standing on the product, the list knows how many rows come before it:
+    // after the reload they are taken to be as many (and counted only when
+    // an exact number is asked for).
+    int Antes = -1;
+    if (Q_Produto->Active() && Q_Produto->State() == db::dsBrowse && Q_Produto->HeldRecNo() >= 1 &&
+        Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger() == sequencialProduto)
+        Antes = Q_Produto->HeldRecNo() - 1;
     CarregaProdutos(true);
     // The list is ordered by the product's code: the rows before the product
-    // are counted, not read, save a screen of them above it.
-    Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima);
+    // are not read, save a screen of them above it.
+    Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima,
+                             Antes);
 }
 
 // ---- Events of the list -------------------------------------------------------------

@@ -79,6 +79,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     applyNew_ = applyOld_ = {};
     fetching_ = false;
     passed_ = 0;
+    passedAssumed_ = false;
     firstId_ = nextId_;
     dataClear_ = true;
 }
@@ -784,11 +785,12 @@ void TDataSet::RetireFields() {
 }
 
 int TDataSet::RecordCount() const {
+    SettleSkipped();
     FetchAll();
     return static_cast<int>(passed_ + visible_.size());
 }
 
-bool TDataSet::HasRecord(int recNo) const {
+bool TDataSet::HasHeldRecord(int recNo) const {
     if (recNo < 1) return false;
     // Rows a forward-only dataset passed are counted, as RecordCount does.
     if (static_cast<size_t>(recNo) <= passed_) return true;
@@ -895,12 +897,14 @@ void TDataSet::ForgetRows(size_t count) {
 
 void TDataSet::PrependSkipped(const std::function<void()>& read) {
     const size_t count = passed_;
+    const bool assumed = passedAssumed_;
     if (count == 0) return;
     DropRowCache();
     TRowList kept = std::move(visible_), keptAll = std::move(all_);
     visible_ = TRowList();
     all_ = TRowList();
     passed_ = 0;
+    passedAssumed_ = false;
     try {
         read();
     } catch (...) {
@@ -908,6 +912,7 @@ void TDataSet::PrependSkipped(const std::function<void()>& read) {
         visible_ = std::move(kept);
         all_ = std::move(keptAll);
         passed_ = count;
+        passedAssumed_ = assumed;
         throw;
     }
     // The rows kept follow the ones read, however many there are now.
@@ -1167,8 +1172,18 @@ void TDataSet::CheckRequiredFields() {
 
 // ---------------------------------------------------------- navigation
 
-int TDataSet::RecNo() const {
-    if (state_ == dsInsert) return insertAt_ + 1;
+void TDataSet::SettleSkippedCount() {
+    try {
+        SetSkippedCount(CountSkipped());
+    } catch (...) {
+        // Rows that cannot be counted are read, which numbers them too.
+        RecallRows();
+        if (passedAssumed_) throw;
+    }
+}
+
+int TDataSet::HeldRecNo() const {
+    if (state_ == dsInsert) return static_cast<int>(passed_) + insertAt_ + 1;
     return cur_ < 0 ? 0 : static_cast<int>(passed_) + cur_ + 1;
 }
 
@@ -1181,14 +1196,14 @@ void TDataSet::ScrollTo(int index) {
     AfterScroll(this);
 }
 
-void TDataSet::SetRecNo(int recNo) {
+void TDataSet::SetHeldRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo == RecNo()) return;
+    if (recNo < 1 || recNo == HeldRecNo()) return;
     if (uniDirectional_) {
         // Forward only: as far as the rows go, like MoveBy.
-        if (recNo < RecNo()) CheckBiDirectional();
-        MoveBy(recNo - RecNo());
+        if (recNo < HeldRecNo()) CheckBiDirectional();
+        MoveBy(recNo - HeldRecNo());
         return;
     }
     if (static_cast<size_t>(recNo) <= passed_) RecallSkipped();
@@ -1583,10 +1598,10 @@ int TDataSet::VisibleIndexOfId(std::uint64_t id) const {
 
 // --------------------------------------------------------- other rows
 
-Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
+Variant TDataSet::HeldValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
-    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
+    if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
     if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
     const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
@@ -1594,10 +1609,10 @@ Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
     return visible_[static_cast<size_t>(row)]->Current().Get(f->slot_);
 }
 
-std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
+std::string TDataSet::HeldDisplayTextAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
-    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
+    if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
     if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
     const int row = recNo - 1 - static_cast<int>(passed_);
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);

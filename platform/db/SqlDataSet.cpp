@@ -356,12 +356,19 @@ void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(
 
 int TSQLDataSet::CountRecords() const {
     if (!Active() || !Fetching() || !conn_ || State() != dsBrowse || UpdatesPending()) return RecordCount();
-    if (engineCount_ < 0) {
+    if (engineCount_ < 0 || SkippedCountAssumed()) {
         try {
-            auto st = conn_->Prepare("SELECT COUNT(*) FROM (" + StatementText() + ")");
+            // Rows skipped by an assumed count are counted in the same pass.
+            const bool skipped = SkippedCountAssumed();
+            auto st = conn_->Prepare(skipped ? "SELECT COUNT(*), COUNT(CASE WHEN " + skipOrder_ + " < :ZEPRA_ORDEM THEN 1 END) FROM (" +
+                                                   StatementText() + ")"
+                                             : "SELECT COUNT(*) FROM (" + StatementText() + ")");
             params_.BindTo(*st);
+            if (skipped) st->SetParam("ZEPRA_ORDEM", skipFrom_);
             st->Execute();
-            engineCount_ = st->Next() ? st->ColumnInt64(0) : 0;
+            const bool row = st->Next();
+            engineCount_ = row ? st->ColumnInt64(0) : 0;
+            if (skipped) const_cast<TSQLDataSet*>(this)->SetSkippedCount(row ? static_cast<size_t>(st->ColumnInt64(1)) : 0);
             st->Close();
         } catch (const std::exception&) {
             // A statement the engine cannot count as a subquery: its rows count.
@@ -708,6 +715,17 @@ bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     return true;
 }
 
+size_t TSQLDataSet::CountSkipped() {
+    if (!conn_ || skipOrder_.empty()) return SkippedRowCount();
+    auto st = conn_->Prepare("SELECT COUNT(*) FROM (" + StatementText() + ") WHERE " + skipOrder_ + " < :ZEPRA_ORDEM");
+    params_.BindTo(*st);
+    st->SetParam("ZEPRA_ORDEM", skipFrom_);
+    st->Execute();
+    const size_t count = st->Next() ? static_cast<size_t>(st->ColumnInt64(0)) : 0;
+    st->Close();
+    return count;
+}
+
 void TSQLDataSet::RecallRows() {
     if (inFetch_ || !conn_ || State() != dsBrowse || skipOrder_.empty()) return;
     // The statement's rows before the first one kept, by its order (as
@@ -731,7 +749,7 @@ void TSQLDataSet::RecallRows() {
 }
 
 bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
-                                int rowsAbove) {
+                                int rowsAbove, int rowsBefore) {
     CheckActive();
     const size_t above = static_cast<size_t>(std::max(rowsAbove, 0));
     if (State() != dsBrowse || !Fetching() || !fetch_ || !conn_ || UniDirectional() || UpdatesPending() || SkippedRowCount() > 0 ||
@@ -752,9 +770,14 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     if (!found->Next()) return false;
     const Value order = found->ColumnValue(0);
     found->Close();
-    auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
-    const size_t before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
-    counted->Close();
+    // The rows before the key: as many as the caller takes them to be, or counted.
+    const bool assumed = rowsBefore >= 0;
+    size_t before = static_cast<size_t>(rowsBefore);
+    if (!assumed) {
+        auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
+        before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
+        counted->Close();
+    }
     // Rows near the top are read as Locate reads them.
     if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
     // The order value of the first row kept: rowsAbove rows before the key.
@@ -763,8 +786,11 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
         auto back = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM ORDER BY " +
                             orderExpr + " DESC",
                         "ZEPRA_ORDEM", order);
-        for (size_t i = 0; i < above && back->Next(); ++i) from = back->ColumnValue(0);
+        size_t read = 0;
+        for (; read < above && back->Next(); ++read) from = back->ColumnValue(0);
         back->Close();
+        // Fewer rows than that before the key: they are all there are.
+        if (read < above) return Locate(keyField, keyValue);
     }
     auto window = run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
                       "ZEPRA_ORDEM", from);
@@ -775,7 +801,7 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     // The open's rows give way to those from the window's first row on.
     const long long count = engineCount_;
     ReleaseFetch();
-    SkipRows(before - above);
+    SkipRows(before - above, assumed);
     engineCount_ = count;
     skipOrder_ = orderExpr;
     skipFrom_ = from;
@@ -786,10 +812,10 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     RowsChanged();
     const size_t at = before + 1;
     // The data changed between the statements: the rows skipped are read and searched.
-    if (rtl::VarCompareValue(ValueAt(static_cast<int>(at), FieldByName(keyField)->FieldName()), keyValue) !=
+    if (rtl::VarCompareValue(HeldValueAt(static_cast<int>(at), FieldByName(keyField)->FieldName()), keyValue) !=
         rtl::TVariantRelationship::vrEqual)
         return Locate(keyField, keyValue);
-    SetRecNo(static_cast<int>(at));
+    SetHeldRecNo(static_cast<int>(at));
     return true;
 }
 
