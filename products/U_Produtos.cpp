@@ -482,7 +482,8 @@ const char* const kModifyProduto =
     "  SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO\n";
 
 const char* const kOrdemProduto = "ORDER BY TO_NUMBER(V.CODIGO_PRODUTO)";
-// Rows kept above a product the list is placed on (a screen of them).
+// A product the list is placed on within this many rows of the top is
+// found by reading from the top (a screen or two of rows).
 constexpr int kLinhasAcima = 40;
 
 // The search fields: caption and the column of V_PRODUTO it searches.
@@ -925,7 +926,7 @@ void TF_Produtos::localizaProdutoInsercao(int sequencialProduto, const std::stri
         Antes = Q_Produto->HeldRecNo() - 1;
     CarregaProdutos(true);
     // The list is ordered by the product's code: the rows before the product
-    // are not read, save a screen of them above it.
+    // are read only when shown.
     Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima,
                              Antes);
 }

@@ -925,6 +925,53 @@ void TDataSet::PrependSkipped(const std::function<void()>& read) {
     insertAt_ += static_cast<int>(read_);
 }
 
+void TDataSet::RecallTo(size_t recNo) {
+    // A screen's worth before the row, read backwards from the rows kept;
+    // all of them when that is most of them (or their number is only
+    // assumed and may be smaller).
+    constexpr size_t kBefore = 64;
+    const size_t wanted = passed_ - recNo + 1 + kBefore;
+    if (wanted >= passed_ || !RecallLastRows(wanted)) RecallRows();
+}
+
+void TDataSet::PrependLastSkipped(const std::function<bool()>& read) {
+    const size_t count = passed_;
+    const bool assumed = passedAssumed_;
+    if (count == 0) return;
+    DropRowCache();
+    TRowList kept = std::move(visible_), keptAll = std::move(all_);
+    visible_ = TRowList();
+    all_ = TRowList();
+    passed_ = 0;
+    passedAssumed_ = false;
+    bool more;
+    try {
+        more = read();
+    } catch (...) {
+        visible_ = std::move(kept);
+        all_ = std::move(keptAll);
+        passed_ = count;
+        passedAssumed_ = assumed;
+        throw;
+    }
+    const size_t read_ = visible_.size();
+    std::reverse(visible_.begin(), visible_.end());
+    for (TRecord* r : kept) visible_.push_back(r);
+    if (split_) {
+        std::reverse(all_.begin(), all_.end());
+        for (TRecord* r : keptAll) all_.push_back(r);
+    }
+    if (cur_ >= 0) cur_ = cur_ + static_cast<int>(read_);
+    insertAt_ += static_cast<int>(read_);
+    if (more) {
+        // Rows remain before: as many as counted less those read; when the
+        // count falls short (rows came meanwhile) one is assumed, and the
+        // next exact number counts them.
+        passed_ = count > read_ ? count - read_ : 1;
+        passedAssumed_ = assumed || count <= read_;
+    }
+}
+
 // -------------------------------------------------------------- fields
 
 void TDataSet::FieldIndexOutOfRange(int index) const {
@@ -1206,7 +1253,7 @@ void TDataSet::SetHeldRecNo(int recNo) {
         MoveBy(recNo - HeldRecNo());
         return;
     }
-    if (static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    RecallSkippedTo(recNo);
     const size_t row = static_cast<size_t>(recNo) - passed_;
     EnsureRows(row);
     if (row > visible_.size()) return;
@@ -1284,7 +1331,7 @@ int TDataSet::MoveBy(int distance) {
     // The row moved to and the one after it, to tell whether it is the last.
     // A forward-only dataset forgets the rows before the one it leaves
     // (before the target's predecessor on a longer move) as it reads on.
-    if (distance < 0 && cur_ + distance < 0) RecallSkipped();
+    if (distance < 0 && cur_ + distance < 0) RecallSkippedTo(std::max<int>(static_cast<int>(passed_) + cur_ + distance + 1, 1));
     int from = cur_;
     if (distance > 0) {
         const size_t count = static_cast<size_t>(std::max<int>(cur_, 0)) + static_cast<size_t>(distance) + 1;
@@ -1602,7 +1649,7 @@ Variant TDataSet::HeldValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
     if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    RecallSkippedTo(recNo);
     const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return rtl::Null();
@@ -1613,7 +1660,7 @@ std::string TDataSet::HeldDisplayTextAt(int recNo, const std::string& fieldName)
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
     if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    RecallSkippedTo(recNo);
     const int row = recNo - 1 - static_cast<int>(passed_);
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return {};

@@ -562,13 +562,30 @@ protected:
         if (passedAssumed_) [[unlikely]] const_cast<TDataSet*>(this)->SettleSkippedCount();
     }
     virtual void RecallRows() {}
+    // Reads up to count of the rows skipped, the last ones (PrependLastSkipped);
+    // false when it cannot (RecallRows reads them all then).
+    virtual bool RecallLastRows(size_t count) {
+        (void)count;
+        return false;
+    }
     // The rows before the kept ones read (RecallRows) when they may be.
     void RecallSkipped() const {
         if (passed_ > 0 && !uniDirectional_) [[unlikely]] const_cast<TDataSet*>(this)->RecallRows();
     }
+    // The same for row recNo: the rows from a little before it on, when
+    // those can be read alone, else all of them.
+    void RecallSkippedTo(int recNo) const {
+        if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_ && !uniDirectional_) [[unlikely]]
+            const_cast<TDataSet*>(this)->RecallTo(static_cast<size_t>(recNo));
+    }
     // For RecallRows: read() appends the rows skipped (as FetchRows does,
     // as many as there are now); they then stand before the rows kept.
     void PrependSkipped(const std::function<void()>& read);
+    // For RecallLastRows: read() appends rows skipped from the last one
+    // back (the last first), and returns whether rows may remain before
+    // them; they then stand before the rows kept, in order, and the rows
+    // still skipped are counted as before less those read (none when none remain).
+    void PrependLastSkipped(const std::function<bool()>& read);
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
     rtl::Variant StoredValue(int row, int slot) const;
@@ -905,6 +922,7 @@ private:
     size_t ReadOn(size_t keepFrom, size_t count);
     void ForgetRows(size_t count);
     [[gnu::cold, gnu::noinline]] void SettleSkippedCount();
+    [[gnu::cold, gnu::noinline]] void RecallTo(size_t recNo);
     // Next when the row cache is not set or the next row is not read yet
     // (out of line, so that Next's straight way takes no stack frame).
     [[gnu::noinline]] void NextOtherwise();

@@ -748,6 +748,38 @@ void TSQLDataSet::RecallRows() {
     st->Close();
 }
 
+bool TSQLDataSet::RecallLastRows(size_t count) {
+    if (inFetch_ || !conn_ || State() != dsBrowse || skipOrder_.empty()) return false;
+    // The statement's rows just before the first one kept, from the last
+    // back, with their order value after the columns.
+    auto st = conn_->Prepare("SELECT ZEPRA_LINHAS.*, " + skipOrder_ + " FROM (" + StatementText() + ") ZEPRA_LINHAS WHERE " +
+                             skipOrder_ + " < :ZEPRA_ORDEM ORDER BY " + skipOrder_ + " DESC");
+    params_.BindTo(*st);
+    st->SetParam("ZEPRA_ORDEM", skipFrom_);
+    st->Execute();
+    if (st->ColumnCount() != static_cast<int>(fetchMap_.size()) + 1) {
+        st->Close();
+        return false;
+    }
+    Value from = skipFrom_;
+    PrependLastSkipped([&] {
+        inFetch_ = true;
+        bool more;
+        try {
+            more = ReadRowsOf(*st, count);
+            if (more) from = st->ColumnValue(st->ColumnCount() - 1);
+        } catch (...) {
+            inFetch_ = false;
+            throw;
+        }
+        inFetch_ = false;
+        return more;
+    });
+    skipFrom_ = from;
+    st->Close();
+    return true;
+}
+
 bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
                                 int rowsAbove, int rowsBefore) {
     CheckActive();
@@ -780,18 +812,8 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     }
     // Rows near the top are read as Locate reads them.
     if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
-    // The order value of the first row kept: rowsAbove rows before the key.
-    Value from = order;
-    if (above > 0) {
-        auto back = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM ORDER BY " +
-                            orderExpr + " DESC",
-                        "ZEPRA_ORDEM", order);
-        size_t read = 0;
-        for (; read < above && back->Next(); ++read) from = back->ColumnValue(0);
-        back->Close();
-        // Fewer rows than that before the key: they are all there are.
-        if (read < above) return Locate(keyField, keyValue);
-    }
+    // The rows from the key on; those before it are read back from it when something goes to them.
+    const Value from = order;
     auto window = run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
                       "ZEPRA_ORDEM", from);
     if (window->ColumnCount() != static_cast<int>(fetchMap_.size())) {
@@ -801,14 +823,14 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     // The open's rows give way to those from the window's first row on.
     const long long count = engineCount_;
     ReleaseFetch();
-    SkipRows(before - above, assumed);
+    SkipRows(before, assumed);
     engineCount_ = count;
     skipOrder_ = orderExpr;
     skipFrom_ = from;
     fetch_ = std::move(window);
     SetFetching(true);
     conn_->AddFetch(this);
-    EnsureRows(above + 2);
+    EnsureRows(2);
     RowsChanged();
     const size_t at = before + 1;
     // The data changed between the statements: the rows skipped are read and searched.
