@@ -163,11 +163,14 @@ namespace {
 // While a large result is read, a helper thread keeps a few fresh regions
 // ready in the pool with their pages already faulted in: the kernel clears
 // a fresh page as it is first written, which costs about as much as reading
-// the rows, and so it is done beside the reading instead of in it.
+// the rows, and so it is done beside the reading instead of in it. Once it
+// runs, it also takes the regions a store gives back (kept or freed, which
+// for a large result costs the kernel about as much again).
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
+    std::vector<void*> Returned;  // given back, for the helper to keep or free (usable as they are)
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
     static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
@@ -200,12 +203,22 @@ void* AllocateRegion(size_t size) {
 
 constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
 
+void KeepOrFreeRegion(void* region) noexcept;
+
 void MakeRegionsReady() {
     TChunkPool& pool = Pool();
     std::unique_lock<std::mutex> lock(pool.Mutex);
     for (;;) {
-        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || pool.Stop; });
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || !pool.Returned.empty() || pool.Stop; });
         if (pool.Stop) return;
+        if (!pool.Returned.empty()) {
+            void* region = pool.Returned.back();
+            pool.Returned.pop_back();
+            lock.unlock();
+            KeepOrFreeRegion(region);
+            lock.lock();
+            continue;
+        }
         --pool.Wanted;
         ++pool.Making;
         lock.unlock();
@@ -269,6 +282,9 @@ struct THelperStop {
         }
         pool.Wake.notify_all();
         if (helper.joinable()) helper.join();
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        for (void* region : pool.Returned) std::free(region);
+        pool.Returned.clear();
     }
 } helperStop;
 
@@ -295,12 +311,32 @@ void* TakeRegion() {
     if (!pool.Regions.empty()) {
         region = pool.Regions.back();
         pool.Regions.pop_back();
+    } else if (!pool.Returned.empty()) {
+        region = pool.Returned.back();
+        pool.Returned.pop_back();
     }
     pool.Ahead();
     return region;
 }
 
 void GiveRegion(void* region) noexcept {
+    TChunkPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Helper && !pool.Stop) {
+            try {
+                pool.Returned.push_back(region);
+                pool.Wake.notify_one();
+                return;
+            } catch (...) {
+                // No room: kept or freed here.
+            }
+        }
+    }
+    KeepOrFreeRegion(region);
+}
+
+void KeepOrFreeRegion(void* region) noexcept {
     TChunkPool& pool = Pool();
 #ifdef MADV_FREE
     madvise(region, kPoolRegion, MADV_FREE);
