@@ -932,42 +932,14 @@ void TDataSet::ForgetRows(size_t count) {
 }
 
 void TDataSet::PrependSkipped(const std::function<void()>& read) {
-    const size_t count = passed_;
-    const bool assumed = passedAssumed_;
-    if (count == 0) return;
-    DropRowCache();
-    TRowList kept = std::move(visible_), keptAll = std::move(all_);
-    visible_ = TRowList();
-    all_ = TRowList();
-    passed_ = 0;
-    passedAssumed_ = false;
-    try {
+    // Read forwards, the rows are turned round here for PrependLastSkipped
+    // to turn them back; none remain before them.
+    PrependLastSkipped([&] {
         read();
-    } catch (...) {
-        // The rows kept stay as they were, the skipped ones still counted.
-        visible_ = std::move(kept);
-        all_ = std::move(keptAll);
-        passed_ = count;
-        passedAssumed_ = assumed;
-        throw;
-    }
-    // The rows kept follow the ones read, however many there are now.
-    const size_t read_ = visible_.size();
-    for (TRecord* r : kept) visible_.push_back(r);
-    if (split_) {
-        for (TRecord* r : keptAll) all_.push_back(r);
-    }
-    if (cur_ >= 0) cur_ = cur_ + static_cast<int>(read_);
-    insertAt_ += static_cast<int>(read_);
-}
-
-void TDataSet::RecallTo(size_t recNo) {
-    // A screen's worth before the row, read backwards from the rows kept;
-    // all of them when that is most of them (or their number is only
-    // assumed and may be smaller).
-    constexpr size_t kBefore = 64;
-    const size_t wanted = passed_ - recNo + 1 + kBefore;
-    if (wanted >= passed_ || !RecallLastRows(wanted)) RecallRows();
+        std::reverse(visible_.begin(), visible_.end());
+        if (split_) std::reverse(all_.begin(), all_.end());
+        return false;
+    });
 }
 
 void TDataSet::PrependLastSkipped(const std::function<bool()>& read) {
@@ -984,12 +956,14 @@ void TDataSet::PrependLastSkipped(const std::function<bool()>& read) {
     try {
         more = read();
     } catch (...) {
+        // The rows kept stay as they were, the skipped ones still counted.
         visible_ = std::move(kept);
         all_ = std::move(keptAll);
         passed_ = count;
         passedAssumed_ = assumed;
         throw;
     }
+    // The rows kept follow the ones read, however many there are now.
     const size_t read_ = visible_.size();
     std::reverse(visible_.begin(), visible_.end());
     for (TRecord* r : kept) visible_.push_back(r);
@@ -1007,6 +981,16 @@ void TDataSet::PrependLastSkipped(const std::function<bool()>& read) {
         passedAssumed_ = assumed || count <= read_;
     }
 }
+
+void TDataSet::RecallTo(size_t recNo) {
+    // A screen's worth before the row, read backwards from the rows kept;
+    // all of them when that is most of them (or their number is only
+    // assumed and may be smaller).
+    constexpr size_t kBefore = 64;
+    const size_t wanted = passed_ - recNo + 1 + kBefore;
+    if (wanted >= passed_ || !RecallLastRows(wanted)) RecallRows();
+}
+
 
 // -------------------------------------------------------------- fields
 

@@ -577,6 +577,26 @@ TEST_F(FetchTest, RowsBeforeALocatedRowTakenAsAssumedAreCountedWhenAnExactNumber
         }
 }
 
+TEST_F(FetchTest, ARowInsertedAfterRowsSkippedIsNumberedAfterThem) {
+    // Inserting on a located row puts the new row in its place: its number
+    // counts the rows skipped before it, as the located row's did.
+    constexpr int kMany = 3000, kTarget = 2700;
+    AddRows(kRows + 1, kMany);
+    for (const int assumed : {-1, kTarget - 1}) {
+        SCOPED_TRACE(assumed);
+        TQuery* q = Query();
+        q->SetCachedUpdates(true);
+        q->Open();
+        ASSERT_TRUE(q->LocateInOrder("CHAVE", kTarget, "CHAVE", 10, assumed));
+        q->Insert();
+        EXPECT_EQ(q->RecNo(), kTarget);
+        q->Cancel();
+        EXPECT_EQ(q->RecNo(), kTarget);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), kTarget);
+        q->Free();
+    }
+}
+
 TEST_F(FetchTest, ALocatedRowThatMovedOrWentIsFoundWhereItIsNow) {
     // The caller's number was that of the row before it moved in the order:
     // the query stands on it where it is now, and numbers it exactly once asked.
