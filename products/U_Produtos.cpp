@@ -758,7 +758,12 @@ void TF_Produtos::FormCreate(TObject* Sender) {
     TB_Unidade_Medida->Open();
     MainTable = Q_Produto;
     SQLProduto = Q_Produto->SQL().Text();
-    detalhe_ = Create<TF_ProdutosDetalhe>(Application, this);
+}
+
+TF_ProdutosDetalhe* TF_Produtos::ProdutosDetalhe() {
+    // Made when first needed: the list shows its rows without it.
+    if (!detalhe_ && vAtivaCadProdutoSuprimento) detalhe_ = Create<TF_ProdutosDetalhe>(Application, this);
+    return detalhe_;
 }
 
 void TF_Produtos::FormShow(TObject* Sender) {
@@ -1028,25 +1033,25 @@ void TF_Produtos::B_NovoClick(TObject*) {
         SemPermissao("Incluir Novos Produtos");
         return;
     }
-    detalhe_->Tipo_Operacao = "I";
-    detalhe_->DBEdit1->SetEnabled(true);
-    detalhe_->NovoRegistro(Q_Produto);
+    ProdutosDetalhe()->Tipo_Operacao = "I";
+    ProdutosDetalhe()->DBEdit1->SetEnabled(true);
+    ProdutosDetalhe()->NovoRegistro(Q_Produto);
     VoltaAoProduto();
 }
 
 void TF_Produtos::B_AlteraClick(TObject* Sender) {
     TF_EntryGrid2::B_AlteraClick(Sender);
     if (Q_Produto->IsEmpty()) return;
-    detalhe_->Tipo_Operacao = "U";
-    detalhe_->DBEdit1->SetEnabled(false);
-    detalhe_->AlteraRegistro(Q_Produto);
+    ProdutosDetalhe()->Tipo_Operacao = "U";
+    ProdutosDetalhe()->DBEdit1->SetEnabled(false);
+    ProdutosDetalhe()->AlteraRegistro(Q_Produto);
     VoltaAoProduto();
 }
 
 void TF_Produtos::B_ExcluiClick(TObject* Sender) {
     TF_EntryGrid2::B_ExcluiClick(Sender);
     if (vPermissaoProdutoPD) {
-        if (!Q_Produto->IsEmpty()) detalhe_->ExcluiRegistro(Q_Produto);
+        if (!Q_Produto->IsEmpty()) ProdutosDetalhe()->ExcluiRegistro(Q_Produto);
     } else {
         SemPermissao("Excluir Produtos");
     }
@@ -1279,11 +1284,11 @@ void TF_Produtos::Q_ProdutoAfterInsert(db::TDataSet*) {
         {"SUGESTAO_REGRA_SAIDA_MANUAL", 0},
     };
     for (const TPadrao& p : Padroes) Poe(p.Campo, p.Valor);
-    detalhe_->EnviaWebHooks = "N";
+    ProdutosDetalhe()->EnviaWebHooks = "N";
 }
 
 bool TF_Produtos::validaCodigoProduto(double ACodigoProduto, double ASequencialProduto) {
-    TF_ProdutosDetalhe* Editor = detalhe_;
+    TF_ProdutosDetalhe* Editor = ProdutosDetalhe();
     auto Recusa = [&](const std::string& Texto) {
         Caixa(Texto, kErro, MB_ICONERROR);
         Q_Produto->FieldByName("CODIGO_PRODUTO")->SetValue(Editor->v_codigo_produto_old);
@@ -1311,7 +1316,7 @@ bool TF_Produtos::validaCodigoProduto(double ACodigoProduto, double ASequencialP
 
 void TF_Produtos::validaTabelasFilhasProduto() {
     if (!ValidarTabelasFilhasProduto) return;
-    TF_ProdutosDetalhe* Editor = detalhe_;
+    TF_ProdutosDetalhe* Editor = ProdutosDetalhe();
     const Variant Sequencial = Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->Value();
     for (db::TQuery* Filha : {Editor->Q_Descricao, Editor->Q_EAN13}) {
         Filha->Close();
@@ -1373,7 +1378,7 @@ void TF_Produtos::atualizaNumeroRevisaoFichaTecnica(double SequencialProduto, bo
 }
 
 void TF_Produtos::Q_ProdutoBeforePost(db::TDataSet*) {
-    TF_ProdutosDetalhe* Editor = detalhe_;
+    TF_ProdutosDetalhe* Editor = ProdutosDetalhe();
     db::TQuery* P = Q_Produto;
     auto F = [P](const char* Campo) { return P->FieldByName(Campo); };
     const bool Inserindo = P->State() == TDataSetState::dsInsert;

@@ -85,8 +85,9 @@ public:
     bool vPermissaoProdutoFISCAL = false;
     bool vUtilizaAprovacaoWorkflow = false;
 
-    // The editor, created with the list and released with it.
-    TF_ProdutosDetalhe* ProdutosDetalhe() const { return detalhe_; }
+    // The editor: one for the list's life, made the first time it is
+    // needed, released with the list (none while the registration is off).
+    TF_ProdutosDetalhe* ProdutosDetalhe();
 
     // ---- record (save checks and routines the editor calls) ----
     // True when the code is free; otherwise the message, the editor's old

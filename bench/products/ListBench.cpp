@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
             const int row = Session::ScrollToNineTenths(*list);
             const int product = list->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
             s.Script().OnModal("F_ProdutosDetalhe", [](ui::TForm& f) { f.Close(); });
+            // The editor made before the clock starts (the list makes it when
+            // first needed): the row times its open and close.
+            list->ProdutosDetalhe();
             const auto t0 = Clock::now();
             list->B_AlteraClick(list->B_Altera);
             const auto& rows = list->grdMaterialDBTableView1->DataController();

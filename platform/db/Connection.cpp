@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -218,12 +219,39 @@ void BindValue(sqlite3_stmt* st, int index, const Value& v, bool copy) {
 
 // ------------------------------------------------------------- opening
 
+// The last texts met for the first time with their translations, by hash,
+// the oldest making room for the newest.
+struct Connection::FirstMet {
+    static constexpr size_t kSize = 64;
+    struct Entry {
+        size_t Hash = 0;
+        std::shared_ptr<const ora::Translation> T;
+    };
+    std::array<Entry, kSize> Entries;
+    size_t Next = 0;
+
+    // The translation of sql (hashed to hash), taken out; nullptr when not met.
+    std::shared_ptr<const ora::Translation> Take(size_t hash, const std::string& sql) {
+        for (Entry& e : Entries)
+            if (e.T && e.Hash == hash && e.T->Text == sql) return std::move(e.T);
+        return nullptr;
+    }
+    void Add(size_t hash, std::shared_ptr<const ora::Translation> t) {
+        Entries[Next] = Entry{hash, std::move(t)};
+        Next = (Next + 1) % kSize;
+    }
+    void Clear() {
+        for (Entry& e : Entries) e.T.reset();
+    }
+};
+
 Connection::Connection(const ConnectOptions& options) : options_(options), session_(*this) {
     registry_ = options_.Functions ? options_.Functions : FunctionRegistry::Default();
     session_.UserName = ora::UpperAscii(options_.UserName);
     catalog_ = std::make_unique<EngineCatalog>(*this);
     translator_ = std::make_unique<ora::Translator>(*catalog_);
     shapes_ = std::make_unique<ora::ShapeCache>();
+    firstMet_ = std::make_unique<FirstMet>();
 }
 
 std::shared_ptr<Connection> Connection::Open(const ConnectOptions& options) {
@@ -536,6 +564,7 @@ void Connection::ClearPools() {
     pgColumns_.clear();
     byText_.clear();
     once_ = TextEntry{};
+    if (firstMet_) firstMet_->Clear();
     if (shapes_) shapes_->Clear();
     ++poolGeneration_;
     for (auto* pools : {&pools_, &helperPools_}) {
@@ -781,17 +810,22 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     // text, once (a second cache in the translator would hold them twice).
     std::shared_ptr<const ora::Translation> t;
     bool firstTime = false;
-    try {
-        t = shapes_->Translate(*translator_, sql, &firstTime);
-    } catch (const EDbError& e) {
-        // A name that did not resolve may belong to an object another
-        // connection has just created: read the catalog again once.
-        if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
-        // While no schema changed since the catalog was read, the name is unknown indeed.
-        if (!catalog_->Stale()) throw;
-        catalog_->Invalidate();
-        shapes_->Clear();
-        t = translator_->TranslateUncached(sql);
+    const size_t hash = std::hash<std::string_view>()(sql);
+    if (auto met = firstMet_->Take(hash, sql)) {
+        t = std::move(met);
+    } else {
+        try {
+            t = shapes_->Translate(*translator_, sql, &firstTime);
+        } catch (const EDbError& e) {
+            // A name that did not resolve may belong to an object another
+            // connection has just created: read the catalog again once.
+            if (e.OraCode != 942 && e.OraCode != 904 && e.OraCode != 6550) throw;
+            // While no schema changed since the catalog was read, the name is unknown indeed.
+            if (!catalog_->Stale()) throw;
+            catalog_->Invalidate();
+            shapes_->Clear();
+            t = translator_->TranslateUncached(sql);
+        }
     }
     if (t->StmtKind == Translation::Kind::SetRole) {
         // Its text, which holds a password, is never kept.
@@ -803,7 +837,9 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
         // Most texts composed at run time never come again, and what a text
         // keeps makes every later prepare of the connection slower: a query
         // is kept from the second time its text comes (most of those are
-        // translated again from their shape at little cost).
+        // translated again from their shape at little cost); its translation
+        // is kept aside for a while, for a text that comes again soon.
+        firstMet_->Add(hash, t);
         once_ = TextEntry{t, nullptr};
         return once_;
     }
@@ -875,7 +911,7 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
         auto keep = byText_.find(st->t_->Text);
         kept = keep != byText_.end() && keep->second.T == st->t_;
     }
-    if (kept) {
+    if (kept || (!pg_ && st->IsQuery() && st->stmt_)) {
         memo.conn_ = weak_from_this();
         memo.raw_ = this;
         memo.t_ = st->t_;
@@ -885,6 +921,25 @@ std::unique_ptr<Statement> Connection::Prepare(const std::string& sql, PreparedT
         memo.oneRow_ = st->pool_ && st->t_->AtMostOneRow;
     }
     return st;
+}
+
+std::unique_ptr<Statement> Connection::Unpark(PreparedText& memo) {
+    sqlite3_stmt* raw = memo.parked_.release();
+    const std::shared_ptr<const Translation> t = memo.t_;
+    if (!raw || byText_.size() >= 4000 || byText_.count(t->Text)) {
+        if (raw) sqlite3_finalize(raw);
+        memo.Clear();
+        return nullptr;
+    }
+    Pool& p = pools_[t.get()];
+    if (!p.Keep) p.Keep = t;
+    // Made once, run a second time: kept from now on, as EntryOf keeps it.
+    p.Prepared = std::max(p.Prepared, 2u);
+    if (!p.Columns && memo.spare_) p.Columns = memo.spare_->columns_;
+    byText_.emplace(std::string_view(t->Text), TextEntry{t, &p});
+    memo.pool_ = &p;
+    memo.oneRow_ = t->AtMostOneRow;
+    return memo.Wrap(*this, raw);
 }
 
 std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
@@ -906,6 +961,11 @@ std::unique_ptr<Statement> Connection::PrepareAgain(PreparedText& memo) {
         }
         st->columns_ = ServerColumns(*memo.t_, nullptr);
         return st;
+    }
+    if (!memo.pool_) {
+        if (memo.parked_) return Unpark(memo);
+        memo.Clear();
+        return nullptr;
     }
     Pool& p = *memo.pool_;
     sqlite3_stmt* raw = nullptr;
@@ -970,8 +1030,18 @@ std::unique_ptr<Statement> PreparedText::Adopt(Connection& conn, sqlite3_stmt* r
     return st;
 }
 
+void PreparedText::Finalize::operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
+
 void PreparedText::Keep(std::unique_ptr<Statement> st) noexcept {
     if (!st || !t_ || st->t_ != t_ || st->conn_.get() != raw_ || (!st->stmt_ && !raw_->IsServer())) return;
+    if (!pool_ && !st->pool_ && st->stmt_) {
+        // A text met once: its statement waits, reset, for the next run.
+        sqlite3_stmt* raw = st->stmt_;
+        st->stmt_ = nullptr;
+        if (st->open_ || st->haveRow_ || st->pendingRow_) sqlite3_reset(raw);
+        st->open_ = st->haveRow_ = st->pendingRow_ = false;
+        parked_.reset(raw);
+    }
     st->GiveBack();
     st->Close();  // a server's rows go now
     st->conn_.reset();

@@ -212,6 +212,9 @@ private:
     // ran: to the pool's idle ones, or finalized when the pool keeps no more.
     void GiveBack(Pool* p, unsigned generation, const std::shared_ptr<const ora::Translation>& t, sqlite3_stmt* st,
                   bool ran) noexcept;
+    // The statement a memo parked, its text now kept (the text's second
+    // run); nullptr when the text was kept meanwhile (then Prepare the text).
+    std::unique_ptr<Statement> Unpark(PreparedText& memo);
     // Whether a statement of pool p (made in generation) handed back stays idle in it.
     bool KeepsIdle(const Pool* p, unsigned generation) const {
         return generation == poolGeneration_ && p->Idle.size() < 4 && p->Keeps();
@@ -290,6 +293,10 @@ private:
     // A query text met for the first time: kept nowhere (its statement is
     // finalized when done), see EntryOf.
     TextEntry once_;
+    // The translations of the last query texts met for the first time: the
+    // second time one comes it is not translated again. Cleared with the pools.
+    struct FirstMet;
+    std::unique_ptr<FirstMet> firstMet_;
     unsigned poolGeneration_ = 0;
     void ClearPools();
     TextEntry& EntryOf(const std::string& sql);
@@ -479,6 +486,13 @@ private:
     unsigned generation_ = 0;
     bool oneRow_ = false;
     std::unique_ptr<Statement> spare_;
+    // A query whose text the connection met for the first time keeps no
+    // pool: its SQLite statement, done with, waits here (reset) for the
+    // memo's next run of the text, which makes the text a kept one.
+    struct Finalize {
+        void operator()(sqlite3_stmt* st) const noexcept;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> parked_;
 };
 
 }  // namespace db

@@ -776,9 +776,27 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
     eof_ = visible_.empty();
     fieldsModified_ = true;
     StateAndDataEvents();
-    AfterOpen(this);
+    if (AfterOpen) {
+        // A handler that sets the fields' formats refreshes the controls
+        // once (an open inside it tells them with this one's end).
+        const bool holds = heldFieldEvent_ < 0;
+        if (holds) heldFieldEvent_ = 0;
+        try {
+            AfterOpen(this);
+        } catch (...) {
+            if (holds) ReleaseFieldEvents();
+            throw;
+        }
+        if (holds) ReleaseFieldEvents();
+    }
     // IsEmpty reads a row when none is read yet.
     if (!visible_.empty() || !IsEmpty()) AfterScroll(this);
+}
+
+void TDataSet::ReleaseFieldEvents() {
+    const int held = heldFieldEvent_;
+    heldFieldEvent_ = -1;
+    if (held > 0 && Active()) DataEvent(held == 2 ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
 }
 
 void TDataSet::CalculateAllRows() {

@@ -1040,6 +1040,12 @@ private:
     std::vector<TDataSource*> sources_;
     int disableCount_ = 0;
     bool pendingEvent_ = false;
+    // While AfterOpen runs, the fields' property changes (display formats,
+    // labels) are told once when it ends: 0 none held, 1 a data change, 2 a
+    // layout change. -1: not holding.
+    int heldFieldEvent_ = -1;
+    // Tells the field property change held while AfterOpen ran, if any.
+    void ReleaseFieldEvents();
     // No source shows the dataset and no events are held back: a move tells
     // nobody. Renewed by NoteObservers wherever sources_ or disableCount_ change.
     bool unobserved_ = true;

@@ -37,6 +37,7 @@ void EngineCatalog::Invalidate() {
     routines_.clear();
     routineModes_.clear();
     lastKeys_ = nullptr;
+    lastColumns_ = nullptr;
 }
 
 bool EngineCatalog::IsServer() const { return conn_.IsServer(); }
@@ -51,18 +52,27 @@ void EngineCatalog::Load() const {
     objects_.clear();
     byName_.clear();
     sqlite3* db = conn_.Handle();
-    auto add = [&](const std::string& name, ora::ObjectKind kind, bool side) {
-        std::string up = ora::UpperAscii(name);
+    // Each entry's strings are made once and moved where they are kept.
+    auto add = [&](std::string_view name, ora::ObjectKind kind, bool side) {
+        const bool seq = kind == ora::ObjectKind::Sequence;
+        std::string key = seq ? "SEQ:" : "";
+        const size_t from = key.size();
+        key += name;
+        for (size_t i = from; i < key.size(); ++i)
+            if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
+        const std::string_view up = std::string_view(key).substr(from);
         ora::ObjectInfo info;
         info.Kind = kind;
-        info.ObjectName = ObjectNameOf(up);
-        info.Physical = side ? std::string(ora::SideSchema()) + "." + up : up;
+        info.ObjectName = ObjectNameOf(std::string(up));
+        info.Physical = side ? std::string(ora::SideSchema()) + "." + std::string(up) : std::string(up);
         info.Side = side;
-        std::string key = (kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + up;
-        objects_[key] = info;
-        size_t p = up.find("__");
-        std::string bare = p == std::string::npos ? up : up.substr(p + 2);
-        byName_[(kind == ora::ObjectKind::Sequence ? "SEQ:" : "") + bare].push_back(key);
+        const size_t p = up.find("__");
+        std::string bare = seq ? "SEQ:" : "";
+        bare += p == std::string_view::npos ? up : up.substr(p + 2);
+        auto at = byName_.find(std::string_view(bare));
+        if (at == byName_.end()) at = byName_.emplace(std::move(bare), std::vector<std::string>()).first;
+        at->second.push_back(key);
+        objects_.insert_or_assign(std::move(key), std::move(info));
     };
     // Tables, views and indexes: every entry but triggers (an IN list here
     // would make SQLite build a temporary table for it).
@@ -72,8 +82,9 @@ void EngineCatalog::Load() const {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
-                std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                const std::string_view name(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
                 add(name, type == "view" ? ora::ObjectKind::View : type == "index" ? ora::ObjectKind::Index : ora::ObjectKind::Table,
                     side == 1);
             }
@@ -158,25 +169,51 @@ const ora::ObjectInfo* EngineCatalog::FindObject(std::string_view schema, std::s
     return lookup("SEQ:");
 }
 
-const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physical) const {
+EngineCatalog::Columns& EngineCatalog::EntryOf(const std::string& physical) const {
+    if (lastColumns_ && lastColumnsTable_ == physical) return *lastColumns_;
     auto it = columns_.find(physical);
-    if (it != columns_.end()) return it->second;
-    if (conn_.IsServer()) return columns_.emplace(physical, ServerColumnsOf(physical)).first->second;
-    Columns c;
-    std::string schema = "main", table = physical;
-    size_t dot = physical.find('.');
-    if (dot != std::string::npos) {
-        schema = physical.substr(0, dot);
-        table = physical.substr(dot + 1);
+    if (it == columns_.end()) {
+        Columns c;
+        if (conn_.IsServer()) {
+            c = ServerColumnsOf(physical);
+            c.Read = true;
+        } else {
+            const size_t dot = physical.find('.');
+            c.Schema = dot == std::string::npos ? "main" : physical.substr(0, dot);
+            c.Name = dot == std::string::npos ? physical : physical.substr(dot + 1);
+            // A table (not a view, whose columns SQLite works out from its query).
+            c.Table = sqlite3_table_column_metadata(conn_.Handle(), c.Schema.c_str(), c.Name.c_str(), nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!c.Table) ReadColumns(c);
+        }
+        it = columns_.emplace(physical, std::move(c)).first;
     }
-    std::string sql = "SELECT name, type FROM pragma_table_info(?1, ?2)";
+    lastColumnsTable_ = physical;
+    lastColumns_ = &it->second;
+    return it->second;
+}
+
+const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physical) const {
+    Columns& c = EntryOf(physical);
+    if (!c.Read) ReadColumns(c);
+    return c;
+}
+
+void EngineCatalog::ReadColumns(Columns& c) const {
+    c.Read = true;
+    // The pragma itself, not its table-valued function (which prepares the
+    // pragma again inside and hands each row on): (cid, name, type, ...).
+    auto quoted = [](const std::string& name) {
+        std::string q = "\"";
+        for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        return q + "\"";
+    };
+    const std::string sql = "PRAGMA " + quoted(c.Schema) + ".table_info(" + quoted(c.Name) + ")";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(conn_.Handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const unsigned char* t = sqlite3_column_text(st, 1);
+            std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const unsigned char* t = sqlite3_column_text(st, 2);
             c.Names.push_back(n);
             c.Types[ora::UpperAscii(n)] = t ? ora::UpperAscii(reinterpret_cast<const char*>(t)) : std::string();
         }
@@ -185,26 +222,55 @@ const EngineCatalog::Columns& EngineCatalog::ColumnsOf(const std::string& physic
     // A view's computed columns: the types kept when it was created.
     bool untyped = false;
     for (const auto& [name, type] : c.Types) untyped = untyped || type.empty();
-    if (untyped && schema == "main") {
+    if (untyped && c.Schema == "main") {
         const std::string sql2 = std::string("SELECT COLUMN_NAME, DATA_TYPE FROM main.") + kViewColumns + " WHERE VIEW_NAME = ?1";
         st = nullptr;
         if (sqlite3_prepare_v2(conn_.Handle(), sql2.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            const std::string up = ora::UpperAscii(table);
+            const std::string up = ora::UpperAscii(c.Name);
             sqlite3_bind_text(st, 1, up.c_str(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW) {
-                auto it = c.Types.find(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+                auto it = c.Types.find(ora::UpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
                 if (it != c.Types.end() && it->second.empty()) it->second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             }
         }
         sqlite3_finalize(st);
     }
-    return columns_.emplace(physical, std::move(c)).first->second;
 }
+
+namespace {
+
+// Whether SQLite takes the name for the rowid when no column has it.
+bool IsRowidName(const std::string& name) {
+    if (name.size() != 3 && name.size() != 5 && name.size() != 7) return false;
+    const std::string up = ora::UpperAscii(name);
+    return up == "ROWID" || up == "OID" || up == "_ROWID_";
+}
+
+bool HasLowerAscii(std::string_view s) {
+    for (char c : s)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+
+}  // namespace
 
 std::string EngineCatalog::ColumnType(const std::string& physical, const std::string& column) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const Columns& c = ColumnsOf(physical);
-    auto it = c.Types.find(std::string_view(column));
+    Columns& c = EntryOf(physical);
+    if (c.Table && !c.Read) {
+        // The declared type as SQLite keeps it, upper-cased. The rowid's
+        // names, and a column without a type (which may be kept aside), are
+        // looked up among all the columns, read then.
+        const char* type = nullptr;
+        const bool found = sqlite3_table_column_metadata(conn_.Handle(), c.Schema.c_str(), c.Name.c_str(), column.c_str(),
+                                                         &type, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!IsRowidName(column)) {
+            if (!found) return std::string();
+            if (type && *type) return ora::UpperAscii(type);
+        }
+        ReadColumns(c);
+    }
+    auto it = HasLowerAscii(column) ? c.Types.find(ora::UpperAscii(column)) : c.Types.find(column);
     return it == c.Types.end() ? std::string() : it->second;
 }
 
@@ -216,7 +282,7 @@ std::vector<std::string> EngineCatalog::ColumnNames(const std::string& physical)
 const std::vector<std::vector<std::string>>* EngineCatalog::UniqueKeys(const std::string& physical) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (lastKeys_ && lastKeysTable_ == physical) return lastKeys_->Keys.empty() ? nullptr : &lastKeys_->Keys;
-    auto& c = const_cast<Columns&>(ColumnsOf(physical));
+    Columns& c = EntryOf(physical);
     if (!c.KeysRead && conn_.IsServer()) {
         c.Keys = ServerUniqueKeys(physical);
         c.KeysRead = true;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/translator/Catalog.h"
@@ -53,23 +54,15 @@ public:
     static std::string ObjectNameOf(std::string physical);
 
 private:
-    // Orders names as their ASCII upper-case forms would be ordered, so a
-    // name is looked up as written, without an upper-case copy.
-    struct FoldLess {
-        using is_transparent = void;
-        static char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-        bool operator()(std::string_view a, std::string_view b) const {
-            const size_t n = a.size() < b.size() ? a.size() : b.size();
-            for (size_t i = 0; i < n; ++i) {
-                const unsigned char x = static_cast<unsigned char>(Up(a[i])), y = static_cast<unsigned char>(Up(b[i]));
-                if (x != y) return x < y;
-            }
-            return a.size() < b.size();
-        }
-    };
     struct Columns {
+        // A table of a file (not a view): SQLite's schema gives the declared
+        // type of a column by its name, and all of them are read (Read) only
+        // when all are asked for.
+        bool Table = false;
+        bool Read = false;
+        std::string Schema, Name;  // SQLite's schema ("main", "zside") and table names
         std::vector<std::string> Names;
-        std::map<std::string, std::string, FoldLess> Types;  // upper name -> declared type
+        std::unordered_map<std::string, std::string> Types;  // upper name -> declared type
         bool KeysRead = false;
         std::vector<std::vector<std::string>> Keys;  // see UniqueKeys
     };
@@ -77,7 +70,11 @@ private:
     void LoadServer() const;
     Columns ServerColumnsOf(const std::string& physical) const;
     std::vector<std::vector<std::string>> ServerUniqueKeys(const std::string& physical) const;
+    // The entry of a table or view, its columns read unless it is a table.
+    Columns& EntryOf(const std::string& physical) const;
+    // The entry with its columns read.
     const Columns& ColumnsOf(const std::string& physical) const;
+    void ReadColumns(Columns& c) const;
     std::vector<std::vector<std::string>> ReadUniqueKeys(const std::string& schema, const std::string& table) const;
 
     Connection& conn_;
@@ -91,7 +88,10 @@ private:
     // Both are looked up by views (std::less<>), with no key string built.
     mutable std::map<std::string, ora::ObjectInfo, std::less<>> objects_;           // by upper physical name (no prefix)
     mutable std::map<std::string, std::vector<std::string>, std::less<>> byName_;  // object name without schema -> physical keys
-    mutable std::map<std::string, Columns> columns_;
+    mutable std::map<std::string, Columns, std::less<>> columns_;
+    // The entry last asked about (a statement asks about a few tables, one after another).
+    mutable std::string lastColumnsTable_;
+    mutable Columns* lastColumns_ = nullptr;
     mutable std::map<std::string, std::optional<ora::RoutineInfo>> routines_;
     mutable std::map<std::string, std::string> routineModes_;
     // The table UniqueKeys was last asked about (most queries of a run name few tables).

@@ -4,6 +4,7 @@
 // state and tells the controls.
 #include "platform/db/Fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -155,7 +156,13 @@ void TField::SetOrigin(const std::string& value) {
 }
 
 void TField::PropertyChanged(bool layout) {
-    if (dataSet_ && dataSet_->Active()) dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
+    if (!dataSet_ || !dataSet_->Active()) return;
+    int& held = dataSet_->heldFieldEvent_;
+    if (held >= 0) {
+        held = std::max(held, layout ? 2 : 1);
+        return;
+    }
+    dataSet_->DataEvent(layout ? ui::TDataEvent::LayoutChange : ui::TDataEvent::DataSetChange);
 }
 
 // Inline: every value read goes through them (used in this file only).

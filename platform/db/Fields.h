@@ -67,10 +67,10 @@ public:
 
     // DisplayLabel is the field name until set; DisplayName is the same text.
     std::string DisplayLabel() const override { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
-    void SetDisplayLabel(const std::string& value) { displayLabel_ = value; PropertyChanged(true); }
+    void SetDisplayLabel(const std::string& value) { if (displayLabel_ == value) return; displayLabel_ = value; PropertyChanged(true); }
     std::string DisplayName() const { return DisplayLabel(); }
     int DisplayWidth() const;
-    void SetDisplayWidth(int value) { displayWidth_ = value; PropertyChanged(true); }
+    void SetDisplayWidth(int value) { if (displayWidth_ == value) return; displayWidth_ = value; PropertyChanged(true); }
     int Size() const override { return size_; }
     void SetSize(int value);
     // The table and column the value came from ("ZEPRA_VEN.PRODUTO.DESCRICAO").
@@ -81,20 +81,20 @@ public:
     bool Required() const { return required_; }
     void SetRequired(bool value) { required_ = value; }
     bool Visible() const { return visible_; }
-    void SetVisible(bool value) { visible_ = value; PropertyChanged(true); }
+    void SetVisible(bool value) { if (visible_ == value) return; visible_ = value; PropertyChanged(true); }
     const std::string& DisplayFormat() const { return displayFormat_; }
-    void SetDisplayFormat(const std::string& value) { displayFormat_ = value; PropertyChanged(false); }
+    void SetDisplayFormat(const std::string& value) { if (displayFormat_ == value) return; displayFormat_ = value; PropertyChanged(false); }
     const std::string& EditFormat() const { return editFormat_; }
-    void SetEditFormat(const std::string& value) { editFormat_ = value; PropertyChanged(false); }
+    void SetEditFormat(const std::string& value) { if (editFormat_ == value) return; editFormat_ = value; PropertyChanged(false); }
     // Float fields: show as money ("R$ 1.234,50"); on by default for currency fields.
     bool Currency() const { return currency_; }
-    void SetCurrency(bool value) { currency_ = value; PropertyChanged(false); }
+    void SetCurrency(bool value) { if (currency_ == value) return; currency_ = value; PropertyChanged(false); }
     // Significant digits of a float field's text without a format.
     int Precision() const { return precision_; }
-    void SetPrecision(int value) { precision_ = value; PropertyChanged(false); }
+    void SetPrecision(int value) { if (precision_ == value) return; precision_ = value; PropertyChanged(false); }
     // Boolean fields: the texts of true and false, "True;False" by default.
     const std::string& DisplayValues() const { return displayValues_; }
-    void SetDisplayValues(const std::string& value) { displayValues_ = value; PropertyChanged(false); }
+    void SetDisplayValues(const std::string& value) { if (displayValues_ == value) return; displayValues_ = value; PropertyChanged(false); }
 
     // The value on the dataset's active row (Null when there is none).
     bool IsNull() const override;

@@ -13,6 +13,7 @@
 
 #include "platform/db/translator/Catalog.h"
 #include "platform/db/translator/Tokenizer.h"
+#include "platform/db/translator/Translator.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
@@ -132,7 +133,11 @@ void TSQLDataSet::SQLChanged() {
     Close();
     paramsDirty_ = true;
     prepared_ = false;
-    kept_.Clear();
+    // The text set again as it was (a reload that starts from its text)
+    // keeps what its last run prepared; within an update of the lines (a
+    // SetText) that is known when the update ends.
+    if (sql_.UpdateCount() > 0) return;
+    if (!kept_.Query() || kept_.Query()->Text != StatementText()) kept_.Clear();
 }
 
 std::unique_ptr<Statement> TSQLDataSet::PrepareStatement() {

@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "platform/soap/Remotable.h"
+#include "platform/soap/XmlBackend.h"
 
 namespace soap {
 
 namespace {
 
 std::atomic<std::uint64_t> droppedCalls{0};
+// The type registry's changes (detail::TypeRegistryVersion).
+std::atomic<std::uint64_t> typeChanges{0};
 
 void Drop() { ++droppedCalls; }
 
@@ -273,6 +276,7 @@ void TRemotableTypeRegistry::Add(const TypeInfo& info, std::string_view uri, std
     e.IsScalar = isScalar;
     entries_.push_back(std::move(e));
     byType_.emplace(&info, entries_.size() - 1);
+    ++typeChanges;
 }
 
 void TRemotableTypeRegistry::RegisterXSClass(const ClassInfo& info, std::string_view uri, std::string_view name,
@@ -296,10 +300,12 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo& info, std:
     for (auto& [member, options] : e.PropNames) {
         if (member == internalName) {
             options = externalName;
+            ++typeChanges;
             return;
         }
     }
     e.PropNames.emplace_back(std::string(internalName), std::string(externalName));
+    ++typeChanges;
 }
 
 bool TRemotableTypeRegistry::TypeToXML(const TypeInfo& info, std::string& uri, std::string& name) const {
@@ -419,8 +425,13 @@ void FreeRegistries() {
     invRegistry = nullptr;
     delete typeRegistry;
     typeRegistry = nullptr;
+    ++typeChanges;
     droppedCalls = 0;
 }
+
+namespace detail {
+std::uint64_t TypeRegistryVersion() { return typeChanges; }
+}  // namespace detail
 
 std::uint64_t DroppedCalls() {
     RunDeferredRegistration();

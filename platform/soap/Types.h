@@ -61,6 +61,10 @@ struct ClassInfo : TypeInfo {
     std::unique_ptr<TRemotable> (*Create)();
     std::span<const MemberInfo> Members;
     bool IsElement;            // the class of a global element of its parent's type
+    // The specified flags of a class whose members are all optional: one
+    // byte a member of Members, in order, nonzero when the member is
+    // stored. Null: each member's Access is asked.
+    const unsigned char* (*Specified)(const TRemotable& object) = nullptr;
 };
 
 struct ArrayInfo : TypeInfo {

@@ -3,6 +3,7 @@
 // XML document checked.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,11 @@ public:
 protected:
     ~TXmlBackend() = default;
 };
+
+// Counts the changes of the type registry (entries and member options
+// added, the registries freed): what is made from its entries may be kept
+// while the count stays.
+std::uint64_t TypeRegistryVersion();
 
 // Opened once on the first call; ESOAPError naming the library when it
 // cannot be, and the next call tries again.

@@ -171,6 +171,8 @@ class Contract:
 
     def declare(self, number, name, entry):
         self.check_ident(number, name, "type name")
+        if name == "specified":
+            raise DataError(number, "the name 'specified' is taken by the namespace of the classes' flags")
         if name in self.types or name in self.interfaces:
             raise DataError(number, "'%s' is declared twice (first at line %d)"
                             % (name, (self.types.get(name) or self.interfaces.get(name))["line"]))
@@ -465,6 +467,20 @@ class Contract:
             return True
         return self.object_array(member["type"])
 
+    @staticmethod
+    def all_optional(t):
+        """A class whose members are all optional keeps its flags in a base."""
+        return t["kind"] == "class" and bool(t["members"]) and all(m["flags"] & 1 for m in t["members"])
+
+    def alignment(self, tname):
+        """The alignment of a field of type TName: 8 for what holds a
+        pointer or a 64-bit number, else the size of the number."""
+        st = self.storage(tname)
+        t = self.types.get(tname)
+        if t is not None and t["kind"] == "enum":
+            return 1
+        return {"std::int32_t": 4, "std::int16_t": 2, "std::uint8_t": 1, "bool": 1}.get(st, 8)
+
     def object_array(self, tname):
         t = self.types.get(tname)
         return t is not None and t["kind"] == "array" and t["of"] in self.types and \
@@ -529,23 +545,46 @@ class Contract:
         for name in self.array_order():
             t = self.types[name]
             w("using %s = std::vector<%s>;" % (name, self.storage(t["of"])))
+        flagged = [c for c in self.class_order if self.all_optional(self.types[c])]
+        if flagged:
+            w("")
+            w("// The specified flags of each class whose members are all optional, one")
+            w("// a member in member order: the base that holds them side by side, so")
+            w("// that a writer finds the members set from a few bytes of the object.")
+            w("namespace specified {")
+            for cname in flagged:
+                w("struct %s {" % cname)
+                for m in self.types[cname]["members"]:
+                    w("    bool F%s_Specified = false;" % m["name"])
+                w("};")
+            w("}  // namespace specified")
         for cname in self.class_order:
             t = self.types[cname]
             w("")
             if t["kind"] == "element":
-                w("class %s : public %s {};" % (cname, self.q(t["parent"]["name"])))
+                w("class %s : public %s {" % (cname, self.q(t["parent"]["name"])))
+                w("public:")
+                w("    %s() {}" % cname)
+                w("};")
                 continue
-            w("class %s : public soap::TRemotable {" % cname)
+            flags = self.all_optional(t)
+            w("class %s : public soap::TRemotable%s {" % (cname, ", public specified::%s" % cname if flags else ""))
             w("public:")
+            # A constructor of its own: an object made as T() (make_unique)
+            # is then not zeroed whole before its members are initialised.
+            w("    %s() {}" % cname)
             owning = any(self.owns(m) for m in t["members"])
             if owning:
-                w("    %s() = default;" % cname)
                 w("    ~%s() override;" % cname)
-                w("")
-            for m in t["members"]:
+            w("")
+            # The fields by alignment, so that none pads the next, then the
+            # specified flags (when not in the base) side by side.
+            fields = sorted(t["members"], key=lambda m: -self.alignment(m["type"]))
+            for m in fields:
                 st = self.storage(m["type"])
                 w("    %s F%s{};" % (st, m["name"]))
-                if m["flags"] & 1:
+            for m in t["members"]:
+                if m["flags"] & 1 and not flags:
                     w("    bool F%s_Specified = false;" % m["name"])
             opt = [m for m in t["members"] if m["flags"] & 1]
             if opt:
@@ -638,6 +677,12 @@ class Contract:
                 specified = "&%s::F%s_Specified" % (cname, m["name"]) if m["flags"] & 1 else "nullptr"
                 w("constexpr soap::Member<%s, %s> Access_%s_%d{&%s::F%s, %s};"
                   % (cname, self.storage(m["type"]), cname, i, cname, m["name"], specified))
+            if self.all_optional(t):
+                w("static_assert(sizeof(specified::%s) == %d);" % (cname, len(t["members"])))
+                w("const unsigned char* Specified_%s(const soap::TRemotable& object) {" % cname)
+                w("    const specified::%s& flags = static_cast<const %s&>(object);" % (cname, cname))
+                w("    return reinterpret_cast<const unsigned char*>(&flags);")
+                w("}")
             w("constinit const soap::MemberInfo Members_%s[] = {" % cname)
             for i, m in enumerate(t["members"]):
                 w("    {%s, %s, %d, &Access_%s_%d}," % (cpp_string(m["name"]), self.info_ref(m["type"]),
@@ -674,9 +719,12 @@ class Contract:
             k = t["kind"]
             if k in ("class", "element"):
                 parent = "&info::%s" % t["parent"]["name"] if t["parent"] else "nullptr"
-                members = "Members_%s" % name if k == "class" and t["members"] else "{}"
-                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s};"
-                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false"))
+                has = k == "class" and t["members"]
+                members = "Members_%s" % name if has else "{}"
+                stored = "&Specified_%s" % name if has and self.all_optional(t) else "nullptr"
+                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s, %s};"
+                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false",
+                     stored))
             elif k == "array":
                 w("constinit const soap::ArrayInfo %s{{soap::TypeKind::Array, %s, %s}, %s};"
                   % (name, cpp_string(name), cs, self.info_ref(t["of"])))

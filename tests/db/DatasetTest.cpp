@@ -4,7 +4,9 @@
 // protocol of the edit forms, in-memory result sets, bookmarks, Locate,
 // master-detail, blobs and the notifications data-aware controls follow.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,6 +337,48 @@ TEST_F(DatasetTest, ReopeningRunsWhatAFreshPrepareWould) {
     const std::string procedure = "\"ZEPRA.PERMISSAO_EMPRESA\" is a procedure, not a function";
     EXPECT_NE(ErrorOf([&] { read(1); }).find(procedure), std::string::npos);
     EXPECT_NE(ErrorOf([&] { Rows(byText); }).find(procedure), std::string::npos);
+}
+
+// A query opened again on the same text runs the SQLite statement its first
+// open prepared (a text met once is prepared once, not again at its second
+// run, nor when its text is set again as it was); a query whose text
+// changes keeps no statement of the old one.
+TEST_F(DatasetTest, AReopenedQueryRunsTheStatementOfItsFirstOpen) {
+    // The embedded file's statements (a server keeps its own).
+    if (conn_->IsServer()) GTEST_SKIP();
+    // The most runs of a statement of the connection whose SQL holds marker, and how many there are.
+    auto statements = [&](const std::string& marker) {
+        std::pair<int, int> found{0, 0};
+        for (sqlite3_stmt* st = sqlite3_next_stmt(conn_->Handle(), nullptr); st; st = sqlite3_next_stmt(conn_->Handle(), st)) {
+            if (std::string(sqlite3_sql(st)).find(marker) == std::string::npos) continue;
+            found.first = std::max(found.first, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0));
+            ++found.second;
+        }
+        return found;
+    };
+    TQuery* q = Query("SELECT NOME NOME_UNICO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :C");
+    auto read = [&](int code) {
+        q->Close();
+        q->ParamByName("C")->SetAsInteger(code);
+        q->Open();
+        return q->Fields(0)->AsString();
+    };
+    EXPECT_EQ(read(10), "Picanha");
+    // Its text set again as it was (a reload starts from its text).
+    q->Close();
+    q->SQL().SetText(q->SQL().Text());
+    EXPECT_EQ(read(20), "Costela");
+    EXPECT_EQ(read(30), "Osso");
+    EXPECT_EQ(statements("NOME_UNICO"), std::make_pair(3, 1));
+
+    TQuery* other = Query("SELECT NOME OUTRO_NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10", "Q_Other");
+    other->Open();
+    other->Close();
+    EXPECT_EQ(statements("OUTRO_NOME").second, 1);
+    other->SQL().SetText("SELECT NOME FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 20");
+    EXPECT_EQ(statements("OUTRO_NOME").second, 0);
+    other->Open();
+    EXPECT_EQ(other->Fields(0)->AsString(), "Costela");
 }
 
 // New queries of one text (a print makes its queries again for every
@@ -1256,6 +1300,7 @@ protected:
     void EditingChanged() override { Events.push_back(Editing() ? "editing" : "browsing"); }
     void DataSetChanged() override { Events.push_back("dataset"); }
     void DataSetScrolled() override { Events.push_back("scroll"); }
+    void LayoutChanged() override { Events.push_back("layout"); }
     void RecordChanged(const std::string& field) override { Events.push_back("record:" + field); }
     void UpdateData() override { Events.push_back("update"); }
 };
@@ -1310,6 +1355,50 @@ TEST_F(DatasetTest, DataSourcesTellTheirLinksEveryChange) {
     q->Free();
     EXPECT_EQ(ds->DataSet(), nullptr);
     EXPECT_FALSE(link.Active());
+}
+
+// The fields' formats and labels an AfterOpen sets reach the controls in one
+// refresh, a layout one when a label changed; a property set to the value it
+// has tells nobody; one set later tells them at once.
+TEST_F(DatasetTest, FieldPropertiesSetAtTheOpenRefreshTheControlsOnce) {
+    TQuery* q = Query(kMaterials);
+    auto* ds = ui::Create<TDataSource>(&owner_);
+    ds->SetDataSet(q);
+    TRecordingLink link;
+    link.SetDataSource(ds);
+    struct TCase {
+        bool Label;
+        std::vector<std::string> Events;
+    };
+    for (const TCase& c : {TCase{false, {"active", "dataset", "dataset"}}, TCase{true, {"active", "dataset", "layout"}}}) {
+        q->Close();
+        link.Events.clear();
+        q->AfterOpen = [&c](TDataSet* d) {
+            d->FieldByName("PESO")->SetDisplayFormat(c.Label ? "0.00" : "0.000");
+            d->FieldByName("PESO")->SetEditFormat(c.Label ? "0.0" : "0");
+            d->FieldByName("PESO")->SetCurrency(false);
+            d->FieldByName("NOME")->SetDisplayLabel(c.Label ? "Nome" : "");
+        };
+        q->Open();
+        EXPECT_EQ(link.Events, c.Events) << c.Label;
+        EXPECT_EQ(q->FieldByName("PESO")->DisplayText(), c.Label ? "1,50" : "1,500");
+    }
+    link.Events.clear();
+    q->FieldByName("PESO")->SetDisplayFormat("0.00");
+    q->FieldByName("NOME")->SetDisplayLabel("Nome");
+    EXPECT_TRUE(link.Events.empty());
+    q->FieldByName("PESO")->SetDisplayFormat("0.0");
+    EXPECT_EQ(link.Events, std::vector<std::string>{"dataset"});
+    EXPECT_EQ(q->FieldByName("PESO")->DisplayText(), "1,5");
+    // A handler that fails still lets the controls know what it changed.
+    q->Close();
+    link.Events.clear();
+    q->AfterOpen = [](TDataSet* d) {
+        d->FieldByName("PESO")->SetDisplayFormat("0.0000");
+        throw std::runtime_error("after open");
+    };
+    EXPECT_THROW(q->Open(), std::runtime_error);
+    EXPECT_EQ(link.Events, (std::vector<std::string>{"active", "dataset", "dataset"}));
 }
 
 TEST_F(DatasetTest, PersistentAndCalculatedFields) {

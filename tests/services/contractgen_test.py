@@ -36,6 +36,7 @@ CASES = [
     ("param of no operation", HEAD + "interface I {00000000-0000-0000-0000-000000000000} module=M ns=default enc= "
      "action= style=rpc\nparam I g a flags=4\n", 3, "interface 'I' has no operation 'g'"),
     ("declared twice", HEAD + "class A ns=default\nenum A ns=default = x y\n", 3, "'A' is declared twice"),
+    ("reserved name", HEAD + "enum specified ns=default = x y\n", 2, "the name 'specified' is taken"),
     ("unknown line", HEAD + "klass A ns=default\n", 2, "unknown line kind 'klass'"),
     ("name unlike the file's", "# c\ncontract other\n", 2, "the contract is named 'other' but its file 'sample'"),
 ]

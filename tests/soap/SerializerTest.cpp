@@ -2,7 +2,8 @@
 // written and read back in both styles, the exact document-style text of a
 // small request, the stored tests of optional members, encodings, the
 // writer's refusal of a missing required object, each refusal of the
-// reader, and the order in which a message frees what it owns.
+// reader, the order in which a message frees what it owns, and messages
+// named as the registry stands when each is made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -342,3 +343,29 @@ TEST_F(Serializer, DestructorFreesArraysThenObjectsInMemberOrder) {
 }
 
 }  // namespace
+
+// A message is named as the registry stands when it is written or read: an
+// item name registered after a first message names the items of the next
+// (and the reader expects it), and registries made afresh name them as at
+// first.
+TEST_F(Serializer, MessagesFollowTheRegistryAsItChanges) {
+    auto pedido = FullPedido();
+    const std::string first = WriteEnviar(*pedido, 5);
+    std::int32_t codigo = 0;
+    ASSERT_TRUE(ReadEnviar(first, codigo));
+    ASSERT_NE(first.find(":Item>"), std::string::npos);
+
+    soap::RemTypeRegistry().RegisterExternalPropName(info::Pedido, "Itens",
+                                                     soap::FormatOptions({{"ArrayItemName", "Linha"}}));
+    const std::string renamed = WriteEnviar(*pedido, 5);
+    EXPECT_EQ(renamed.find(":Item>"), std::string::npos);
+    EXPECT_NE(renamed.find(":Linha>"), std::string::npos);
+    EXPECT_TRUE(ReadEnviar(renamed, codigo));
+    EXPECT_THROW(ReadEnviar(first, codigo), soap::ESOAPError);
+
+    Finalize();
+    soap::FreeRegistries();
+    Initialize();
+    EXPECT_EQ(WriteEnviar(*pedido, 5), first);
+    EXPECT_TRUE(ReadEnviar(first, codigo));
+}

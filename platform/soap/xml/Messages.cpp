@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -233,6 +234,9 @@ std::string BadXmlText(std::string_view text) {
 
 xmlDocPtr Parse(std::string_view xml);
 
+struct ClassSlots;
+std::shared_ptr<const ClassSlots> SlotsOf(const ClassInfo& cls, bool document);
+
 // ---------------------------------------------------------------- writer
 
 bool SameEncoding(std::string_view a, std::string_view b) {
@@ -341,6 +345,7 @@ public:
     }
 
     void WriteMembers(const TRemotable& object, const ClassInfo& cls);
+    std::size_t WriteStored(const TRemotable& object, const ClassInfo& owner, const std::vector<Slot>& slots);
 
     // The whole message: the declaration, then the root element (in its
     // namespace) around what was written, with every namespace declared.
@@ -491,7 +496,7 @@ private:
     std::size_t lastSpace_ = 0;
     std::unordered_map<const char*, std::size_t> byAddress_;
     TypeNames names_;
-    std::unordered_map<const ClassInfo*, std::vector<Slot>> members_;
+    std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> members_;
 };
 
 std::string TextOf(double v) {
@@ -718,14 +723,39 @@ private:
     std::vector<Frame> lists_;
 };
 
-void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
-    auto it = members_.find(&cls);
-    if (it == members_.end()) it = members_.emplace(&cls, MemberSlots(cls, document_, names_)).first;
-    for (const Slot& slot : it->second) {
-        if (!slot.Member->Access->Stored(object)) continue;
+// The members of Owner's ancestors, then its own (as the slots are): those
+// stored are found from the class's flags at once, and only they are
+// visited. A message object has many members and sets few. Returns the
+// slot after Owner's last member.
+std::size_t Writer::WriteStored(const TRemotable& object, const ClassInfo& owner, const std::vector<Slot>& slots) {
+    const std::size_t first = owner.Parent != nullptr ? WriteStored(object, *owner.Parent, slots) : 0;
+    const std::size_t count = owner.Members.size();
+    auto write = [&](std::size_t i) {
+        const Slot& slot = slots[first + i];
         ElementSink sink(*this, slot);
         slot.Member->Access->Write(object, sink);
+    };
+    if (owner.Specified == nullptr) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (owner.Members[i].Access->Stored(object)) write(i);
+        }
+        return first + count;
     }
+    // Eight flags at a time: a run of members left out is passed at once.
+    const unsigned char* flags = owner.Specified(object);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t run;
+        std::memcpy(&run, flags + i, sizeof run);
+        if (run == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (flags[k] != 0) write(k);
+        }
+    }
+    for (; i < count; ++i) {
+        if (flags[i] != 0) write(i);
+    }
+    return first + count;
 }
 
 // ---------------------------------------------------------------- reader
@@ -824,6 +854,43 @@ private:
     std::vector<std::size_t> required_;
 };
 
+// The member slots of a class in one style, with the type names their
+// namespaces point into: made once for each class and style while the type
+// registry stays as it is (its changes make them afresh), and shared by the
+// messages of every thread; a message holds those it uses until it is done.
+// A class has many members, and each slot asks the registry for its item name.
+struct ClassSlots {
+    ClassSlots(const ClassInfo& cls, bool document) : Table(MemberSlots(cls, document, Names)) {}
+    TypeNames Names;
+    const SlotTable Table;
+};
+
+std::shared_ptr<const ClassSlots> SlotsOf(const ClassInfo& cls, bool document) {
+    static std::mutex mutex;
+    static std::map<std::pair<const ClassInfo*, bool>, std::shared_ptr<const ClassSlots>> made;
+    static std::uint64_t madeAt = 0;
+    const std::uint64_t version = detail::TypeRegistryVersion();
+    {
+        std::lock_guard lock(mutex);
+        if (version != madeAt) {
+            made.clear();
+            madeAt = version;
+        }
+        if (auto it = made.find({&cls, document}); it != made.end()) return it->second;
+    }
+    // Made outside the lock: the registry's own is taken for each slot.
+    auto slots = std::make_shared<const ClassSlots>(cls, document);
+    std::lock_guard lock(mutex);
+    if (madeAt == version) made.try_emplace({&cls, document}, slots);
+    return slots;
+}
+
+void Writer::WriteMembers(const TRemotable& object, const ClassInfo& cls) {
+    auto it = members_.find(&cls);
+    if (it == members_.end()) it = members_.emplace(&cls, SlotsOf(cls, document_)).first;
+    WriteStored(object, cls, it->second->Table.Slots());
+}
+
 class ElementSource;
 
 // What a value source reads now: the elements of a member (or the items of
@@ -910,8 +977,8 @@ public:
     // The members of a class as the writer names them, made once a message.
     const SlotTable& Members(const ClassInfo& cls) {
         auto it = tables_.find(&cls);
-        if (it == tables_.end()) it = tables_.try_emplace(&cls, MemberSlots(cls, document_, names_)).first;
-        return it->second;
+        if (it == tables_.end()) it = tables_.try_emplace(&cls, SlotsOf(cls, document_)).first;
+        return it->second->Table;
     }
 
     // Reads the children of an element into its slots in one pass; with
@@ -946,7 +1013,7 @@ private:
     bool lastVia_ = false;
     std::unordered_map<std::string, xmlNodePtr> ids_;
     TypeNames names_;
-    std::unordered_map<const ClassInfo*, SlotTable> tables_;
+    std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> tables_;
     // The children of the elements whose members are being read, one run
     // per element, each child with its slot.
     std::vector<std::pair<std::size_t, xmlNodePtr>> found_;
@@ -1238,7 +1305,7 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
         std::size_t Base;
         ~Release() { Run.resize(Base); }
     } release{found_, base};
-    std::array<std::uint64_t, 4> few{};
+    std::array<std::uint64_t, 8> few{};   // up to 512 members without an allocation
     std::vector<std::uint64_t> many(slots.size() > few.size() * 64 ? (slots.size() + 63) / 64 : 0);
     std::uint64_t* taken = many.empty() ? few.data() : many.data();
     bool ordered = true;
