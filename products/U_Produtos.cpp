@@ -482,7 +482,8 @@ const char* const kModifyProduto =
     "  SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO\n";
 
 const char* const kOrdemProduto = "ORDER BY TO_NUMBER(V.CODIGO_PRODUTO)";
-// Rows kept above a product the list is placed on (a screen of them).
+// A product the list is placed on within this many rows of the top is
+// found by reading from the top (a screen or two of rows).
 constexpr int kLinhasAcima = 40;
 
 // The search fields: caption and the column of V_PRODUTO it searches.
@@ -921,10 +922,18 @@ void TF_Produtos::ReabreProdutos() {
 void TF_Produtos::localizaProdutoInsercao(int sequencialProduto, const std::string& situacaoAprovacao) {
     if (vUtilizaAprovacaoWorkflow)
         TabControl->SetTabIndex(situacaoAprovacao == "A" ? 0 : situacaoAprovacao == "P" ? 1 : 2);
+    // Standing on the product, the list knows how many rows come before it:
+    // after the reload they are taken to be as many (and counted only when
+    // an exact number is asked for).
+    int Antes = -1;
+    if (Q_Produto->Active() && Q_Produto->State() == db::dsBrowse && Q_Produto->HeldRecNo() >= 1 &&
+        Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger() == sequencialProduto)
+        Antes = Q_Produto->HeldRecNo() - 1;
     CarregaProdutos(true);
     // The list is ordered by the product's code: the rows before the product
-    // are counted, not read, save a screen of them above it.
-    Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima);
+    // are read only when shown.
+    Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima,
+                             Antes);
 }
 
 // ---- Events of the list -------------------------------------------------------------

@@ -82,6 +82,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     applyNew_ = applyOld_ = {};
     fetching_ = false;
     passed_ = 0;
+    passedAssumed_ = false;
     firstId_ = nextId_;
     dataClear_ = true;
 }
@@ -165,11 +166,14 @@ namespace {
 // While a large result is read, a helper thread keeps a few fresh regions
 // ready in the pool with their pages already faulted in: the kernel clears
 // a fresh page as it is first written, which costs about as much as reading
-// the rows, and so it is done beside the reading instead of in it.
+// the rows, and so it is done beside the reading instead of in it. Once it
+// runs, it also takes the regions a store gives back (kept or freed, which
+// for a large result costs the kernel about as much again).
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
+    std::vector<void*> Returned;  // given back, for the helper to keep or free (usable as they are)
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
     static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
@@ -202,12 +206,22 @@ void* AllocateRegion(size_t size) {
 
 constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
 
+void KeepOrFreeRegion(void* region) noexcept;
+
 void MakeRegionsReady() {
     TChunkPool& pool = Pool();
     std::unique_lock<std::mutex> lock(pool.Mutex);
     for (;;) {
-        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || pool.Stop; });
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || !pool.Returned.empty() || pool.Stop; });
         if (pool.Stop) return;
+        if (!pool.Returned.empty()) {
+            void* region = pool.Returned.back();
+            pool.Returned.pop_back();
+            lock.unlock();
+            KeepOrFreeRegion(region);
+            lock.lock();
+            continue;
+        }
         --pool.Wanted;
         ++pool.Making;
         lock.unlock();
@@ -271,6 +285,9 @@ struct THelperStop {
         }
         pool.Wake.notify_all();
         if (helper.joinable()) helper.join();
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        for (void* region : pool.Returned) std::free(region);
+        pool.Returned.clear();
     }
 } helperStop;
 
@@ -297,12 +314,32 @@ void* TakeRegion() {
     if (!pool.Regions.empty()) {
         region = pool.Regions.back();
         pool.Regions.pop_back();
+    } else if (!pool.Returned.empty()) {
+        region = pool.Returned.back();
+        pool.Returned.pop_back();
     }
     pool.Ahead();
     return region;
 }
 
 void GiveRegion(void* region) noexcept {
+    TChunkPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Helper && !pool.Stop) {
+            try {
+                pool.Returned.push_back(region);
+                pool.Wake.notify_one();
+                return;
+            } catch (...) {
+                // No room: kept or freed here.
+            }
+        }
+    }
+    KeepOrFreeRegion(region);
+}
+
+void KeepOrFreeRegion(void* region) noexcept {
     TChunkPool& pool = Pool();
 #ifdef MADV_FREE
     madvise(region, kPoolRegion, MADV_FREE);
@@ -951,11 +988,12 @@ void TDataSet::RetireFields() {
 }
 
 int TDataSet::RecordCount() const {
+    SettleSkipped();
     FetchAll();
     return static_cast<int>(passed_ + visible_.size());
 }
 
-bool TDataSet::HasRecord(int recNo) const {
+bool TDataSet::HasHeldRecord(int recNo) const {
     if (recNo < 1) return false;
     // Rows a forward-only dataset passed are counted, as RecordCount does.
     if (static_cast<size_t>(recNo) <= passed_) return true;
@@ -1061,31 +1099,65 @@ void TDataSet::ForgetRows(size_t count) {
 }
 
 void TDataSet::PrependSkipped(const std::function<void()>& read) {
+    // Read forwards, the rows are turned round here for PrependLastSkipped
+    // to turn them back; none remain before them.
+    PrependLastSkipped([&] {
+        read();
+        std::reverse(visible_.begin(), visible_.end());
+        if (split_) std::reverse(all_.begin(), all_.end());
+        return false;
+    });
+}
+
+void TDataSet::PrependLastSkipped(const std::function<bool()>& read) {
     const size_t count = passed_;
+    const bool assumed = passedAssumed_;
     if (count == 0) return;
     DropRowCache();
     TRowList kept = std::move(visible_), keptAll = std::move(all_);
     visible_ = TRowList();
     all_ = TRowList();
     passed_ = 0;
+    passedAssumed_ = false;
+    bool more;
     try {
-        read();
+        more = read();
     } catch (...) {
         // The rows kept stay as they were, the skipped ones still counted.
         visible_ = std::move(kept);
         all_ = std::move(keptAll);
         passed_ = count;
+        passedAssumed_ = assumed;
         throw;
     }
     // The rows kept follow the ones read, however many there are now.
     const size_t read_ = visible_.size();
+    std::reverse(visible_.begin(), visible_.end());
     for (TRecord* r : kept) visible_.push_back(r);
     if (split_) {
+        std::reverse(all_.begin(), all_.end());
         for (TRecord* r : keptAll) all_.push_back(r);
     }
     if (cur_ >= 0) cur_ = cur_ + static_cast<int>(read_);
     insertAt_ += static_cast<int>(read_);
+    if (more) {
+        // Rows remain before: as many as counted less those read; when the
+        // count falls short (rows came meanwhile) one is assumed, and the
+        // next exact number counts them.
+        passed_ = count > read_ ? count - read_ : 1;
+        passedAssumed_ = assumed || count <= read_;
+    }
 }
+
+void TDataSet::RecallTo(size_t recNo) {
+    // A screen's worth before the row, read backwards from the rows kept;
+    // all of them when that is most of them (or their number is only
+    // assumed and may be smaller).
+    constexpr size_t kBefore = 64;
+    const size_t wanted = passed_ - recNo + 1 + kBefore;
+    if (wanted >= passed_ || !RecallLastRows(wanted)) RecallRows();
+}
+
 
 // -------------------------------------------------------------- fields
 
@@ -1372,8 +1444,18 @@ void TDataSet::CheckRequiredFields() {
 
 // ---------------------------------------------------------- navigation
 
-int TDataSet::RecNo() const {
-    if (state_ == dsInsert) return insertAt_ + 1;
+void TDataSet::SettleSkippedCount() {
+    try {
+        SetSkippedCount(CountSkipped());
+    } catch (...) {
+        // Rows that cannot be counted are read, which numbers them too.
+        RecallRows();
+        if (passedAssumed_) throw;
+    }
+}
+
+int TDataSet::HeldRecNo() const {
+    if (state_ == dsInsert) return static_cast<int>(passed_) + insertAt_ + 1;
     return cur_ < 0 ? 0 : static_cast<int>(passed_) + cur_ + 1;
 }
 
@@ -1386,17 +1468,17 @@ void TDataSet::ScrollTo(int index) {
     AfterScroll(this);
 }
 
-void TDataSet::SetRecNo(int recNo) {
+void TDataSet::SetHeldRecNo(int recNo) {
     CheckActive();
     CheckBrowseMode();
-    if (recNo < 1 || recNo == RecNo()) return;
+    if (recNo < 1 || recNo == HeldRecNo()) return;
     if (uniDirectional_) {
         // Forward only: as far as the rows go, like MoveBy.
-        if (recNo < RecNo()) CheckBiDirectional();
-        MoveBy(recNo - RecNo());
+        if (recNo < HeldRecNo()) CheckBiDirectional();
+        MoveBy(recNo - HeldRecNo());
         return;
     }
-    if (static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    RecallSkippedTo(recNo);
     const size_t row = static_cast<size_t>(recNo) - passed_;
     EnsureRows(row);
     if (row > visible_.size()) return;
@@ -1474,7 +1556,7 @@ int TDataSet::MoveBy(int distance) {
     // The row moved to and the one after it, to tell whether it is the last.
     // A forward-only dataset forgets the rows before the one it leaves
     // (before the target's predecessor on a longer move) as it reads on.
-    if (distance < 0 && cur_ + distance < 0) RecallSkipped();
+    if (distance < 0 && cur_ + distance < 0) RecallSkippedTo(std::max<int>(static_cast<int>(passed_) + cur_ + distance + 1, 1));
     int from = cur_;
     if (distance > 0) {
         const size_t count = static_cast<size_t>(std::max<int>(cur_, 0)) + static_cast<size_t>(distance) + 1;
@@ -1788,22 +1870,22 @@ int TDataSet::VisibleIndexOfId(std::uint64_t id) const {
 
 // --------------------------------------------------------- other rows
 
-Variant TDataSet::ValueAt(int recNo, const std::string& fieldName) const {
+Variant TDataSet::HeldValueAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return rtl::Null();
-    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
-    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->Value();
+    RecallSkippedTo(recNo);
     const int row = recNo - 1 - static_cast<int>(passed_);  // rows a forward-only dataset forgot read as none
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return rtl::Null();
     return visible_[static_cast<size_t>(row)]->Current().Get(f->slot_);
 }
 
-std::string TDataSet::DisplayTextAt(int recNo, const std::string& fieldName) const {
+std::string TDataSet::HeldDisplayTextAt(int recNo, const std::string& fieldName) const {
     const TField* f = FindField(fieldName);
     if (!f || !Active()) return {};
-    if (recNo == RecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
-    if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_) RecallSkipped();
+    if (recNo == HeldRecNo() && (state_ == dsEdit || state_ == dsInsert)) return f->DisplayText();
+    RecallSkippedTo(recNo);
     const int row = recNo - 1 - static_cast<int>(passed_);
     if (row >= 0) EnsureRows(static_cast<size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(visible_.size())) return {};

@@ -235,12 +235,24 @@ public:
     bool CanModify() const override;
     // Counting reads every row still to come.
     int RecordCount() const override;
-    bool HasRecord(int recNo) const override;
+    bool HasRecord(int recNo) const override {
+        SettleSkipped();
+        return HasHeldRecord(recNo);
+    }
+    bool HasHeldRecord(int recNo) const override;
     // The rows read so far (a dataset reads its rows as they are asked for).
     int RowsRead() const { return static_cast<int>((uniDirectional_ ? passed_ : 0) + visible_.size()); }
     // 1-based; 0 when there is no current row.
-    int RecNo() const override;
-    void SetRecNo(int recNo) override;
+    int RecNo() const override {
+        SettleSkipped();
+        return HeldRecNo();
+    }
+    void SetRecNo(int recNo) override {
+        SettleSkipped();
+        SetHeldRecNo(recNo);
+    }
+    int HeldRecNo() const override;
+    void SetHeldRecNo(int recNo) override;
     // Bof after Open, First or a Prior at the first row; Eof on an empty
     // set, after a Next (or MoveBy) past the last row, after Last, and
     // after deleting the last row. The current row stays the first or last.
@@ -301,8 +313,16 @@ public:
     void SetFieldType(const std::string& name, TFieldType type, int size = -1);
 
     // ---- rows without moving (grids, lookup lists), 1-based
-    rtl::Variant ValueAt(int recNo, const std::string& fieldName) const override;
-    std::string DisplayTextAt(int recNo, const std::string& fieldName) const override;
+    rtl::Variant ValueAt(int recNo, const std::string& fieldName) const override {
+        SettleSkipped();
+        return HeldValueAt(recNo, fieldName);
+    }
+    std::string DisplayTextAt(int recNo, const std::string& fieldName) const override {
+        SettleSkipped();
+        return HeldDisplayTextAt(recNo, fieldName);
+    }
+    rtl::Variant HeldValueAt(int recNo, const std::string& fieldName) const override;
+    std::string HeldDisplayTextAt(int recNo, const std::string& fieldName) const override;
 
     // ---- bookmarks
     TBookmark GetBookmark() const;
@@ -518,21 +538,54 @@ protected:
     // them when something goes to them, and rows keep their numbers.
     // A forward-only dataset's forgotten rows are counted so too, and are
     // never read again.
-    // The rows go (as at an open) and count rows are skipped before the next ones.
-    void SkipRows(size_t count) {
+    // The rows go (as at an open) and count rows are skipped before the
+    // next ones. An assumed count numbers the rows until an exact number
+    // is asked for (RecNo, RecordCount and the like, not their Held forms):
+    // CountSkipped counts them then, and the rows are numbered by it.
+    void SkipRows(size_t count, bool assumed = false) {
         ClearData();
         passed_ = count;
+        passedAssumed_ = assumed && count > 0;
     }
     void RowsChanged() { DataEvent(ui::TDataEvent::DataSetChange); }
     size_t SkippedRowCount() const { return passed_; }
+    bool SkippedCountAssumed() const { return passedAssumed_; }
+    // The rows skipped as there are now; raises when they cannot be counted.
+    virtual size_t CountSkipped() { return passed_; }
+    // The rows skipped are count (counted by the caller), the numbers exact.
+    void SetSkippedCount(size_t count) {
+        passed_ = count;
+        passedAssumed_ = false;
+    }
+    // Before an exact number: the rows skipped counted, when assumed.
+    void SettleSkipped() const {
+        if (passedAssumed_) [[unlikely]] const_cast<TDataSet*>(this)->SettleSkippedCount();
+    }
     virtual void RecallRows() {}
+    // Reads up to count of the rows skipped, the last ones (PrependLastSkipped);
+    // false when it cannot (RecallRows reads them all then).
+    virtual bool RecallLastRows(size_t count) {
+        (void)count;
+        return false;
+    }
     // The rows before the kept ones read (RecallRows) when they may be.
     void RecallSkipped() const {
         if (passed_ > 0 && !uniDirectional_) [[unlikely]] const_cast<TDataSet*>(this)->RecallRows();
     }
+    // The same for row recNo: the rows from a little before it on, when
+    // those can be read alone, else all of them.
+    void RecallSkippedTo(int recNo) const {
+        if (recNo >= 1 && static_cast<size_t>(recNo) <= passed_ && !uniDirectional_) [[unlikely]]
+            const_cast<TDataSet*>(this)->RecallTo(static_cast<size_t>(recNo));
+    }
     // For RecallRows: read() appends the rows skipped (as FetchRows does,
     // as many as there are now); they then stand before the rows kept.
     void PrependSkipped(const std::function<void()>& read);
+    // For RecallLastRows: read() appends rows skipped from the last one
+    // back (the last first), and returns whether rows may remain before
+    // them; they then stand before the rows kept, in order, and the rows
+    // still skipped are counted as before less those read (none when none remain).
+    void PrependLastSkipped(const std::function<bool()>& read);
     // The rows read so far, by position, and a field replaced by one of another type.
     int StoredRowCount() const { return static_cast<int>(visible_.size()); }
     rtl::Variant StoredValue(int row, int slot) const;
@@ -885,6 +938,8 @@ private:
     // rows forgotten: visible indexes shift down by that many.
     size_t ReadOn(size_t keepFrom, size_t count);
     void ForgetRows(size_t count);
+    [[gnu::cold, gnu::noinline]] void SettleSkippedCount();
+    [[gnu::cold, gnu::noinline]] void RecallTo(size_t recNo);
     // Next when the row cache is not set or the next row is not read yet
     // (out of line, so that Next's straight way takes no stack frame).
     [[gnu::noinline]] void NextOtherwise();
@@ -991,6 +1046,7 @@ private:
     bool uniDirectional_ = false;
     bool fetching_ = false;  // rows remain to be read (FetchRows)
     size_t passed_ = 0;      // rows a forward-only dataset forgot before visible_
+    bool passedAssumed_ = false;  // passed_ is taken, not counted (SkipRows)
     std::uint64_t firstId_ = 1;  // the id of the open's first row
     bool dataClear_ = false;     // ClearData ran and no open followed it
     // Row being applied or written directly, a peeked row, a row being calculated.

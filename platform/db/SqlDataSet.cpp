@@ -403,12 +403,19 @@ void TSQLDataSet::AdoptKept(sqlite3_stmt* raw, int rc) { OpenResult(kept_.Adopt(
 
 int TSQLDataSet::CountRecords() const {
     if (!Active() || !Fetching() || !conn_ || State() != dsBrowse || UpdatesPending()) return RecordCount();
-    if (engineCount_ < 0) {
+    if (engineCount_ < 0 || SkippedCountAssumed()) {
         try {
-            auto st = conn_->Prepare("SELECT COUNT(*) FROM (" + StatementText() + ")");
+            // Rows skipped by an assumed count are counted in the same pass.
+            const bool skipped = SkippedCountAssumed();
+            auto st = conn_->Prepare(skipped ? "SELECT COUNT(*), COUNT(CASE WHEN " + skipOrder_ + " < :ZEPRA_ORDEM THEN 1 END) FROM (" +
+                                                   StatementText() + ")"
+                                             : "SELECT COUNT(*) FROM (" + StatementText() + ")");
             params_.BindTo(*st);
+            if (skipped) st->SetParam("ZEPRA_ORDEM", skipFrom_);
             st->Execute();
-            engineCount_ = st->Next() ? st->ColumnInt64(0) : 0;
+            const bool row = st->Next();
+            engineCount_ = row ? st->ColumnInt64(0) : 0;
+            if (skipped) const_cast<TSQLDataSet*>(this)->SetSkippedCount(row ? static_cast<size_t>(st->ColumnInt64(1)) : 0);
             st->Close();
         } catch (const std::exception&) {
             // A statement the engine cannot count as a subquery: its rows count.
@@ -758,6 +765,17 @@ bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     return true;
 }
 
+size_t TSQLDataSet::CountSkipped() {
+    if (!conn_ || skipOrder_.empty()) return SkippedRowCount();
+    auto st = conn_->Prepare("SELECT COUNT(*) FROM (" + StatementText() + ") WHERE " + skipOrder_ + " < :ZEPRA_ORDEM");
+    params_.BindTo(*st);
+    st->SetParam("ZEPRA_ORDEM", skipFrom_);
+    st->Execute();
+    const size_t count = st->Next() ? static_cast<size_t>(st->ColumnInt64(0)) : 0;
+    st->Close();
+    return count;
+}
+
 void TSQLDataSet::RecallRows() {
     if (inFetch_ || !conn_ || State() != dsBrowse || skipOrder_.empty()) return;
     // The statement's rows before the first one kept, by its order (as
@@ -780,8 +798,40 @@ void TSQLDataSet::RecallRows() {
     st->Close();
 }
 
+bool TSQLDataSet::RecallLastRows(size_t count) {
+    if (inFetch_ || !conn_ || State() != dsBrowse || skipOrder_.empty()) return false;
+    // The statement's rows just before the first one kept, from the last
+    // back, with their order value after the columns.
+    auto st = conn_->Prepare("SELECT ZEPRA_LINHAS.*, " + skipOrder_ + " FROM (" + StatementText() + ") ZEPRA_LINHAS WHERE " +
+                             skipOrder_ + " < :ZEPRA_ORDEM ORDER BY " + skipOrder_ + " DESC");
+    params_.BindTo(*st);
+    st->SetParam("ZEPRA_ORDEM", skipFrom_);
+    st->Execute();
+    if (st->ColumnCount() != static_cast<int>(fetchMap_.size()) + 1) {
+        st->Close();
+        return false;
+    }
+    Value from = skipFrom_;
+    PrependLastSkipped([&] {
+        inFetch_ = true;
+        bool more;
+        try {
+            more = ReadRowsOf(*st, count);
+            if (more) from = st->ColumnValue(st->ColumnCount() - 1);
+        } catch (...) {
+            inFetch_ = false;
+            throw;
+        }
+        inFetch_ = false;
+        return more;
+    });
+    skipFrom_ = from;
+    st->Close();
+    return true;
+}
+
 bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
-                                int rowsAbove) {
+                                int rowsAbove, int rowsBefore) {
     CheckActive();
     const size_t above = static_cast<size_t>(std::max(rowsAbove, 0));
     if (State() != dsBrowse || !Fetching() || !fetch_ || !conn_ || UniDirectional() || UpdatesPending() || SkippedRowCount() > 0 ||
@@ -802,20 +852,18 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     if (!found->Next()) return false;
     const Value order = found->ColumnValue(0);
     found->Close();
-    auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
-    const size_t before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
-    counted->Close();
+    // The rows before the key: as many as the caller takes them to be, or counted.
+    const bool assumed = rowsBefore >= 0;
+    size_t before = static_cast<size_t>(rowsBefore);
+    if (!assumed) {
+        auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
+        before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
+        counted->Close();
+    }
     // Rows near the top are read as Locate reads them.
     if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
-    // The order value of the first row kept: rowsAbove rows before the key.
-    Value from = order;
-    if (above > 0) {
-        auto back = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM ORDER BY " +
-                            orderExpr + " DESC",
-                        "ZEPRA_ORDEM", order);
-        for (size_t i = 0; i < above && back->Next(); ++i) from = back->ColumnValue(0);
-        back->Close();
-    }
+    // The rows from the key on; those before it are read back from it when something goes to them.
+    const Value from = order;
     auto window = run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
                       "ZEPRA_ORDEM", from);
     if (window->ColumnCount() != static_cast<int>(fetchMap_.size())) {
@@ -825,21 +873,21 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
     // The open's rows give way to those from the window's first row on.
     const long long count = engineCount_;
     ReleaseFetch();
-    SkipRows(before - above);
+    SkipRows(before, assumed);
     engineCount_ = count;
     skipOrder_ = orderExpr;
     skipFrom_ = from;
     fetch_ = std::move(window);
     SetFetching(true);
     conn_->AddFetch(this);
-    EnsureRows(above + 2);
+    EnsureRows(2);
     RowsChanged();
     const size_t at = before + 1;
     // The data changed between the statements: the rows skipped are read and searched.
-    if (rtl::VarCompareValue(ValueAt(static_cast<int>(at), FieldByName(keyField)->FieldName()), keyValue) !=
+    if (rtl::VarCompareValue(HeldValueAt(static_cast<int>(at), FieldByName(keyField)->FieldName()), keyValue) !=
         rtl::TVariantRelationship::vrEqual)
         return Locate(keyField, keyValue);
-    SetRecNo(static_cast<int>(at));
+    SetHeldRecNo(static_cast<int>(at));
     return true;
 }
 

@@ -83,14 +83,22 @@ public:
 
     // Locate on a dataset whose statement is ordered by orderExpr (an
     // expression of its result columns, ascending, a different value on
-    // every row): the rows before the one found are counted by the engine
-    // and not read, save rowsAbove of them, read through the statement
-    // restricted to orderExpr from there on; the rows skipped keep their
-    // numbers and are read when something goes to them. False (nothing
-    // moves) when no row has that key. A dataset that cannot skip (rows
-    // already read past, changes pending, forward-only) locates as Locate.
+    // every row): the rows are read through the statement restricted to
+    // orderExpr from the one found on; the rows before it keep their
+    // numbers and are read when something goes to them (a screen or so
+    // back from the first one read at a time, all of them from the top for
+    // a row far up or First). A row within rowsAbove of the top is located
+    // as Locate does. The rows before number rowsBefore
+    // when rowsBefore (the rows the caller takes to come before the key,
+    // such as the row's number before a reload) is not negative: the rows
+    // are numbered so until an exact number is asked for (TDataSet::
+    // SkipRows), then counted by the engine (and renumbered when others
+    // came or went meanwhile); a negative rowsBefore has the engine count
+    // them at once. False (nothing moves) when no row has that key. A
+    // dataset that cannot skip (rows already read past, changes pending,
+    // forward-only) locates as Locate.
     bool LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
-                       int rowsAbove);
+                       int rowsAbove, int rowsBefore = -1);
 
     // The engine connection of the open dataset (nullptr when closed).
     const std::shared_ptr<Connection>& EngineConnection() const { return conn_; }
@@ -133,6 +141,8 @@ protected:
     }
     void FetchRows(size_t count) override;
     void RecallRows() override;
+    bool RecallLastRows(size_t count) override;
+    size_t CountSkipped() override;
     bool CanWriteDirectly() const override;
     void ApplyRecord(TUpdateKind kind) override;
     void BeginApply() override;

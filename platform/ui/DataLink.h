@@ -88,6 +88,21 @@ public:
     // A field of another row without moving (grids, lookup lists).
     virtual rtl::Variant ValueAt(int recNo, const std::string& fieldName) const = 0;
     virtual std::string DisplayTextAt(int recNo, const std::string& fieldName) const = 0;
+
+    // Row numbers as the dataset holds them for now, for a grid that shows
+    // its rows where they are scrolled to: a dataset placed on a row without
+    // reading the rows before it may take those rows to be as many as it was
+    // told, and counts them only when an exact number is asked for (RecNo
+    // and the calls above); these do not ask. Rows before the ones read
+    // are read when one of them is asked for, and the numbers are exact
+    // from then on. Elsewhere the same as the exact calls.
+    virtual int HeldRecNo() const { return RecNo(); }
+    virtual void SetHeldRecNo(int recNo) { SetRecNo(recNo); }
+    virtual bool HasHeldRecord(int recNo) const { return HasRecord(recNo); }
+    virtual rtl::Variant HeldValueAt(int recNo, const std::string& fieldName) const { return ValueAt(recNo, fieldName); }
+    virtual std::string HeldDisplayTextAt(int recNo, const std::string& fieldName) const {
+        return DisplayTextAt(recNo, fieldName);
+    }
 };
 
 class TDataLink;

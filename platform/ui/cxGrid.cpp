@@ -676,7 +676,7 @@ int TcxGridDataController::RowCount() const {
 
 bool TcxGridDataController::GridHasRow(int rowIndex) const {
     IDataSet* ds = DataSet();
-    return rowIndex >= 0 && ds && ds->HasRecord(rowIndex + 1);
+    return rowIndex >= 0 && ds && ds->HasHeldRecord(rowIndex + 1);
 }
 
 int TcxGridDataController::RowRecordIndex(int rowIndex) const {
@@ -695,14 +695,14 @@ int TcxGridDataController::GetRowIndexByRecordIndex(int recordIndex) const {
 
 int TcxGridDataController::FocusedRecordIndex() const {
     IDataSet* ds = DataSet();
-    if (!ds || ds->RecNo() < 1 || !ds->HasRecord(1)) return -1;
-    return ds->RecNo() - 1;
+    if (!ds || ds->HeldRecNo() < 1 || !ds->HasHeldRecord(1)) return -1;
+    return ds->HeldRecNo() - 1;
 }
 
 void TcxGridDataController::SetFocusedRecordIndex(int recordIndex) {
     IDataSet* ds = DataSet();
-    if (!ds || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || recordIndex == FocusedRecordIndex()) return;
-    ds->SetRecNo(recordIndex + 1);
+    if (!ds || recordIndex < 0 || !ds->HasHeldRecord(recordIndex + 1) || recordIndex == FocusedRecordIndex()) return;
+    ds->SetHeldRecNo(recordIndex + 1);
 }
 
 int TcxGridDataController::FocusedRowIndex() const { return GetRowIndexByRecordIndex(FocusedRecordIndex()); }
@@ -715,9 +715,9 @@ void TcxGridDataController::SetFocusedRowIndex(int rowIndex) {
 rtl::Variant TcxGridDataController::RawValue(int recordIndex, const TcxGridColumn& column) const {
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || !ds->FindField(name))
+    if (!ds || name.empty() || recordIndex < 0 || !ds->HasHeldRecord(recordIndex + 1) || !ds->FindField(name))
         return rtl::Null();
-    return ds->ValueAt(recordIndex + 1, name);
+    return ds->HeldValueAt(recordIndex + 1, name);
 }
 
 rtl::Variant TcxGridDataController::Values(int recordIndex, int itemIndex) const {
@@ -732,9 +732,9 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, int itemIndex) 
     if (column.DataBinding().ValueTypeAssigned()) return rtl::VarToStr(Values(recordIndex, itemIndex));
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || !ds->HasRecord(recordIndex + 1) || !ds->FindField(name))
+    if (!ds || name.empty() || recordIndex < 0 || !ds->HasHeldRecord(recordIndex + 1) || !ds->FindField(name))
         return {};
-    return ds->DisplayTextAt(recordIndex + 1, name);
+    return ds->HeldDisplayTextAt(recordIndex + 1, name);
 }
 
 void TcxGridDataController::SetEditValue(int itemIndex, const rtl::Variant& value) {
@@ -1139,7 +1139,7 @@ void TcxCustomGridTableView::FocusedRecordMoved() {
     ViewChanged("FocusedRecord");
     if (!EventsActive()) return;
     IDataSet* ds = dataController_.DataSet();
-    bool hadPrevious = previous >= 0 && ds && ds->HasRecord(previous + 1);
+    bool hadPrevious = previous >= 0 && ds && ds->HasHeldRecord(previous + 1);
     TcxCustomGridRecord before(*this, dataController_.GetRowIndexByRecordIndex(previous), previous);
     TcxCustomGridRecord after(*this, dataController_.GetRowIndexByRecordIndex(now), now);
     OnFocusedRecordChanged(this, hadPrevious ? &before : nullptr, now >= 0 ? &after : nullptr, false);

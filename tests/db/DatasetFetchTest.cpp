@@ -495,6 +495,132 @@ TEST_F(FetchTest, LocatingInTheOrderReadsNoRowBeforeTheOnesShown) {
     q->Free();
 }
 
+TEST_F(FetchTest, RowsBeforeALocatedRowTakenAsAssumedAreCountedWhenAnExactNumberIsAsked) {
+    // Placed on a row with the rows before it taken to be as many as the
+    // caller says (its number before a reload), the query holds its rows
+    // numbered so and shows them by those numbers to a grid (the Held
+    // calls); whatever asks for an exact number has the rows counted then,
+    // as there are then, and the rows numbered by that count. The caller
+    // may be wrong (rows came or went before the reload), and others may
+    // add or remove rows before it after the locate.
+    constexpr int kMany = 3000, kTarget = 2700, kAbove = 10;
+    AddRows(kRows + 1, kMany);
+    struct Meanwhile {
+        const char* name;
+        int assumed;  // the rows before the target the caller gives
+        int added;    // rows another session adds before the target after the locate (keys 0, -1, ...)
+        int removed;  // rows it removes (keys 100, 101, ...)
+    };
+    const Meanwhile meanwhile[] = {
+        {"assumed right", kTarget - 1, 0, 0},
+        {"rows came before the reload", kTarget - 1 - 9, 0, 0},
+        {"rows went before the reload", kTarget - 1 + 20, 0, 0},
+        {"rows came after the locate", kTarget - 1, 5, 0},
+        {"rows went after the locate", kTarget - 1, 0, 7},
+        {"rows came and went", kTarget - 1 - 3, 4, 6},
+    };
+    struct Case {
+        const char* name;
+        // What is asked after the locate; before: the target's exact number.
+        std::function<void(TQuery&, int before, int total)> act;
+        int chave;  // the key the query stands on after act (0: the first row's)
+    };
+    const std::vector<Case> cases = {
+        {"record number", [](TQuery& q, int before, int) { EXPECT_EQ(q.RecNo(), before + 1); }, kTarget},
+        {"record count", [](TQuery& q, int, int total) { EXPECT_EQ(q.RecordCount(), total); }, kTarget},
+        {"count for a grid", [](TQuery& q, int, int total) { EXPECT_EQ(q.CountRecords(), total); }, kTarget},
+        {"value of a row by number",
+         [](TQuery& q, int before, int) { EXPECT_EQ(q.ValueAt(before + 2, "CHAVE").AsInteger(), kTarget + 1); }, kTarget},
+        {"has a row by number", [](TQuery& q, int, int total) { EXPECT_FALSE(q.HasRecord(total + 1)); }, kTarget},
+        {"record number of a row kept", [](TQuery& q, int before, int) { q.SetRecNo(before + 4); }, kTarget + 3},
+        {"record number of a row skipped", [](TQuery& q, int before, int) { q.SetRecNo(2000 + before - (kTarget - 1)); },
+         2000},
+        {"prior past the rows kept", [](TQuery& q, int, int) { q.MoveBy(-(kAbove + 5)); }, kTarget - kAbove - 5},
+        {"first", [](TQuery& q, int, int) { q.First(); }, 0},
+        {"locate", [](TQuery& q, int, int) { EXPECT_TRUE(q.Locate("CHAVE", 2500)); }, 2500},
+        {"lookup", [](TQuery& q, int, int) { EXPECT_EQ(q.Lookup("CHAVE", 2600, "NUMERO").AsInteger(), 26000); }, kTarget},
+    };
+    auto other = conn_->OpenAnother();
+    for (const Meanwhile& m : meanwhile)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + ", " + c.name);
+            TQuery* q = Query();
+            q->Open();
+            ASSERT_TRUE(q->LocateInOrder("CHAVE", kTarget, "CHAVE", kAbove, m.assumed));
+            EXPECT_LT(q->RowsRead(), 100);
+            // Held by the caller's number until an exact one is asked for.
+            EXPECT_EQ(q->HeldRecNo(), m.assumed + 1);
+            EXPECT_EQ(q->HeldValueAt(m.assumed + 1 - kAbove, "CHAVE").AsInteger(), kTarget - kAbove);
+            for (int i = 0; i < m.added; ++i)
+                other->Execute("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:C, :C * 10, 'nova')", {{"C", -i}});
+            if (m.removed)
+                other->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE >= 100 AND CHAVE < :F", {{"F", 100 + m.removed}});
+            const int before = kTarget - 1 + m.added - m.removed, total = kMany + m.added - m.removed;
+            c.act(*q, before, total);
+            const int chave = c.chave ? c.chave : 1 - m.added;
+            EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), chave);
+            EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), chave * 10);
+            EXPECT_EQ(q->RecNo(), c.chave ? m.added + chave - (chave >= 100 + m.removed ? m.removed : 0) : 1);
+            EXPECT_EQ(q->HeldRecNo(), q->RecNo());
+            EXPECT_EQ(q->RecordCount(), total);
+            // Every row in its place.
+            std::vector<int> keys;
+            for (q->First(); !q->Eof(); q->Next()) keys.push_back(q->FieldByName("CHAVE")->AsInteger());
+            std::vector<int> expected;
+            for (int i = m.added - 1; i >= 0; --i) expected.push_back(-i);
+            for (int i = 1; i <= kMany; ++i)
+                if (i < 100 || i >= 100 + m.removed) expected.push_back(i);
+            EXPECT_EQ(keys, expected);
+            q->Free();
+            // The rows of the next case as at the start.
+            conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE < 1");
+            if (m.removed) AddRows(100, 100 + m.removed - 1);
+        }
+}
+
+TEST_F(FetchTest, ARowInsertedAfterRowsSkippedIsNumberedAfterThem) {
+    // Inserting on a located row puts the new row in its place: its number
+    // counts the rows skipped before it, as the located row's did.
+    constexpr int kMany = 3000, kTarget = 2700;
+    AddRows(kRows + 1, kMany);
+    for (const int assumed : {-1, kTarget - 1}) {
+        SCOPED_TRACE(assumed);
+        TQuery* q = Query();
+        q->SetCachedUpdates(true);
+        q->Open();
+        ASSERT_TRUE(q->LocateInOrder("CHAVE", kTarget, "CHAVE", 10, assumed));
+        q->Insert();
+        EXPECT_EQ(q->RecNo(), kTarget);
+        q->Cancel();
+        EXPECT_EQ(q->RecNo(), kTarget);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), kTarget);
+        q->Free();
+    }
+}
+
+TEST_F(FetchTest, ALocatedRowThatMovedOrWentIsFoundWhereItIsNow) {
+    // The caller's number was that of the row before it moved in the order:
+    // the query stands on it where it is now, and numbers it exactly once asked.
+    constexpr int kMany = 3000, kAbove = 10;
+    AddRows(kRows + 1, kMany);
+    conn_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 25005 WHERE CHAVE = 2700");
+    TQuery* q = Query("SELECT CHAVE, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY NUMERO");
+    q->Open();
+    ASSERT_TRUE(q->LocateInOrder("CHAVE", 2700, "NUMERO", kAbove, 2699));
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2700);
+    EXPECT_EQ(q->RecNo(), 2501);
+    q->Prior();
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2500);
+    q->Close();
+    // A row no longer there moves nothing.
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 2700");
+    q->Open();
+    EXPECT_FALSE(q->LocateInOrder("CHAVE", 2700, "NUMERO", kAbove, 2699));
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->RecordCount(), kMany - 1);
+    q->Free();
+}
+
 TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
     // A row of its own place, and the number of rows counted by the engine:
     // neither reads the rows between.

@@ -460,4 +460,64 @@ TEST_F(ProdutosTest, TheReloadAfterTheEditorReadsNoRowBeforeTheProductsScreen) {
     EXPECT_EQ(rows.RowCount(), total);
 }
 
+// Back from the editor after another session added or removed products
+// before it: the list shows the product at the row it had, and the status
+// count is that of the products there are now; once counted, the rows are
+// numbered by it, the product's row included.
+TEST_F(ProdutosTest, TheReloadAfterOthersChangedTheListCountsAndNumbersTheProductsThereAreNow) {
+    constexpr int kNovos = 600;
+    struct Case {
+        const char* name;
+        int added, removed;
+    };
+    const Case cases[] = {{"none changed", 0, 0}, {"three added", 3, 0}, {"two removed", 0, 2}, {"added and removed", 4, 1}};
+    NovosProdutos(*Conexao, kNovos);
+    auto other = Conexao->OpenAnother();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TF_Produtos* f = Abre();
+        auto& view = *f->grdMaterialDBTableView1;
+        auto& rows = view.DataController();
+        const int total = rows.RowCount();
+        const int linha = total * 9 / 10;
+        rows.SetFocusedRowIndex(linha);
+        const std::string codigo = view.Columns(2)->DisplayText(linha);
+        const int produto = f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger();
+        // Codes below the new products', after the demo's; removed from the first new ones.
+        for (int i = 0; i < c.added; ++i) {
+            const int codigo = 60000 + i;
+            other->Execute("INSERT INTO ZEPRA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO) VALUES (:C, :N, :N)",
+                           {{"C", codigo}, {"N", "OUTRO " + std::to_string(codigo)}});
+            other->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
+                           "VALUES (:S, :C, :C, :N)",
+                           {{"S", 9000 + i}, {"C", codigo}, {"N", "OUTRO " + std::to_string(codigo)}});
+        }
+        if (c.removed)
+            other->Execute("DELETE FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO BETWEEN 5001 AND :U", {{"U", 5000 + c.removed}});
+        f->localizaProdutoInsercao(produto, "A");
+        EXPECT_EQ(f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), produto);
+        EXPECT_EQ(rows.FocusedRowIndex(), linha);
+        EXPECT_EQ(view.Columns(2)->DisplayText(linha), codigo);
+        EXPECT_LE(f->Q_Produto->RowsRead(), 150);
+        // The status count, and the numbers by it.
+        const int agora = linha + c.added - c.removed;
+        EXPECT_EQ(rows.RowCount(), total + c.added - c.removed);
+        EXPECT_EQ(rows.FocusedRowIndex(), agora);
+        EXPECT_EQ(f->Q_Produto->RecNo(), agora + 1);
+        EXPECT_EQ(view.Columns(2)->DisplayText(agora), codigo);
+        EXPECT_EQ(view.Columns(2)->DisplayText(agora - 1), std::to_string(std::stoi(codigo) - 1));
+        EXPECT_EQ(view.Columns(2)->DisplayText(0), "123");
+        EXPECT_EQ(view.Columns(2)->DisplayText(8), c.added ? "60000" : std::to_string(70001 + c.removed));
+        EXPECT_EQ(view.Columns(2)->DisplayText(total + c.added - c.removed - 1), std::to_string(70000 + kNovos));
+        EXPECT_EQ(f->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), produto);
+        // As at the start for the next case.
+        other->Execute("DELETE FROM ZEPRA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO >= 9000");
+        other->Execute("DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL BETWEEN 60000 AND 60099");
+        for (int i = 1; i <= c.removed; ++i)
+            other->Execute("INSERT INTO ZEPRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO) "
+                           "VALUES (:S, :C, :C, :N)",
+                           {{"S", 5000 + i}, {"C", 70000 + i}, {"N", "PRODUTO " + std::to_string(70000 + i)}});
+    }
+}
+
 }  // namespace
