@@ -4,20 +4,24 @@
 //   products_list_bench make FILE N     the demo database plus N products
 //   products_list_bench list FILE       the list opened and its first rows shown
 //   products_list_bench sqlite FILE     the list's statement to its first rows on SQLite
+//   products_list_bench translate FILE  the list's statement as the engine translates it
 //   products_list_bench count FILE      the list opened and its status count shown
 //   products_list_bench editor FILE     the editor opened and closed on the product at 9/10 of the list
 //   products_list_bench plan FILE [count]  how SQLite runs the list's statement (or its count)
 // Prints "<nanoseconds> <peak resident KB>" of the measured part. The
 // clock starts once the session is open (the host's work, not the list's);
-// the limit steps the engine's translation of the list's statement on a
-// connection the engine opened and tuned (same pragmas, same page cache).
+// the limit steps the engine's translation of the list's statement on the
+// session's connection (same pragmas, same page cache), the translation
+// made by another process.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Catalogue.h"
 #include "common/U_Datamodule_Library.h"
@@ -110,11 +114,36 @@ void Plan(Session& s, bool count) {
     sqlite3_finalize(st);
 }
 
-// The list's statement with the values its first load binds.
-double Sqlite(Session& s) {
+// The list's statement as the engine translates it: its bind names, a
+// line each after their count, then the SQLite text.
+void PrintTranslation(Session& s) {
     const std::string text = ListText();
-    const std::string sql = s.Conn().Translate(text);
     auto names = s.Conn().Prepare(text);
+    std::printf("%d\n", names->ParamCount());
+    for (int i = 0; i < names->ParamCount(); ++i) std::printf("%s\n", names->ParamName(i).c_str());
+    std::printf("%s", s.Conn().Translate(text).c_str());
+}
+
+// The list's statement with the values its first load binds, on the
+// session's connection. Its translation is made by another process (this
+// program's translate mode): a translation and prepare here would leave
+// SQLite's columns of the view it reads worked out, and the memory of its
+// prepare ready, for the one timed; the list's open pays both.
+double Sqlite(Session& s, const char* self, const std::string& file) {
+    std::vector<std::string> names;
+    std::string sql;
+    {
+        const std::string command = std::string("'") + self + "' translate '" + file + "'";
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) std::exit(2);
+        char line[4096];
+        int count = -1;
+        if (std::fgets(line, sizeof line, child)) count = std::atoi(line);
+        for (int i = 0; i < count && std::fgets(line, sizeof line, child); ++i)
+            names.emplace_back(line, std::strcspn(line, "\n"));
+        for (size_t n; (n = std::fread(line, 1, sizeof line, child)) > 0;) sql.append(line, n);
+        if (pclose(child) != 0 || count < 0 || sql.empty()) std::exit(2);
+    }
     sqlite3* h = s.Conn().Handle();
     const auto t0 = Clock::now();
     sqlite3_stmt* st = nullptr;
@@ -122,8 +151,8 @@ double Sqlite(Session& s) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
         std::exit(2);
     }
-    for (int i = 0; i < names->ParamCount(); ++i) {
-        const std::string& n = names->ParamName(i);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        const std::string& n = names[static_cast<size_t>(i)];
         if (n == "ATIVO") sqlite3_bind_text(st, i + 1, "T", -1, SQLITE_STATIC);
         else if (n == "UTILIZA_WORKFLOW") sqlite3_bind_int(st, i + 1, 0);
         else sqlite3_bind_text(st, i + 1, "A", -1, SQLITE_STATIC);
@@ -151,11 +180,14 @@ int main(int argc, char** argv) {
     double ns = 0;
     {
         Session s(file);
-        if (mode == "plan") {
+        if (mode == "translate") {
+            PrintTranslation(s);
+            return 0;
+        } else if (mode == "plan") {
             Plan(s, argc > 3 && std::string(argv[3]) == "count");
             return 0;
         } else if (mode == "sqlite") {
-            ns = Sqlite(s);
+            ns = Sqlite(s, argv[0], file);
         } else if (mode == "list") {
             const auto t0 = Clock::now();
             TF_Produtos* list = s.OpenList();

@@ -18,9 +18,11 @@
 #include "platform/db/PageMemory.h"
 #include "platform/db/PgLink.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/TranslationStore.h"
 #include "platform/db/translator/Shapes.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Translator.h"
+#include "platform/rtl/Memory.h"
 
 namespace db {
 
@@ -306,6 +308,8 @@ void Connection::OpenFiles() {
         throw EDbError(0, "cannot open the database: " + msg);
     }
     Configure(db_, true);
+    if (!memory_ && HasTable(db_, ora::SideSchema(), TranslationStore::kTable))
+        store_ = std::make_unique<TranslationStore>(db_, sideUri_);
     SyncFunctions();
     if (memory_) {
         MemoryConnections& m = Memory();
@@ -349,6 +353,17 @@ void Connection::Configure(sqlite3* db, bool primary) {
         if (!HasTable(db, ora::SideSchema(), "ZP_SEQUENCES"))
             ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
                             ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
+        if (!memory_ && !HasTable(db, ora::SideSchema(), TranslationStore::kTable)) {
+            try {
+                ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() + "." + TranslationStore::kTable +
+                                " (TEXT_HASH INTEGER NOT NULL, STAMP INTEGER NOT NULL, SQL_TEXT TEXT NOT NULL, BODY BLOB NOT NULL); "
+                                "CREATE INDEX IF NOT EXISTS " + ora::SideSchema() + "." + TranslationStore::kTable + "_KEY ON " +
+                                TranslationStore::kTable + " (TEXT_HASH, STAMP)");
+            } catch (const EDbError&) {
+                // A side file that cannot be written now (read-only, or another
+                // session writing): the session goes on without the store.
+            }
+        }
     }
 }
 
@@ -370,6 +385,10 @@ Connection::~Connection() {
         MemoryConnections& m = Memory();
         std::lock_guard<std::recursive_mutex> lock(m.Mutex);
         m.All.erase(std::remove(m.All.begin(), m.All.end(), this), m.All.end());
+    }
+    if (store_) {
+        store_->Flush();
+        store_.reset();
     }
     for (auto* pools : {&pools_, &helperPools_})
         for (auto& [k, p] : *pools)
@@ -414,7 +433,10 @@ void Connection::SyncFunctions() {
     // SQLite refuses to redefine a function while a statement runs.
     CompleteOwnFetches();
     registeredVersion_ = v;
+    std::uint64_t context = StoreContextBase();
     for (const auto& e : registry_->Entries()) {
+        for (const std::string* s : {&e.Name, &e.SqlName}) context = TranslationStore::Hash(s->data(), s->size() + 1, context);
+        context = TranslationStore::Hash(&e.IsProcedure, sizeof e.IsProcedure, context);
         if (e.IsProcedure) continue;
         auto ctx = std::make_unique<FunctionContext>();
         ctx->Conn = this;
@@ -423,10 +445,24 @@ void Connection::SyncFunctions() {
         if (helper_) RegisterServerFunction(helper_, ctx.get());
         contexts_.push_back(std::move(ctx));
     }
+    if (store_) store_->SetContext(context);
     // Texts translated before may name the routines differently now: the
     // translations kept by text go with the translator's.
     translator_->ClearCache();
     ClearPools();
+}
+
+std::uint64_t Connection::StoreContextBase() const {
+    // The engine's build, then every setting that names or places objects.
+    std::uint64_t h = TranslationStore::BuildStamp();
+    if (!h) return 0;
+    auto add = [&](const std::string& s) { h = TranslationStore::Hash(s.data(), s.size() + 1, h); };
+    for (const auto& s : options_.Schemas) add(s);
+    add("|");
+    for (const auto& s : options_.SideTables) add(s);
+    add("|");
+    add(options_.UserName);
+    return h;
 }
 
 // ------------------------------------------------------------- helpers
@@ -833,9 +869,18 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
     const size_t hash = std::hash<std::string_view>()(sql);
     if (auto met = firstMet_->Take(hash, sql)) {
         t = std::move(met);
+    } else if (auto kept = store_ ? store_->Find(sql) : nullptr) {
+        // Translated by an earlier session on this database, as it would be now.
+        t = std::move(kept);
+        firstTime = true;
     } else {
         try {
+            const size_t fromShapes = shapes_->Served();
             t = shapes_->Translate(*translator_, sql, &firstTime);
+            // Texts that differ only in numbers are made from their shape:
+            // those are not kept (they are many, and cheap to make).
+            // Nor is one made while the catalog read is older than the schemas.
+            if (store_ && firstTime && shapes_->Served() == fromShapes && !catalog_->Stale()) store_->Offer(t);
         } catch (const EDbError& e) {
             // A name that did not resolve may belong to an object another
             // connection has just created: read the catalog again once.
@@ -876,6 +921,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
 }
 
 std::unique_ptr<Statement> Connection::Prepare(const std::string& sql) {
+    rtl::FaultInHeap();
     CompleteFetchesBeforeRead();
     SyncFunctions();
     TextEntry* entry = &EntryOf(sql);

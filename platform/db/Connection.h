@@ -7,6 +7,7 @@
 // open (Oracle never rolls a sequence back; the integration log must stay).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
+
+class TranslationStore;
 
 namespace pg {
 class Link;
@@ -282,6 +285,10 @@ private:
     // Translations shared by texts that differ only in numbers compared;
     // cleared with the pools.
     std::unique_ptr<ora::ShapeCache> shapes_;
+    // Query translations kept in the side file for later sessions (file databases only).
+    std::unique_ptr<TranslationStore> store_;
+    // The store's context but for the server functions (0: no store).
+    std::uint64_t StoreContextBase() const;
     std::unordered_map<const ora::Translation*, Pool> pools_;
     std::unordered_map<const ora::Translation*, Pool> helperPools_;
     // Translations and their pools by statement text, for Prepare's one

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Memory.h"
 #include "platform/rtl/Text.h"
 
 namespace db {
@@ -899,6 +900,7 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
 
 [[gnu::hot]] void TDataSet::Open() {
     if (Active()) return;
+    rtl::FaultInHeap();
     BeforeOpen(this);
     try {
         // A dataset closed since its last open was cleared then and took no

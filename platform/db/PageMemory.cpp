@@ -17,6 +17,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/Memory.h"
+
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -92,7 +94,11 @@ void* PageMalloc(int n) {
     TPageSlots& s = Slots();
     if (n >= kPage && static_cast<size_t>(n) <= s.Slot)
         if (void* p = TakeSlot(s)) return p;
-    return std::malloc(static_cast<size_t>(n));
+    void* p = std::malloc(static_cast<size_t>(n));
+    // A statement's prepare makes thousands of small blocks: where the heap
+    // grew for this one, the rest of its growth is faulted in at once.
+    rtl::FaultInHeap();
+    return p;
 }
 
 void PageFree(void* p) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/rtl/Memory.h"
 #include "platform/rtl/Text.h"
 
 namespace ui {
@@ -42,6 +43,7 @@ void NotifyStructureChanged(TComponent& container, TComponent& item, TStructureC
 }
 
 TComponent::TComponent(TComponent* AOwner) {
+    rtl::FaultInHeap();
     if (AOwner) {
         if (AOwner->Loading()) state_ |= csLoading;
         AOwner->InsertComponent(this);
