@@ -214,7 +214,9 @@ int Record(const std::string& file, const std::string& module, const std::string
             if (opening.count(r.Expanded)) continue;
             started.insert(r.Db);
         }
-        kept << r.Sql << '\0' << BoundValues(r.Sql, r.Expanded) << '\0';
+        // The values as their length and bytes: a blob's may hold any byte.
+        const std::string values = BoundValues(r.Sql, r.Expanded);
+        kept << r.Sql << '\0' << values.size() << ':' << values;
         ++count;
     }
     if (!kept) Fail("cannot write " + statements);
@@ -257,13 +259,15 @@ int Replay(const std::string& file, const std::string& statements, const fs::pat
     double touched = 0;
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t sqlEnd = all.find('\0', at);
-        const std::size_t valuesEnd = all.find('\0', sqlEnd + 1);
+        const std::size_t colon = all.find(':', sqlEnd + 1);
+        const std::size_t valuesSize = std::stoul(all.substr(sqlEnd + 1, colon - sqlEnd - 1));
         const std::string sql = all.substr(at, sqlEnd - at);
-        at = valuesEnd + 1;
+        const std::string values = all.substr(colon + 1, valuesSize);
+        at = colon + 1 + valuesSize;
         sqlite3_stmt*& st = prepared[sql];
         if (!st && sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
             Fail(std::string(sqlite3_errmsg(db)) + ": " + sql);
-        Bind(st, all.substr(sqlEnd + 1, valuesEnd - sqlEnd - 1));
+        Bind(st, values);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             for (int i = 0; i < sqlite3_column_count(st); ++i)
