@@ -231,7 +231,8 @@ std::uint64_t TranslationStore::Stamp() {
 }
 
 std::shared_ptr<const ora::Translation> TranslationStore::Find(const std::string& sql) {
-    if (broken_ || !context_) return nullptr;
+    // Inside a transaction the schema may hold changes of its own (see Offer).
+    if (broken_ || !context_ || !sqlite3_get_autocommit(db_)) return nullptr;
     const std::uint64_t stamp = Stamp();
     if (!stamp) return nullptr;
     if (!find_) {
@@ -258,6 +259,9 @@ std::shared_ptr<const ora::Translation> TranslationStore::Find(const std::string
 
 void TranslationStore::Offer(const std::shared_ptr<const ora::Translation>& t) {
     if (broken_ || !context_ || !t || !Keepable(*t) || pending_.size() >= static_cast<size_t>(kKept)) return;
+    // Inside a transaction the schema may hold changes a rollback takes
+    // back, and its version may come again with other contents.
+    if (!sqlite3_get_autocommit(db_)) return;
     const std::uint64_t stamp = Stamp();
     if (!stamp) return;
     pending_.push_back(PendingEntry{Hash(t->Text.data(), t->Text.size()), stamp, t->Text, Encode(*t)});

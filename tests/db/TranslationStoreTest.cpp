@@ -123,6 +123,26 @@ TEST_F(TranslationStoreTest, WhatTheTranslationDependedOnChangedItIsMadeAfresh) 
     }
 }
 
+TEST_F(TranslationStoreTest, WhatATransactionTranslatesIsNotKept) {
+    // A table made and taken back with the transaction: the schema's version
+    // comes again afterwards with another table of the name.
+    {
+        auto c = Open();
+        c->StartTransaction();
+        c->Execute("CREATE TABLE ZEPRA_VEN.NOVO (NOME VARCHAR2(20))");
+        c->Execute("INSERT INTO ZEPRA_VEN.NOVO (NOME) VALUES ('desfeito')");
+        EXPECT_EQ(Rows(*c, "SELECT NOME FROM NOVO"), std::vector<std::string>{"desfeito"});
+        c->Rollback();
+    }
+    EXPECT_EQ(Stored(), 0);
+    {
+        auto c = Open();
+        c->Execute("CREATE TABLE ZEPRA_MAT.NOVO (NOME VARCHAR2(20))");
+        c->Execute("INSERT INTO ZEPRA_MAT.NOVO (NOME) VALUES ('feito')");
+    }
+    EXPECT_EQ(Rows(*Open(), "SELECT NOME FROM NOVO"), std::vector<std::string>{"feito"});
+}
+
 TEST_F(TranslationStoreTest, ADamagedEntryIsTranslatedAfresh) {
     const char* const damages[] = {
         "UPDATE ZP_TRANSLATIONS SET BODY = substr(BODY, 1, length(BODY) / 2)",
