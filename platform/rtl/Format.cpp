@@ -48,10 +48,25 @@ Decimal FromDouble(double v, int precision = 15) {
     if (precision < 1) precision = 1;
     if (precision > 17) precision = 17;
     d.Negative = std::signbit(v);
-    // As printf's "%.*e" writes it, by the shorter road of to_chars.
+    // As printf's "%.*e" writes it, by the shorter road of to_chars. A normal
+    // double's shortest digits, when they are no more than precision (at
+    // most 15, DBL_DIG), are those same digits: a decimal of up to 15 digits
+    // comes back from the nearest double unchanged, and the shortest digits
+    // cost less to find than rounded ones.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific,
-                                       precision - 1);
+    const double magnitude = std::fabs(v);
+    auto written = std::to_chars_result{buffer, std::errc()};
+    bool shortest = false;
+    if (precision <= std::numeric_limits<double>::digits10 &&
+        (magnitude == 0 || magnitude >= std::numeric_limits<double>::min())) {
+        written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific);
+        int digits = 0;
+        for (const char* p = buffer; p < written.ptr && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+        shortest = digits <= precision;
+    }
+    if (!shortest)
+        written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific,
+                                precision - 1);
     *written.ptr = '\0';
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
