@@ -1363,6 +1363,10 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
         fields_.push_back(std::move(f));
     }
     Renumber();
+    // FindField's index of the names, from the hashes at hand.
+    nameIndex_.clear();
+    for (size_t i = 0; i < given.size(); ++i) nameIndex_.emplace_back(given[i], static_cast<uint32_t>(i));
+    std::sort(nameIndex_.begin(), nameIndex_.end());
     fieldsReusable_ = typeOverrides_.empty();
     return map;
 }
