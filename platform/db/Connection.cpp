@@ -394,15 +394,18 @@ Connection::~Connection() {
         for (auto& [k, p] : *pools)
             for (sqlite3_stmt* st : p.Idle) sqlite3_finalize(st);
     for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
-    if (db_) {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
-    }
+    // The watching and helper handles first: the last handle on a file to
+    // close checkpoints its log, and the main one does it once for all (a
+    // handle's first sync of the log also syncs the folder).
     sqlite3_finalize(mainVersion_);
     sqlite3_finalize(sideVersion_);
     if (mainWatch_) sqlite3_close_v2(mainWatch_);
     if (sideWatch_) sqlite3_close_v2(sideWatch_);
     if (helper_) sqlite3_close_v2(helper_);
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
 }
 
 sqlite3* Connection::Helper() {

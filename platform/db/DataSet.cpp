@@ -1334,13 +1334,15 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
     given.reserve(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         const TColumnDef& col = columns[c];
-        std::string name = col.Name;
         // A second column of the same name gets "_1", "_2" ... as the platform named it.
-        uint64_t h = FoldedHash(name);
-        if (std::find(given.begin(), given.end(), h) != given.end()) {
-            for (int n = 1; FindField(name); ++n) name = col.Name + "_" + std::to_string(n);
-            h = FoldedHash(name);
+        std::string renamed;
+        uint64_t h = FoldedHash(col.Name);
+        if (std::find(given.begin(), given.end(), h) != given.end() && FindField(col.Name)) {
+            renamed = col.Name;
+            for (int n = 1; FindField(renamed); ++n) renamed = col.Name + "_" + std::to_string(n);
+            h = FoldedHash(renamed);
         }
+        const std::string& name = renamed.empty() ? col.Name : renamed;
         given.push_back(h);
         TFieldType type = col.Type;
         int size = col.Size;
@@ -1363,6 +1365,10 @@ std::vector<int> TDataSet::DefineFields(const std::vector<TColumnDef>& columns) 
         fields_.push_back(std::move(f));
     }
     Renumber();
+    // FindField's index of the names, from the hashes at hand.
+    nameIndex_.clear();
+    for (size_t i = 0; i < given.size(); ++i) nameIndex_.emplace_back(given[i], static_cast<uint32_t>(i));
+    std::sort(nameIndex_.begin(), nameIndex_.end());
     fieldsReusable_ = typeOverrides_.empty();
     return map;
 }

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,54 @@ std::string QuoteColumn(const std::string& name) {
     std::string q = "\"";
     for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
+}
+
+// The field descriptions of results seen lately, per thread. Every open of
+// a statement the connection keeps prepared gets the same immutable column
+// list (a new one once the statement is prepared again, as after a change
+// of the schema), so a new dataset on a text opened before builds its
+// fields from the descriptions made then. An entry serves while its list
+// lives: a list that died and whose address came back is another list.
+template <class Def>
+struct TColumnDefs {
+    std::weak_ptr<const std::vector<ColumnInfo>> Owner;
+    const std::vector<ColumnInfo>* Columns = nullptr;
+    std::vector<Def> Defs;
+    bool AnyUndecided = false;  // a column the rows type
+};
+
+template <class Def>
+void DescribeColumns(const std::vector<ColumnInfo>& columns, TColumnDefs<Def>& out) {
+    out.Defs.clear();
+    out.Defs.reserve(columns.size());
+    out.AnyUndecided = false;
+    for (const ColumnInfo& c : columns) {
+        Def d;
+        d.Name = c.Name;
+        d.Type = FieldTypeOfColumn(c);
+        d.Size = d.Type == ftString || d.Type == ftWideString ? (rtl::SameText(c.Origin, "rowid") ? 18 : c.Size) : 0;
+        if (!c.Table.empty()) {
+            d.Origin.reserve(c.Table.size() + 1 + c.Origin.size());
+            d.Origin.append(c.Table).append(1, '.').append(c.Origin);
+        }
+        out.AnyUndecided = out.AnyUndecided || d.Type == ftUnknown;
+        out.Defs.push_back(std::move(d));
+    }
+}
+
+template <class Def>
+const TColumnDefs<Def>& ColumnDefsOf(const std::shared_ptr<const std::vector<ColumnInfo>>& columns) {
+    constexpr size_t kKept = 16;
+    thread_local std::array<TColumnDefs<Def>, kKept> kept;
+    thread_local size_t next = 0;
+    for (const TColumnDefs<Def>& e : kept)
+        if (e.Columns == columns.get() && !e.Owner.expired()) return e;
+    TColumnDefs<Def>& e = kept[next];
+    next = (next + 1) % kKept;
+    e.Owner = columns;
+    e.Columns = columns.get();
+    DescribeColumns(*columns, e);
+    return e;
 }
 
 bool SameValue(const Variant& a, const Variant& b) {
@@ -516,27 +565,16 @@ void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
         map.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
     } else if (defineFields) {
-        std::vector<TColumnDef> defs;
-        bool anyUndecided = false;
+        const TColumnDefs<TColumnDef> none;  // a statement without columns
+        const TColumnDefs<TColumnDef>& described = st->Columns() ? ColumnDefsOf<TColumnDef>(st->Columns()) : none;
+        const std::vector<TColumnDef>& defs = described.Defs;
         undecided.assign(static_cast<size_t>(n), false);
-        for (int i = 0; i < n; ++i) {
-            const ColumnInfo& c = st->Column(i);
-            TColumnDef d;
-            d.Name = c.Name;
-            d.Type = FieldTypeOfColumn(c);
-            d.Size = d.Type == ftString || d.Type == ftWideString ? (rtl::SameText(c.Origin, "rowid") ? 18 : c.Size) : 0;
-            if (!c.Table.empty()) {
-                d.Origin.reserve(c.Table.size() + 1 + c.Origin.size());
-                d.Origin.append(c.Table).append(1, '.').append(c.Origin);
-            }
-            undecided[static_cast<size_t>(i)] = d.Type == ftUnknown;
-            anyUndecided = anyUndecided || d.Type == ftUnknown;
-            defs.push_back(std::move(d));
-        }
+        for (int i = 0; i < n; ++i) undecided[static_cast<size_t>(i)] = defs[static_cast<size_t>(i)].Type == ftUnknown;
         map = DefineFields(defs);
-        // Fields typed by the rows read may differ at the next open: those are made again.
-        lastColumns_ = anyUndecided ? nullptr : st->Columns();
-        lastDefs_ = anyUndecided ? std::vector<TColumnDef>() : std::move(defs);
+        // Fields typed by the rows read may differ at the next open: those are
+        // made again. The next open reads only the width of lastDefs_.
+        lastColumns_ = described.AnyUndecided ? nullptr : st->Columns();
+        lastDefs_.resize(described.AnyUndecided ? 0 : defs.size());
     } else {
         // A refresh reads into the fields of the open; columns go by name.
         map.resize(static_cast<size_t>(n));

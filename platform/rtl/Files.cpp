@@ -9,30 +9,45 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/rtl/Exceptions.h"
 
 namespace rtl {
 
-void WriteFileAtomically(const std::string& fileName,
-                         const std::function<void(const std::string&)>& write) {
+namespace {
+
+// A new private file beside fileName, with the mode a new file would get;
+// its descriptor, open for writing, and its name in temp.
+int CreateBeside(const std::string& fileName, std::string& temp) {
     namespace fs = std::filesystem;
     const fs::path target(fileName);
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
     if (fd < 0) throw EInOutError("Cannot create the file " + fileName + ": " + std::strerror(errno));
     // mkstemp makes the file private; give it the mode a new file would get.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
-    close(fd);
+    return fd;
+}
+
+// The written temp file in fileName's place.
+void Publish(const std::string& temp, const std::string& fileName) {
+    if (std::rename(temp.c_str(), fileName.c_str()) != 0)
+        throw EInOutError("Cannot create the file " + fileName + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& fileName,
+                         const std::function<void(const std::string&)>& write) {
+    std::string temp;
+    close(CreateBeside(fileName, temp));
     try {
         write(temp);
-        if (std::rename(temp.c_str(), fileName.c_str()) != 0)
-            throw EInOutError("Cannot create the file " + fileName + ": " + std::strerror(errno));
+        Publish(temp, fileName);
     } catch (...) {
         std::remove(temp.c_str());
         throw;
@@ -40,12 +55,24 @@ void WriteFileAtomically(const std::string& fileName,
 }
 
 void WriteBytesAtomically(const std::string& fileName, const std::string& bytes) {
-    WriteFileAtomically(fileName, [&](const std::string& temp) {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw EInOutError("Cannot write the file " + fileName);
-    });
+    // Written through the descriptor that made the file: opening it again
+    // by name costs more than the write.
+    std::string temp;
+    const int fd = CreateBeside(fileName, temp);
+    bool written = true;
+    for (std::size_t done = 0; done < bytes.size() && written;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else written = n < 0 && errno == EINTR;
+    }
+    written = close(fd) == 0 && written;
+    try {
+        if (!written) throw EInOutError("Cannot write the file " + fileName);
+        Publish(temp, fileName);
+    } catch (...) {
+        std::remove(temp.c_str());
+        throw;
+    }
 }
 
 std::string ExecutableFolder() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -43,15 +44,54 @@ void Normalize(Decimal& d) {
     if (d.Digits.empty()) d.Exponent = 0;
 }
 
+// The digits of a magnitude that is an integer n of at most 15 digits over
+// 10^k for a small k (amounts, quantities): n / 10^k, rounded once, gives
+// the magnitude back, so n's digits are what printf would write, as long as
+// they are no more than precision. False when that is not the case.
+bool FromScaled(double magnitude, int precision, Decimal& d) {
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (!(magnitude >= 1e-6 && magnitude < 1e15)) return false;
+    for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(magnitude * kPowers[k]);
+        if (scaled >= 1e15) return false;
+        if (scaled / kPowers[k] != magnitude) continue;
+        char buffer[24];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(scaled));
+        d.Digits.assign(buffer, written.ptr);
+        d.Exponent = static_cast<int>(written.ptr - buffer) - k;
+        Normalize(d);
+        return static_cast<int>(d.Digits.size()) <= precision;
+    }
+    return false;
+}
+
 Decimal FromDouble(double v, int precision = 15) {
     Decimal d;
     if (precision < 1) precision = 1;
     if (precision > 17) precision = 17;
     d.Negative = std::signbit(v);
-    // As printf's "%.*e" writes it, by the shorter road of to_chars.
+    if (precision <= std::numeric_limits<double>::digits10 && FromScaled(std::fabs(v), precision, d)) return d;
+    d.Digits.clear();
+    d.Exponent = 0;
+    // As printf's "%.*e" writes it, by the shorter road of to_chars. A normal
+    // double's shortest digits, when they are no more than precision (at
+    // most 15, DBL_DIG), are those same digits: a decimal of up to 15 digits
+    // comes back from the nearest double unchanged, and the shortest digits
+    // cost less to find than rounded ones.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific,
-                                       precision - 1);
+    const double magnitude = std::fabs(v);
+    auto written = std::to_chars_result{buffer, std::errc()};
+    bool shortest = false;
+    if (precision <= std::numeric_limits<double>::digits10 &&
+        (magnitude == 0 || magnitude >= std::numeric_limits<double>::min())) {
+        written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific);
+        int digits = 0;
+        for (const char* p = buffer; p < written.ptr && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+        shortest = digits <= precision;
+    }
+    if (!shortest)
+        written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific,
+                                precision - 1);
     *written.ptr = '\0';
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
@@ -372,9 +412,41 @@ std::string ApplySection(std::string_view s, const MaskShape& shape, Decimal d,
     return out;
 }
 
+// A mask split and scanned, kept per thread for the last few masks: a
+// report formats many values through the same few masks.
+struct TScannedMask {
+    std::string Text;
+    Sections Parts;       // views into Text
+    MaskShape Shapes[3];  // of each part
+    bool Used = false;
+};
+
+const TScannedMask& ScannedMask(std::string_view mask) {
+    constexpr std::size_t kKept = 8;
+    thread_local TScannedMask kept[kKept];
+    thread_local std::size_t next = 0;
+    for (const TScannedMask& m : kept)
+        if (m.Used && m.Text == mask) return m;
+    TScannedMask& m = kept[next];
+    next = (next + 1) % kKept;
+    m.Text.assign(mask);
+    m.Parts = SplitSections(m.Text);
+    for (int i = 0; i < m.Parts.Count; ++i) m.Shapes[i] = ScanSection(m.Parts.Text[i]);
+    m.Used = true;
+    return m;
+}
+
 std::string FormatDecimal(std::string_view mask, const Decimal& value, double generalValue,
                           bool fromCurrency, const TFormatSettings& fs) {
-    const Sections sections = SplitSections(mask);
+    const TScannedMask& scannedMask = ScannedMask(mask);
+    const Sections& sections = scannedMask.Parts;
+    // Every section text below is one of the parts (or empty).
+    auto shapeOf = [&](std::string_view text) {
+        for (int i = 0; i < sections.Count; ++i)
+            if (text.data() == sections.Text[i].data() && text.size() == sections.Text[i].size())
+                return scannedMask.Shapes[i];
+        return ScanSection(text);
+    };
     int section = value.IsZero() ? 2 : (value.Negative ? 1 : 0);
     auto roundsToZero = [&](const MaskShape& shape) {
         Decimal rounded = value;
@@ -392,7 +464,7 @@ std::string FormatDecimal(std::string_view mask, const Decimal& value, double ge
         std::string_view text = sections[section].empty() ? sections[0] : sections[section];
         if (!text.empty()) {
             scanned = text;
-            shape = ScanSection(text);
+            shape = shapeOf(text);
             zero = roundsToZero(shape);
             if (zero && !sections[2].empty()) section = 2;
         }
@@ -405,7 +477,7 @@ std::string FormatDecimal(std::string_view mask, const Decimal& value, double ge
         return GeneralText(FromDouble(generalValue), 15, 0, fs);
     }
     if (text.data() != scanned.data() || text.size() != scanned.size()) {
-        shape = ScanSection(text);
+        shape = shapeOf(text);
         if (section == 1 && !ownSection) zero = roundsToZero(shape);
     }
     Decimal magnitude = value;

@@ -482,6 +482,40 @@ TEST_F(DatasetTest, NewQueriesOfOneTextReadTheirOwnRows) {
     EXPECT_NE(after->FindField("OBSERVACAO"), nullptr);
 }
 
+// A new query on a text opened before gets the fields of the columns as they
+// are now: a table made again with other types gives its new types, whether
+// the query before on that text is still open or was freed.
+TEST_F(DatasetTest, NewQueriesOnAKnownTextFollowTheColumnTypes) {
+    const std::string sql = "SELECT A, B FROM ZEPRA.FORMAS";
+    for (bool keepFirst : {true, false}) {
+        conn_->Execute("CREATE TABLE ZEPRA.FORMAS (A VARCHAR2(10), B NUMBER(5))");
+        conn_->Execute("INSERT INTO ZEPRA.FORMAS VALUES ('x', 1)");
+        TQuery* first = Query(sql, "Q_First");
+        first->Open();
+        TQuery* same = Query(sql, "Q_Same");
+        same->Open();
+        for (TQuery* q : {first, same}) {
+            EXPECT_EQ(q->FieldByName("A")->DataType(), ftString);
+            EXPECT_EQ(q->FieldByName("A")->Size(), 10);
+            EXPECT_EQ(q->FieldByName("B")->DataType(), ftFloat);
+        }
+        same->Free();
+        if (!keepFirst) first->Free();
+        conn_->Execute("DROP TABLE ZEPRA.FORMAS");
+        conn_->Execute("CREATE TABLE ZEPRA.FORMAS (A NUMBER(8), B VARCHAR2(30))");
+        conn_->Execute("INSERT INTO ZEPRA.FORMAS VALUES (2, 'y')");
+        TQuery* after = Query(sql, "Q_After");
+        after->Open();
+        EXPECT_EQ(after->FieldByName("A")->DataType(), ftFloat) << "keepFirst " << keepFirst;
+        EXPECT_EQ(after->FieldByName("B")->DataType(), ftString) << "keepFirst " << keepFirst;
+        EXPECT_EQ(after->FieldByName("B")->Size(), 30) << "keepFirst " << keepFirst;
+        EXPECT_EQ(after->FieldByName("B")->AsString(), "y");
+        after->Free();
+        if (keepFirst) first->Free();
+        conn_->Execute("DROP TABLE ZEPRA.FORMAS");
+    }
+}
+
 TEST_F(DatasetTest, FieldTypesFollowTheDeclaredColumnTypes) {
     conn_->Execute(
         "CREATE TABLE ZEPRA.TIPOS (N NUMBER(10), V NUMBER(15,2), S VARCHAR2(40), C CHAR(1), W NVARCHAR2(10), D DATE, "

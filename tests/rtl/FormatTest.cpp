@@ -108,6 +108,32 @@ TEST(FloatToStr, ShortestFifteenDigitForm) {
     EXPECT_EQ(FloatToStr(999999999999999.0), "999999999999999");
 }
 
+// The fifteen digits of a double, whichever way they are found: an integer
+// over a power of ten, the shortest digits, or rounded ones (more than
+// fifteen significant digits, subnormals, fewer digits asked for).
+TEST(FloatToStr, FifteenDigitsOfEveryKindOfValue) {
+    struct Case {
+        double Value;
+        const char* Expected;
+    } cases[] = {
+        {1.005, "1,005"},
+        {0.1 + 0.2, "0,3"},
+        {1e-6, "1E-6"},
+        {3e-5, "0,00003"},
+        {1e-7, "1E-7"},
+        {123456789012345.6, "123456789012346"},
+        {9007199254740992.0, "9,00719925474099E15"},
+        {4503599627370497.0, "4,5035996273705E15"},
+        {5e-324, "4,94065645841247E-324"},
+        {-0.0, "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.Value), c.Expected) << c.Value;
+    EXPECT_EQ(FormatFloat("0.00", 1.005), "1,01");
+    EXPECT_EQ(FormatFloat("0.00", 0.285), "0,29");
+    EXPECT_EQ(FloatToStrF(1234.5678, TFloatFormat::ffGeneral, 7, 0), "1234,568");
+    EXPECT_EQ(FloatToStrF(0.15, TFloatFormat::ffGeneral, 1, 0), "0,1");
+}
+
 TEST(FloatToStrF, Formats) {
     EXPECT_EQ(FloatToStrF(1234.5, TFloatFormat::ffFixed, 15, 2), "1234,50");
     EXPECT_EQ(FloatToStrF(1234.5, TFloatFormat::ffNumber, 15, 2), "1.234,50");
