@@ -632,7 +632,9 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         if (!block) {
             block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
             if (!block) throw std::bad_alloc();
-            FaultIn(block.get(), kBlock);
+            // A result's first block is faulted in as its rows are written:
+            // most results are a few rows, which touch a page or two of it.
+            if (!blocks_.empty()) FaultIn(block.get(), kBlock);
         }
         blocks_.reserve(blocks_.size() + 1);
         next = block.get();
