@@ -3,6 +3,7 @@
 // member may hold, and the base of invokable service interfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,7 +29,26 @@ public:
     // Called from every destructor with the object going (tests count and
     // order frees with it). Null by default.
     static void (*DestroyHook)(const TRemotable*);
+
+    // A message read builds and drops objects by the thousand, most of them
+    // a few kilobytes: their memory comes from blocks the thread freed
+    // before, by size, kept up to a bound (RemotableBlocks), not from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+    // Placement stays as it is for every other type.
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 };
+
+// What the calling thread keeps of freed message objects' memory: the bytes
+// kept, and how many blocks of them. Blocks past kMaxKeptBytes, or of
+// objects larger than kMaxBlockSize, go back to the heap.
+struct RemotableBlocks {
+    static constexpr std::size_t kMaxBlockSize = 8192;
+    static constexpr std::size_t kMaxKeptBytes = 8u << 20;
+    std::size_t Bytes = 0, Blocks = 0;
+};
+RemotableBlocks KeptRemotableBlocks();
 
 // XML Schema dateTime: a date and time with optional fraction and zone.
 class TXSDateTime {

@@ -655,7 +655,9 @@ class Contract:
                 w("}")
             if any(self.owns(mm) for mm in t["members"]):
                 w("")
-                w("%s::~%s() {" % (cname, cname))
+                # Flattened: the members' own destructors (a hundred strings
+                # in the large classes) are inlined, not called one by one.
+                w("__attribute__((flatten)) %s::~%s() {" % (cname, cname))
                 for m in t["members"]:
                     if self.object_array(m["type"]):
                         w("    for (auto& item : F%s) item.reset();" % m["name"])

@@ -308,6 +308,43 @@ TEST_F(Hostile, MembersInAnyOrderAreRead) {
     }
 }
 
+// One name in several classes and namespaces: each element is matched by
+// its own name, namespace and class, however often the same name came
+// before (also under another prefix of the same namespace).
+TEST_F(Hostile, EachElementIsMatchedByItsOwnNameNamespaceAndClass) {
+    const std::string other = " xmlns:s=\"" + kSample + "\"";
+    soap::TSOAPSerializer s(info::ISample);
+    std::unique_ptr<Pedido> pedido;
+    std::int32_t number = 0;
+    soap::ValueReader values[] = {soap::Out(pedido), soap::Out(number)};
+    s.Read("Enviar", Direction::Request, Literal("<Nome>pedido</Nome><Cliente><Nome>cliente</Nome><Filhos><Pessoa><s:Nome" + other +
+                                      ">neto</s:Nome></Pessoa></Filhos></Cliente><Itens><Item><Quantidade>1</Quantidade>"
+                                      "</Item><Item><s:Quantidade" + other + ">2</s:Quantidade></Item></Itens>"),
+           values);
+    ASSERT_TRUE(pedido && pedido->FCliente);
+    EXPECT_EQ(pedido->FNome, "pedido");
+    EXPECT_EQ(pedido->FCliente->FNome, "cliente");
+    ASSERT_EQ(pedido->FCliente->FFilhos.size(), 1u);
+    EXPECT_EQ(pedido->FCliente->FFilhos[0]->FNome, "neto");
+    ASSERT_EQ(pedido->FItens.size(), 2u);
+    EXPECT_EQ(pedido->FItens[1]->FQuantidade, 2);
+    // The same name in another namespace, after it was met in its own.
+    const std::string misplaced[] = {
+        "<Itens><Item><Quantidade>1</Quantidade></Item><Item><Quantidade xmlns=\"urn:other\">2</Quantidade></Item></Itens>",
+        "<Cliente><Nome>b</Nome><Filhos><Pessoa><Nome xmlns=\"urn:other\">c</Nome></Pessoa></Filhos></Cliente>",
+    };
+    for (const std::string& members : misplaced) {
+        SCOPED_TRACE(members);
+        try {
+            ReadLiteral(Literal(members));
+            ADD_FAILURE() << "read an element in another namespace";
+        } catch (const soap::ESOAPError& e) {
+            EXPECT_NE(e.Message.find("in namespace \"urn:other\", expected in namespace \"" + kSample), std::string::npos)
+                << e.Message;
+        }
+    }
+}
+
 TEST_F(Hostile, WriterRefusesTextXmlCannotCarryAndKeepsTheRest) {
     soap::TSOAPSerializer s(info::ISample);
     auto write = [&](const Pedido& p) {

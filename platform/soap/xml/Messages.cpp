@@ -976,9 +976,26 @@ public:
 
     // The members of a class as the writer names them, made once a message.
     const SlotTable& Members(const ClassInfo& cls) {
+        if (&cls == lastClass_) return *lastTable_;
         auto it = tables_.find(&cls);
         if (it == tables_.end()) it = tables_.try_emplace(&cls, SlotsOf(cls, document_)).first;
-        return it->second->Table;
+        lastClass_ = &cls;
+        lastTable_ = &it->second->Table;
+        return *lastTable_;
+    }
+
+    // The slot of a child element, as Table.Find gives it. The parser keeps
+    // one copy of each name (and a namespace declaration is one object), so
+    // an element with the same name and namespace object as one met before
+    // under the same table has its slot: that is remembered by address.
+    std::size_t FindSlot(const SlotTable& table, xmlNodePtr c, std::string_view owner) {
+        const auto key = reinterpret_cast<std::uintptr_t>(&table) ^ reinterpret_cast<std::uintptr_t>(c->name) * 31 ^
+                         reinterpret_cast<std::uintptr_t>(c->ns) * 7;
+        SlotMemo& memo = memo_[(key >> 4 ^ key >> 12) % memo_.size()];
+        if (memo.Table == &table && memo.Name == c->name && memo.Ns == c->ns) return memo.Slot;
+        const std::size_t slot = table.Find(c, owner);
+        memo = {&table, c->name, c->ns, slot};
+        return slot;
     }
 
     // Reads the children of an element into its slots in one pass; with
@@ -1014,6 +1031,15 @@ private:
     std::unordered_map<std::string, xmlNodePtr> ids_;
     TypeNames names_;
     std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> tables_;
+    const ClassInfo* lastClass_ = nullptr;
+    const SlotTable* lastTable_ = nullptr;
+    struct SlotMemo {
+        const SlotTable* Table = nullptr;
+        const xmlChar* Name = nullptr;
+        const xmlNs* Ns = nullptr;
+        std::size_t Slot = 0;
+    };
+    std::array<SlotMemo, 256> memo_{};
     // The children of the elements whose members are being read, one run
     // per element, each child with its slot.
     std::vector<std::pair<std::size_t, xmlNodePtr>> found_;
@@ -1310,7 +1336,7 @@ void Reader::ReadChildren(xmlNodePtr node, const SlotTable& table, std::string_v
     std::uint64_t* taken = many.empty() ? few.data() : many.data();
     bool ordered = true;
     for (xmlNodePtr c = FirstElement(node->children); c != nullptr; c = NextElement(c)) {
-        const std::size_t i = table.Find(c, owner);
+        const std::size_t i = FindSlot(table, c, owner);
         if (!(slots[i].Flags & xoUnbounded)) {
             std::uint64_t& word = taken[i / 64];
             const std::uint64_t bit = std::uint64_t{1} << (i % 64);
@@ -1393,8 +1419,9 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
 xmlDocPtr Parse(std::string_view xml) {
     // The push parser meets a text past the limit as it joins the pieces it
     // reads; one that reads from memory takes the text whole, unchecked, so
-    // the text is checked first: no run of character data may pass it.
-    for (std::size_t at = 0; at < xml.size();) {
+    // the text is checked first: no run of character data may pass it (a
+    // message no longer than the limit has none).
+    for (std::size_t at = 0; xml.size() > XML_MAX_TEXT_LENGTH && at < xml.size();) {
         std::size_t lt = xml.find('<', at);
         if (lt == std::string_view::npos) lt = xml.size();
         if (lt - at > XML_MAX_TEXT_LENGTH) {
@@ -1410,7 +1437,7 @@ xmlDocPtr Parse(std::string_view xml) {
     xmlParserCtxtPtr ctxt = whole ? xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()))
                                   : xmlCreatePushParserCtxt(nullptr, nullptr, xml.data(), first, nullptr);
     if (ctxt == nullptr) throw ESOAPError("The XML parser cannot be created");
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     ctxt->_private = &state;
     ctxt->sax->internalSubset = OnDocumentType;
     if (whole) {

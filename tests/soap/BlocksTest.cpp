@@ -1,0 +1,98 @@
+// The free blocks that message objects' memory comes from: a block freed is
+// given to the next object of its size on the thread, constructed afresh;
+// sizes keep to their own lists; what a thread keeps stays under its bound;
+// a block freed on another thread is that thread's to keep.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/soap/Remotable.h"
+#include "services/sample/sample.h"
+
+namespace {
+
+using namespace services::sample;
+using soap::KeptRemotableBlocks;
+using soap::RemotableBlocks;
+
+std::size_t Rounded(std::size_t size) { return (size + 15) / 16 * 16; }
+
+// Runs Body on a thread of its own, which keeps no block yet.
+template <class Body>
+void OnFreshThread(Body body) {
+    std::thread([&] {
+        ASSERT_EQ(KeptRemotableBlocks().Blocks, 0u);
+        body();
+    }).join();
+}
+
+TEST(RemotableBlocks, FreedBlockIsGivenToTheNextObjectOfItsSize) {
+    OnFreshThread([] {
+        auto first = std::make_unique<Pessoa>();
+        first->AssignNome("usada");
+        first->FFilhos.push_back(std::make_unique<Pessoa>());
+        const void* where = first.get();
+        const RemotableBlocks before = KeptRemotableBlocks();
+        first.reset();
+        const RemotableBlocks kept = KeptRemotableBlocks();
+        // The child and its parent are both kept, the parent last.
+        EXPECT_EQ(kept.Blocks, before.Blocks + 2);
+        EXPECT_EQ(kept.Bytes, before.Bytes + 2 * Rounded(sizeof(Pessoa)));
+
+        auto again = std::make_unique<Pessoa>();
+        EXPECT_EQ(static_cast<const void*>(again.get()), where);
+        EXPECT_TRUE(again->FNome.empty());
+        EXPECT_TRUE(again->FFilhos.empty());
+        EXPECT_FALSE(again->FNome_Specified);
+        EXPECT_EQ(KeptRemotableBlocks().Blocks, kept.Blocks - 1);
+    });
+}
+
+TEST(RemotableBlocks, SizesKeepToTheirOwnLists) {
+    OnFreshThread([] {
+        ASSERT_NE(Rounded(sizeof(Item)), Rounded(sizeof(Pedido)));
+        auto item = std::make_unique<Item>();
+        const void* where = item.get();
+        item.reset();
+        const RemotableBlocks kept = KeptRemotableBlocks();
+        auto pedido = std::make_unique<Pedido>();
+        EXPECT_NE(static_cast<const void*>(pedido.get()), where);
+        EXPECT_EQ(KeptRemotableBlocks().Blocks, kept.Blocks);
+        auto item2 = std::make_unique<Item>();
+        EXPECT_EQ(static_cast<const void*>(item2.get()), where);
+    });
+}
+
+TEST(RemotableBlocks, WhatAThreadKeepsStaysUnderItsBound) {
+    const std::size_t count = RemotableBlocks::kMaxKeptBytes / Rounded(sizeof(Pedido)) + 100;
+    std::vector<std::unique_ptr<Pedido>> many;
+    for (std::size_t i = 0; i < count; ++i) many.push_back(std::make_unique<Pedido>());
+    many.clear();
+    const RemotableBlocks kept = KeptRemotableBlocks();
+    EXPECT_LE(kept.Bytes, RemotableBlocks::kMaxKeptBytes);
+    EXPECT_GT(kept.Bytes, RemotableBlocks::kMaxKeptBytes - Rounded(sizeof(Pedido)));
+    // Taken again and freed again, the count stays where it was.
+    for (std::size_t i = 0; i < count; ++i) many.push_back(std::make_unique<Pedido>());
+    many.clear();
+    EXPECT_EQ(KeptRemotableBlocks().Bytes, kept.Bytes);
+}
+
+TEST(RemotableBlocks, ABlockFreedOnAnotherThreadIsThatThreadsToKeep) {
+    auto item = std::make_unique<Item>();
+    const RemotableBlocks here = KeptRemotableBlocks();
+    RemotableBlocks there, after;
+    std::thread([&] {
+        there = KeptRemotableBlocks();
+        item.reset();
+        after = KeptRemotableBlocks();
+        // Made again on this thread, the object takes the block it freed.
+        auto again = std::make_unique<Item>();
+        EXPECT_EQ(KeptRemotableBlocks().Blocks, there.Blocks);
+    }).join();
+    EXPECT_EQ(there.Blocks, 0u);
+    EXPECT_EQ(after.Blocks, 1u);
+    EXPECT_EQ(KeptRemotableBlocks().Blocks, here.Blocks);
+}
+
+}  // namespace
