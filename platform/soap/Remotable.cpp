@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/rtl/Blocks.h"
 #include "platform/soap/Types.h"
 
 namespace soap {
@@ -16,89 +17,17 @@ TRemotable::~TRemotable() {
     if (DestroyHook != nullptr) DestroyHook(this);
 }
 
-namespace {
+// Message objects' memory: blocks the thread freed before, by size (rtl::TakeBlock).
+void* TRemotable::operator new(std::size_t size) { return rtl::TakeBlock(size); }
 
-// Free blocks of message objects, per thread, one list for each size
-// rounded up to 16 bytes; a block is the list's link while it is kept, so
-// the most recently freed (still in the cache) is given first. The state is
-// trivially destructible (no guard on each use); a separate object, made
-// with the first block kept, frees the blocks at the thread's exit and marks
-// the lists gone, after which blocks go back to the heap.
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = RemotableBlocks::kMaxBlockSize / kGrain;
-
-struct BlockLists {
-    void* Head[kClasses];
-    std::size_t Bytes, Blocks;
-    bool Gone, Armed;
-};
-
-BlockLists& Mine() {
-    thread_local BlockLists lists{};
-    return lists;
-}
-
-struct Reaper {
-    ~Reaper() {
-        BlockLists& lists = Mine();
-        for (void*& head : lists.Head) {
-            while (head != nullptr) {
-                void* next = *static_cast<void**>(head);
-                ::operator delete(head);
-                head = next;
-            }
-        }
-        lists.Bytes = lists.Blocks = 0;
-        lists.Gone = true;
-    }
-};
-
-// The list of a size (its blocks are Rounded bytes), or kClasses for none.
-std::size_t ClassOf(std::size_t size, std::size_t& rounded) {
-    rounded = (size + kGrain - 1) / kGrain * kGrain;
-    return size == 0 || rounded > RemotableBlocks::kMaxBlockSize ? kClasses : rounded / kGrain - 1;
-}
-
-}  // namespace
-
-void* TRemotable::operator new(std::size_t size) {
-    std::size_t rounded;
-    const std::size_t c = ClassOf(size, rounded);
-    if (c == kClasses) return ::operator new(size);
-    BlockLists& lists = Mine();
-    if (void* p = lists.Head[c]; p != nullptr) {
-        lists.Head[c] = *static_cast<void**>(p);
-        lists.Bytes -= rounded;
-        --lists.Blocks;
-        return p;
-    }
-    return ::operator new(rounded);
-}
-
-void TRemotable::operator delete(void* p, std::size_t size) {
-    if (p == nullptr) return;
-    std::size_t rounded;
-    const std::size_t c = ClassOf(size, rounded);
-    if (c == kClasses) return ::operator delete(p);
-    BlockLists& lists = Mine();
-    if (lists.Gone || lists.Bytes + rounded > RemotableBlocks::kMaxKeptBytes) return ::operator delete(p);
-    if (!lists.Armed) {
-        lists.Armed = true;
-        thread_local Reaper reaper;
-        (void)reaper;
-    }
-    *static_cast<void**>(p) = lists.Head[c];
-    lists.Head[c] = p;
-    lists.Bytes += rounded;
-    ++lists.Blocks;
-}
+void TRemotable::operator delete(void* p, std::size_t) { rtl::GiveBlock(p); }
 
 RemotableBlocks KeptRemotableBlocks() {
-    const BlockLists& lists = Mine();
-    RemotableBlocks kept;
-    kept.Bytes = lists.Bytes;
-    kept.Blocks = lists.Blocks;
-    return kept;
+    const rtl::TKeptBlocks kept = rtl::KeptBlocks();
+    RemotableBlocks r;
+    r.Bytes = kept.Bytes;
+    r.Blocks = kept.Blocks;
+    return r;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/Blocks.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -32,7 +33,7 @@ public:
 
     // A message read builds and drops objects by the thousand, most of them
     // a few kilobytes: their memory comes from blocks the thread freed
-    // before, by size, kept up to a bound (RemotableBlocks), not from the heap.
+    // before, by size, kept up to a bound (rtl::TakeBlock), not from the heap.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
     // Placement stays as it is for every other type.
@@ -44,8 +45,8 @@ public:
 // kept, and how many blocks of them. Blocks past kMaxKeptBytes, or of
 // objects larger than kMaxBlockSize, go back to the heap.
 struct RemotableBlocks {
-    static constexpr std::size_t kMaxBlockSize = 8192;
-    static constexpr std::size_t kMaxKeptBytes = 8u << 20;
+    static constexpr std::size_t kMaxBlockSize = rtl::kLargestKeptBlock;
+    static constexpr std::size_t kMaxKeptBytes = rtl::kMostKeptBytes;
     std::size_t Bytes = 0, Blocks = 0;
 };
 RemotableBlocks KeptRemotableBlocks();

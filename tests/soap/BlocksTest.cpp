@@ -16,11 +16,20 @@ using namespace services::sample;
 using soap::KeptRemotableBlocks;
 using soap::RemotableBlocks;
 
-std::size_t Rounded(std::size_t size) { return (size + 15) / 16 * 16; }
+// What a block kept for an object of that size counts: malloc's usable size
+// of its block (24, 40, 56 ... bytes).
+std::size_t Rounded(std::size_t size) { return (size + 8 < 32 ? 32 : (size + 8 + 15) / 16 * 16) - 8; }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kKept = false;  // the sanitizers' builds keep no block
+#else
+constexpr bool kKept = true;
+#endif
 
 // Runs Body on a thread of its own, which keeps no block yet.
 template <class Body>
 void OnFreshThread(Body body) {
+    if (!kKept) GTEST_SKIP();
     std::thread([&] {
         ASSERT_EQ(KeptRemotableBlocks().Blocks, 0u);
         body();
@@ -65,6 +74,7 @@ TEST(RemotableBlocks, SizesKeepToTheirOwnLists) {
 }
 
 TEST(RemotableBlocks, WhatAThreadKeepsStaysUnderItsBound) {
+    if (!kKept) GTEST_SKIP();
     const std::size_t count = RemotableBlocks::kMaxKeptBytes / Rounded(sizeof(Pedido)) + 100;
     std::vector<std::unique_ptr<Pedido>> many;
     for (std::size_t i = 0; i < count; ++i) many.push_back(std::make_unique<Pedido>());
@@ -79,6 +89,7 @@ TEST(RemotableBlocks, WhatAThreadKeepsStaysUnderItsBound) {
 }
 
 TEST(RemotableBlocks, ABlockFreedOnAnotherThreadIsThatThreadsToKeep) {
+    if (!kKept) GTEST_SKIP();
     auto item = std::make_unique<Item>();
     const RemotableBlocks here = KeptRemotableBlocks();
     RemotableBlocks there, after;
