@@ -922,18 +922,23 @@ void TF_Produtos::ReabreProdutos() {
 void TF_Produtos::localizaProdutoInsercao(int sequencialProduto, const std::string& situacaoAprovacao) {
     if (vUtilizaAprovacaoWorkflow)
         TabControl->SetTabIndex(situacaoAprovacao == "A" ? 0 : situacaoAprovacao == "P" ? 1 : 2);
-    // Standing on the product, the list knows how many rows come before it:
-    // after the reload they are taken to be as many (and counted only when
-    // an exact number is asked for).
+    // Standing on the product, the list knows how many rows come before it
+    // and its place in the order (its code): after the reload they are
+    // taken to be as before (the rows counted only when an exact number is
+    // asked for, the place looked up when the rows from it do not start
+    // with the product).
     int Antes = -1;
+    Variant Codigo = rtl::Null();
     if (Q_Produto->Active() && Q_Produto->State() == db::dsBrowse && Q_Produto->HeldRecNo() >= 1 &&
-        Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger() == sequencialProduto)
+        Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger() == sequencialProduto) {
         Antes = Q_Produto->HeldRecNo() - 1;
+        Codigo = Q_Produto->FieldByName("CODIGO_PRODUTO")->Value();
+    }
     CarregaProdutos(true);
     // The list is ordered by the product's code: the rows before the product
     // are read only when shown.
     Q_Produto->LocateInOrder("SEQUENCIAL_PRODUTO", Variant(sequencialProduto), "TO_NUMBER(CODIGO_PRODUTO)", kLinhasAcima,
-                             Antes);
+                             Antes, Codigo);
 }
 
 // ---- Events of the list -------------------------------------------------------------

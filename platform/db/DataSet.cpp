@@ -80,6 +80,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
+    statusMarked_ = false;
     applyNew_ = applyOld_ = {};
     fetching_ = false;
     passed_ = 0;
@@ -169,12 +170,20 @@ namespace {
 // a fresh page as it is first written, which costs about as much as reading
 // the rows, and so it is done beside the reading instead of in it. Once it
 // runs, it also takes the regions a store gives back (kept or freed, which
-// for a large result costs the kernel about as much again).
+// for a large result costs the kernel about as much again), and the files
+// of stores that spilled (their pages dropped and their mappings undone,
+// which for a result of a million rows costs tens of milliseconds).
 struct TChunkPool {
     std::mutex Mutex;
     std::vector<std::byte*> Blocks;  // single blocks (std::free)
     std::vector<void*> Regions;
     std::vector<void*> Returned;  // given back, for the helper to keep or free (usable as they are)
+    // Given up, for the helper to free with their function (nothing uses them any more).
+    struct TGone {
+        void* What;
+        void (*Free)(void*) noexcept;
+    };
+    std::vector<TGone> Gone;
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
     static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
@@ -193,19 +202,26 @@ TChunkPool& Pool() {
     return *pool;
 }
 
-// A region of 2 MB (or more) aligned to 2 MB, backed by huge pages where the system has them.
-void* AllocateRegion(size_t size) {
-    constexpr size_t kAlign = 2 * 1024 * 1024;
-    size = (size + kAlign - 1) & ~(kAlign - 1);
-    void* p = std::aligned_alloc(kAlign, size);
-    if (!p) throw std::bad_alloc();
+constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
+
+// A region of kPoolRegion aligned to its size, backed by a huge page where
+// the system has them: a mapping of its own, never the allocator's, so that
+// giving it back (FreeRegion, from the helper too) takes no lock of the
+// allocator's and trims no heap under the threads that allocate meanwhile.
+void* AllocateRegion() {
+    void* p = mmap(nullptr, 2 * kPoolRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t at = (from + kPoolRegion - 1) & ~(kPoolRegion - 1);
+    if (at > from) munmap(p, at - from);
+    if (from + 2 * kPoolRegion > at + kPoolRegion) munmap(reinterpret_cast<void*>(at + kPoolRegion), from + kPoolRegion - at);
 #ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(at), kPoolRegion, MADV_HUGEPAGE);
 #endif
-    return p;
+    return reinterpret_cast<void*>(at);
 }
 
-constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
+void FreeRegion(void* region) noexcept { munmap(region, kPoolRegion); }
 
 void KeepOrFreeRegion(void* region) noexcept;
 
@@ -213,7 +229,7 @@ void MakeRegionsReady() {
     TChunkPool& pool = Pool();
     std::unique_lock<std::mutex> lock(pool.Mutex);
     for (;;) {
-        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || !pool.Returned.empty() || pool.Stop; });
+        pool.Wake.wait(lock, [&] { return pool.Wanted > 0 || !pool.Returned.empty() || !pool.Gone.empty() || pool.Stop; });
         if (pool.Stop) return;
         if (!pool.Returned.empty()) {
             void* region = pool.Returned.back();
@@ -223,12 +239,21 @@ void MakeRegionsReady() {
             lock.lock();
             continue;
         }
+        // Regions asked for come before what was given up: a read under way waits for them.
+        if (pool.Wanted == 0) {
+            const TChunkPool::TGone gone = pool.Gone.back();
+            pool.Gone.pop_back();
+            lock.unlock();
+            gone.Free(gone.What);
+            lock.lock();
+            continue;
+        }
         --pool.Wanted;
         ++pool.Making;
         lock.unlock();
         void* region = nullptr;
         try {
-            region = AllocateRegion(kPoolRegion);
+            region = AllocateRegion();
             // A write to each page faults it in (a huge page takes one).
             for (size_t at = 0; at < kPoolRegion; at += 4096) static_cast<volatile char*>(region)[at] = 0;
         } catch (...) {
@@ -240,7 +265,7 @@ void MakeRegionsReady() {
             pool.Regions.push_back(region);
             region = nullptr;
         }
-        if (region) std::free(region);
+        if (region) FreeRegion(region);
     }
 }
 
@@ -287,8 +312,10 @@ struct THelperStop {
         pool.Wake.notify_all();
         if (helper.joinable()) helper.join();
         std::lock_guard<std::mutex> lock(pool.Mutex);
-        for (void* region : pool.Returned) std::free(region);
+        for (void* region : pool.Returned) FreeRegion(region);
         pool.Returned.clear();
+        for (const TChunkPool::TGone& gone : pool.Gone) gone.Free(gone.What);
+        pool.Gone.clear();
     }
 } helperStop;
 
@@ -321,6 +348,24 @@ void* TakeRegion() {
     }
     pool.Ahead();
     return region;
+}
+
+// What free(what) frees, freed by the helper where it runs, else here.
+void GiveUp(void* what, void (*free)(void*) noexcept) noexcept {
+    TChunkPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Helper && !pool.Stop) {
+            try {
+                pool.Gone.push_back({what, free});
+                pool.Wake.notify_one();
+                return;
+            } catch (...) {
+                // No room: freed here.
+            }
+        }
+    }
+    free(what);
 }
 
 void GiveRegion(void* region) noexcept {
@@ -356,7 +401,7 @@ void KeepOrFreeRegion(void* region) noexcept {
             }
         }
     }
-    std::free(region);
+    FreeRegion(region);
 }
 
 // A ready region of the pool, nullptr when it has none; no more are made
@@ -373,17 +418,9 @@ void* TakeReadyRegion() {
 
 // A region of kPoolRegion mapped on its own, aligned to its size, its pages faulted in.
 void* MapRegion() {
-    void* p = mmap(nullptr, 2 * kPoolRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    const auto from = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t at = (from + kPoolRegion - 1) & ~(kPoolRegion - 1);
-    if (at > from) munmap(p, at - from);
-    if (from + 2 * kPoolRegion > at + kPoolRegion) munmap(reinterpret_cast<void*>(at + kPoolRegion), from + kPoolRegion - at);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(at), kPoolRegion, MADV_HUGEPAGE);
-#endif
-    FaultIn(reinterpret_cast<void*>(at), kPoolRegion);
-    return reinterpret_cast<void*>(at);
+    void* at = AllocateRegion();
+    FaultIn(at, kPoolRegion);
+    return at;
 }
 
 // An unlinked file of the user's only, in TMPDIR (else /tmp); -1 when none can be made.
@@ -425,17 +462,17 @@ struct TDataSet::TRowStore::TSpill {
     std::vector<void*> FromPool;     // pool regions now mapped from the file
     bool Off = false;                // the file failed: regions stay in memory
     ~TSpill() {
+        // Every region the store had from the file is a mapping of its own (see AllocateRegion).
         for (void* region : Own) munmap(region, kRegion);
-        // Memory of the pool's again (fresh pages) before it is freed; left
-        // mapped when that fails, rather than freed as a mapping of the file.
-        for (void* region : FromPool)
-            if (mmap(region, kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-                std::free(region);
+        for (void* region : FromPool) munmap(region, kRegion);
         if (Fd >= 0) close(Fd);
     }
 };
 
-void TDataSet::TRowStore::ReleaseSpill(TSpill* spill) noexcept { delete spill; }
+void TDataSet::TRowStore::ReleaseSpill(TSpill* spill) noexcept {
+    // Nothing reads its regions any more: the file and the mappings go beside the caller's work.
+    GiveUp(spill, [](void* p) noexcept { delete static_cast<TSpill*>(p); });
+}
 
 bool TDataSet::TRowStore::Spill(std::byte* region) noexcept {
     if (!spill_) {
@@ -611,7 +648,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         } else {
             blockRegions_.reserve(blockRegions_.size() + 1);
             region = static_cast<std::byte*>(TakeRegion());
-            if (!region) region = static_cast<std::byte*>(AllocateRegion(kRegion));
+            if (!region) region = static_cast<std::byte*>(AllocateRegion());
             blockRegions_.push_back(region);
         }
         order_.push_back(region);
@@ -1089,6 +1126,7 @@ void TDataSet::ForgetRows(size_t count) {
         TRecord* r = k.Cells.empty() ? store_.NewEmpty() : store_.New(k.Cells.data());
         r->Id = k.Id;
         r->Status = k.Status;
+        if (k.Status != usUnmodified) statusMarked_ = true;
         if (k.HasChange) {
             TChange& c = store_.Change(*r);
             c.Values = std::move(k.Change.Values);
@@ -1675,6 +1713,7 @@ void TDataSet::MarkChanged(TRecord& r) {
     // The values before the first change: a copy of them, or the cells the row was read with.
     if (r.Status == usUnmodified && r.Values()) Changed(r).Original = std::make_unique<std::vector<Variant>>(*r.Values());
     if (r.Status == usUnmodified) r.Status = usModified;
+    statusMarked_ = true;
     if (r.ChangeSeq() == 0) Changed(r).ChangeSeq = nextSeq_++;
 }
 
@@ -1692,6 +1731,7 @@ void TDataSet::Post() {
         Changed(*r).Values = std::make_unique<std::vector<Variant>>(std::move(buffer_));
         if (cachedUpdates_) {
             r->Status = usInserted;
+            statusMarked_ = true;
             Changed(*r).ChangeSeq = nextSeq_++;
         }
         int at = std::min(insertAt_, static_cast<int>(visible_.size()));
@@ -1744,6 +1784,7 @@ void TDataSet::Delete() {
             MarkChanged(*r);
             Split();
             r->Status = usDeleted;
+            statusMarked_ = true;
         }
     } else {
         WriteDirectly(ukDelete, r->Current(), r->Old());
@@ -2080,8 +2121,12 @@ void TDataSet::SetCachedUpdates(bool value) {
 }
 
 bool TDataSet::UpdatesPending() const {
+    // No row was given a status since the rows were read or last found
+    // unchanged: none is pending, however many were read.
+    if (!statusMarked_) return false;
     for (const TRecord* r : Rows())
         if (r->Status != usUnmodified) return true;
+    statusMarked_ = false;
     return false;
 }
 
@@ -2248,10 +2293,12 @@ void TDataSet::RevertDeletion(const TDeletion& d) {
         Changed(*r).Values = std::make_unique<std::vector<Variant>>(d.values_);
         Changed(*r).ChangeSeq = d.changeSeq_;
         r->Status = usInserted;
+        statusMarked_ = true;
         rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(d.storage_, rows.size())), r);
     } else {
         if (!r || r->Status != usDeleted) return;
         r->Status = d.status_;
+        if (d.status_ != usUnmodified) statusMarked_ = true;
         TChange& c = Changed(*r);
         c.ChangeSeq = d.changeSeq_;
         // An unchanged row's copy of its values, taken by the delete, goes.

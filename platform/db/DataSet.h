@@ -1042,6 +1042,10 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSeq_ = 1;
     bool cachedUpdates_ = false;
+    // A row may have a status other than usUnmodified: set wherever a row
+    // is given one, cleared with the rows and by an UpdatesPending that
+    // finds none (without it, that walks every row read).
+    mutable bool statusMarked_ = false;
     bool autoCalcFields_ = true;
     bool uniDirectional_ = false;
     bool fetching_ = false;  // rows remain to be read (FetchRows)

@@ -869,7 +869,7 @@ bool TSQLDataSet::RecallLastRows(size_t count) {
 }
 
 bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
-                                int rowsAbove, int rowsBefore) {
+                                int rowsAbove, int rowsBefore, const rtl::Variant& orderValue) {
     CheckActive();
     const size_t above = static_cast<size_t>(std::max(rowsAbove, 0));
     if (State() != dsBrowse || !Fetching() || !fetch_ || !conn_ || UniDirectional() || UpdatesPending() || SkippedRowCount() > 0 ||
@@ -883,27 +883,56 @@ bool TSQLDataSet::LocateInOrder(const std::string& keyField, const rtl::Variant&
         st->Execute();
         return st;
     };
+    // The rows from the key on; those before it are read back from it when something goes to them.
+    auto rowsFrom = [&](const Value& from) {
+        return run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
+                   "ZEPRA_ORDEM", from);
+    };
     TParam key("ZEPRA_CHAVE");
     key.SetValue(keyValue);
-    auto found = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + keyField + " = :ZEPRA_CHAVE", "ZEPRA_CHAVE",
-                     key.EngineValue());
-    if (!found->Next()) return false;
-    const Value order = found->ColumnValue(0);
-    found->Close();
     // The rows before the key: as many as the caller takes them to be, or counted.
     const bool assumed = rowsBefore >= 0;
     size_t before = static_cast<size_t>(rowsBefore);
-    if (!assumed) {
-        auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", order);
-        before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
-        counted->Close();
+    std::unique_ptr<Statement> window;
+    Value from;
+    if (assumed && !rtl::VarIsNull(orderValue) && before > above + static_cast<size_t>(StoredRowCount()) &&
+        !conn_->IsServer()) {
+        // Far from the top, with the key's value of the order as the caller
+        // takes it to be: the rows are read from there when the first of
+        // them (stepped by the statement's start) is the key's, with no
+        // statement to find the key first; otherwise it is found as below.
+        TParam place("ZEPRA_ORDEM");
+        place.SetValue(orderValue);
+        from = place.EngineValue();
+        window = rowsFrom(from);
+        sqlite3_stmt* raw = window->Handle();
+        const int column = window->ColumnIndex(keyField);
+        const Value wanted = key.EngineValue();
+        bool first = raw && column >= 0 && sqlite3_data_count(raw) > 0;
+        if (first) {
+            const Value at = window->ColumnValue(column);
+            first = at.IsNumber() && wanted.IsNumber() ? at.AsDouble() == wanted.AsDouble() : at == wanted;
+        }
+        if (!first) {
+            window->Close();
+            window.reset();
+        }
     }
-    // Rows near the top are read as Locate reads them.
-    if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
-    // The rows from the key on; those before it are read back from it when something goes to them.
-    const Value from = order;
-    auto window = run("SELECT * FROM (" + text + ") WHERE " + orderExpr + " >= :ZEPRA_ORDEM ORDER BY " + orderExpr,
-                      "ZEPRA_ORDEM", from);
+    if (!window) {
+        auto found = run("SELECT " + orderExpr + " FROM (" + text + ") WHERE " + keyField + " = :ZEPRA_CHAVE",
+                         "ZEPRA_CHAVE", key.EngineValue());
+        if (!found->Next()) return false;
+        from = found->ColumnValue(0);
+        found->Close();
+        if (!assumed) {
+            auto counted = run("SELECT COUNT(*) FROM (" + text + ") WHERE " + orderExpr + " < :ZEPRA_ORDEM", "ZEPRA_ORDEM", from);
+            before = counted->Next() ? static_cast<size_t>(counted->ColumnInt64(0)) : 0;
+            counted->Close();
+        }
+        // Rows near the top are read as Locate reads them.
+        if (before <= above + static_cast<size_t>(StoredRowCount())) return Locate(keyField, keyValue);
+        window = rowsFrom(from);
+    }
     if (window->ColumnCount() != static_cast<int>(fetchMap_.size())) {
         window->Close();
         return Locate(keyField, keyValue);

@@ -94,11 +94,15 @@ public:
     // are numbered so until an exact number is asked for (TDataSet::
     // SkipRows), then counted by the engine (and renumbered when others
     // came or went meanwhile); a negative rowsBefore has the engine count
-    // them at once. False (nothing moves) when no row has that key. A
+    // them at once. With rowsBefore, orderValue (not null: the key's value
+    // of orderExpr as the caller takes it to be, such as the row's before a
+    // reload) spares the statement that finds the key's value when the rows
+    // from that value on start with the key; otherwise the key is found as
+    // without it. False (nothing moves) when no row has that key. A
     // dataset that cannot skip (rows already read past, changes pending,
     // forward-only) locates as Locate.
     bool LocateInOrder(const std::string& keyField, const rtl::Variant& keyValue, const std::string& orderExpr,
-                       int rowsAbove, int rowsBefore = -1);
+                       int rowsAbove, int rowsBefore = -1, const rtl::Variant& orderValue = rtl::Null());
 
     // The engine connection of the open dataset (nullptr when closed).
     const std::shared_ptr<Connection>& EngineConnection() const { return conn_; }

@@ -621,6 +621,61 @@ TEST_F(FetchTest, ALocatedRowThatMovedOrWentIsFoundWhereItIsNow) {
     q->Free();
 }
 
+TEST_F(FetchTest, ALocatedRowsPlaceInTheOrderTakenFromTheCallerIsCheckedByItsRows) {
+    // The caller gives the row's value of the order as well as the rows
+    // before it (both as before a reload): the rows are read from there
+    // when they start with the row; a value that no longer leads to it (the
+    // row moved, went, or the value was never its own) has the row found as
+    // without one.
+    constexpr int kMany = 3000, kAbove = 10;
+    AddRows(kRows + 1, kMany);
+    struct Case {
+        const char* name;
+        rtl::Variant order;  // the caller's value of NUMERO for key 2700
+        int recNo;           // where the row is found (0: not found)
+    };
+    conn_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 25005 WHERE CHAVE = 2600");
+    const Case cases[] = {
+        {"its value", rtl::Variant(27000), 2700},
+        {"its value as a fraction", rtl::Variant(27000.0), 2700},
+        {"a value before it", rtl::Variant(26995), 2700},
+        {"a value past it", rtl::Variant(27005), 2700},
+        {"another row's value", rtl::Variant(26990), 2700},
+        {"a value of no row, far before it", rtl::Variant(-5), 2700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuery* q = Query("SELECT CHAVE, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY NUMERO");
+        q->Open();
+        ASSERT_TRUE(q->LocateInOrder("CHAVE", 2700, "NUMERO", kAbove, 2699, c.order));
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2700);
+        EXPECT_EQ(q->HeldRecNo(), 2700);
+        EXPECT_EQ(q->RecNo(), 2700);  // row 2600 moved before 2501, still before it
+        q->MoveBy(-198);
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2501);
+        q->Prior();
+        EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2600);
+        EXPECT_EQ(q->RecordCount(), kMany);
+        q->Free();
+    }
+    // The row moved since the caller saw it, and then went.
+    conn_->Execute("UPDATE ZEPRA.CLAUSULA_IN SET NUMERO = 25006 WHERE CHAVE = 2700");
+    TQuery* q = Query("SELECT CHAVE, NUMERO, CARACTER FROM ZEPRA.CLAUSULA_IN ORDER BY NUMERO");
+    q->Open();
+    ASSERT_TRUE(q->LocateInOrder("CHAVE", 2700, "NUMERO", kAbove, 2699, rtl::Variant(27000)));
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2700);
+    EXPECT_EQ(q->RecNo(), 2502);
+    q->Prior();
+    EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), 2600);
+    q->Close();
+    conn_->Execute("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 2700");
+    q->Open();
+    EXPECT_FALSE(q->LocateInOrder("CHAVE", 2700, "NUMERO", kAbove, 2699, rtl::Variant(25006)));
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->RecordCount(), kMany - 1);
+    q->Free();
+}
+
 TEST_F(FetchTest, WhatAGridAsksOfAFetchReadsNoFurtherThanItShows) {
     // A row of its own place, and the number of rows counted by the engine:
     // neither reads the rows between.

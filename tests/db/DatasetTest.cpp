@@ -871,6 +871,55 @@ std::string Reading(TDataSet& d) {
     return out.str();
 }
 
+// UpdatesPending answers without a walk of the rows while no row was given
+// a status: every way a row gets one is seen, also after an answer of
+// "none" (a status that went back to unmodified).
+TEST_F(DatasetTest, UpdatesPendingSeesEveryStatusARowIsGiven) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert, kMaterialModify, kMaterialDelete);
+    q->Open();
+    EXPECT_FALSE(q->UpdatesPending());
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Picanha Maturada");
+    EXPECT_FALSE(q->UpdatesPending());  // in the edit buffer only
+    q->Post();
+    EXPECT_TRUE(q->UpdatesPending());
+    q->RevertRecord();
+    EXPECT_FALSE(q->UpdatesPending());
+    q->Last();
+    q->Delete();
+    EXPECT_TRUE(q->UpdatesPending());
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    q->Append();
+    q->FieldByName("CODIGO_MATERIAL")->SetAsFloat(70);
+    q->Post();
+    EXPECT_TRUE(q->UpdatesPending());
+    // The insert deleted leaves nothing pending; taken back, it is pending again.
+    TDeletion inserted = q->DeleteNoting();
+    EXPECT_FALSE(q->UpdatesPending());
+    q->RevertDeletion(inserted);
+    EXPECT_TRUE(q->UpdatesPending());
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    q->First();
+    TDeletion read = q->DeleteNoting();
+    EXPECT_TRUE(q->UpdatesPending());
+    q->RevertDeletion(read);
+    EXPECT_FALSE(q->UpdatesPending());
+    q->Edit();
+    q->FieldByName("PESO")->SetAsFloat(2);
+    q->Post();
+    TDeletion modified = q->DeleteNoting();
+    q->RevertDeletion(modified);
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    EXPECT_TRUE(q->UpdatesPending());
+    // A new open starts with nothing pending.
+    q->CancelUpdates();
+    q->Close();
+    q->Open();
+    EXPECT_FALSE(q->UpdatesPending());
+}
+
 // Every change of the current row, of the state or of the row's values shows
 // in the next read of its fields, though the row was read just before.
 TEST_F(DatasetTest, FieldReadsFollowEveryChangeOfTheCurrentRow) {
