@@ -1,6 +1,7 @@
 // The engine's connection and statements (see Connection.h).
 #include "platform/db/Connection.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <string_view>
+#include <system_error>
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/PageMemory.h"
@@ -31,6 +34,27 @@ using ora::Translation;
 namespace {
 
 std::atomic<unsigned> memoryCounter{0};
+
+// The threads opening watching handles hold this shared while they call
+// SQLite; fork takes it whole, so a child is never born inside such a call
+// (it would inherit the library's locks held by a thread it does not have).
+struct WatchOpeners {
+    std::shared_mutex Lock;
+    std::atomic<unsigned> Forks{0};  // children born: their parent's openers are not in them
+};
+
+WatchOpeners& Openers() {
+    static WatchOpeners* const openers = [] {
+        auto* o = new WatchOpeners;
+        pthread_atfork([] { Openers().Lock.lock(); }, [] { Openers().Lock.unlock(); },
+                       [] {
+                           Openers().Forks.fetch_add(1);
+                           Openers().Lock.unlock();
+                       });
+        return o;
+    }();
+    return *openers;
+}
 
 // The open connections on in-memory databases: a reader on one of them holds
 // off a writer on another (no WAL), so their open fetches complete together.
@@ -315,7 +339,34 @@ void Connection::OpenFiles() {
         MemoryConnections& m = Memory();
         std::lock_guard<std::recursive_mutex> lock(m.Mutex);
         m.All.push_back(this);
+    } else {
+        OpenWatchesAhead();
     }
+}
+
+void Connection::OpenWatchesAhead() {
+    WatchOpeners& openers = Openers();
+    watchOpenerFork_ = openers.Forks.load();
+    try {
+        watchOpener_ = std::thread([this] {
+            std::shared_lock<std::shared_mutex> hold(Openers().Lock);
+            ReadVersion(mainWatch_, mainUri_, mainVersion_);
+            ReadVersion(sideWatch_, sideUri_, sideVersion_);
+        });
+    } catch (const std::system_error&) {
+        // No thread now: the first fetch opens them itself.
+    }
+}
+
+void Connection::JoinWatchOpener() noexcept {
+    if (!watchOpener_.joinable()) return;
+    if (watchOpenerFork_ != Openers().Forks.load()) {
+        // A child of fork: the opener was its parent's thread and had done
+        // (the fork waited for it); there is nothing here to join.
+        new (&watchOpener_) std::thread();
+        return;
+    }
+    watchOpener_.join();
 }
 
 void Connection::Configure(sqlite3* db, bool primary) {
@@ -381,6 +432,7 @@ bool Connection::HasTable(sqlite3* db, const std::string& schema, const char* ta
 }
 
 Connection::~Connection() {
+    JoinWatchOpener();
     if (memory_) {
         MemoryConnections& m = Memory();
         std::lock_guard<std::recursive_mutex> lock(m.Mutex);
@@ -669,26 +721,28 @@ void Connection::AddFetch(OpenFetch* fetch) {
     fetches_.push_back(fetch);
 }
 
+long long Connection::ReadVersion(sqlite3*& db, const std::string& uri, sqlite3_stmt*& st) {
+    if (!db && sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                   SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        return -1;
+    }
+    if (!st && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        return -1;
+    }
+    long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    return v;
+}
+
 Connection::FileVersions Connection::LatestVersions() {
-    auto read = [](sqlite3*& db, const std::string& uri, sqlite3_stmt*& st) -> long long {
-        if (!db && sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                   nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            db = nullptr;
-            return -1;
-        }
-        if (!st && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            st = nullptr;
-            return -1;
-        }
-        long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_reset(st);
-        return v;
-    };
+    JoinWatchOpener();
     FileVersions v;
-    v.Main = read(mainWatch_, mainUri_, mainVersion_);
-    v.Side = read(sideWatch_, sideUri_, sideVersion_);
+    v.Main = ReadVersion(mainWatch_, mainUri_, mainVersion_);
+    v.Side = ReadVersion(sideWatch_, sideUri_, sideVersion_);
     return v;
 }
 

@@ -333,13 +333,22 @@ private:
         bool operator==(const FileVersions&) const = default;
     };
     FileVersions LatestVersions();
+    // A file's version through its watching handle, opening it first.
+    static long long ReadVersion(sqlite3*& db, const std::string& uri, sqlite3_stmt*& st);
     // Completes the open fetches when the files changed since the first began.
     void CompleteStaleFetches();
+    // The watching handles are opened and read once on a thread of their
+    // own while the session prepares its first statement; whatever uses
+    // them first waits for that thread.
+    void OpenWatchesAhead();
+    void JoinWatchOpener() noexcept;
     FileVersions fetchVersions_;  // as the first open fetch began
     sqlite3* mainWatch_ = nullptr;
     sqlite3* sideWatch_ = nullptr;
     sqlite3_stmt* mainVersion_ = nullptr;
     sqlite3_stmt* sideVersion_ = nullptr;
+    std::thread watchOpener_;
+    unsigned watchOpenerFork_ = 0;  // the process's forks when it started
 };
 
 // A prepared statement. Created by Connection::Prepare; keeps its

@@ -968,7 +968,8 @@ void TSQLDataSet::FetchRows(size_t count) {
     }
     if (!fetch_ || inFetch_) return;
     // Rows are read a few at a time beyond those asked for, more at a time
-    // as more have been read (as many as were read, from 8 up to 256), so
+    // as more have been read (half as many as were read, from 8 up to 256:
+    // a first screen of rows reads little more than the screen), so
     // that a long walk reads in long runs whose rows are still in the cache
     // when it reaches them (a forward-only dataset reads only
     // those asked for: it holds as few as it can). A row of those that fails
@@ -976,7 +977,7 @@ void TSQLDataSet::FetchRows(size_t count) {
     // completes the fetch.
     constexpr size_t kAhead = 8, kMostAhead = 256;
     const size_t stored = static_cast<size_t>(StoredRowCount());
-    const size_t ahead = std::clamp(stored, kAhead, kMostAhead);
+    const size_t ahead = std::clamp(stored / 2, kAhead, kMostAhead);
     const size_t upTo = UniDirectional() || count >= static_cast<size_t>(-1) - kMostAhead ? count : std::max(count, stored + ahead);
     inFetch_ = true;
     try {

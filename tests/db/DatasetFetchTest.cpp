@@ -1045,12 +1045,12 @@ TEST_F(FetchTest, ARowThatFailsToReadRaisesAtTheCallThatReachesIt) {
 }
 
 TEST_F(FetchTest, ARowThatFailsToReadFarIntoALongWalkRaisesAtTheNextThatReachesIt) {
-    // The walk reads ahead in longer runs as it goes (rows 3-10, 11-20,
-    // 21-40 ..., 321-576, 577-832 ...): a failing row inside the first run,
-    // at its end, just past it, just past a longer one and past some of the
-    // longest.
+    // The walk reads ahead in longer runs as it goes (rows 3-10, 11-18,
+    // 19-27, 28-40 ..., 455-681, 682-937 ...): a failing row inside the
+    // first run, at its end, just past it, just past a longer one and past
+    // some of the longest.
     AddRows(kRows + 1, 3000);
-    for (const int bad : {7, 10, 11, 20, 21, 321, 577, 2500}) {
+    for (const int bad : {7, 10, 11, 18, 19, 455, 682, 2500}) {
         SCOPED_TRACE(bad);
         const std::string set = "UPDATE ZEPRA__CLAUSULA_IN SET NUMERO = 'x' WHERE CHAVE = " + std::to_string(bad);
         ASSERT_EQ(sqlite3_exec(conn_->Handle(), set.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
