@@ -1,7 +1,6 @@
 // The engine's connection and statements (see Connection.h).
 #include "platform/db/Connection.h"
 
-#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 
@@ -13,9 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <shared_mutex>
 #include <string_view>
-#include <system_error>
 
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/PageMemory.h"
@@ -34,27 +31,6 @@ using ora::Translation;
 namespace {
 
 std::atomic<unsigned> memoryCounter{0};
-
-// The threads opening watching handles hold this shared while they call
-// SQLite; fork takes it whole, so a child is never born inside such a call
-// (it would inherit the library's locks held by a thread it does not have).
-struct WatchOpeners {
-    std::shared_mutex Lock;
-    std::atomic<unsigned> Forks{0};  // children born: their parent's openers are not in them
-};
-
-WatchOpeners& Openers() {
-    static WatchOpeners* const openers = [] {
-        auto* o = new WatchOpeners;
-        pthread_atfork([] { Openers().Lock.lock(); }, [] { Openers().Lock.unlock(); },
-                       [] {
-                           Openers().Forks.fetch_add(1);
-                           Openers().Lock.unlock();
-                       });
-        return o;
-    }();
-    return *openers;
-}
 
 // The open connections on in-memory databases: a reader on one of them holds
 // off a writer on another (no WAL), so their open fetches complete together.
@@ -340,33 +316,11 @@ void Connection::OpenFiles() {
         std::lock_guard<std::recursive_mutex> lock(m.Mutex);
         m.All.push_back(this);
     } else {
-        OpenWatchesAhead();
+        // The watching handles open with the session: its first fetch then
+        // costs what the fetch costs.
+        ReadVersion(mainWatch_, mainUri_, mainVersion_);
+        ReadVersion(sideWatch_, sideUri_, sideVersion_);
     }
-}
-
-void Connection::OpenWatchesAhead() {
-    WatchOpeners& openers = Openers();
-    watchOpenerFork_ = openers.Forks.load();
-    try {
-        watchOpener_ = std::thread([this] {
-            std::shared_lock<std::shared_mutex> hold(Openers().Lock);
-            ReadVersion(mainWatch_, mainUri_, mainVersion_);
-            ReadVersion(sideWatch_, sideUri_, sideVersion_);
-        });
-    } catch (const std::system_error&) {
-        // No thread now: the first fetch opens them itself.
-    }
-}
-
-void Connection::JoinWatchOpener() noexcept {
-    if (!watchOpener_.joinable()) return;
-    if (watchOpenerFork_ != Openers().Forks.load()) {
-        // A child of fork: the opener was its parent's thread and had done
-        // (the fork waited for it); there is nothing here to join.
-        new (&watchOpener_) std::thread();
-        return;
-    }
-    watchOpener_.join();
 }
 
 void Connection::Configure(sqlite3* db, bool primary) {
@@ -432,7 +386,6 @@ bool Connection::HasTable(sqlite3* db, const std::string& schema, const char* ta
 }
 
 Connection::~Connection() {
-    JoinWatchOpener();
     if (memory_) {
         MemoryConnections& m = Memory();
         std::lock_guard<std::recursive_mutex> lock(m.Mutex);
@@ -739,7 +692,6 @@ long long Connection::ReadVersion(sqlite3*& db, const std::string& uri, sqlite3_
 }
 
 Connection::FileVersions Connection::LatestVersions() {
-    JoinWatchOpener();
     FileVersions v;
     v.Main = ReadVersion(mainWatch_, mainUri_, mainVersion_);
     v.Side = ReadVersion(sideWatch_, sideUri_, sideVersion_);

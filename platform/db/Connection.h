@@ -326,8 +326,8 @@ private:
     }
     // The files' versions now, as connections of their own that only read
     // them see them: what every other connection (the autocommit one too)
-    // committed to each. They read no schema, so a first fetch opens them
-    // at the cost of a file's header, not of the catalogue's schema.
+    // committed to each. They read no schema: the session opens them at
+    // the cost of a file's header, not of the catalogue's schema.
     struct FileVersions {
         long long Main = -1, Side = -1;
         bool operator==(const FileVersions&) const = default;
@@ -337,18 +337,11 @@ private:
     static long long ReadVersion(sqlite3*& db, const std::string& uri, sqlite3_stmt*& st);
     // Completes the open fetches when the files changed since the first began.
     void CompleteStaleFetches();
-    // The watching handles are opened and read once on a thread of their
-    // own while the session prepares its first statement; whatever uses
-    // them first waits for that thread.
-    void OpenWatchesAhead();
-    void JoinWatchOpener() noexcept;
     FileVersions fetchVersions_;  // as the first open fetch began
     sqlite3* mainWatch_ = nullptr;
     sqlite3* sideWatch_ = nullptr;
     sqlite3_stmt* mainVersion_ = nullptr;
     sqlite3_stmt* sideVersion_ = nullptr;
-    std::thread watchOpener_;
-    unsigned watchOpenerFork_ = 0;  // the process's forks when it started
 };
 
 // A prepared statement. Created by Connection::Prepare; keeps its
