@@ -307,9 +307,7 @@ void Connection::OpenFiles() {
         db_ = nullptr;
         throw EDbError(0, "cannot open the database: " + msg);
     }
-    Configure(db_, true);
-    if (!memory_ && HasTable(db_, ora::SideSchema(), TranslationStore::kTable))
-        store_ = std::make_unique<TranslationStore>(db_, sideUri_);
+    if (Configure(db_, true)) store_ = std::make_unique<TranslationStore>(db_, sideUri_);
     SyncFunctions();
     if (memory_) {
         MemoryConnections& m = Memory();
@@ -323,7 +321,7 @@ void Connection::OpenFiles() {
     }
 }
 
-void Connection::Configure(sqlite3* db, bool primary) {
+bool Connection::Configure(sqlite3* db, bool primary) {
     // Double-quoted text is a name, never a string; a bad name is an error.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -348,41 +346,50 @@ void Connection::Configure(sqlite3* db, bool primary) {
     settings += "PRAGMA case_sensitive_like = ON";
     ExecRaw(db, settings);
     RegisterOracleFunctions(db, this);
-    if (primary) {
-        // A database that has them already is only read: another session may
-        // hold a write transaction while this one opens (the autocommit session).
-        if (!dual) {
-            ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
-            ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
-        }
-        if (!HasTable(db, ora::SideSchema(), "ZP_SEQUENCES"))
-            ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
-                            ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
-        if (!memory_ && !HasTable(db, ora::SideSchema(), TranslationStore::kTable)) {
-            try {
-                ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() + "." + TranslationStore::kTable +
-                                " (TEXT_HASH INTEGER NOT NULL, STAMP INTEGER NOT NULL, SQL_TEXT TEXT NOT NULL, BODY BLOB NOT NULL); "
-                                "CREATE INDEX IF NOT EXISTS " + ora::SideSchema() + "." + TranslationStore::kTable + "_KEY ON " +
-                                TranslationStore::kTable + " (TEXT_HASH, STAMP)");
-            } catch (const EDbError&) {
-                // A side file that cannot be written now (read-only, or another
-                // session writing): the session goes on without the store.
-            }
-        }
+    if (!primary) return false;
+    // A database that has them already is only read: another session may
+    // hold a write transaction while this one opens (the autocommit session).
+    if (!dual) {
+        ExecRaw(db, "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+        ExecRaw(db, "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+    }
+    const unsigned side = HasTables(db, ora::SideSchema(), "ZP_SEQUENCES", TranslationStore::kTable);
+    if (!(side & 1))
+        ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() +
+                        ".ZP_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE NUMBER NOT NULL, INCREMENT_BY NUMBER NOT NULL)");
+    if (memory_) return false;
+    if (side & 2) return true;
+    try {
+        ExecRaw(db, std::string("CREATE TABLE IF NOT EXISTS ") + ora::SideSchema() + "." + TranslationStore::kTable +
+                        " (TEXT_HASH INTEGER NOT NULL, STAMP INTEGER NOT NULL, SQL_TEXT TEXT NOT NULL, BODY BLOB NOT NULL); "
+                        "CREATE INDEX IF NOT EXISTS " + ora::SideSchema() + "." + TranslationStore::kTable + "_KEY ON " +
+                        TranslationStore::kTable + " (TEXT_HASH, STAMP)");
+        return true;
+    } catch (const EDbError&) {
+        // A side file that cannot be written now (read-only, or another
+        // session writing): the session goes on without the store.
+        return false;
     }
 }
 
 bool Connection::HasTable(sqlite3* db, const std::string& schema, const char* table) {
-    const std::string sql = "SELECT 1 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?1";
+    return HasTables(db, schema, table, table) != 0;
+}
+
+unsigned Connection::HasTables(sqlite3* db, const std::string& schema, const char* first, const char* second) {
+    const std::string sql = "SELECT name = ?1, name = ?2 FROM " + schema + ".sqlite_master WHERE type = 'table' AND name IN (?1, ?2)";
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    unsigned found = 0;
     if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
-        rc = sqlite3_step(st);
+        sqlite3_bind_text(st, 1, first, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, second, -1, SQLITE_STATIC);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            found |= (sqlite3_column_int(st, 0) ? 1u : 0u) | (sqlite3_column_int(st, 1) ? 2u : 0u);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db, rc);
-    return rc == SQLITE_ROW;
+    if (rc != SQLITE_DONE) Fail(db, rc);
+    return found;
 }
 
 Connection::~Connection() {

@@ -203,9 +203,15 @@ private:
 
     explicit Connection(const ConnectOptions& options);
     void OpenFiles();
-    void Configure(sqlite3* db, bool primary);
+    // Sets up a handle; for the session's own (primary), also the tables
+    // every database has, and tells whether the side file holds the
+    // translation store's.
+    bool Configure(sqlite3* db, bool primary);
     // Whether schema.table is a table; raises what reading the schema raises.
     bool HasTable(sqlite3* db, const std::string& schema, const char* table);
+    // Which of two tables of a schema are there (bit 1 the first, bit 2 the
+    // second), in one read of its schema.
+    unsigned HasTables(sqlite3* db, const std::string& schema, const char* first, const char* second);
     void SyncFunctions();
     void RegisterFunctionsOn(sqlite3* db);
 
