@@ -395,10 +395,10 @@ std::string_view TLinhasRetorno::Ver(int AIndice, std::string& AEspaco, TUsoBloc
     }
     // The banks' code page, a byte a character, into UTF-8 once for the
     // line: its ASCII start as it stands, the rest decoded.
-    const std::string resto = Cp1252ToUtf8(bytes.substr(AAscii));
-    AEspaco.reserve(AAscii + resto.size());
-    AEspaco.assign(bytes.data(), AAscii);
-    AEspaco += resto;
+    const std::string_view resto = bytes.substr(AAscii);
+    AEspaco.resize(AAscii + 3 * resto.size());
+    std::memcpy(AEspaco.data(), bytes.data(), AAscii);
+    AEspaco.resize(AAscii + Cp1252ToUtf8(resto, AEspaco.data() + AAscii));
     return AEspaco;
 }
 
@@ -682,35 +682,58 @@ TLinhaRetorno TLinhaRetorno::Header(TbsCobranca& ACobranca, const TLinhasRetorno
 
 namespace {
 
-// Where each character of the UTF-8 text starts, from its first byte above
-// 0x7F on (APrimeiro: the characters before it are a byte each), and one past
-// the last, into ALugares. False when the text holds what UTF-16 does not
-// write as one code unit a character as it stands: a character beyond the
-// first plane, or bytes that are no UTF-8 (each read as U+FFFD).
-bool IndexarCaracteres(std::string_view texto, std::size_t APrimeiro, std::vector<std::uint32_t>& ALugares)
+// The characters of more than a byte of the UTF-8 text, from its first
+// byte above 0x7F on (APrimeiro: the characters before it are a byte each),
+// into ALargos (at most kLargos of them), and the text's length in
+// characters into ATamanho. False when the text holds what UTF-16 does not
+// write as one code unit a character as it stands (a character beyond the
+// first plane, or bytes that are no UTF-8, each read as U+FFFD), or more
+// such characters than the line keeps.
+bool IndexarCaracteres(std::string_view texto, std::size_t APrimeiro, TLinhaRetorno::TLargo* ALargos, int& ALargosLidos,
+                       int& ATamanho)
 {
+    if (texto.size() > INT32_MAX) return false;
     std::size_t i = APrimeiro;
-    ALugares.clear();
-    ALugares.reserve(texto.size() - i + 1);
+    std::uint32_t caractere = static_cast<std::uint32_t>(APrimeiro);
+    std::uint32_t excesso = 0;
+    int largos = 0;
     auto continuacao = [&](std::size_t k) { return (static_cast<unsigned char>(texto[k]) & 0xC0) == 0x80; };
     while (i < texto.size()) {
-        ALugares.push_back(static_cast<std::uint32_t>(i));
+        // Runs of ASCII eight bytes at a time.
+        if (i + 8 <= texto.size()) {
+            std::uint64_t oito;
+            std::memcpy(&oito, texto.data() + i, 8);
+            if (!(oito & 0x8080808080808080ULL)) {
+                i += 8;
+                caractere += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(texto[i]);
+        std::uint32_t bytes;
         if (c < 0x80) {
             ++i;
+            ++caractere;
+            continue;
         } else if (c >= 0xC2 && c <= 0xDF && i + 1 < texto.size() && continuacao(i + 1)) {
-            i += 2;
+            bytes = 2;
         } else if ((c & 0xF0) == 0xE0 && i + 2 < texto.size() && continuacao(i + 1) && continuacao(i + 2)) {
             const unsigned segundo = static_cast<unsigned char>(texto[i + 1]);
             // Neither written in more bytes than it needs nor a surrogate.
             if ((c == 0xE0 && segundo < 0xA0) || (c == 0xED && segundo >= 0xA0)) return false;
-            i += 3;
+            bytes = 3;
         } else {
             return false;
         }
+        if (largos == TLinhaRetorno::kLargos) return false;
+        excesso += bytes - 1;
+        ALargos[largos++] = TLinhaRetorno::TLargo{caractere, excesso};
+        i += bytes;
+        ++caractere;
     }
-    ALugares.push_back(static_cast<std::uint32_t>(texto.size()));
-    return texto.size() <= UINT32_MAX;
+    ALargosLidos = largos;
+    ATamanho = static_cast<int>(caractere);
+    return true;
 }
 
 }  // namespace
@@ -723,8 +746,7 @@ TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indic
     ascii_ = primeiro_ == texto_.size();
     if (ascii_) {
         tamanho_ = static_cast<int>(texto_.size());
-    } else if (IndexarCaracteres(texto_, primeiro_, lugares_)) {
-        tamanho_ = static_cast<int>(primeiro_ + lugares_.size() - 1);
+    } else if (IndexarCaracteres(texto_, primeiro_, largos_, largosLidos_, tamanho_)) {
     } else {
         utf16_ = true;
         linha_ = Utf8ToUtf16(texto_);
@@ -740,10 +762,11 @@ TLinhaRetorno::TLinhaRetorno(const TLinhaRetorno& AOutra)
       utf16_(AOutra.utf16_),
       tamanho_(AOutra.tamanho_),
       primeiro_(AOutra.primeiro_),
-      lugares_(AOutra.lugares_),
+      largosLidos_(AOutra.largosLidos_),
       linha_(AOutra.linha_),
       indice_(AOutra.indice_)
 {
+    std::copy(AOutra.largos_, AOutra.largos_ + largosLidos_, largos_);
 }
 
 const TLinhaRetorno& TLinhaRetorno::ExigirTamanho(int ALargura) const
@@ -809,7 +832,13 @@ std::string_view TLinhaRetorno::CampoOutro(int APosicao, int AComprimento) const
     const std::size_t tamanho = static_cast<std::size_t>(tamanho_);
     if (inicio >= tamanho || AComprimento <= 0) return {};
     const std::size_t fim = std::min(tamanho, inicio + static_cast<std::size_t>(AComprimento));
-    auto lugar = [&](std::size_t k) -> std::size_t { return k < primeiro_ ? k : lugares_[k - primeiro_]; };
+    // Where the character k starts: k bytes, and those that the characters
+    // of more than a byte before it take beyond one each.
+    auto lugar = [&](std::size_t k) -> std::size_t {
+        std::size_t excesso = 0;
+        for (int j = 0; j < largosLidos_ && largos_[j].Caractere < k; ++j) excesso = largos_[j].Excesso;
+        return k + excesso;
+    };
     const std::size_t de = lugar(inicio);
     return texto_.substr(de, lugar(fim) - de);
 }
@@ -832,10 +861,12 @@ void TLinhaRetorno::FalharIncompleto(int APosicao) const
 inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 {
     if (APosicao - 1 + AComprimento > Tamanho()) FalharIncompleto(APosicao);
-    // An ASCII line is viewed in place; any other as CampoOutro views it.
-    if (ascii_ && AComprimento > 0) {
+    // A field of a line's ASCII start (all of an ASCII line) is viewed in
+    // place; any other as CampoOutro views it.
+    if (AComprimento > 0) {
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-        return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
+        if (ascii_ || inicio + static_cast<std::size_t>(AComprimento) <= primeiro_)
+            return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
     }
     return CampoOutro(APosicao, AComprimento);
 }

@@ -273,11 +273,22 @@ public:
     // next field is read: assigned to a text, they reuse its room.
     std::string_view Campo(int APosicao, int AComprimento) const
     {
-        if (!ascii_) return CampoOutro(APosicao, AComprimento);
         const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
+        // The characters before primeiro_ are a byte each: a field among them is viewed in place.
+        if (!ascii_ && (AComprimento <= 0 || inicio + static_cast<std::size_t>(AComprimento) > primeiro_))
+            return CampoOutro(APosicao, AComprimento);
         if (inicio >= texto_.size() || AComprimento <= 0) return {};
         return texto_.substr(inicio, static_cast<std::size_t>(AComprimento));
     }
+
+    // A character of more than a byte of a line that is not plain ASCII:
+    // its position (from 0) and the bytes the characters up to it take
+    // beyond a byte each. A line keeps kLargos of them; one with more is
+    // read as UTF-16.
+    struct TLargo {
+        std::uint32_t Caractere, Excesso;
+    };
+    static constexpr int kLargos = 48;
     // The characters without surrounding blanks.
     std::string Aparado(int APosicao, int AComprimento) const;
     // Whether Aparado gives nothing: the characters are blanks or control
@@ -296,7 +307,7 @@ private:
     // The field of a number or date, checked to lie within the line; valid
     // until the next call.
     std::string_view Numerico(int APosicao, int AComprimento) const;
-    // The field of a line that is not plain ASCII: viewed through lugares_,
+    // The field of a line that is not plain ASCII: viewed through largos_,
     // or through Texto into campo_ for a line read as UTF-16.
     std::string_view CampoOutro(int APosicao, int AComprimento) const;
     [[noreturn]] void Falhar(int APosicao, const std::string& AMotivo) const;
@@ -308,11 +319,12 @@ private:
     // lines), as it lies in the block of the file read for it (held by
     // bloco_), or decoded into espaco_ (a line of the banks' single-byte code
     // page, decoded once). Positions count characters: a line of plain ASCII
-    // is read in place, byte for byte; any other through lugares_, where its
-    // characters from primeiro_ on start (the ones before it are ASCII, a
-    // byte each), and one past its last. A line that is not plain UTF-8 of
-    // the first plane (a character beyond it, bytes that are no UTF-8) is
-    // read as UTF-16 instead (utf16_, linha_), its fields decoded back.
+    // is read in place, byte for byte; any other through largos_, its
+    // characters of more than a byte (all of them from primeiro_ on: the
+    // ones before it are ASCII). A line that is not plain UTF-8 of the first
+    // plane (a character beyond it, bytes that are no UTF-8), or has more
+    // than kLargos such characters, is read as UTF-16 instead (utf16_,
+    // linha_), its fields decoded back.
     std::string espaco_;
     std::string_view texto_;
     TLinhasRetorno::TUsoBloco bloco_;
@@ -320,7 +332,8 @@ private:
     bool utf16_ = false;
     int tamanho_ = 0;
     std::size_t primeiro_ = 0;
-    std::vector<std::uint32_t> lugares_;
+    int largosLidos_ = 0;
+    TLargo largos_[kLargos];
     std::u16string linha_;
     mutable std::string campo_;
     int indice_;

@@ -244,7 +244,12 @@ std::string Cp1252ToUtf8(std::string_view s) {
         if (b >= 0x80) size += Cp1252Extra(b);
     }
     std::string out(size, '\0');
-    char* o = out.data();
+    Cp1252ToUtf8(s, out.data());
+    return out;
+}
+
+std::size_t Cp1252ToUtf8(std::string_view s, char* out) {
+    char* o = out;
     for (std::size_t i = 0; i < s.size();) {
         if (i + 8 <= s.size() && EightAscii(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
@@ -268,7 +273,7 @@ std::string Cp1252ToUtf8(std::string_view s) {
         }
         *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
+    return static_cast<std::size_t>(o - out);
 }
 
 std::string Utf8ToCp1252(std::string_view s) {

@@ -21,6 +21,8 @@ bool IsValidUtf8(std::string_view s);
 // Windows-1252: every byte has a character (0x81, 0x8D, 0x8F, 0x90, 0x9D map
 // to the C1 control of the same number); characters without a byte become '?'.
 std::string Cp1252ToUtf8(std::string_view s);
+// The same written at out, which has room for three bytes a byte of s; the bytes written.
+std::size_t Cp1252ToUtf8(std::string_view s, char* out);
 std::string Utf8ToCp1252(std::string_view s);
 
 // ---- Positions in UTF-16 code units, 1-based ---------------------------------

@@ -100,9 +100,14 @@ TEST(ArquivoRemessa, FieldsCountCharactersAsUtf16Does)
         "A\xC0\x80" "B\xE0\x9F\xBF" "C", // sequences longer than their character needs
         "A\xED\xA0\x80" "B \xFF",        // a surrogate written in UTF-8, a byte UTF-8 never holds
         "\xEF\xBF\xBD 12",               // U+FFFD itself
+        "ação 0123456789abcdef ção 12 é", // long ASCII runs between accented letters
     };
     TStringList linhas;
     for (const std::string& s : casos) linhas.Add(s);
+    // More accented letters than a line keeps track of one by one.
+    std::string muitos = "N";
+    for (int i = 0; i < 70; ++i) muitos += i % 7 == 0 ? "€x" : "é";
+    linhas.Add(muitos + " 12");
     for (int i = 0; i < linhas.Count(); ++i) {
         const std::string& s = linhas[i];
         const TLinhaRetorno linha(linhas, i);
