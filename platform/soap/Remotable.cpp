@@ -22,14 +22,6 @@ void* TRemotable::operator new(std::size_t size) { return rtl::TakeBlock(size); 
 
 void TRemotable::operator delete(void* p, std::size_t) { rtl::GiveBlock(p); }
 
-RemotableBlocks KeptRemotableBlocks() {
-    const rtl::TKeptBlocks kept = rtl::KeptBlocks();
-    RemotableBlocks r;
-    r.Bytes = kept.Bytes;
-    r.Blocks = kept.Blocks;
-    return r;
-}
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/Blocks.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -40,16 +39,6 @@ public:
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
 };
-
-// What the calling thread keeps of freed message objects' memory: the bytes
-// kept, and how many blocks of them. Blocks past kMaxKeptBytes, or of
-// objects larger than kMaxBlockSize, go back to the heap.
-struct RemotableBlocks {
-    static constexpr std::size_t kMaxBlockSize = rtl::kLargestKeptBlock;
-    static constexpr std::size_t kMaxKeptBytes = rtl::kMostKeptBytes;
-    std::size_t Bytes = 0, Blocks = 0;
-};
-RemotableBlocks KeptRemotableBlocks();
 
 // XML Schema dateTime: a date and time with optional fraction and zone.
 class TXSDateTime {

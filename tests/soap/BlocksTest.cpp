@@ -7,14 +7,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/Blocks.h"
 #include "platform/soap/Remotable.h"
 #include "services/sample/sample.h"
 
 namespace {
 
 using namespace services::sample;
-using soap::KeptRemotableBlocks;
-using soap::RemotableBlocks;
+using rtl::KeptBlocks;
+using rtl::TKeptBlocks;
 
 // What a block kept for an object of that size counts: malloc's usable size
 // of its block (24, 40, 56 ... bytes).
@@ -31,7 +32,7 @@ template <class Body>
 void OnFreshThread(Body body) {
     if (!kKept) GTEST_SKIP();
     std::thread([&] {
-        ASSERT_EQ(KeptRemotableBlocks().Blocks, 0u);
+        ASSERT_EQ(KeptBlocks().Blocks, 0u);
         body();
     }).join();
 }
@@ -42,9 +43,9 @@ TEST(RemotableBlocks, FreedBlockIsGivenToTheNextObjectOfItsSize) {
         first->AssignNome("usada");
         first->FFilhos.push_back(std::make_unique<Pessoa>());
         const void* where = first.get();
-        const RemotableBlocks before = KeptRemotableBlocks();
+        const TKeptBlocks before = KeptBlocks();
         first.reset();
-        const RemotableBlocks kept = KeptRemotableBlocks();
+        const TKeptBlocks kept = KeptBlocks();
         // The child and its parent are both kept, the parent last.
         EXPECT_EQ(kept.Blocks, before.Blocks + 2);
         EXPECT_EQ(kept.Bytes, before.Bytes + 2 * Rounded(sizeof(Pessoa)));
@@ -54,7 +55,7 @@ TEST(RemotableBlocks, FreedBlockIsGivenToTheNextObjectOfItsSize) {
         EXPECT_TRUE(again->FNome.empty());
         EXPECT_TRUE(again->FFilhos.empty());
         EXPECT_FALSE(again->FNome_Specified);
-        EXPECT_EQ(KeptRemotableBlocks().Blocks, kept.Blocks - 1);
+        EXPECT_EQ(KeptBlocks().Blocks, kept.Blocks - 1);
     });
 }
 
@@ -64,10 +65,10 @@ TEST(RemotableBlocks, SizesKeepToTheirOwnLists) {
         auto item = std::make_unique<Item>();
         const void* where = item.get();
         item.reset();
-        const RemotableBlocks kept = KeptRemotableBlocks();
+        const TKeptBlocks kept = KeptBlocks();
         auto pedido = std::make_unique<Pedido>();
         EXPECT_NE(static_cast<const void*>(pedido.get()), where);
-        EXPECT_EQ(KeptRemotableBlocks().Blocks, kept.Blocks);
+        EXPECT_EQ(KeptBlocks().Blocks, kept.Blocks);
         auto item2 = std::make_unique<Item>();
         EXPECT_EQ(static_cast<const void*>(item2.get()), where);
     });
@@ -75,35 +76,35 @@ TEST(RemotableBlocks, SizesKeepToTheirOwnLists) {
 
 TEST(RemotableBlocks, WhatAThreadKeepsStaysUnderItsBound) {
     if (!kKept) GTEST_SKIP();
-    const std::size_t count = RemotableBlocks::kMaxKeptBytes / Rounded(sizeof(Pedido)) + 100;
+    const std::size_t count = rtl::kMostKeptBytes / Rounded(sizeof(Pedido)) + 100;
     std::vector<std::unique_ptr<Pedido>> many;
     for (std::size_t i = 0; i < count; ++i) many.push_back(std::make_unique<Pedido>());
     many.clear();
-    const RemotableBlocks kept = KeptRemotableBlocks();
-    EXPECT_LE(kept.Bytes, RemotableBlocks::kMaxKeptBytes);
-    EXPECT_GT(kept.Bytes, RemotableBlocks::kMaxKeptBytes - Rounded(sizeof(Pedido)));
+    const TKeptBlocks kept = KeptBlocks();
+    EXPECT_LE(kept.Bytes, rtl::kMostKeptBytes);
+    EXPECT_GT(kept.Bytes, rtl::kMostKeptBytes - Rounded(sizeof(Pedido)));
     // Taken again and freed again, the count stays where it was.
     for (std::size_t i = 0; i < count; ++i) many.push_back(std::make_unique<Pedido>());
     many.clear();
-    EXPECT_EQ(KeptRemotableBlocks().Bytes, kept.Bytes);
+    EXPECT_EQ(KeptBlocks().Bytes, kept.Bytes);
 }
 
 TEST(RemotableBlocks, ABlockFreedOnAnotherThreadIsThatThreadsToKeep) {
     if (!kKept) GTEST_SKIP();
     auto item = std::make_unique<Item>();
-    const RemotableBlocks here = KeptRemotableBlocks();
-    RemotableBlocks there, after;
+    const TKeptBlocks here = KeptBlocks();
+    TKeptBlocks there, after;
     std::thread([&] {
-        there = KeptRemotableBlocks();
+        there = KeptBlocks();
         item.reset();
-        after = KeptRemotableBlocks();
+        after = KeptBlocks();
         // Made again on this thread, the object takes the block it freed.
         auto again = std::make_unique<Item>();
-        EXPECT_EQ(KeptRemotableBlocks().Blocks, there.Blocks);
+        EXPECT_EQ(KeptBlocks().Blocks, there.Blocks);
     }).join();
     EXPECT_EQ(there.Blocks, 0u);
     EXPECT_EQ(after.Blocks, 1u);
-    EXPECT_EQ(KeptRemotableBlocks().Blocks, here.Blocks);
+    EXPECT_EQ(KeptBlocks().Blocks, here.Blocks);
 }
 
 }  // namespace
