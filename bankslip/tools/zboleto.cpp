@@ -65,30 +65,28 @@ private:
 // receiver that does nothing, so that a file the reader refuses prints only
 // its message; then each title's JSON (only the properties the file set) is
 // written as it is read; then the report's opening and each title's block.
-// False when the file was not processed (the report's opening is printed
-// all the same).
+// False when the file was not processed; nothing is printed then.
 bool Retorno(const std::string& ANomeArquivo)
 {
     TbsCobranca cobranca;
     cobranca.NomeArquivo = ANomeArquivo;
     const TLinhasRetorno linhas = LinhasArquivoRetorno(ANomeArquivo);
-    const bool lido = LerRetornoCobranca(cobranca, linhas, [](const TbsTitulo&, const TbsPropriedadesLidas&) {});
+    // A file that was not read prints no report: its opening would show only defaults.
+    if (!LerRetornoCobranca(cobranca, linhas, [](const TbsTitulo&, const TbsPropriedadesLidas&) {})) return false;
     TSaida saida;
-    if (lido)
-        LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) {
-            EscreverTituloJson(saida.Texto(), ATitulo, ALidas);
-            saida.Texto() += '\n';
-            saida.Talvez();
-        });
+    LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas& ALidas) {
+        EscreverTituloJson(saida.Texto(), ATitulo, ALidas);
+        saida.Texto() += '\n';
+        saida.Talvez();
+    });
     rtl::TStringList cabecalho;
     cobranca.RelatorioCabecalho(cabecalho);
     saida.Linhas(cabecalho);
-    if (lido)
-        LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
-            TbsCobranca::RelatorioTitulo(ATitulo, saida.Texto());
-            saida.Talvez();
-        });
-    return lido;
+    LerRetornoCobranca(cobranca, linhas, [&](const TbsTitulo& ATitulo, const TbsPropriedadesLidas&) {
+        TbsCobranca::RelatorioTitulo(ATitulo, saida.Texto());
+        saida.Talvez();
+    });
+    return true;
 }
 
 }  // namespace

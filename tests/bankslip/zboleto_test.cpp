@@ -400,9 +400,9 @@ TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
     EXPECT_NE(saida.find("\nValor do crédito : 1.234,56\n"), std::string::npos) << saida;
 
     EXPECT_EQ(Executar("retorno " + Arquivo("CURTO.TXT", header + "\r\n"), saida), 1);
-    EXPECT_NE(saida.find("zboleto: o arquivo " + (pasta_ / "CURTO.TXT").string() + " não foi processado"),
-              std::string::npos)
-        << saida;
+    // Only the refusal: no header of defaults (a file number of 0, a date of 30/12/1899).
+    EXPECT_EQ(saida, "zboleto: o arquivo " + (pasta_ / "CURTO.TXT").string() +
+                         " não foi processado (menos de três linhas, ou o banco não lê arquivos retorno)\n");
     EXPECT_EQ(Executar("retorno " + (pasta_ / "NADA.TXT").string(), saida), 1);
     EXPECT_EQ(saida, "zboleto: O arquivo " + (pasta_ / "NADA.TXT").string() + " não foi localizado\n");
 }
