@@ -921,7 +921,9 @@ bool SoDigitos(std::string_view texto, long long& valor)
                 cabeca = (primeiros << (8 * (8 - antes))) | (cabeca >> (8 * antes));
             }
             std::uint64_t alto = 0, baixo = 0;
-            if (OitoDigitos(cabeca, alto) & OitoDigitos(cauda, baixo)) {
+            const bool cabecaDigitos = OitoDigitos(cabeca, alto);
+            const bool caudaDigitos = OitoDigitos(cauda, baixo);
+            if (cabecaDigitos && caudaDigitos) {
                 valor = static_cast<long long>(alto * 100000000 + baixo);
                 return true;
             }

@@ -48,7 +48,7 @@ public:
     // The screen's message dialogs carry the translation component's
     // captions; a descendant's unqualified MessageDlg is this one.
     ui::TModalResult MessageDlg(const std::string& Texto, ui::TMsgDlgType Tipo, ui::TMsgDlgButtons Botoes,
-                                int HelpCtx = 0, ui::TMsgDlgBtnDefault Padrao = ui::TMsgDlgBtnDefault::First) const {
+                                [[maybe_unused]] int HelpCtx = 0, ui::TMsgDlgBtnDefault Padrao = ui::TMsgDlgBtnDefault::First) const {
         return siLang_F_EntryGrid5->MessageDlg(Texto, Tipo, Botoes, Padrao);
     }
 

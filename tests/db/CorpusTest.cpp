@@ -354,8 +354,9 @@ TEST(BindGuards, UnsetBindsReadNoRowOnlyWhereNoRowCanPass) {
         while (st->Next()) rows.push_back(st->PlainText(0));
         EXPECT_EQ(rows, c.Expected) << db->Translate(sql);
         if (!st->Handle()) continue;  // the server plans it itself
-        if (c.ReadsNoRow)
+        if (c.ReadsNoRow) {
             EXPECT_EQ(sqlite3_stmt_status(st->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 0) << db->Translate(sql);
+        }
     }
 }
 

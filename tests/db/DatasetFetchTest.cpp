@@ -434,7 +434,9 @@ TEST_F(FetchTest, AViewsComputedColumnsKeepTheirTypesSoOpenReadsNoFurther) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
             EXPECT_EQ(q->FieldByName(c.column)->DataType(), c.type);
-            if (c.size) EXPECT_EQ(q->FieldByName(c.column)->Size(), c.size);
+            if (c.size) {
+                EXPECT_EQ(q->FieldByName(c.column)->Size(), c.size);
+            }
         }
         EXPECT_EQ(q->FieldByName("NOME")->AsString(), "DEZ");
         EXPECT_EQ(q->FieldByName("PRIMEIRA")->AsInteger(), 1);
@@ -471,7 +473,9 @@ TEST_F(FetchTest, LocatingInTheOrderReadsNoRowBeforeTheOnesShown) {
         TQuery* q = Query();
         q->Open();
         EXPECT_TRUE(q->LocateInOrder("CHAVE", kTarget, "CHAVE", kAbove));
-        if (std::string(c.name) == "placed") EXPECT_LT(q->RowsRead(), 100);
+        if (std::string(c.name) == "placed") {
+            EXPECT_LT(q->RowsRead(), 100);
+        }
         EXPECT_EQ(q->CountRecords(), kMany);
         c.act(*q);
         EXPECT_EQ(q->RecNo(), c.recNo);
@@ -941,9 +945,13 @@ TEST_F(FetchTest, RowsFarBehindTheReadingComeBackWholeWithTheirEditsAndBookmarks
         EXPECT_EQ(q.FieldByName("TEXTO")->IsNull(), key % 7 == 0);
         EXPECT_EQ(q.FieldByName("TEXTO")->AsString(), text(key));
         EXPECT_EQ(q.FieldByName("VALOR")->IsNull(), key % 5 == 0);
-        if (key % 5 != 0) EXPECT_EQ(q.FieldByName("VALOR")->AsFloat(), key * 0.125);
+        if (key % 5 != 0) {
+            EXPECT_EQ(q.FieldByName("VALOR")->AsFloat(), key * 0.125);
+        }
         EXPECT_EQ(q.FieldByName("DADOS")->IsNull(), key % 13 != 0);
-        if (key % 13 == 0) EXPECT_EQ(q.FieldByName("DADOS")->AsString(), std::string(static_cast<size_t>(1 + key % 300), '\0'));
+        if (key % 13 == 0) {
+            EXPECT_EQ(q.FieldByName("DADOS")->AsString(), std::string(static_cast<size_t>(1 + key % 300), '\0'));
+        }
     };
     const char* const saved = std::getenv("TMPDIR");
     const std::string savedDir = saved ? saved : "";
@@ -1176,7 +1184,9 @@ TEST_F(FetchTest, TextsOfEveryLengthReadBackWholeBesideNumbersAndNulls) {
             SCOPED_TRACE(lengths[row]);
             EXPECT_EQ(q->FieldByName("CHAVE")->AsInteger(), static_cast<int>(row + 1));
             EXPECT_EQ(q->FieldByName("NUMERO")->IsNull(), row % 2 == 1);
-            if (row % 2 == 0) EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), static_cast<int>(row * 10));
+            if (row % 2 == 0) {
+                EXPECT_EQ(q->FieldByName("NUMERO")->AsInteger(), static_cast<int>(row * 10));
+            }
             const std::string expected(static_cast<size_t>(lengths[row]), '0');
             EXPECT_EQ(q->FieldByName("CARACTER")->AsString(), expected);
             EXPECT_EQ(q->FieldByName("CARACTER")->Value().AsString(), expected);

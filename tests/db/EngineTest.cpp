@@ -933,7 +933,7 @@ void RegistrarDiscoCheio() {
         if (a->Real->pMethods) a->Base.pMethods = MetodosCheio();
         return rc;
     };
-    vfs.xGetLastError = [](sqlite3_vfs* v, int n, char* texto) {
+    vfs.xGetLastError = [](sqlite3_vfs*, int n, char* texto) {
         return cheio ? ENOSPC : real->xGetLastError(real, n, texto);
     };
     sqlite3_vfs_register(&vfs, 0);

@@ -121,7 +121,9 @@ TEST(NamePartsTest, KeepTheirOrderInsideAndOutsideTheirInlineRoom) {
         EXPECT_EQ(dotted(moved), want);
         EXPECT_TRUE(p.empty());
         EXPECT_EQ(dotted(copy), want);
-        if (n > 0) EXPECT_EQ(moved.back().Name, "P" + std::to_string(n - 1));
+        if (n > 0) {
+            EXPECT_EQ(moved.back().Name, "P" + std::to_string(n - 1));
+        }
         moved = {Ident{"ONLY", false}};
         EXPECT_EQ(dotted(moved), "ONLY");
     }

@@ -229,7 +229,9 @@ TEST_P(TypingTest, GivesOraclesRowsOrError) {
         EXPECT_EQ(rows, c.Rows) << conn_->Translate(c.Sql);
     } catch (const EDbError& e) {
         EXPECT_EQ(e.OraCode, c.Error) << e.what() << "\n" << conn_->Translate(c.Sql);
-        if (c.Message) EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        if (c.Message) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
         EXPECT_EQ(std::string(e.what()).find("__"), std::string::npos) << e.what();
     }
 }

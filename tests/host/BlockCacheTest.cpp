@@ -100,7 +100,9 @@ TEST(BlockCache, BlocksCrossThreadsAndOutliveThem) {
         Delete(p);
     }
     void* p = New(64);
-    if (kCached) EXPECT_NE(std::find(made.begin(), made.end(), p), made.end());
+    if (kCached) {
+        EXPECT_NE(std::find(made.begin(), made.end(), p), made.end());
+    }
     Delete(p);
 }
 

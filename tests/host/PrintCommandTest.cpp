@@ -34,7 +34,9 @@ TEST(PrintCommand, ReadsTheExportAndEveryKey) {
         SCOPED_TRACE(words.back());
         EXPECT_EQ(ok, c.error.empty());
         EXPECT_EQ(error, c.error);
-        if (ok) EXPECT_EQ(options.Keys, c.keys);
+        if (ok) {
+            EXPECT_EQ(options.Keys, c.keys);
+        }
     }
 }
 

@@ -73,7 +73,9 @@ TEST(QueryTexts, TripMonitoring) {
         EXPECT_EQ(Binds(sql), c.Binds);
         std::vector<std::string> columns;
         ASSERT_NO_THROW(columns = Aliases(sql));
-        if (!c.Columns.empty()) EXPECT_EQ(columns, c.Columns);
+        if (!c.Columns.empty()) {
+            EXPECT_EQ(columns, c.Columns);
+        }
     }
 }
 

@@ -391,7 +391,7 @@ TEST_F(Hostile, WriterRefusesTextXmlCannotCarryAndKeepsTheRest) {
     // What XML can carry is written whole and read back unchanged, also
     // carriage returns (which a parser would otherwise turn into line feeds)
     // and characters the message's encoding lacks.
-    for (const std::string text : {std::string("tab\t lf\n cr\r crlf\r\n fim"), std::string("\xE2\x82\xAC \xF0\x9D\x84\x9E ]]> &<>\"'"),
+    for (const std::string& text : {std::string("tab\t lf\n cr\r crlf\r\n fim"), std::string("\xE2\x82\xAC \xF0\x9D\x84\x9E ]]> &<>\"'"),
                                    std::string("\xEF\xBF\xBD\xEE\x80\x80")}) {
         Pedido p;
         p.AssignNome(text);

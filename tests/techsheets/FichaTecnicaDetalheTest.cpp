@@ -308,7 +308,9 @@ TEST_F(EditorFicha, TheItemChecksRunInOrderWithTheirMessageAndFocus) {
                 Person::Click(d.B_Grava);
                 EXPECT_TRUE(d.Visible());
                 EXPECT_EQ(Script.Dialogs().back().Request.Text, c.Mensagem);
-                if (c.Foco) EXPECT_EQ(d.ActiveControl(), d.*(c.Foco));
+                if (c.Foco) {
+                    EXPECT_EQ(d.ActiveControl(), d.*(c.Foco));
+                }
             }
             // A further unit of the component sheet is accepted.
             Componente(f.Q_Item);
