@@ -746,8 +746,7 @@ TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indic
     ascii_ = primeiro_ == texto_.size();
     if (ascii_) {
         tamanho_ = static_cast<int>(texto_.size());
-    } else if (IndexarCaracteres(texto_, primeiro_, largos_, largosLidos_, tamanho_)) {
-    } else {
+    } else if (!IndexarCaracteres(texto_, primeiro_, largos_, largosLidos_, tamanho_)) {
         utf16_ = true;
         linha_ = Utf8ToUtf16(texto_);
         tamanho_ = static_cast<int>(linha_.size());
@@ -861,14 +860,7 @@ void TLinhaRetorno::FalharIncompleto(int APosicao) const
 inline std::string_view TLinhaRetorno::Numerico(int APosicao, int AComprimento) const
 {
     if (APosicao - 1 + AComprimento > Tamanho()) FalharIncompleto(APosicao);
-    // A field of a line's ASCII start (all of an ASCII line) is viewed in
-    // place; any other as CampoOutro views it.
-    if (AComprimento > 0) {
-        const std::size_t inicio = static_cast<std::size_t>(APosicao > 1 ? APosicao - 1 : 0);
-        if (ascii_ || inicio + static_cast<std::size_t>(AComprimento) <= primeiro_)
-            return texto_.substr(std::min(inicio, texto_.size()), static_cast<std::size_t>(AComprimento));
-    }
-    return CampoOutro(APosicao, AComprimento);
+    return Campo(APosicao, AComprimento);
 }
 
 namespace {
