@@ -175,7 +175,7 @@ namespace {
 // which for a result of a million rows costs tens of milliseconds).
 struct TChunkPool {
     std::mutex Mutex;
-    std::vector<std::byte*> Blocks;  // single blocks (std::free)
+    std::vector<std::byte*> Blocks;  // single blocks (each its own mapping)
     std::vector<void*> Regions;
     std::vector<void*> Returned;  // given back, for the helper to keep or free (usable as they are)
     // Given up, for the helper to free with their function (nothing uses them any more).
@@ -204,21 +204,27 @@ TChunkPool& Pool() {
 
 constexpr size_t kPoolRegion = 2 * 1024 * 1024;  // the size of a region of the pool
 
-// A region of kPoolRegion aligned to its size, backed by a huge page where
-// the system has them: a mapping of its own, never the allocator's, so that
-// giving it back (FreeRegion, from the helper too) takes no lock of the
-// allocator's and trims no heap under the threads that allocate meanwhile.
-void* AllocateRegion() {
-    void* p = mmap(nullptr, 2 * kPoolRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A mapping of its own of size bytes (a power of two) aligned to its size,
+// never the allocator's memory, so that giving it back (from the helper too)
+// takes no lock of the allocator's and trims no heap under the threads that
+// allocate meanwhile.
+void* MapAligned(size_t size) {
+    void* p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     const auto from = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t at = (from + kPoolRegion - 1) & ~(kPoolRegion - 1);
+    const std::uintptr_t at = (from + size - 1) & ~(size - 1);
     if (at > from) munmap(p, at - from);
-    if (from + 2 * kPoolRegion > at + kPoolRegion) munmap(reinterpret_cast<void*>(at + kPoolRegion), from + kPoolRegion - at);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(at), kPoolRegion, MADV_HUGEPAGE);
-#endif
+    if (from + 2 * size > at + size) munmap(reinterpret_cast<void*>(at + size), from + size - at);
     return reinterpret_cast<void*>(at);
+}
+
+// A region of kPoolRegion, backed by a huge page where the system has them.
+void* AllocateRegion() {
+    void* at = MapAligned(kPoolRegion);
+#ifdef MADV_HUGEPAGE
+    madvise(at, kPoolRegion, MADV_HUGEPAGE);
+#endif
+    return at;
 }
 
 void FreeRegion(void* region) noexcept { munmap(region, kPoolRegion); }
@@ -559,6 +565,8 @@ TDataSet::TRowStore& TDataSet::TRowStore::operator=(TRowStore&& other) noexcept 
     return *this;
 }
 
+void TDataSet::TRowStore::TFree::operator()(std::byte* p) const noexcept { munmap(p, kBlock); }
+
 void TDataSet::TRowStore::Release() noexcept {
     // Records are trivially destroyed: their changes and types go with the home.
     static_assert(std::is_trivially_destructible_v<TRecord>, "records are never destroyed one by one");
@@ -667,11 +675,12 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
             if (blocks_.size() == kSmall / 4) pool.Ahead();
         }
         if (!block) {
-            block.reset(static_cast<std::byte*>(std::aligned_alloc(kBlock, kBlock)));
-            if (!block) throw std::bad_alloc();
-            // A result's first block is faulted in as its rows are written:
-            // most results are a few rows, which touch a page or two of it.
-            if (!blocks_.empty()) FaultIn(block.get(), kBlock);
+            // A mapping of its own, its pages faulted in by one call: where a
+            // page fault is dear (a virtual machine) even a result of a few
+            // rows gains, and the allocator's headers beside an aligned block
+            // would fault pages of their own.
+            block.reset(static_cast<std::byte*>(MapAligned(kBlock)));
+            FaultIn(block.get(), kBlock);
         }
         blocks_.reserve(blocks_.size() + 1);
         next = block.get();

@@ -760,7 +760,7 @@ private:
         static constexpr size_t kSmall = 4;  // single blocks before regions (256 KB)
         static constexpr size_t kRegion = 2 * 1024 * 1024;
         struct TFree {
-            void operator()(std::byte* p) const noexcept { std::free(p); }
+            void operator()(std::byte* p) const noexcept;  // a block's own mapping
         };
         using TBlock = std::unique_ptr<std::byte[], TFree>;
         // Records and cells are 8-aligned and taken from the start of a

@@ -832,6 +832,25 @@ TEST_F(FetchTest, ClosingFreeingOrLosingTheDatabaseEndsTheFetch) {
     EXPECT_EQ(conn_->OpenFetches(), 0u);
 }
 
+// More queries hold their rows at once than the process keeps memory of
+// closed ones for: what it keeps serves the next opens, the rest is given back.
+TEST_F(FetchTest, MoreQueriesThanTheKeptMemoryReadTheirRowsAgainAfterAClose) {
+    std::vector<TQuery*> queries;
+    for (int i = 0; i < 600; ++i) {
+        queries.push_back(Query());
+        queries.back()->Open();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (TQuery* q : queries) {
+            ASSERT_EQ(Numbers(*q), Expected());
+            q->Last();
+            ASSERT_EQ(q->FieldByName("CARACTER")->AsString(), "linha " + std::to_string(kRows));
+        }
+        for (TQuery* q : queries) q->Close();
+        for (TQuery* q : queries) q->Open();
+    }
+}
+
 TEST_F(FetchTest, AnInMemoryDatabaseCompletesTheFetchesOfItsOtherSessions) {
     // Without WAL a reader holds off every writer, whichever session it is on.
     auto memory = dbtest::FixtureDatabase();
