@@ -598,8 +598,14 @@ void TDataSet::TRowStore::Release() noexcept {
     spilled_ = 0;
     count_ = 0;
     block_ = nullptr;
+    faulted_ = false;
     blockUsed_ = blockTop_ = 0;
     regionNext_ = regionEnd_ = nullptr;
+}
+
+void TDataSet::TRowStore::FaultInBlock() noexcept {
+    FaultIn(block_ + blockUsed_, blockTop_ - blockUsed_);
+    faulted_ = true;
 }
 
 void TDataSet::TRowStore::ClearBlocks(size_t width) noexcept {
@@ -662,6 +668,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
         order_.push_back(region);
         next = region;
         regionEnd_ = region + kRegion;
+        faulted_ = true;  // a region's pages are in, or come a huge page at a time
     } else {
         TBlock block;
         {
@@ -674,13 +681,18 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
             // A result this large is likely to go on into regions: they are made ready from here.
             if (blocks_.size() == kSmall / 4) pool.Ahead();
         }
+        faulted_ = false;
         if (!block) {
-            // A mapping of its own, its pages faulted in by one call: where a
-            // page fault is dear (a virtual machine) even a result of a few
-            // rows gains, and the allocator's headers beside an aligned block
-            // would fault pages of their own.
+            // A mapping of its own: the allocator's headers beside an aligned
+            // block would fault pages of their own. A result's first block is
+            // faulted in as its rows are written, or once they are many
+            // (ExpectRows): most results are a few rows, which touch a page
+            // or two of it.
             block.reset(static_cast<std::byte*>(MapAligned(kBlock)));
-            FaultIn(block.get(), kBlock);
+            if (!blocks_.empty()) {
+                FaultIn(block.get(), kBlock);
+                faulted_ = true;
+            }
         }
         blocks_.reserve(blocks_.size() + 1);
         next = block.get();
@@ -809,9 +821,10 @@ const char* TDataSet::TRowStore::LongText(const char* data, size_t size) {
     return at + 8;
 }
 
-[[gnu::hot]] void TDataSet::BeginRows() {
+[[gnu::hot]] void TDataSet::BeginRows(size_t expected) {
     if (store_.Width() != fields_.size()) FitStore();
     store_.PrepareRows();
+    store_.ExpectRows(expected);
 }
 
 void TDataSet::FitStore() {

@@ -493,7 +493,8 @@ protected:
         const std::uint8_t* types_;
         std::uint8_t differs_ = 0;
     };
-    void BeginRows();
+    // expected: the rows the run is to read, where it knows (0 when not).
+    void BeginRows(size_t expected = 0);
     // BeginRows for the rows of the very result the last open read (same
     // statement, same fields): the columns' types learnt from its rows stay.
     [[gnu::always_inline]] void BeginSameRows() {
@@ -690,6 +691,13 @@ private:
         // types unless the writer tells that a code differs), DropRow gives
         // it back. PrepareRows once before rows are written at this width.
         void PrepareRows();
+        // Before a run of rows: where they may take more than two pages, the
+        // rest of the block in use is faulted in by one call, a fraction of
+        // a fault a page (dear on a virtual machine).
+        void ExpectRows(size_t rows) {
+            if (!faulted_ && block_ && rows >= kFaultInFrom / (sizeof(TRecord) + width_ * 8)) [[unlikely]]
+                FaultInBlock();
+        }
         // PrepareRows for rows of the width and types the store has now: only
         // the codes start again as the types (the rest out of line).
         [[gnu::always_inline]] void PrepareSameRows() {
@@ -815,6 +823,8 @@ private:
             regionNext_ = regionEnd_ = nullptr;
         }
         [[gnu::cold]] void ClearBlocks(size_t width) noexcept;
+        static constexpr size_t kFaultInFrom = 8192;  // bytes of rows worth faulting a block in for
+        [[gnu::cold]] void FaultInBlock() noexcept;
         // A large result keeps its first blocks in memory, and its regions
         // until it has kKeptRegions of them; from then on only the last two
         // (the rows just read): those further behind go to an unlinked
@@ -836,6 +846,7 @@ private:
         size_t count_ = 0;            // records handed out
         std::unique_ptr<THome> home_;  // stays put when the store moves
         std::byte* block_ = nullptr;  // the block records, cells and texts come from now
+        bool faulted_ = false;        // all of its pages are in
         size_t blockUsed_ = 0, blockTop_ = 0;  // taken from its start, from its end (texts)
         std::byte* regionNext_ = nullptr;      // the next block of the region in use, and its end
         std::byte* regionEnd_ = nullptr;

@@ -782,7 +782,9 @@ void TSQLDataSet::ReadRows(size_t count) {
 
 bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     sqlite3_stmt* raw = st.Handle();
-    BeginRows();
+    // A read of every row tells nothing of how many there are.
+    const size_t have = static_cast<size_t>(StoredRowCount());
+    BeginRows(count == static_cast<size_t>(-1) || count <= have ? 0 : count - have);
     FitReads();
     // The statement is stepped here while it plainly steps (Next otherwise):
     // once it does, it goes on so until a step gives no row.
