@@ -789,7 +789,7 @@ bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     // The statement is stepped here while it plainly steps (Next otherwise):
     // once it does, it goes on so until a step gives no row.
     bool stepping = st.Stepping();
-    for (size_t stored = static_cast<size_t>(StoredRowCount()); stored < count; ++stored) {
+    for (size_t stored = have; stored < count; ++stored) {
         bool more;
         if (stepping) {
             const int rc = sqlite3_step(raw);
