@@ -188,6 +188,7 @@ struct TChunkPool {
     static constexpr size_t kMaxRegions = 32;   // 64 MB
     static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
     std::condition_variable Wake;
+    std::condition_variable Made;  // the helper made a region (or failed to)
     size_t Wanted = 0;    // regions the helper is to make ready
     size_t Making = 0;    // regions it is making now
     bool Helper = false;  // the helper runs
@@ -271,6 +272,7 @@ void MakeRegionsReady() {
             pool.Regions.push_back(region);
             region = nullptr;
         }
+        pool.Made.notify_all();
         if (region) FreeRegion(region);
     }
 }
@@ -288,6 +290,7 @@ void TChunkPool::Ahead() {
                                p.Helper = false;
                                p.Wanted = p.Making = 0;
                                new (&p.Wake) std::condition_variable();  // no waiter of the parent's
+                               new (&p.Made) std::condition_variable();
                                new (&p.Thread) std::thread();            // the parent's thread is not here
                                p.Mutex.unlock();
                            });
@@ -316,6 +319,7 @@ struct THelperStop {
             pool.Helper = false;
         }
         pool.Wake.notify_all();
+        pool.Made.notify_all();
         if (helper.joinable()) helper.join();
         std::lock_guard<std::mutex> lock(pool.Mutex);
         for (void* region : pool.Returned) FreeRegion(region);
@@ -341,10 +345,15 @@ void FaultIn(void* p, size_t size) noexcept {
 }
 
 // A ready region of the pool (nullptr when it has none; more are asked for), and one given back.
+// One the helper is making is waited for: it started earlier, so it is
+// nearer ready than a fresh one made here, and a fresh one would cost one
+// huge page more (a fresh huge page can take milliseconds on a virtual machine).
 void* TakeRegion() {
     TChunkPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.Mutex);
+    std::unique_lock<std::mutex> lock(pool.Mutex);
     void* region = nullptr;
+    if (pool.Regions.empty() && pool.Returned.empty() && pool.Helper && (pool.Making > 0 || pool.Wanted > 0))
+        pool.Made.wait(lock, [&] { return !pool.Regions.empty() || (pool.Making == 0 && pool.Wanted == 0) || pool.Stop; });
     if (!pool.Regions.empty()) {
         region = pool.Regions.back();
         pool.Regions.pop_back();
