@@ -345,14 +345,15 @@ void FaultIn(void* p, size_t size) noexcept {
 }
 
 // A ready region of the pool (nullptr when it has none; more are asked for), and one given back.
-// One the helper is making is waited for: it started earlier, so it is
-// nearer ready than a fresh one made here, and a fresh one would cost one
-// huge page more (a fresh huge page can take milliseconds on a virtual machine).
-void* TakeRegion() {
+// With wait, one the helper is making is waited for: it started earlier, so
+// it is nearer ready than a fresh one the caller would make, and a fresh one
+// would cost one huge page more (a fresh huge page can take milliseconds on
+// a virtual machine).
+void* TakeRegion(bool wait) {
     TChunkPool& pool = Pool();
     std::unique_lock<std::mutex> lock(pool.Mutex);
     void* region = nullptr;
-    if (pool.Regions.empty() && pool.Returned.empty() && pool.Helper && (pool.Making > 0 || pool.Wanted > 0))
+    if (wait && pool.Regions.empty() && pool.Returned.empty() && pool.Helper && (pool.Making > 0 || pool.Wanted > 0))
         pool.Made.wait(lock, [&] { return !pool.Regions.empty() || (pool.Making == 0 && pool.Wanted == 0) || pool.Stop; });
     if (!pool.Regions.empty()) {
         region = pool.Regions.back();
@@ -670,7 +671,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
             region = SpillingRegion();
         } else {
             blockRegions_.reserve(blockRegions_.size() + 1);
-            region = static_cast<std::byte*>(TakeRegion());
+            region = static_cast<std::byte*>(TakeRegion(true));
             if (!region) region = static_cast<std::byte*>(AllocateRegion());
             blockRegions_.push_back(region);
         }
@@ -882,8 +883,9 @@ void TDataSet::TRowList::Grow(size_t least) {
     void* p;
     if (!region_ && cap_ * sizeof(TRecord*) < kMappedList && bytes >= kListRegionFrom && bytes <= kPoolRegion) {
         // A list growing past 128 KB takes a ready region of the pool (its
-        // pages already faulted in) instead of fresh heap it would copy into as it doubles.
-        if (void* region = TakeRegion()) {
+        // pages already faulted in) instead of fresh heap it would copy into
+        // as it doubles; it does not wait for one (the heap serves as well).
+        if (void* region = TakeRegion(false)) {
             if (n_) std::memcpy(region, p_, n_ * sizeof(TRecord*));
             std::free(p_);
             p_ = static_cast<TRecord**>(region);
