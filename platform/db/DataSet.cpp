@@ -411,6 +411,7 @@ void KeepOrFreeRegion(void* region) noexcept {
         if (pool.Regions.size() < TChunkPool::kMaxRegions) {
             try {
                 pool.Regions.push_back(region);
+                pool.Made.notify_all();  // a reader waiting for a region takes this one
                 return;
             } catch (...) {
                 // No room: freed below.
