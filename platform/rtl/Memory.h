@@ -7,7 +7,8 @@
 namespace rtl {
 
 // Faults in, by one call, the pages the heap has grown by (from the
-// program break seen last to the current one) that are not yet in use.
+// program break seen last to the current one) that are not yet in use; the
+// first call, the heap's free top below the break.
 void FaultInHeap() noexcept;
 
 }  // namespace rtl

@@ -10,7 +10,6 @@
 #include "platform/rtl/Memory.h"
 
 TEST(FaultInHeap, BlocksKeepTheirBytesAsTheHeapGrowsAndShrinks) {
-    rtl::FaultInHeap();
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
     auto fill = [](unsigned char* p, size_t n, size_t i) {
         for (size_t k = 0; k < n; ++k) p[k] = static_cast<unsigned char>((i * 31 + k) & 0xff);
@@ -21,6 +20,17 @@ TEST(FaultInHeap, BlocksKeepTheirBytesAsTheHeapGrowsAndShrinks) {
         return true;
     };
     constexpr size_t kSize = 3000;  // below the size malloc maps on its own
+    // Blocks written before the first call (which faults in the heap's free
+    // top), some of them freed so that the top holds freed bytes too.
+    for (size_t i = 0; i < 60; ++i) {
+        blocks.emplace_back(new unsigned char[kSize]);
+        fill(blocks.back().get(), kSize, i);
+    }
+    for (size_t i = 40; i < 60; ++i) blocks[i].reset();
+    blocks.resize(40);
+    rtl::FaultInHeap();
+    for (size_t i = 0; i < blocks.size(); ++i) ASSERT_TRUE(same(blocks[i].get(), kSize, i)) << "before the first call " << i;
+    blocks.clear();
     for (int round = 0; round < 3; ++round) {
         for (size_t i = 0; i < 2000; ++i) {
             blocks.emplace_back(new unsigned char[kSize]);
