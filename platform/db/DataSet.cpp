@@ -353,8 +353,10 @@ void* TakeRegion(bool wait) {
     TChunkPool& pool = Pool();
     std::unique_lock<std::mutex> lock(pool.Mutex);
     void* region = nullptr;
-    if (wait && pool.Regions.empty() && pool.Returned.empty() && pool.Helper && (pool.Making > 0 || pool.Wanted > 0))
-        pool.Made.wait(lock, [&] { return !pool.Regions.empty() || (pool.Making == 0 && pool.Wanted == 0) || pool.Stop; });
+    if (wait && pool.Helper)
+        pool.Made.wait(lock, [&] {
+            return !pool.Regions.empty() || !pool.Returned.empty() || (pool.Making == 0 && pool.Wanted == 0) || pool.Stop;
+        });
     if (!pool.Regions.empty()) {
         region = pool.Regions.back();
         pool.Regions.pop_back();
