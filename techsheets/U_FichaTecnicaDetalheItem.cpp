@@ -660,7 +660,7 @@ void TF_FichaTecnicaDetalheItem::B_NovoClick(TObject* Sender) {
     if (operacao != "N") {
         Arvore->AlteraItemTreeView(CurrentNode);
         CurrentNode = nullptr;
-        operacao = "N";
+        operacao.assign(1, 'N');
     } else {
         Arvore->IncluiItemTreeView(CurrentNode);
     }

@@ -436,7 +436,7 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     if (fitsVersion_ != RowTypesVersion()) [[unlikely]] FitReads();
     if (rc == SQLITE_ROW) [[likely]] {
         try {
-            ReadRow(raw);
+            ReadRow(raw, 0);
         } catch (...) {
             kept_.GiveBack(conn, raw);
             throw;
@@ -664,9 +664,25 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     fitsVersion_ = RowTypesVersion();
 }
 
-[[gnu::always_inline]] inline void TSQLDataSet::ReadRow(sqlite3_stmt* raw) {
+std::ptrdiff_t TSQLDataSet::ValueStride(sqlite3_stmt* raw) {
+    // SQLite hands a row's values over as one array of its registers. Seen
+    // so on the current row, the values of the run's rows are found from
+    // the row's first (asked for each row: the arms of a compound query use
+    // arrays of their own) instead of a call per value.
+    const int n = sqlite3_data_count(raw);
+    if (n < 2) return 0;
+    const char* first = reinterpret_cast<const char*>(sqlite3_column_value(raw, 0));
+    const std::ptrdiff_t stride = reinterpret_cast<const char*>(sqlite3_column_value(raw, 1)) - first;
+    if (stride <= 0) return 0;
+    for (int i = 2; i < n; ++i)
+        if (reinterpret_cast<const char*>(sqlite3_column_value(raw, i)) != first + i * stride) return 0;
+    return stride;
+}
+
+[[gnu::always_inline]] inline void TSQLDataSet::ReadRow(sqlite3_stmt* raw, std::ptrdiff_t stride) {
     const TColumnRead* const reads = fetchReads_.data();
     const TColumnRead* const readsEnd = reads + fetchReads_.size();
+    char* const first = stride ? reinterpret_cast<char*>(sqlite3_column_value(raw, 0)) : nullptr;
     // The values go straight into the row; one that fails to read is
     // given back, so no part of it stays.
     TRowWriter row = BeginRow();
@@ -674,7 +690,8 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
         if (!fetchNulls_.empty()) [[unlikely]]
             for (const int slot : fetchNulls_) row.Set(slot, 0, TCellRow::kNull);
         for (const TColumnRead* read = reads; read != readsEnd; ++read) {
-            sqlite3_value* v = sqlite3_column_value(raw, read->Column);
+            sqlite3_value* v = stride ? reinterpret_cast<sqlite3_value*>(first + read->Column * stride)
+                                      : sqlite3_column_value(raw, read->Column);
             const int type = sqlite3_value_type(v);
             // The common cases inline: a null, a number read as a number, a text as a text.
             if (type == SQLITE_NULL) {
@@ -789,6 +806,7 @@ bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
     // The statement is stepped here while it plainly steps (Next otherwise):
     // once it does, it goes on so until a step gives no row.
     bool stepping = st.Stepping();
+    std::ptrdiff_t stride = -1;
     for (size_t stored = have; stored < count; ++stored) {
         bool more;
         if (stepping) {
@@ -799,8 +817,12 @@ bool TSQLDataSet::ReadRowsOf(Statement& st, size_t count) {
             stepping = st.Stepping();
         }
         if (!more) return false;
-        if (raw) [[likely]] ReadRow(raw);
-        else ReadRowValues(st);
+        if (raw) [[likely]] {
+            if (stride < 0) [[unlikely]] stride = ValueStride(raw);
+            ReadRow(raw, stride);
+        } else {
+            ReadRowValues(st);
+        }
     }
     return true;
 }

@@ -217,8 +217,12 @@ private:
     [[gnu::noinline]] void BindKeptNulls(sqlite3_stmt* st);
     // Which column reads write values of their column's type (TColumnRead::Fits), after BeginRows.
     void FitReads();
-    // Reads the statement's current row into a new row.
-    void ReadRow(sqlite3_stmt* raw);
+    // Reads the statement's current row into a new row; stride: ValueStride's
+    // for the statement's rows (0: each value asked of SQLite).
+    void ReadRow(sqlite3_stmt* raw, std::ptrdiff_t stride);
+    // The distance between a row's values, when SQLite keeps them as one
+    // array (0 when not, or for a single column).
+    static std::ptrdiff_t ValueStride(sqlite3_stmt* raw);
     void ReadRowValues(const Statement& st);
     void ReadCellValue(const Value& v, int reader, TCell& cell);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.

@@ -1297,6 +1297,28 @@ TEST_F(FetchTest, RowsOfNullsDatesKeptAsTextAndLateTypedColumnsReadBackAndEdit) 
     }
 }
 
+TEST_F(FetchTest, EachArmOfAnOrderedCompoundQueryReadsIntoItsOwnColumns) {
+    // The arms of an ordered UNION ALL hand their rows over by turns, each
+    // from places of its own and with other types in the same columns.
+    TQuery* q = Query("SELECT CARACTER, CHAVE * 2 - 1 K, NUMERO FROM ZEPRA.CLAUSULA_IN "
+                      "UNION ALL SELECT TO_CHAR(NUMERO), CHAVE * 2, NULL FROM ZEPRA.CLAUSULA_IN ORDER BY 2");
+    q->Open();
+    int k = 1;
+    for (; !q->Eof() && !::testing::Test::HasFailure(); q->Next(), ++k) {
+        SCOPED_TRACE(k);
+        const int i = (k + 1) / 2;
+        EXPECT_EQ(q->Fields(1)->AsInteger(), k);
+        if (k % 2) {
+            EXPECT_EQ(q->Fields(0)->AsString(), "linha " + std::to_string(i));
+            EXPECT_EQ(q->Fields(2)->AsInteger(), i * 10);
+        } else {
+            EXPECT_EQ(q->Fields(0)->AsString(), std::to_string(i * 10));
+            EXPECT_TRUE(q->Fields(2)->IsNull());
+        }
+    }
+    EXPECT_EQ(k, 2 * kRows + 1);
+}
+
 TEST_F(FetchTest, AForwardOnlyQueryRefusesToGoBackOrToEdit) {
     auto make = [&](bool live) {
         TQuery* q = Query();
