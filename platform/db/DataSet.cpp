@@ -691,8 +691,11 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
                 block.reset(pool.Blocks.back());
                 pool.Blocks.pop_back();
             }
-            // A result this large is likely to go on into regions: they are made ready from here.
-            if (blocks_.size() == kSmall / 4) pool.Ahead();
+            // A result of many rows this large is likely to go on into
+            // regions: they are made ready from here. A wide one whose first
+            // block holds a screen or two of rows (a list a person looks at)
+            // asks once it has read as many rows, or takes its first region.
+            if (blocks_.size() >= kSmall / 4 && count_ >= kAheadRows) pool.Ahead();
         }
         faulted_ = false;
         if (!block) {

@@ -766,6 +766,7 @@ private:
         static constexpr size_t kBlock = kBlockBytes;
         static constexpr size_t kHeader = sizeof(void*);
         static constexpr size_t kSmall = 4;  // single blocks before regions (256 KB)
+        static constexpr size_t kAheadRows = 256;  // rows a result reads before the pool makes regions ready for it
         static constexpr size_t kRegion = 2 * 1024 * 1024;
         struct TFree {
             void operator()(std::byte* p) const noexcept;  // a block's own mapping
