@@ -664,13 +664,15 @@ std::uint64_t TSQLDataSet::ReadValue(sqlite3_value* v, int type, int reader, std
     fitsVersion_ = RowTypesVersion();
 }
 
-std::ptrdiff_t TSQLDataSet::ValueStride(sqlite3_stmt* raw) {
+std::ptrdiff_t TSQLDataSet::ValueStride(sqlite3_stmt* raw) const {
     // SQLite hands a row's values over as one array of its registers. Seen
     // so on the current row, the values of the run's rows are found from
     // the row's first (asked for each row: the arms of a compound query use
     // arrays of their own) instead of a call per value.
     const int n = sqlite3_data_count(raw);
     if (n < 2) return 0;
+    for (const TColumnRead& read : fetchReads_)
+        if (read.Column >= n) return 0;
     const char* first = reinterpret_cast<const char*>(sqlite3_column_value(raw, 0));
     const std::ptrdiff_t stride = reinterpret_cast<const char*>(sqlite3_column_value(raw, 1)) - first;
     if (stride <= 0) return 0;

@@ -221,8 +221,8 @@ private:
     // for the statement's rows (0: each value asked of SQLite).
     void ReadRow(sqlite3_stmt* raw, std::ptrdiff_t stride);
     // The distance between a row's values, when SQLite keeps them as one
-    // array (0 when not, or for a single column).
-    static std::ptrdiff_t ValueStride(sqlite3_stmt* raw);
+    // array holding every column read (0 when not, or for a single column).
+    std::ptrdiff_t ValueStride(sqlite3_stmt* raw) const;
     void ReadRowValues(const Statement& st);
     void ReadCellValue(const Value& v, int reader, TCell& cell);
     // Reads rows of the open statement until count are visible; ends the fetch at the last row.
