@@ -329,21 +329,6 @@ struct THelperStop {
     }
 } helperStop;
 
-// Faults in the whole pages of fresh memory by one call, a fraction of the
-// cost of a fault per page on first write; where the kernel refuses it, the
-// pages fault as they are written. The contents are left as they are.
-void FaultIn(void* p, size_t size) noexcept {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)p;
-    (void)size;
-#endif
-}
-
 // A ready region of the pool (nullptr when it has none; more are asked for), and one given back.
 // With wait, one the helper is making is waited for: it started earlier, so
 // it is nearer ready than a fresh one the caller would make, and a fresh one
@@ -438,7 +423,7 @@ void* TakeReadyRegion() {
 // A region of kPoolRegion mapped on its own, aligned to its size, its pages faulted in.
 void* MapRegion() {
     void* at = AllocateRegion();
-    FaultIn(at, kPoolRegion);
+    rtl::FaultIn(at, kPoolRegion);
     return at;
 }
 
@@ -617,7 +602,7 @@ void TDataSet::TRowStore::Release() noexcept {
 }
 
 void TDataSet::TRowStore::FaultInBlock() noexcept {
-    FaultIn(block_ + blockUsed_, blockTop_ - blockUsed_);
+    rtl::FaultIn(block_ + blockUsed_, blockTop_ - blockUsed_);
     faulted_ = true;
 }
 
@@ -706,7 +691,7 @@ void TDataSet::TRowStore::NextBlock(size_t size) {
             // or two of it.
             block.reset(static_cast<std::byte*>(MapAligned(kBlock)));
             if (!blocks_.empty()) {
-                FaultIn(block.get(), kBlock);
+                rtl::FaultIn(block.get(), kBlock);
                 faulted_ = true;
             }
         }
@@ -907,7 +892,7 @@ void TDataSet::TRowList::Grow(size_t least) {
         // Fresh heap, its pages faulted in before the copy writes into them.
         p = std::malloc(bytes);
         if (!p) throw std::bad_alloc();
-        FaultIn(p, bytes);
+        rtl::FaultIn(p, bytes);
         if (n_) std::memcpy(p, p_, n_ * sizeof(TRecord*));
         std::free(p_);
     } else {

@@ -70,17 +70,14 @@ void* TakeSlot(TPageSlots& s) {
     if (static_cast<size_t>(s.End - s.Next) < s.Slot) return nullptr;
     void* p = s.Next;
     s.Next += s.Slot;
-#ifdef MADV_POPULATE_WRITE
     if (s.Next > s.Ready && s.Ready < s.Huge) {
-        // One call faults in the next step of the head (a fraction of the cost
-        // of a fault per page); where the kernel refuses it, pages fault as written.
+        // One call faults in the next step of the head.
         std::byte* to = s.Ready + kStep;
         while (to < s.Next) to += kStep;
         if (to > s.Huge) to = s.Huge;
-        madvise(s.Ready, static_cast<size_t>(to - s.Ready), MADV_POPULATE_WRITE);
+        rtl::FaultIn(s.Ready, static_cast<size_t>(to - s.Ready));
         s.Ready = to;
     }
-#endif
     return p;
 }
 

@@ -13,6 +13,18 @@
 
 namespace rtl {
 
+void FaultIn(void* p, std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
 void FaultInHeap() noexcept {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     constexpr std::uintptr_t kPage = 4096;
@@ -34,7 +46,7 @@ void FaultInHeap() noexcept {
 #endif
     // Pages in use already stay as they are; a range the heap has given back
     // meanwhile fails, which changes nothing.
-    if (from && brk > from) madvise(reinterpret_cast<void*>(from), brk - from, MADV_POPULATE_WRITE);
+    if (from && brk > from) FaultIn(reinterpret_cast<void*>(from), brk - from);
 #endif
 }
 
