@@ -963,7 +963,6 @@ TDataSet::TRecord* TDataSet::NewRecord(const TCell* cells) {
 
 [[gnu::hot]] void TDataSet::Open() {
     if (Active()) return;
-    rtl::FaultInHeap();
     BeforeOpen(this);
     try {
         // A dataset closed since its last open was cleared then and took no
