@@ -435,8 +435,15 @@ void TSQLDataSet::ReadCell(sqlite3_value* v, int type, int reader, TCell& cell) 
     BeginSameRows();
     if (fitsVersion_ != RowTypesVersion()) [[unlikely]] FitReads();
     if (rc == SQLITE_ROW) [[likely]] {
+        // A kept query selects from one table (one array of values per
+        // row): the stride seen on one of its statements holds for them
+        // all, as long as the reads are the same.
+        if (raw != strideOf_) [[unlikely]] {
+            keptStride_ = ValueStride(raw);
+            strideOf_ = raw;
+        }
         try {
-            ReadRow(raw, 0);
+            ReadRow(raw, keptStride_);
         } catch (...) {
             kept_.GiveBack(conn, raw);
             throw;
@@ -552,6 +559,7 @@ void TSQLDataSet::BindKeptNulls(sqlite3_stmt* raw) {
 
 void TSQLDataSet::OpenResult(std::unique_ptr<Statement> st, bool defineFields) {
     prepared_ = true;
+    strideOf_ = nullptr;
     const int n = st->ColumnCount();
     // The column->field map and the readers are rebuilt in the lists of the
     // last open (no allocation when the result is as wide as then).

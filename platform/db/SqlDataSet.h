@@ -277,6 +277,10 @@ private:
     bool fetchSlotRepeats_ = false;  // two columns of fetchReads_ fill one field
     // The RowTypesVersion the Fits flags of fetchReads_ were set for (0: none).
     std::uint64_t fitsVersion_ = 0;
+    // A kept statement's ValueStride for fetchReads_, seen on strideOf_
+    // (nullptr: none since the last ordinary open built the reads).
+    sqlite3_stmt* strideOf_ = nullptr;
+    std::ptrdiff_t keptStride_ = 0;
     // The order of the rows skipped before the first one kept (LocateInOrder) and that row's value of it.
     std::string skipOrder_;
     Value skipFrom_;
