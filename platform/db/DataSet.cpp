@@ -186,7 +186,10 @@ struct TChunkPool {
     std::vector<TGone> Gone;
     static constexpr size_t kMaxBlocks = 512;   // 32 MB of rows and texts
     static constexpr size_t kMaxRegions = 32;   // 64 MB
-    static constexpr size_t kAhead = 2;         // regions kept ready while a store takes regions
+    // Regions kept ready while a store takes regions: one, as each is 2 MB
+    // written (new memory, which costs the most of a large read) whether or
+    // not rows come to fill it.
+    static constexpr size_t kAhead = 1;
     std::condition_variable Wake;
     std::condition_variable Made;  // the helper made a region (or failed to)
     size_t Wanted = 0;    // regions the helper is to make ready
