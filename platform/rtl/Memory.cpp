@@ -13,9 +13,12 @@
 
 namespace rtl {
 
+namespace {
+constexpr std::uintptr_t kPage = 4096;
+}  // namespace
+
 void FaultIn(void* p, std::size_t size) noexcept {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
@@ -27,7 +30,6 @@ void FaultIn(void* p, std::size_t size) noexcept {
 
 void FaultInHeap() noexcept {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
     // The break as far as faulted in (lowered when the heap shrinks).
     static std::atomic<std::uintptr_t> faulted{0};
     const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kPage - 1);
