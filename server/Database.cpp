@@ -1,7 +1,9 @@
 // Opening and creating the suite's database (see Database.h).
 #include "server/Database.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -35,9 +37,28 @@ db::ConnectOptions Options(const std::string& path, const std::string& user) {
     return o;
 }
 
+namespace {
+
+bool IsDatabaseFile(const std::string& path) {
+    static const char header[] = "SQLite format 3";
+    char start[sizeof header] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(start, sizeof start) && std::memcmp(start, header, sizeof header) == 0;
+}
+
+}  // namespace
+
 std::shared_ptr<db::Connection> Open(const std::string& path, const std::string& user) {
     std::error_code ec;
-    if (!db::pg::IsAddress(path) && !fs::is_regular_file(path, ec)) throw db::EDbError(0, "database file not found: " + path);
+    if (!db::pg::IsAddress(path)) {
+        if (!fs::is_regular_file(path, ec)) throw db::EDbError(0, "database file not found: " + path);
+        // The side file holds the sequences and the integration tables: a
+        // database copied without it would be given an empty one, and its
+        // saves would fail on the missing sequences and tables. A file that
+        // is not a database is left to the open, which says so.
+        if (!fs::exists(path + "-side", ec) && IsDatabaseFile(path))
+            throw db::EDbError(0, "the database's side file is missing: " + path + "-side (a database is both files)");
+    }
     auto conn = db::Connection::Open(Options(path, user));
     PrepareSession(*conn);
     return conn;

@@ -110,6 +110,29 @@ TEST_F(DatabaseTest, FailedCreationLeavesNothing) {
     EXPECT_TRUE(Files().empty());  // opening never creates a file
 }
 
+// A database file copied without its side file is refused at the open, and
+// no empty side file is made for it: the copy's saves would fail on the
+// missing sequences and integration tables.
+TEST_F(DatabaseTest, FileWithoutItsSideFileIsRefused) {
+    const std::string path = (dir_ / "base.db").string(), copy = (dir_ / "copia.db").string();
+    server::CreateDatabase(path, true);
+    fs::copy_file(path, copy);
+    try {
+        server::Open(copy);
+        ADD_FAILURE() << "a copy without its side file opened";
+    } catch (const db::EDbError& e) {
+        EXPECT_NE(std::string(e.what()).find("copia.db-side"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(copy + "-side"));
+    std::string out;
+    EXPECT_EQ(Host("products --db " + copy + " --headless", out), 1) << out;
+    EXPECT_NE(out.find("side file is missing"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(copy + "-side"));
+    // With its side file beside it the copy is a database like the first.
+    fs::copy_file(path + "-side", copy + "-side");
+    EXPECT_EQ(Rows(*server::Open(copy), "SELECT COUNT(*) FROM ZEPRA_FIS.EMPRESA"), std::vector<std::string>{"5"});
+}
+
 TEST_F(DatabaseTest, HostInitDb) {
     std::string out;
     const std::string path = (dir_ / "demo.db").string();
