@@ -56,8 +56,9 @@ std::shared_ptr<db::Connection> Open(const std::string& path, const std::string&
         // database copied without it would be given an empty one, and its
         // saves would fail on the missing sequences and tables. A file that
         // is not a database is left to the open, which says so.
-        if (!fs::exists(path + "-side", ec) && IsDatabaseFile(path))
-            throw db::EDbError(0, "the database's side file is missing: " + path + "-side (a database is both files)");
+        const std::string side = db::SideFilePath(path);
+        if (!fs::exists(side, ec) && IsDatabaseFile(path))
+            throw db::EDbError(0, "the database's side file is missing: " + side + " (a database is both files)");
     }
     auto conn = db::Connection::Open(Options(path, user));
     PrepareSession(*conn);
@@ -119,7 +120,7 @@ void CreateDatabase(const std::string& path, bool demo) {
     if (path.empty()) throw db::EDbError(0, "no database file given");
     if (db::pg::IsAddress(path)) return CreateOnServer(path, demo);
     const fs::path target(path);
-    const fs::path side(path + "-side");
+    const fs::path side(db::SideFilePath(path));
     std::error_code ec;
     if (fs::exists(target, ec) || fs::exists(side, ec))
         throw db::EDbError(0, "the database file already exists: " + path);
@@ -137,7 +138,7 @@ void CreateDatabase(const std::string& path, bool demo) {
             if (demo) FillDemoData(*conn);
         }
         // The side file first: a main file without its side file is never left.
-        fs::rename(tmp + "-side", side);
+        fs::rename(db::SideFilePath(tmp), side);
         sideMoved = true;
         fs::rename(tmp, target);
     } catch (...) {

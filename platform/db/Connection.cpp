@@ -293,7 +293,7 @@ void Connection::OpenFiles() {
         size_t q = mainUri_.find('?');
         sideUri_ = mainUri_.substr(0, q) + "side" + mainUri_.substr(q);
     } else {
-        sideUri_ = mainUri_ + "-side";
+        sideUri_ = SideFilePath(mainUri_);
     }
     options_.SidePath = sideUri_;
     ConfigureLibrary();

@@ -65,13 +65,16 @@ protected:
     ~OpenFetch() = default;
 };
 
+// The side file kept beside a database file: its path with "-side".
+inline std::string SideFilePath(const std::string& path) { return path + "-side"; }
+
 struct ConnectOptions {
     // Database file; ":memory:" for a fresh in-memory database that lives
     // while a connection to it is open (OpenAnother reaches the same one).
     // A postgresql:// address (libpq's form) opens a session on that server
     // instead: the same statements, types and errors, with row locks.
     std::string Path;
-    // Side file; empty: Path + "-side".
+    // Side file; empty: SideFilePath(Path).
     std::string SidePath;
     // Tables (SCHEMA.NAME) that CREATE TABLE places in the side file.
     std::set<std::string> SideTables;
