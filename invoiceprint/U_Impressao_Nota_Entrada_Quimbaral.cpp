@@ -3,7 +3,8 @@
 // company's next number on its first print (committed before anything
 // prints; the number itself is not printed); the customer and carrier by
 // the host form's row; 14 items on the first page, 13 once a carried-over
-// line has printed; no printed mark after the print.
+// line has printed; observations that would reach the totals carried to a
+// following page; no printed mark after the print.
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "common/U_RotinasTexto.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Its statements carry no program tag.
 const std::string Tag;
+// The first line of the totals block.
+constexpr int LinhaTotais = 42;
 
 std::string SqlItensQuimbaral() {
     return "SELECT I.QUANTIDADE_UND,\n I.UNIDADE_ENTRADA,\n I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n I.VALOR_TOTAL,\n"
@@ -37,7 +40,7 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(2, 75, "XX");
     rd.Imp(7, 1, Inicio(Texto(c, "descricao_natureza_operacao"), 25));
     rd.Imp(7, 33, Texto(c, "codigo_natureza_operacao"));
-    rd.Imp(10, 2, Texto(c, "razao_social_cliente"));
+    rd.Imp(10, 2, AteOCampo(Texto(c, "razao_social_cliente"), 10, 2, 10, 63));
     rd.Imp(10, 63, Texto(c, "cgc_cliente"));
     rd.Imp(10, 86, TextoDataHora(c, "data_emissao"));
     rd.Imp(12, 2, Texto(c, "endereco_cliente"));
@@ -162,10 +165,19 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
     }
     // The observations at line 27 + P, or below the last item when the
     // items reach that far.
+    // Lines that would reach the totals go on to a following page (the
+    // boxes voided, the header again), from the first item line.
     int linhaObservacao = 27 + paginas;
     if (naPagina > 0 && linha + 1 > linhaObservacao) linhaObservacao = linha + 1;
-    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo")))
+    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo"))) {
+        if (linhaObservacao >= LinhaTotais) {
+            Asteriscos(ARDprint);
+            ARDprint.NovaPagina();
+            Cabecalho(ARDprint, c);
+            linhaObservacao = 22;
+        }
         ARDprint.Imp(linhaObservacao++, 20, observacao);
+    }
     Totais(ARDprint, c);
     impressao.Conclui(false);
 }

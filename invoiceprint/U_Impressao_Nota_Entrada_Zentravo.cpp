@@ -1,7 +1,8 @@
 // The Zentravo and Turvanox forms, one design on two geometries: the
 // customer and, for an invoice without carrier, the carrier taken from the
 // host form's invoice row; shown in the printer's preview; up to 11 / 20
-// items; the stored observation lines whole after the items.
+// items; the stored observation lines whole after the items, as many as
+// end above the totals.
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "platform/db/DBTables.h"
@@ -138,9 +139,11 @@ void ImprimeZentravo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
     }
     if (contagem > f.Limite) LimiteExcedido();
 
-    // The stored lines whole, from the line after the last item.
-    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo")))
-        rd.Imp(linha++, f.ColunaObservacao, observacao);
+    // The stored lines whole, from the line after the last item; the page
+    // holds as many as end above the totals.
+    const std::vector<std::string> observacoes = LinhasGravadas(Texto(c, "observacoes_corpo"));
+    if (linha + static_cast<int>(observacoes.size()) > f.Base.Linha) LimiteExcedido();
+    for (const std::string& observacao : observacoes) rd.Imp(linha++, f.ColunaObservacao, observacao);
 
     auto imp = [&](const TCelula& celula, const std::string& texto) {
         if (celula.Linha > 0) rd.Imp(celula.Linha, celula.Coluna, texto);
