@@ -423,7 +423,13 @@ std::vector<int> TLinhaCampos::Colunas(std::optional<TConflito>* conflito) const
             if (o != k && Encostam(faixa(k), faixa(o))) return false;
         return true;
     };
-    for (size_t k = 0; k < campos_.size(); ++k) {
+    // The amounts that run furthest past their boxes are placed first: the
+    // one that meets another is the one named.
+    auto excesso = [&](size_t k) { return rtl::Length(campos_[k].Texto) - campos_[k].Largura; };
+    std::vector<size_t> ordem(campos_.size());
+    for (size_t k = 0; k < ordem.size(); ++k) ordem[k] = k;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return excesso(a) > excesso(b); });
+    for (const size_t k : ordem) {
         const TCampo& c = campos_[k];
         // What fits its box stands where the form puts it (fields whose
         // boxes share columns print as the form has them); a longer amount

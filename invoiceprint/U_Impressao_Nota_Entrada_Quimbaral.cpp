@@ -53,16 +53,18 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(14, 63, Texto(c, "inscricao_estadual_cliente"));
 }
 
-void Item(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 1, AlinhaDireita(Texto(i, "codigo_material"), 5));
-    rd.Imp(linha, 7, Inicio(Texto(i, "nome"), 35));
-    rd.Imp(linha, 48, Texto(i, "codigo_situacao_tributaria"));
-    rd.Imp(linha, 52, Texto(i, "unidade_entrada"));
-    rd.Imp(linha, 55, Direita(MascaraQuantidade, Numero(i, "quantidade_und"), 6));
-    rd.Imp(linha, 65, Direita(",##0.0000", Numero(i, "valor_unitario"), 10));
-    rd.Imp(linha, 79, Direita(",##0.00", Numero(i, "valor_total"), 11));
+TLinhaCampos Item(int linha, db::TQuery& i) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 1, AlinhaDireita(Texto(i, "codigo_material"), 5));
+    l.Texto("NOME", 7, Inicio(Texto(i, "nome"), 35));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 48, Texto(i, "codigo_situacao_tributaria"));
+    l.Texto("UNIDADE_ENTRADA", 52, Texto(i, "unidade_entrada"));
+    l.Direita("QUANTIDADE_UND", 55, 6, Formata(MascaraQuantidade, Numero(i, "quantidade_und")));
+    l.Direita("VALOR_UNITARIO", 65, 10, Formata(",##0.0000", Numero(i, "valor_unitario")));
+    l.Direita("VALOR_TOTAL", 79, 11, Formata(",##0.00", Numero(i, "valor_total")));
     const double aliquota = Numero(i, "aliquota_icms");
-    rd.Imp(linha, 91, AlinhaDireita(aliquota != 0 ? Formata("0%", aliquota) : Formata("#0%", 0), 6));
+    l.Direita("ALIQUOTA_ICMS", 91, 6, aliquota != 0 ? Formata("0%", aliquota) : Formata("#0%", 0));
+    return l;
 }
 
 void Asteriscos(TRDprint& rd) {
@@ -126,15 +128,19 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
         return;
     }
     db::TQuery& c = *cabecalho;
-    if (Texto(c, "USO_INTERNO").empty())
-        NumeraNota(host, Tag, SequencialNotaEntrada, Numero(c, "CODIGO_EMPRESA"), 0);
-
     ui::TOwned<db::TQuery> itens(ui::Create<db::TQuery>(AOwner));
     itens->SetDatabaseName("Data_Base");
     itens->SQL().SetText(SqlItensQuimbaral());
     itens->ParamByName("sequencial_nota_entrada")->SetAsFloat(Numero(c, "SEQUENCIAL_NOTA_ENTRADA"));
     itens->ParamByName("UF")->SetAsString(Texto(c, "uf_cliente"));
     itens->Open();
+    // An item that cannot print whole refuses the print before the invoice is numbered.
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (const auto conflito = Item(1, *itens).Conflito())
+            RecusaCampo(SequencialNotaEntrada, conflito->Campo, conflito->Texto);
+    if (Texto(c, "USO_INTERNO").empty())
+        NumeraNota(host, Tag, SequencialNotaEntrada, Numero(c, "CODIGO_EMPRESA"), 0);
+
     const int total = itens->RecordCount();
     const int paginas = (total + 13) / 14;
     Cabecalho(ARDprint, c);
@@ -150,7 +156,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
             ++linha;
         }
         ++naPagina;
-        Item(ARDprint, linha, *itens);
+        Item(linha, *itens).Imprime(ARDprint, SequencialNotaEntrada);
         transporte += Numero(*itens, "valor_total");
         if (naPagina >= 14 - (transporteImpresso ? 1 : 0) && paginas > 1) {
             transportePendente = true;

@@ -50,7 +50,7 @@ struct Case {
 
 std::string Amount(const std::string& column, const std::string& material, double value) {
     return "UPDATE ZEPRA_MAT.ITEM_ENTRADA SET " + column + " = " + std::to_string(value) +
-           " WHERE CODIGO_MATERIAL = '" + material + "' AND SEQUENCIAL_NOTA_ENTRADA IN (302, 303, 305, 308, 315, 317, 319, 321)";
+           " WHERE CODIGO_MATERIAL = '" + material + "' AND SEQUENCIAL_NOTA_ENTRADA IN (302, 303, 305, 308, 314, 315, 317, 319, 321)";
 }
 std::string UnitValue(double value) {
     return "UPDATE ZEPRA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO_ITEM = " + std::to_string(value) +
@@ -126,6 +126,10 @@ const Case Cases[] = {
      {Amount("VALOR_TOTAL", "100101", 1e7)}, TenMillions(), Outcome::Prints},
     {"KestravoniNovoUnitValueOfTenMillions", ex_ImprimeNotaEntradaKestravoniNovo, 305, {UnitValue(1e7)},
      {{"VALOR_UNITARIO (10.000.000,00)", ""}}, Outcome::Refused},
+    {"ZentravoTotalOfAMillion", ex_imprime_nota_entrada_zentravo, 314, {Amount("VALOR_TOTAL", "100101", 1e6)},
+     {{"VALOR_TOTAL (1.000.000,00)", ""}}, Outcome::Refused},
+    {"QuimbaralUnitValueOfTenMillions", ex_imprime_nota_entrada_quimbaral, 318, {UnitValue(1e7)},
+     {{"10.000.000,0000", "2.480,5000"}}, Outcome::Prints},
 
     // Item lines: Ombrelsa's 18 lines (21 to 38) end above the totals on 39.
     {"OmbrelsaEighteenLines", ex_imprime_nota_entrada_corvaneth_ombrelsa, 310, Items(310, 14), {},
