@@ -1,6 +1,7 @@
 // The shared part of the invoice layouts (see MolduraNota.h).
 #include "invoiceprint/MolduraNota.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -375,21 +376,124 @@ std::vector<std::string> ExtensoEmPedacos(double valor, int largura, int maximo)
     return pedacos;
 }
 
+// ---- The fields of one print line
+
+namespace {
+
+// The first and the last cell (from `coluna`) of a text's printed
+// characters; {0, -1} when it prints none.
+struct TFaixa {
+    int De = 0, Ate = -1;
+    bool Vazia() const { return Ate < De; }
+};
+
+TFaixa Faixa(int coluna, const std::string& texto) {
+    const std::u32string t = rtl::Utf8ToUtf32(texto);
+    TFaixa f;
+    for (size_t k = 0; k < t.size(); ++k)
+        if (t[k] > U' ') {
+            if (f.Vazia()) f.De = coluna + static_cast<int>(k);
+            f.Ate = coluna + static_cast<int>(k);
+        }
+    return f;
+}
+
+// Whether two runs of printed cells meet or leave no blank between them.
+bool Encostam(const TFaixa& a, const TFaixa& b) {
+    return !a.Vazia() && !b.Vazia() && a.De <= b.Ate + 1 && b.De <= a.Ate + 1;
+}
+
+}  // namespace
+
+void TLinhaCampos::Texto(const std::string& campo, int coluna, const std::string& texto, textprint::TEstilos estilos) {
+    campos_.push_back(TCampo{campo, texto, coluna, 0, estilos});
+}
+
+void TLinhaCampos::Direita(const std::string& campo, int coluna, int largura, const std::string& texto,
+                           textprint::TEstilos estilos) {
+    campos_.push_back(TCampo{campo, texto.empty() ? texto : AlinhaDireita(texto, largura), coluna, largura, estilos});
+}
+
+std::vector<int> TLinhaCampos::Colunas(std::optional<TConflito>* conflito) const {
+    std::vector<int> colunas;
+    for (const TCampo& c : campos_) colunas.push_back(c.Coluna);
+    auto faixa = [&](size_t k) { return Faixa(colunas[k], campos_[k].Texto); };
+    auto livre = [&](size_t k) {
+        for (size_t o = 0; o < campos_.size(); ++o)
+            if (o != k && Encostam(faixa(k), faixa(o))) return false;
+        return true;
+    };
+    // The amounts that run furthest past their boxes are placed first: the
+    // one that meets another is the one named.
+    auto excesso = [&](size_t k) { return rtl::Length(campos_[k].Texto) - campos_[k].Largura; };
+    std::vector<size_t> ordem(campos_.size());
+    for (size_t k = 0; k < ordem.size(); ++k) ordem[k] = k;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return excesso(a) > excesso(b); });
+    for (const size_t k : ordem) {
+        const TCampo& c = campos_[k];
+        // What fits its box stands where the form puts it (fields whose
+        // boxes share columns print as the form has them); a longer amount
+        // that keeps one blank from every other field too.
+        const int comprimento = rtl::Length(c.Texto);
+        if (c.Largura == 0 || comprimento <= c.Largura || livre(k)) continue;
+        colunas[k] = c.Coluna + c.Largura - comprimento;
+        if (colunas[k] >= 1 && livre(k)) continue;
+        colunas[k] = c.Coluna;
+        if (conflito && !*conflito) *conflito = TConflito{c.Nome, rtl::Trim(c.Texto)};
+    }
+    return colunas;
+}
+
+std::optional<TLinhaCampos::TConflito> TLinhaCampos::Conflito() const {
+    std::optional<TConflito> conflito;
+    (void)Colunas(&conflito);
+    return conflito;
+}
+
+void TLinhaCampos::Imprime(textprint::TRDprint& rd, double chave) const {
+    std::optional<TConflito> conflito;
+    const std::vector<int> colunas = Colunas(&conflito);
+    if (conflito) RecusaCampo(chave, conflito->Campo, conflito->Texto);
+    for (size_t k = 0; k < campos_.size(); ++k) {
+        const TCampo& c = campos_[k];
+        if (c.Estilos.Vazio()) rd.Imp(linha_, colunas[k], c.Texto);
+        else rd.ImpF(linha_, colunas[k], c.Texto, c.Estilos);
+    }
+}
+
+void RecusaCampo(double chave, const std::string& campo, const std::string& texto) {
+    ui::MessageDlg("A nota de entrada " + NumeroSimples(chave) + " não pode ser impressa: " + campo + " (" + texto +
+                       ") não cabe no formulário sem cobrir outro campo.",
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    rtl::Abort();
+}
+
+std::string AteOCampo(const std::string& texto, int linha, int coluna, int linhaSeguinte, int colunaSeguinte) {
+    if (linha != linhaSeguinte || colunaSeguinte <= coluna) return texto;
+    return Inicio(texto, std::max(colunaSeguinte - coluna - 1, 0));
+}
+
 // ---- Blocks
 
-void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& i, const TColunasItem& c) {
+TLinhaCampos LinhaItem(int linha, db::TQuery& i, const TColunasItem& c) {
     const int* k = c.Colunas;
-    rd.Imp(linha, k[0], Texto(i, "CODIGO_MATERIAL"));
-    rd.Imp(linha, k[1], Inicio(Texto(i, "DESCRICAO"), 40));
-    rd.Imp(linha, k[2], Texto(i, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, k[3], SePositivo(Numero(i, "QUANTIDADE_UND"), MascaraQuantidade));
-    rd.Imp(linha, k[4], SePositivoDireita(Numero(i, "VALOR_UNITARIO")));
-    rd.Imp(linha, k[5], SePositivoDireita(Numero(i, "VALOR_TOTAL")));
-    rd.Imp(linha, k[6], SePositivo(Numero(i, "ALIQUOTA_ICMS"), MascaraAliquota));
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", k[0], Texto(i, "CODIGO_MATERIAL"));
+    l.Texto("DESCRICAO", k[1], Inicio(Texto(i, "DESCRICAO"), 40));
+    l.Texto("UNIDADE_ENTRADA", k[2], Texto(i, "UNIDADE_ENTRADA"));
+    l.Texto("QUANTIDADE_UND", k[3], SePositivo(Numero(i, "QUANTIDADE_UND"), MascaraQuantidade));
+    l.Direita("VALOR_UNITARIO", k[4], 10, SePositivo(Numero(i, "VALOR_UNITARIO"), MascaraValor));
+    l.Direita("VALOR_TOTAL", k[5], 10, SePositivo(Numero(i, "VALOR_TOTAL"), MascaraValor));
+    l.Texto("ALIQUOTA_ICMS", k[6], SePositivo(Numero(i, "ALIQUOTA_ICMS"), MascaraAliquota));
+    return l;
+}
+
+void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& i, const TColunasItem& c, double chave) {
+    LinhaItem(linha, i, c).Imprime(rd, chave);
 }
 
 void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std::string& observacoes,
-                           const TPaginacaoItens& p, const std::function<void()>& quebra) {
+                           const TPaginacaoItens& p, const std::function<void()>& quebra, double chave) {
     constexpr int Largura = 130;
     const std::string juntas = JuntaLinhas(observacoes);
     const int linhasObservacao = (rtl::Length(juntas) + Largura - 1) / Largura;
@@ -407,7 +511,7 @@ void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std
             naPagina = 2;
             linha = p.LinhaInicial + 2;
         }
-        ImprimeItem(rd, linha, itens, p.Colunas);
+        ImprimeItem(rd, linha, itens, p.Colunas, chave);
         transporte += Numero(itens, "VALOR_TOTAL");
         if (ultimo)
             for (const std::string& pedaco : PedacosObservacao(juntas, Largura, 0)) rd.Imp(++linha, p.ColunaObservacao, pedaco);
@@ -424,7 +528,8 @@ void ImprimeCabecalho(textprint::TRDprint& rd, db::TQuery& c, const TPosicaoCabe
                 {textprint::Expandido});
     imp(p.Natureza, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
     imp(p.CodigoNatureza, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    imp(p.Razao, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    imp(p.Razao, AteOCampo(Texto(c, "RAZAO_SOCIAL_FORNECEDOR"), p.Razao.Linha, p.Razao.Coluna, p.Documento.Linha,
+                           p.Documento.Coluna));
     imp(p.Documento, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
     imp(p.Emissao, Texto(c, "DATA_EMISSAO"));
     imp(p.Endereco, Texto(c, "ENDERECO_FORNECEDOR"));

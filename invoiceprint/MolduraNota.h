@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,54 @@ std::vector<std::string> LinhasGravadas(const std::string& texto);
 // `maximo`), each without accents.
 std::vector<std::string> ExtensoEmPedacos(double valor, int largura, int maximo);
 
+// ---- The fields of one print line
+
+// The texts of one line of a form, each under its field's name, placed
+// together so that a right-aligned amount longer than its box prints over
+// no cell another field of the line uses. A text, and an amount that fits
+// its box, stand where the form puts them. A longer amount stands there
+// too when it keeps one blank from every other field's printed cells;
+// otherwise it keeps its box's right edge and grows to the left over blank
+// cells; when it cannot do either, it is the line's conflict.
+class TLinhaCampos {
+public:
+    struct TConflito {
+        std::string Campo, Texto;
+    };
+
+    explicit TLinhaCampos(int linha) : linha_(linha) {}
+    void Texto(const std::string& campo, int coluna, const std::string& texto, textprint::TEstilos estilos = {});
+    // An empty text places nothing.
+    void Direita(const std::string& campo, int coluna, int largura, const std::string& texto,
+                 textprint::TEstilos estilos = {});
+    std::optional<TConflito> Conflito() const;
+    // Prints the fields; the line's conflict, when it has one, refuses the
+    // print of that invoice (RecusaCampo) and nothing is placed.
+    void Imprime(textprint::TRDprint& rd, double chave) const;
+
+private:
+    struct TCampo {
+        std::string Nome, Texto;
+        int Coluna, Largura;  // Largura 0: a text that stands where it is given
+        textprint::TEstilos Estilos;
+    };
+    // Each field's starting column once the amounts are placed.
+    std::vector<int> Colunas(std::optional<TConflito>* conflito) const;
+
+    int linha_;
+    std::vector<TCampo> campos_;
+};
+
+// Refuses the print of an invoice whose field cannot print whole without
+// covering another: the message names the invoice and the field, then the
+// silent abort (the run's guard abandons the report; nothing is numbered
+// or marked printed).
+[[noreturn]] void RecusaCampo(double chave, const std::string& campo, const std::string& texto);
+
+// A text that stops before the field that follows it on its line (one
+// blank kept); the whole text when that field stands on another line.
+std::string AteOCampo(const std::string& texto, int linha, int coluna, int linhaSeguinte, int colunaSeguinte);
+
 // ---- Blocks that several forms print at their own positions
 
 struct TCelula {
@@ -134,10 +183,12 @@ struct TCelula {
 // The common item line: material code, the first 40 characters of the
 // description, unit, then quantity ("00#.###"), unit value and total (right
 // 10) and ICMS rate ("#0.0") only when greater than zero; at these columns.
+// An amount that cannot print whole refuses the invoice's print.
 struct TColunasItem {
     int Colunas[7];
 };
-void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& itens, const TColunasItem& c);
+TLinhaCampos LinhaItem(int linha, db::TQuery& itens, const TColunasItem& c);
+void ImprimeItem(textprint::TRDprint& rd, int linha, db::TQuery& itens, const TColunasItem& c, double chave);
 
 // The item area of the multi-page forms with a count column QTD_ITENS:
 // items one a line after the start line, at most ItensPorPagina a page
@@ -155,7 +206,7 @@ struct TPaginacaoItens {
     int ColunaObservacao;
 };
 void ImprimeItensPaginados(textprint::TRDprint& rd, db::TQuery& itens, const std::string& observacoes,
-                           const TPaginacaoItens& p, const std::function<void()>& quebra);
+                           const TPaginacaoItens& p, const std::function<void()>& quebra, double chave);
 
 // The header and issuer block of a one-page form: the cell of each text,
 // {-1, -1} where the form has no box for it. "XX" in the entry box, the

@@ -23,7 +23,7 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(3, 126, "XX");
     rd.ImpF(9, 1, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40), {textprint::Comp17});
     rd.Imp(9, 61, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd.Imp(12, 1, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    rd.Imp(12, 1, AteOCampo(Texto(c, "RAZAO_SOCIAL_FORNECEDOR"), 12, 1, 12, 108));
     rd.Imp(12, 108, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
     rd.Imp(12, 142, Texto(c, "DATA_EMISSAO"));
     rd.Imp(14, 1, Texto(c, "ENDERECO_FORNECEDOR"));
@@ -89,7 +89,7 @@ ZEPRA_LAYOUT_NOTA(ImpressaoNotaEntradaLumbrenhal) {
         Asteriscos(ARDprint);
         ARDprint.NovaPagina();
         Cabecalho(ARDprint, c);
-    });
+    }, SequencialNotaEntrada);
     UltimaPagina(ARDprint, c);
     if (impressao.Conclui()) MarcaImpressa(Tag, SequencialNotaEntrada);
 }

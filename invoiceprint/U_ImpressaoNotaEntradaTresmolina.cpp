@@ -24,7 +24,7 @@ void Cabecalho(textprint::TRDprint& rd, db::TQuery& c) {
     rd.ImpF(4, 128, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")), {textprint::Expandido});
     rd.Imp(9, 1, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
     rd.Imp(9, 52, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd.Imp(12, 1, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    rd.Imp(12, 1, AteOCampo(Texto(c, "RAZAO_SOCIAL_FORNECEDOR"), 12, 1, 12, 96));
     rd.Imp(12, 96, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
     rd.Imp(12, 138, Texto(c, "DATA_EMISSAO"));
     rd.Imp(14, 1, Texto(c, "ENDERECO_FORNECEDOR"));
@@ -60,10 +60,10 @@ void TitulosPagar(textprint::TRDprint& rd, db::TQuery& t) {
 }
 
 // Items from line 22, then the observations; the lines they took.
-int Itens(textprint::TRDprint& rd, db::TQuery& i, const std::string& observacoes) {
+int Itens(textprint::TRDprint& rd, db::TQuery& i, const std::string& observacoes, double chave) {
     int linha = 21;
     for (i.First(); !i.Eof(); i.Next()) {
-        ImprimeItem(rd, ++linha, i, TColunasItem{{1, 9, 93, 97, 108, 127, 145}});
+        ImprimeItem(rd, ++linha, i, TColunasItem{{1, 9, 93, 97, 108, 127, 145}}, chave);
     }
     for (const std::string& pedaco : PedacosObservacao(observacoes, 80, 3)) rd.Imp(++linha, 9, pedaco);
     return linha - 21;
@@ -89,7 +89,7 @@ ZEPRA_LAYOUT_NOTA(ImpressaoNotaEntradaTresmolina) {
     Cabecalho(ARDprint, *cabecalho);
     TitulosPagar(ARDprint, *titulos);
     TConsultaDaNota itens(AOwner, SqlItens(Tag), SequencialNotaEntrada);
-    if (Itens(ARDprint, *itens, Texto(*cabecalho, "OBSERVACOES")) > LimiteLinhas) LimiteExcedido();
+    if (Itens(ARDprint, *itens, Texto(*cabecalho, "OBSERVACOES"), SequencialNotaEntrada) > LimiteLinhas) LimiteExcedido();
     ImprimeTotais(ARDprint, *cabecalho, Totais);
     ImprimeTransportadora(ARDprint, *cabecalho, Transportadora);
 

@@ -21,15 +21,17 @@ constexpr TCelula Nenhuma{-1, -1};
 const TPosicaoCabecalho Cabecalho{Nenhuma,  Nenhuma,   {14, 8},   {14, 52}, {17, 9},  {17, 115}, {17, 150}, {19, 9},
                                   Nenhuma,  {19, 128}, {19, 150}, {21, 9},  {21, 70}, {21, 98},  {21, 120}, Nenhuma};
 
-void Item(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 6, Texto(i, "CODIGO_MATERIAL"));
-    rd.Imp(linha, 18, Inicio(Texto(i, "DESCRICAO"), 40));
-    rd.Imp(linha, 91, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-    rd.Imp(linha, 99, Texto(i, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, 110, Formata(MascaraQuantidade, Numero(i, "QUANTIDADE_UND")));
-    rd.Imp(linha, 122, ValorDireita(Numero(i, "VALOR_UNITARIO")));
-    rd.Imp(linha, 148, ValorDireita(Numero(i, "VALOR_TOTAL")));
-    rd.Imp(linha, 159, Formata("##0.00", Numero(i, "ALIQUOTA_ICMS")));
+void Item(TRDprint& rd, int linha, db::TQuery& i, double chave) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 6, Texto(i, "CODIGO_MATERIAL"));
+    l.Texto("DESCRICAO", 18, Inicio(Texto(i, "DESCRICAO"), 40));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 91, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+    l.Texto("UNIDADE_ENTRADA", 99, Texto(i, "UNIDADE_ENTRADA"));
+    l.Texto("QUANTIDADE_UND", 110, Formata(MascaraQuantidade, Numero(i, "QUANTIDADE_UND")));
+    l.Direita("VALOR_UNITARIO", 122, 10, Formata(MascaraValor, Numero(i, "VALOR_UNITARIO")));
+    l.Direita("VALOR_TOTAL", 148, 10, Formata(MascaraValor, Numero(i, "VALOR_TOTAL")));
+    l.Texto("ALIQUOTA_ICMS", 159, Formata("##0.00", Numero(i, "ALIQUOTA_ICMS")));
+    l.Imprime(rd, chave);
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_belvixa) {
         SubstituiTexto(SqlItens(""), "I.VALOR_UNITARIO_ITEM VALOR_UNITARIO", "I.VALOR_UNITARIO VALOR_UNITARIO");
     TConsultaDaNota itens(AOwner, sqlItens, SequencialNotaEntrada);
     int linha = 28, contagem = 0;
-    for (itens->First(); !itens->Eof(); itens->Next(), ++contagem) Item(ARDprint, linha++, *itens);
+    for (itens->First(); !itens->Eof(); itens->Next(), ++contagem) Item(ARDprint, linha++, *itens, SequencialNotaEntrada);
     if (contagem > LimiteItens) LimiteExcedido();
 
     const std::string observacoes = Texto(c, "OBSERVACOES");

@@ -44,11 +44,12 @@ void ImprimeTitulos(TRDprint& rd, db::TQuery& t, const std::vector<TPosicaoTitul
 // Items from the line after `antes`, then the observation pieces at their
 // column; the item limit over both.
 void ImprimeItensComLimite(TRDprint& rd, db::TQuery& i, int antes, const TColunasItem& colunas,
-                           const std::string& observacoes, int largura, int colunaObservacao) {
+                           const std::string& observacoes, int largura, int colunaObservacao, int limite,
+                           double chave) {
     int linha = antes;
-    for (i.First(); !i.Eof(); i.Next()) ImprimeItem(rd, ++linha, i, colunas);
+    for (i.First(); !i.Eof(); i.Next()) ImprimeItem(rd, ++linha, i, colunas, chave);
     for (const std::string& pedaco : PedacosObservacao(observacoes, largura, 3)) rd.Imp(++linha, colunaObservacao, pedaco);
-    if (linha - antes > LimiteLinhas) LimiteExcedido();
+    if (linha - antes > limite) LimiteExcedido();
 }
 
 // ---- the plant forms
@@ -67,6 +68,8 @@ struct TFormaPlanta {
     int AntesDaListaInferior;
     int ListaInferior[5];
     bool TagNosTitulos;  // the payables query carries the tag too
+    // Lines of items and observations: as many as lie above the totals.
+    int LimiteLinhas;
 };
 
 const TFormaPlanta Pradovix{
@@ -81,7 +84,8 @@ const TFormaPlanta Pradovix{
     {66, 118},
     71,
     {9, 17, 101, 108, 122},
-    false};
+    false,
+    LimiteLinhas};
 
 const TFormaPlanta Ombrelsa{
     "/*PRG#7921*/",
@@ -97,7 +101,9 @@ const TFormaPlanta Ombrelsa{
     {64, 118},
     0,
     {},
-    true};
+    true,
+    // Items from line 21 and the totals on line 39: 18 lines.
+    18};
 
 void ImprimePlanta(ui::TComponent* AOwner, TRDprint& rd, double chave, const TFormaPlanta& f) {
     TConsultaDaNota cabecalho(AOwner, SqlCabecalho(Cabecalho(f.Tag)), chave);
@@ -108,7 +114,8 @@ void ImprimePlanta(ui::TComponent* AOwner, TRDprint& rd, double chave, const TFo
     ImprimeCabecalho(rd, c, f.Cabecalho);
     ImprimeTitulos(rd, *titulos, f.Titulos);
     TConsultaDaNota itens(AOwner, SqlItens(f.Tag), chave);
-    ImprimeItensComLimite(rd, *itens, f.AntesDosItens, f.Itens, Texto(c, "OBSERVACOES"), 122, 16);
+    ImprimeItensComLimite(rd, *itens, f.AntesDosItens, f.Itens, Texto(c, "OBSERVACOES"), 122, 16, f.LimiteLinhas,
+                          chave);
     ImprimeTotais(rd, c, f.Totais);
     ImprimeTransportadora(rd, c, f.Transportadora);
     rd.ImpF(f.NumeroInferior.Linha, f.NumeroInferior.Coluna, Formata(MascaraNumeroNota, Numero(c, "NOTA_ENTRADA")),
@@ -117,12 +124,13 @@ void ImprimePlanta(ui::TComponent* AOwner, TRDprint& rd, double chave, const TFo
         int linha = f.AntesDaListaInferior;
         const int* k = f.ListaInferior;
         for (itens->First(); !itens->Eof(); itens->Next()) {
-            ++linha;
-            rd.Imp(linha, k[0], Texto(*itens, "CODIGO_MATERIAL"));
-            rd.Imp(linha, k[1], Inicio(Texto(*itens, "DESCRICAO"), 40));
-            rd.Imp(linha, k[2], SePositivo(Numero(*itens, "QUANTIDADE_UND"), MascaraQuantidade));
-            rd.Imp(linha, k[3], SePositivoDireita(Numero(*itens, "VALOR_UNITARIO")));
-            rd.Imp(linha, k[4], SePositivoDireita(Numero(*itens, "VALOR_TOTAL")));
+            TLinhaCampos l(++linha);
+            l.Texto("CODIGO_MATERIAL", k[0], Texto(*itens, "CODIGO_MATERIAL"));
+            l.Texto("DESCRICAO", k[1], Inicio(Texto(*itens, "DESCRICAO"), 40));
+            l.Texto("QUANTIDADE_UND", k[2], SePositivo(Numero(*itens, "QUANTIDADE_UND"), MascaraQuantidade));
+            l.Direita("VALOR_UNITARIO", k[3], 10, SePositivo(Numero(*itens, "VALOR_UNITARIO"), MascaraValor));
+            l.Direita("VALOR_TOTAL", k[4], 10, SePositivo(Numero(*itens, "VALOR_TOTAL"), MascaraValor));
+            l.Imprime(rd, chave);
         }
     }
     rd.NovaPagina();
@@ -153,7 +161,8 @@ void ImprimeCorvaneth(ui::TComponent* AOwner, TRDprint& rd, double chave) {
     }
     ImprimeTitulos(rd, *titulos, {{linha, 101, 123, 145}, {linha + 1, 101, 123, 145}, {linha + 2, 101, 123, 145}});
     TConsultaDaNota itens(AOwner, SqlItens(TagCorvaneth), chave);
-    ImprimeItensComLimite(rd, *itens, 32, TColunasItem{{1, 11, 84, 97, 113, 135, 149}}, Texto(c, "OBSERVACOES"), 80, 11);
+    ImprimeItensComLimite(rd, *itens, 32, TColunasItem{{1, 11, 84, 97, 113, 135, 149}}, Texto(c, "OBSERVACOES"), 80, 11,
+                          LimiteLinhas, chave);
     ImprimeTotais(rd, c, TPosicaoTotais{56, 59, {19, 50, 85, 115, 145}});
     ImprimeTransportadora(rd, c, EmTresLinhas({63, 65, 68}, {{2, 95, 100, 126}, {2, 90, 120, 126}, {11, 20, 120, 146}}));
     rd.NovaPagina();

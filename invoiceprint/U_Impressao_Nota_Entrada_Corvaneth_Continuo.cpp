@@ -80,7 +80,9 @@ void ImprimeCabecalho(TRDprint& rd, db::TQuery& c, const TFormaContinua& f) {
     if (f.Natureza20cpi) rd.ImpF(f.Natureza.Linha, f.Natureza.Coluna, natureza, {textprint::Comp20});
     else rd.Imp(f.Natureza.Linha, f.Natureza.Coluna, natureza);
     rd.Imp(f.CodigoNatureza.Linha, f.CodigoNatureza.Coluna, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd.Imp(f.Razao.Linha, f.Razao.Coluna, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    rd.Imp(f.Razao.Linha, f.Razao.Coluna,
+           AteOCampo(Texto(c, "RAZAO_SOCIAL_FORNECEDOR"), f.Razao.Linha, f.Razao.Coluna, f.Documento.Linha,
+                     f.Documento.Coluna));
     rd.Imp(f.Documento.Linha, f.Documento.Coluna, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
     rd.Imp(f.Emissao.Linha, f.Emissao.Coluna, Texto(c, "DATA_EMISSAO"));
     const char* endereco[] = {"ENDERECO_FORNECEDOR", "CEP_FORNECEDOR", "DATA_ENTRADA"};
@@ -131,7 +133,7 @@ void ImprimeContinuo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
                               PreencheRodapeAsteriscos(rd, f);
                               rd.NovaPagina();
                               ImprimeCabecalho(rd, c, f);
-                          });
+                          }, chave);
     ImprimeTotais(rd, c, f.Totais);
     ImprimeTransportadora(rd, c, f.Transportadora);
     if (f.NumeroFinal.Linha > 0)

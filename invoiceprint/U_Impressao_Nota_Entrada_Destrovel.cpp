@@ -63,7 +63,7 @@ void ImprimeDestrovel(ui::TComponent* AOwner, TRDprint& rd, double chave, const 
     int linha = f.AntesDosItens, usadas = 0;
     for (itens->First(); !itens->Eof(); itens->Next()) {
         ++usadas;
-        ImprimeItem(rd, ++linha, *itens, f.Itens);
+        ImprimeItem(rd, ++linha, *itens, f.Itens, chave);
     }
     linha += 2;  // one blank line after the items
     for (const std::string& pedaco : PedacosObservacao(Texto(c, "OBSERVACOES"), 133, 3)) {

@@ -25,8 +25,9 @@ std::string SqlItensFenwoldix(bool servicos) {
 
 std::string Esquerda(const std::string& texto, int largura) { return AlinhaDireita(texto, largura); }
 
-std::string SePositivoEsquerda(double valor, const std::string& mascara, int largura) {
-    return valor > 0 ? Esquerda(Formata(mascara, valor), largura) : std::string();
+// An amount right-justified in its box, kept off the other fields of its line.
+void Valor(TLinhaCampos& l, const char* campo, int coluna, double valor, const std::string& mascara, int largura) {
+    l.Direita(campo, coluna, largura, SePositivo(valor, mascara));
 }
 
 void Cabecalho(TRDprint& rd, db::TQuery& c) {
@@ -34,7 +35,7 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(4, 74, "XX");
     rd.Imp(11, 1, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 40));
     rd.Imp(11, 33, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd.Imp(14, 2, Texto(c, "RAZAO_SOCIAL_FORNECEDOR"));
+    rd.Imp(14, 2, AteOCampo(Texto(c, "RAZAO_SOCIAL_FORNECEDOR"), 14, 2, 14, 63));
     rd.Imp(14, 63, MascaraDocumento(Texto(c, "CGC_FORNECEDOR")));
     rd.Imp(14, 86, Texto(c, "DATA_EMISSAO"));
     rd.Imp(16, 2, Texto(c, "ENDERECO_FORNECEDOR"));
@@ -47,22 +48,26 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(18, 63, Texto(c, "IE_FORNECEDOR"));
 }
 
-void Mercadoria(TRDprint& rd, int linha, db::TQuery& m) {
-    rd.Imp(linha, 1, Esquerda(Texto(m, "CODIGO_MATERIAL"), 5));
-    rd.Imp(linha, 11, Inicio(Texto(m, "DESCRICAO"), 28));
-    rd.Imp(linha, 57, Texto(m, "CODIGO_SITUACAO_TRIBUTARIA"));
-    rd.Imp(linha, 62, Texto(m, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, 65, SePositivoEsquerda(Numero(m, "QUANTIDADE_UND"), "#,##0.00", 7));
-    rd.Imp(linha, 74, SePositivoEsquerda(Numero(m, "VALOR_UNITARIO"), MascaraValor, 7));
-    rd.Imp(linha, 84, SePositivoEsquerda(Numero(m, "VALOR_TOTAL"), MascaraValor, 10));
-    rd.Imp(linha, 95, SePositivo(Numero(m, "ALIQUOTA_ICMS"), "#0"));
+void Mercadoria(TRDprint& rd, int linha, db::TQuery& m, double chave) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 1, Esquerda(Texto(m, "CODIGO_MATERIAL"), 5));
+    l.Texto("DESCRICAO", 11, Inicio(Texto(m, "DESCRICAO"), 28));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 57, Texto(m, "CODIGO_SITUACAO_TRIBUTARIA"));
+    l.Texto("UNIDADE_ENTRADA", 62, Texto(m, "UNIDADE_ENTRADA"));
+    Valor(l, "QUANTIDADE_UND", 65, Numero(m, "QUANTIDADE_UND"), "#,##0.00", 7);
+    Valor(l, "VALOR_UNITARIO", 74, Numero(m, "VALOR_UNITARIO"), MascaraValor, 7);
+    Valor(l, "VALOR_TOTAL", 84, Numero(m, "VALOR_TOTAL"), MascaraValor, 10);
+    l.Texto("ALIQUOTA_ICMS", 95, SePositivo(Numero(m, "ALIQUOTA_ICMS"), "#0"));
+    l.Imprime(rd, chave);
 }
 
-void Servico(TRDprint& rd, int linha, db::TQuery& s) {
-    rd.Imp(linha, 5, Inicio(Texto(s, "DESCRICAO"), 28));
-    rd.Imp(linha, 50, SePositivoEsquerda(Numero(s, "QUANTIDADE_UND"), "#,##0.00", 7));
-    rd.Imp(linha, 65, SePositivoEsquerda(Numero(s, "VALOR_UNITARIO"), MascaraValor, 7));
-    rd.Imp(linha, 74, SePositivoEsquerda(Numero(s, "VALOR_TOTAL"), MascaraValor, 10));
+void Servico(TRDprint& rd, int linha, db::TQuery& s, double chave) {
+    TLinhaCampos l(linha);
+    l.Texto("DESCRICAO", 5, Inicio(Texto(s, "DESCRICAO"), 28));
+    Valor(l, "QUANTIDADE_UND", 50, Numero(s, "QUANTIDADE_UND"), "#,##0.00", 7);
+    Valor(l, "VALOR_UNITARIO", 65, Numero(s, "VALOR_UNITARIO"), MascaraValor, 7);
+    Valor(l, "VALOR_TOTAL", 74, Numero(s, "VALOR_TOTAL"), MascaraValor, 10);
+    l.Imprime(rd, chave);
 }
 
 void Asteriscos(TRDprint& rd) {
@@ -139,6 +144,17 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {
     TConsultaDaNota servicos(AOwner, SqlItensFenwoldix(true), SequencialNotaEntrada);
     const bool temServicos = !servicos->IsEmpty();
     int restamM = mercadorias->RecordCount(), restamS = servicos->RecordCount();
+    // The boxes of the last page voided, the number at the foot, the next page's header.
+    auto quebra = [&] {
+        if (temServicos) {
+            ARDprint.Imp(53, 86, "******");
+            ARDprint.Imp(48, 86, "******");
+        }
+        Asteriscos(ARDprint);
+        ARDprint.Imp(84, 87, NumeroSimples(Numero(c, "NOTA_ENTRADA")));
+        ARDprint.NovaPagina();
+        Cabecalho(ARDprint, c);
+    };
     mercadorias->First();
     servicos->First();
     int linhaM = LinhaMercadorias, linhaS = LinhaServicos, naPaginaM = 0, naPaginaS = 0;
@@ -149,7 +165,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {
         // The last goods row waits for the page where the remaining services fit.
         const bool retida = restamM == 1 && restamS > 12;
         if (restamM > 0 && !retida) {
-            Mercadoria(ARDprint, linhaM++, *mercadorias);
+            Mercadoria(ARDprint, linhaM++, *mercadorias, SequencialNotaEntrada);
             totalM += Numero(*mercadorias, "VALOR_TOTAL");
             mercadorias->Next();
             ++naPaginaM;
@@ -159,7 +175,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {
         // always goes on.
         if (restamM == 0 || naPaginaM >= 10 || retida) {
             while (restamS > 0 && naPaginaS < 13 && !(restamS == 1 && restamM > 0)) {
-                Servico(ARDprint, linhaS++, *servicos);
+                Servico(ARDprint, linhaS++, *servicos, SequencialNotaEntrada);
                 totalS += Numero(*servicos, "VALOR_TOTAL");
                 servicos->Next();
                 ++naPaginaS;
@@ -171,14 +187,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {
 
         if (totalM > 0) ARDprint.Imp(linhaM, 28, "A TRANSPORTAR....    " + Formata(MascaraTransporte, totalM));
         if (totalS > 0) ARDprint.Imp(linhaS, 28, "A TRANSPORTAR....    " + Formata(MascaraTransporte, totalS));
-        if (temServicos) {
-            ARDprint.Imp(53, 86, "******");
-            ARDprint.Imp(48, 86, "******");
-        }
-        Asteriscos(ARDprint);
-        ARDprint.Imp(84, 87, NumeroSimples(Numero(c, "NOTA_ENTRADA")));
-        ARDprint.NovaPagina();
-        Cabecalho(ARDprint, c);
+        quebra();
         // Each area starts again: with its carry line when its total is not
         // zero, empty otherwise.
         linhaM = LinhaMercadorias;
@@ -196,8 +205,16 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_fenwoldix) {
         }
     }
 
+    // The observations in the goods area below the last goods row; lines
+    // that would reach the services area go on to a following page.
     int linha = LinhaMercadorias + naPaginaM;
-    for (const std::string& observacao : LinhasGravadas(Texto(c, "OBSERVACOES"))) ARDprint.Imp(linha++, 2, observacao);
+    for (const std::string& observacao : LinhasGravadas(Texto(c, "OBSERVACOES"))) {
+        if (linha >= LinhaServicos) {
+            quebra();
+            linha = LinhaMercadorias;
+        }
+        ARDprint.Imp(linha++, 2, observacao);
+    }
     UltimaPagina(ARDprint, c, temServicos);
     // Marked only when printed from the preview.
     if (impressao.Conclui(false)) MarcaImpressa(Tag, SequencialNotaEntrada);

@@ -166,7 +166,7 @@ void CabecalhoKestravoni(TRDprint& rd, const TNota& n, bool continuacao) {
     rd.Imp(3, 130, n.NumeroImpresso);
     rd.Imp(8, 24, Inicio(Texto(c, "DESCRICAO_NATUREZA_OPERACAO"), 25));
     rd.Imp(8, 50, Texto(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd.Imp(11, 24, Texto(c, "CODIGO_CLIENTE") + "- " + Texto(c, "RAZAO_SOCIAL_CLIENTE"));
+    rd.Imp(11, 24, AteOCampo(Texto(c, "CODIGO_CLIENTE") + "- " + Texto(c, "RAZAO_SOCIAL_CLIENTE"), 11, 24, 11, 101));
     const std::string cnpj = n.ComPropriedade ? Texto(c, "CNPJ_PROPRIEDADE") : std::string();
     rd.Imp(11, 101, !cnpj.empty() ? cnpj : Texto(c, "CGC_CLIENTE"));
     rd.Imp(11, 126, TextoDataHora(c, "DATA_EMISSAO"));
@@ -185,28 +185,36 @@ void CabecalhoKestravoni(TRDprint& rd, const TNota& n, bool continuacao) {
     rd.Imp(15, 126, rtl::Copy(entrada, 11, 20));
 }
 
-void ItemKestravoni(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 24, Direita("######", Numero(i, "CODIGO_MATERIAL"), 7));
-    rd.Imp(linha, 33, Inicio(Texto(i, "NOME"), 34));
-    rd.Imp(linha, 89, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-    rd.Imp(linha, 93, Texto(i, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, 95, Direita("##0.000#", Numero(i, "QUANTIDADE_UND"), 10));
-    rd.Imp(linha, 107, Direita(MascaraValor, Numero(i, "VALOR_UNITARIO"), 10));
-    rd.Imp(linha, 122, Direita(MascaraValor, Numero(i, "VALOR_TOTAL"), 11));
-    rd.Imp(linha, 133, Taxa(Numero(i, "ALIQUOTA_ICMS"), 5));
+TLinhaCampos ItemKestravoni(int linha, db::TQuery& i) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 24, Direita("######", Numero(i, "CODIGO_MATERIAL"), 7));
+    l.Texto("NOME", 33, Inicio(Texto(i, "NOME"), 34));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 89, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+    l.Texto("UNIDADE_ENTRADA", 93, Texto(i, "UNIDADE_ENTRADA"));
+    l.Direita("QUANTIDADE_UND", 95, 10, Formata("##0.000#", Numero(i, "QUANTIDADE_UND")));
+    l.Direita("VALOR_UNITARIO", 107, 10, Formata(MascaraValor, Numero(i, "VALOR_UNITARIO")));
+    l.Direita("VALOR_TOTAL", 122, 11, Formata(MascaraValor, Numero(i, "VALOR_TOTAL")));
+    l.Texto("ALIQUOTA_ICMS", 133, Taxa(Numero(i, "ALIQUOTA_ICMS"), 5));
+    return l;
 }
 
-void ItemKestravoniNovo(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 24, Direita("######", Numero(i, "CODIGO_MATERIAL"), 7));
-    rd.Imp(linha, 33, Inicio(Texto(i, "NOME"), 34));
-    rd.Imp(linha, 80, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-    rd.Imp(linha, 88, Texto(i, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, 89, Direita("##0.000#", Numero(i, "QUANTIDADE_UND"), 10));
-    rd.Imp(linha, 96, Direita(MascaraValor, Numero(i, "VALOR_UNITARIO"), 10));
-    rd.Imp(linha, 111, Direita(MascaraValor, Numero(i, "VALOR_TOTAL"), 11));
-    rd.Imp(linha, 123, Taxa(Numero(i, "ALIQUOTA_ICMS"), 3));
-    rd.Imp(linha, 127, Taxa(Numero(i, "ALIQUOTA_IPI"), 3));
-    rd.Imp(linha, 129, Direita("###,##0.00", Numero(i, "VALOR_IPI"), 9));
+// Several fields share columns (the unit at 88 and the quantity's box from
+// 89, the quantity's and the unit value's boxes in 96 to 98, the IPI rate
+// and the IPI value's box at 129): the right-justified ones begin with
+// blanks, and only printed characters count as a field's cells.
+TLinhaCampos ItemKestravoniNovo(int linha, db::TQuery& i) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 24, Direita("######", Numero(i, "CODIGO_MATERIAL"), 7));
+    l.Texto("NOME", 33, Inicio(Texto(i, "NOME"), 34));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 80, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+    l.Texto("UNIDADE_ENTRADA", 88, Texto(i, "UNIDADE_ENTRADA"));
+    l.Direita("QUANTIDADE_UND", 89, 10, Formata("##0.000#", Numero(i, "QUANTIDADE_UND")));
+    l.Direita("VALOR_UNITARIO", 96, 10, Formata(MascaraValor, Numero(i, "VALOR_UNITARIO")));
+    l.Direita("VALOR_TOTAL", 111, 11, Formata(MascaraValor, Numero(i, "VALOR_TOTAL")));
+    l.Texto("ALIQUOTA_ICMS", 123, Taxa(Numero(i, "ALIQUOTA_ICMS"), 3));
+    l.Texto("ALIQUOTA_IPI", 127, Taxa(Numero(i, "ALIQUOTA_IPI"), 3));
+    l.Direita("VALOR_IPI", 129, 9, Formata("###,##0.00", Numero(i, "VALOR_IPI")));
+    return l;
 }
 
 // The last page's blocks; `ultimaLinha` is the line of the page's last item
@@ -259,7 +267,7 @@ void OutrasPaginas(TRDprint& rd, const TNota& n) {
     rd.Imp(64, 124, n.NumeroImpresso);
 }
 
-using TLinhaItem = void (*)(TRDprint&, int, db::TQuery&);
+using TLinhaItem = TLinhaCampos (*)(int, db::TQuery&);
 
 void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool ipi, TLinhaItem linhaItem) {
     textprint::THostInvoiceForm& host = FormularioNota(AOwner);
@@ -288,14 +296,18 @@ void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool 
     if (cabecalho->IsEmpty()) return;
     db::TQuery& c = *cabecalho;
 
+    // An item that cannot print whole refuses the print before the invoice is numbered.
+    TConsultaDaNota itens(AOwner, SqlItensKestravoni(ipi), Numero(c, "SEQUENCIAL_NOTA_ENTRADA"),
+                          "sequencial_nota_entrada");
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (const auto conflito = linhaItem(1, *itens).Conflito()) RecusaCampo(chave, conflito->Campo, conflito->Texto);
+
     double numero = Numero(c, "NOTA_ENTRADA");
     if (Texto(c, "USO_INTERNO").empty())
         numero = NumeraNota(host, Tag, chave, Numero(c, "CODIGO_EMPRESA"),
                             comPropriedade ? Numero(*propriedade, "id_propriedade_rural") : 0);
     const TNota nota{c, comPropriedade, NumeroSimples(numero)};
 
-    TConsultaDaNota itens(AOwner, SqlItensKestravoni(ipi), Numero(c, "SEQUENCIAL_NOTA_ENTRADA"),
-                          "sequencial_nota_entrada");
     const int total = itens->RecordCount();
     const int paginas = (total + 19) / 20;
     const int linhasObservacao = static_cast<int>(PedacosKestravoni(Texto(c, "observacoes_corpo")).size());
@@ -333,7 +345,7 @@ void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool 
             deTransporte();
         }
         ++naPagina;
-        linhaItem(rd, linha, *itens);
+        linhaItem(linha, *itens).Imprime(rd, chave);
         transporte += Numero(*itens, "VALOR_TOTAL");
         if (naPagina < (transporteImpresso ? 18 : 19)) continue;
         if (paginas <= 1) continue;

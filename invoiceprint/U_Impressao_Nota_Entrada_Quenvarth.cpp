@@ -19,16 +19,18 @@ constexpr TCelula Nenhuma{-1, -1};
 const TPosicaoCabecalho Cabecalho{{7, 116}, {5, 116}, {12, 6}, {12, 1},   {15, 1},  {15, 96},  {15, 136}, {17, 1},
                                   Nenhuma,  {17, 112}, {17, 136}, {19, 1}, {19, 63}, {19, 89}, {19, 96},  Nenhuma};
 
-void Item(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 1, Texto(i, "CODIGO_MATERIAL"));
-    rd.Imp(linha, 11, Inicio(Texto(i, "DESCRICAO"), 40));
-    rd.Imp(linha, 65, Texto(i, "CODIGO_CLASSIFICACAO"));
-    rd.Imp(linha, 70, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-    rd.Imp(linha, 77, Texto(i, "UNIDADE_ENTRADA"));
-    rd.Imp(linha, 87, SePositivo(Numero(i, "QUANTIDADE_UND"), MascaraQuantidade));
-    rd.Imp(linha, 97, SePositivoDireita(Numero(i, "VALOR_UNITARIO")));
-    rd.Imp(linha, 119, SePositivoDireita(Numero(i, "VALOR_TOTAL")));
-    rd.Imp(linha, 131, SePositivo(Numero(i, "ALIQUOTA_ICMS"), MascaraAliquota));
+void Item(TRDprint& rd, int linha, db::TQuery& i, double chave) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 1, Texto(i, "CODIGO_MATERIAL"));
+    l.Texto("DESCRICAO", 11, Inicio(Texto(i, "DESCRICAO"), 40));
+    l.Texto("CODIGO_CLASSIFICACAO", 65, Texto(i, "CODIGO_CLASSIFICACAO"));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 70, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+    l.Texto("UNIDADE_ENTRADA", 77, Texto(i, "UNIDADE_ENTRADA"));
+    l.Texto("QUANTIDADE_UND", 87, SePositivo(Numero(i, "QUANTIDADE_UND"), MascaraQuantidade));
+    l.Direita("VALOR_UNITARIO", 97, 10, SePositivo(Numero(i, "VALOR_UNITARIO"), MascaraValor));
+    l.Direita("VALOR_TOTAL", 119, 10, SePositivo(Numero(i, "VALOR_TOTAL"), MascaraValor));
+    l.Texto("ALIQUOTA_ICMS", 131, SePositivo(Numero(i, "ALIQUOTA_ICMS"), MascaraAliquota));
+    l.Imprime(rd, chave);
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quenvarth) {
     TConsultaDaNota itens(AOwner, SqlItens(Tag, ",\n       C.CODIGO_CLASSIFICACAO"), SequencialNotaEntrada);
     linha = 29;
     int usadas = 0;
-    for (itens->First(); !itens->Eof(); itens->Next(), ++usadas) Item(ARDprint, ++linha, *itens);
+    for (itens->First(); !itens->Eof(); itens->Next(), ++usadas) Item(ARDprint, ++linha, *itens, SequencialNotaEntrada);
     for (const std::string& pedaco : PedacosObservacao(Texto(c, "OBSERVACOES"), 80, 3)) {
         ARDprint.Imp(++linha, 11, pedaco);
         ++usadas;

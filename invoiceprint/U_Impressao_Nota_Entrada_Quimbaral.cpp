@@ -3,7 +3,8 @@
 // company's next number on its first print (committed before anything
 // prints; the number itself is not printed); the customer and carrier by
 // the host form's row; 14 items on the first page, 13 once a carried-over
-// line has printed; no printed mark after the print.
+// line has printed; observations that would reach the totals carried to a
+// following page; no printed mark after the print.
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "common/U_RotinasTexto.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Its statements carry no program tag.
 const std::string Tag;
+// The first line of the totals block.
+constexpr int LinhaTotais = 42;
 
 std::string SqlItensQuimbaral() {
     return "SELECT I.QUANTIDADE_UND,\n I.UNIDADE_ENTRADA,\n I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,\n I.VALOR_TOTAL,\n"
@@ -37,7 +40,7 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(2, 75, "XX");
     rd.Imp(7, 1, Inicio(Texto(c, "descricao_natureza_operacao"), 25));
     rd.Imp(7, 33, Texto(c, "codigo_natureza_operacao"));
-    rd.Imp(10, 2, Texto(c, "razao_social_cliente"));
+    rd.Imp(10, 2, AteOCampo(Texto(c, "razao_social_cliente"), 10, 2, 10, 63));
     rd.Imp(10, 63, Texto(c, "cgc_cliente"));
     rd.Imp(10, 86, TextoDataHora(c, "data_emissao"));
     rd.Imp(12, 2, Texto(c, "endereco_cliente"));
@@ -50,16 +53,18 @@ void Cabecalho(TRDprint& rd, db::TQuery& c) {
     rd.Imp(14, 63, Texto(c, "inscricao_estadual_cliente"));
 }
 
-void Item(TRDprint& rd, int linha, db::TQuery& i) {
-    rd.Imp(linha, 1, AlinhaDireita(Texto(i, "codigo_material"), 5));
-    rd.Imp(linha, 7, Inicio(Texto(i, "nome"), 35));
-    rd.Imp(linha, 48, Texto(i, "codigo_situacao_tributaria"));
-    rd.Imp(linha, 52, Texto(i, "unidade_entrada"));
-    rd.Imp(linha, 55, Direita(MascaraQuantidade, Numero(i, "quantidade_und"), 6));
-    rd.Imp(linha, 65, Direita(",##0.0000", Numero(i, "valor_unitario"), 10));
-    rd.Imp(linha, 79, Direita(",##0.00", Numero(i, "valor_total"), 11));
+TLinhaCampos Item(int linha, db::TQuery& i) {
+    TLinhaCampos l(linha);
+    l.Texto("CODIGO_MATERIAL", 1, AlinhaDireita(Texto(i, "codigo_material"), 5));
+    l.Texto("NOME", 7, Inicio(Texto(i, "nome"), 35));
+    l.Texto("CODIGO_SITUACAO_TRIBUTARIA", 48, Texto(i, "codigo_situacao_tributaria"));
+    l.Texto("UNIDADE_ENTRADA", 52, Texto(i, "unidade_entrada"));
+    l.Direita("QUANTIDADE_UND", 55, 6, Formata(MascaraQuantidade, Numero(i, "quantidade_und")));
+    l.Direita("VALOR_UNITARIO", 65, 10, Formata(",##0.0000", Numero(i, "valor_unitario")));
+    l.Direita("VALOR_TOTAL", 79, 11, Formata(",##0.00", Numero(i, "valor_total")));
     const double aliquota = Numero(i, "aliquota_icms");
-    rd.Imp(linha, 91, AlinhaDireita(aliquota != 0 ? Formata("0%", aliquota) : Formata("#0%", 0), 6));
+    l.Direita("ALIQUOTA_ICMS", 91, 6, aliquota != 0 ? Formata("0%", aliquota) : Formata("#0%", 0));
+    return l;
 }
 
 void Asteriscos(TRDprint& rd) {
@@ -123,15 +128,19 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
         return;
     }
     db::TQuery& c = *cabecalho;
-    if (Texto(c, "USO_INTERNO").empty())
-        NumeraNota(host, Tag, SequencialNotaEntrada, Numero(c, "CODIGO_EMPRESA"), 0);
-
     ui::TOwned<db::TQuery> itens(ui::Create<db::TQuery>(AOwner));
     itens->SetDatabaseName("Data_Base");
     itens->SQL().SetText(SqlItensQuimbaral());
     itens->ParamByName("sequencial_nota_entrada")->SetAsFloat(Numero(c, "SEQUENCIAL_NOTA_ENTRADA"));
     itens->ParamByName("UF")->SetAsString(Texto(c, "uf_cliente"));
     itens->Open();
+    // An item that cannot print whole refuses the print before the invoice is numbered.
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (const auto conflito = Item(1, *itens).Conflito())
+            RecusaCampo(SequencialNotaEntrada, conflito->Campo, conflito->Texto);
+    if (Texto(c, "USO_INTERNO").empty())
+        NumeraNota(host, Tag, SequencialNotaEntrada, Numero(c, "CODIGO_EMPRESA"), 0);
+
     const int total = itens->RecordCount();
     const int paginas = (total + 13) / 14;
     Cabecalho(ARDprint, c);
@@ -147,7 +156,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
             ++linha;
         }
         ++naPagina;
-        Item(ARDprint, linha, *itens);
+        Item(linha, *itens).Imprime(ARDprint, SequencialNotaEntrada);
         transporte += Numero(*itens, "valor_total");
         if (naPagina >= 14 - (transporteImpresso ? 1 : 0) && paginas > 1) {
             transportePendente = true;
@@ -162,10 +171,19 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
     }
     // The observations at line 27 + P, or below the last item when the
     // items reach that far.
+    // Lines that would reach the totals go on to a following page (the
+    // boxes voided, the header again), from the first item line.
     int linhaObservacao = 27 + paginas;
     if (naPagina > 0 && linha + 1 > linhaObservacao) linhaObservacao = linha + 1;
-    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo")))
+    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo"))) {
+        if (linhaObservacao >= LinhaTotais) {
+            Asteriscos(ARDprint);
+            ARDprint.NovaPagina();
+            Cabecalho(ARDprint, c);
+            linhaObservacao = 22;
+        }
         ARDprint.Imp(linhaObservacao++, 20, observacao);
+    }
     Totais(ARDprint, c);
     impressao.Conclui(false);
 }

@@ -83,7 +83,7 @@ ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_sarnovel) {
     TConsultaDaNota itens(AOwner, SqlItens(Tag), SequencialNotaEntrada);
     int linha = 19, contagem = 0;
     for (itens->First(); !itens->Eof(); itens->Next(), ++contagem)
-        ImprimeItem(ARDprint, linha++, *itens, TColunasItem{{2, 12, 81, 87, 100, 120, 136}});
+        ImprimeItem(ARDprint, linha++, *itens, TColunasItem{{2, 12, 81, 87, 100, 120, 136}}, SequencialNotaEntrada);
     if (contagem > LimiteItens) LimiteExcedido();
 
     const std::vector<std::string> pedacos = PedacosObservacao(Texto(c, "OBSERVACOES"), 80, 3);

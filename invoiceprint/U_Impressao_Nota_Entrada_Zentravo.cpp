@@ -1,7 +1,8 @@
 // The Zentravo and Turvanox forms, one design on two geometries: the
 // customer and, for an invoice without carrier, the carrier taken from the
 // host form's invoice row; shown in the printer's preview; up to 11 / 20
-// items; the stored observation lines whole after the items.
+// items; the stored observation lines whole after the items, as many as
+// end above the totals.
 #include "invoiceprint/ImpressaoNotaEntrada.h"
 #include "invoiceprint/MolduraNota.h"
 #include "platform/db/DBTables.h"
@@ -118,29 +119,28 @@ void ImprimeZentravo(ui::TComponent* AOwner, TRDprint& rd, double chave, const T
     TConsultaDaNota itens(AOwner, SqlItensZentravo(), chave);
     int linha = f.PrimeiraLinhaItens, contagem = 0;
     const int* k = f.ColunasItens;
-    auto item = [&](int coluna, const std::string& texto) {
-        if (f.EstiloItens.Vazio()) rd.Imp(linha, coluna, texto);
-        else rd.ImpF(linha, coluna, texto, f.EstiloItens);
-    };
+    const TEstilos e = f.EstiloItens;
     for (itens->First(); !itens->Eof(); itens->Next(), ++linha, ++contagem) {
         db::TQuery& i = *itens;
-        item(k[0], PreencheEsquerda(Texto(i, "CODIGO_MATERIAL"), 5));
-        item(k[1], Inicio(Texto(i, "DESCRICAO"), f.CorteDescricao));
-        item(k[2], Inicio(Texto(i, "CODIGO_CLASSIFICACAO"), f.CorteClasse));
-        item(k[3], Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-        item(k[4], Texto(i, "UNIDADE_ENTRADA"));
-        const double quantidade = Numero(i, "QUANTIDADE_UND"), unitario = Numero(i, "VALOR_UNITARIO"),
-                     total = Numero(i, "VALOR_TOTAL"), aliquota = Numero(i, "ALIQUOTA_ICMS");
-        if (quantidade > 0) item(k[5], PreencheEsquerda(Formata("#,##0.00", quantidade), 10));
-        if (unitario > 0) item(k[6], PreencheEsquerda(Formata(MascaraValor, unitario), 7));
-        if (total > 0) item(k[7], PreencheEsquerda(Formata(MascaraValor, total), 10));
-        if (aliquota > 0) item(k[8], Formata("#0", aliquota));
+        TLinhaCampos l(linha);
+        l.Texto("CODIGO_MATERIAL", k[0], PreencheEsquerda(Texto(i, "CODIGO_MATERIAL"), 5), e);
+        l.Texto("DESCRICAO", k[1], Inicio(Texto(i, "DESCRICAO"), f.CorteDescricao), e);
+        l.Texto("CODIGO_CLASSIFICACAO", k[2], Inicio(Texto(i, "CODIGO_CLASSIFICACAO"), f.CorteClasse), e);
+        l.Texto("CODIGO_SITUACAO_TRIBUTARIA", k[3], Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"), e);
+        l.Texto("UNIDADE_ENTRADA", k[4], Texto(i, "UNIDADE_ENTRADA"), e);
+        l.Direita("QUANTIDADE_UND", k[5], 10, SePositivo(Numero(i, "QUANTIDADE_UND"), "#,##0.00"), e);
+        l.Direita("VALOR_UNITARIO", k[6], 7, SePositivo(Numero(i, "VALOR_UNITARIO"), MascaraValor), e);
+        l.Direita("VALOR_TOTAL", k[7], 10, SePositivo(Numero(i, "VALOR_TOTAL"), MascaraValor), e);
+        l.Texto("ALIQUOTA_ICMS", k[8], SePositivo(Numero(i, "ALIQUOTA_ICMS"), "#0"), e);
+        l.Imprime(rd, chave);
     }
     if (contagem > f.Limite) LimiteExcedido();
 
-    // The stored lines whole, from the line after the last item.
-    for (const std::string& observacao : LinhasGravadas(Texto(c, "observacoes_corpo")))
-        rd.Imp(linha++, f.ColunaObservacao, observacao);
+    // The stored lines whole, from the line after the last item; the page
+    // holds as many as end above the totals.
+    const std::vector<std::string> observacoes = LinhasGravadas(Texto(c, "observacoes_corpo"));
+    if (linha + static_cast<int>(observacoes.size()) > f.Base.Linha) LimiteExcedido();
+    for (const std::string& observacao : observacoes) rd.Imp(linha++, f.ColunaObservacao, observacao);
 
     auto imp = [&](const TCelula& celula, const std::string& texto) {
         if (celula.Linha > 0) rd.Imp(celula.Linha, celula.Coluna, texto);

@@ -259,4 +259,56 @@ TEST_F(FrameTest, HandOverByCompanyEndsInTheSilentAbortAfterThePrint) {
     EXPECT_EQ(EmpresaDaNota(TagTeste, 999), 0);  // no invoice: company 0
 }
 
+// The fields of a print line: what fits its box stands where the form
+// puts it; a longer amount stays there while it keeps a blank from the
+// other fields, else keeps the box's right edge and grows left over blank
+// cells; a line where it can do neither is refused, naming the field.
+TEST_F(FrameTest, ALongAmountKeepsItsRightEdgeOverBlankCellsOrIsTheLinesConflict) {
+    struct Field {
+        const char* name;
+        int column, width;  // width 0: a text
+        const char* text;
+    };
+    struct Case {
+        std::vector<Field> fields;
+        const char* printed;   // the line, or nullptr for a conflict
+        const char* conflict;  // "FIELD (TEXT)"
+    } cases[] = {
+        {{{"U", 1, 0, "CB"}, {"V", 5, 10, "24.805,00"}}, "CB   24.805,00", ""},
+        // Boxes that share columns print as the form has them, the later
+        // text over the earlier as on paper.
+        {{{"U", 1, 0, "CB"}, {"Q", 2, 10, "10,00"}, {"V", 9, 10, "2.480,50"}}, "CB    10,02.480,50", ""},
+        {{{"V", 5, 4, "24.805,00"}, {"R", 20, 0, "12"}}, "    24.805,00      12", ""},
+        {{{"V", 5, 10, "10.000.000,00"}, {"R", 17, 0, "12"}}, " 10.000.000,00  12", ""},
+        {{{"Q", 1, 0, "0100"}, {"V", 5, 10, "10.000.000,00"}, {"R", 17, 0, "12"}}, nullptr, "V (10.000.000,00)"},
+        {{{"V", 1, 10, "10.000.000,00"}, {"R", 13, 0, "12"}}, nullptr, "V (10.000.000,00)"},
+    };
+    for (const Case& c : cases) {
+        TLinhaCampos linha(1);
+        for (const Field& f : c.fields) {
+            if (f.width == 0) linha.Texto(f.name, f.column, f.text);
+            else linha.Direita(f.name, f.column, f.width, f.text);
+        }
+        const auto conflito = linha.Conflito();
+        if (!c.printed) {
+            ASSERT_TRUE(conflito.has_value()) << c.conflict;
+            EXPECT_EQ(conflito->Campo + " (" + conflito->Texto + ")", c.conflict);
+            rd_.Abrir();
+            EXPECT_THROW(linha.Imprime(rd_, 501), rtl::EAbort);
+            rd_.Abortar();
+            continue;
+        }
+        EXPECT_FALSE(conflito.has_value()) << c.printed;
+        sink_->Limpa();
+        rd_.Abrir();
+        linha.Imprime(rd_, 501);
+        rd_.Fechar();
+        EXPECT_EQ(sink_->Paginas().at(0).Linha(1), c.printed);
+    }
+    const std::vector<std::string> textos = interaction_.DialogTexts();
+    ASSERT_EQ(textos.size(), 2u);
+    EXPECT_EQ(textos[0], "A nota de entrada 501 não pode ser impressa: V (10.000.000,00) não cabe no formulário sem "
+                         "cobrir outro campo.");
+}
+
 }  // namespace
