@@ -97,8 +97,14 @@ private:
     void ConferirNossoNumero() const
     {
         const std::string& nn = t_.NossoNumero;
-        if (nn.empty() || StrToFloat(nn) == 0)
-            throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
+        if (nn.empty()) throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
+        double valor = 0;
+        try {
+            valor = StrToFloat(nn);
+        } catch (const EConvertError& e) {
+            FalharCampoNaoNumerico(t_, e);
+        }
+        if (valor == 0) throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
     }
 
     void ValoresDerivados()

@@ -26,10 +26,10 @@ constexpr long long kMaximoCentavos = 9999999999LL;  // ten digits
 const char* const kPadraoDigito[10] = {"00110", "10001", "01001", "11000", "00101",
                                        "10100", "01100", "00011", "10010", "01010"};
 
-// A bank rule met a character that is no digit where it computes: names the
-// first of the title's number fields that holds one, with the title, instead
-// of the bare conversion error; the error stands as it was when none does.
-[[noreturn]] void FalharCampoNaoNumerico(const TbsTitulo& t, const EConvertError& AErro)
+}  // namespace
+
+// A bank rule met a character that is no digit where it computes (see bsBancos.h).
+void FalharCampoNaoNumerico(const TbsTitulo& t, const EConvertError& AErro)
 {
     const TbsContaBancaria& c = t.Cedente.ContaBancaria;
     const std::pair<const char*, const std::string*> campos[] = {
@@ -49,7 +49,6 @@ const char* const kPadraoDigito[10] = {"00110", "10001", "01001", "11000", "0010
     throw AErro;
 }
 
-}  // namespace
 
 std::string FatorVencimento(TDateTime ADataVencimento)
 {

@@ -464,6 +464,26 @@ TEST_F(BoletoSaida, LongTextsStayInTheirBoxesAndUnsetDatesPrintBlank)
     }
 }
 
+// A letter in a number field of a slip is refused naming the field and the
+// title, and no file is written.
+TEST_F(BoletoSaida, ALetterInANumberFieldIsRefusedNamingTheField)
+{
+    const std::vector<std::pair<TCampos, std::string>> casos = {
+        {{{"Banco", "001"}, {"NN", "1234A678"}}, "Campo NossoNumero com valor '1234A678'"},
+        {{{"Banco", "341"}, {"Cart", "1A9"}}, "Campo Carteira com valor '1A9'"},
+        {{{"Banco", "237"}, {"Ag", "12A4"}}, "Campo CodigoAgencia com valor '12A4'"},
+    };
+    for (const auto& [campos, campo] : casos) {
+        TbsTitulo t = TituloBoleto(campos);
+        t.SeuNumero = "PED-7";
+        rtl::TStringList mensagens;
+        EXPECT_EQ(MensagemDe([&] { t.GerarPDF("X", "A", mensagens); }),
+                  campo + " não numérico no código de barras - Nosso número: " + t.NossoNumero + " / Seu número: PED-7")
+            << campos[0].second;
+        EXPECT_TRUE(pasta_.Arquivos().empty()) << campos[0].second;
+    }
+}
+
 TEST_F(BoletoSaida, ZboletoPdfAndPng)
 {
     const std::string titulo = pasta_ / "titulo.json";

@@ -308,9 +308,16 @@ TEST(CodigoBarras, ALetterInANumberFieldNamesTheFieldAndTheTitle)
     for (const auto& [campos, campo] : casos) {
         TbsTitulo t = TituloDeTeste(campos);
         t.SeuNumero = "PED-7";
-        EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }),
-                  campo + " não numérico no código de barras - Nosso número: " + t.NossoNumero + " / Seu número: PED-7")
-            << campos[0].second;
+        const std::string mensagem =
+            campo + " não numérico no código de barras - Nosso número: " + t.NossoNumero + " / Seu número: PED-7";
+        EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }), mensagem) << campos[0].second;
+        // The check digit and the display values of the slip name it too.
+        for (const auto& [nome, operacao] : std::vector<std::pair<const char*, std::function<void()>>>{
+                 {"check digit", [&] { t.CalcularDigitoNossoNumero(); }},
+                 {"display values", [&] { ValoresBoleto(t); }}}) {
+            const std::string outra = MensagemDe(operacao);
+            if (outra != "(nenhuma exceção)") EXPECT_EQ(outra, mensagem) << campos[0].second << " " << nome;
+        }
     }
 }
 
