@@ -472,18 +472,24 @@ void TRegistroCnab::ExigirDigitos(const std::string& AValor, const char* ACampo)
 TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, const std::string& AValor, const char* ACampo)
 {
     ExigirDigitos(AValor, ACampo);
+    if (Length(NossoNumeroSignificativo(AValor)) > AComprimento)
+        FalharCampo(Format("Campo %s com valor %s maior que os %d dígitos do registro", ACampo, Trim(AValor),
+                           AComprimento));
     Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
     return *this;
 }
 
 TRegistroCnab& TRegistroCnab::Numero(int APosicao, int AComprimento, long long AValor)
 {
-    Colocar(APosicao, AComprimento, AjustarCampo(IntToStr(AValor), AComprimento));
-    return *this;
+    return Quantidade(APosicao, AComprimento, AValor, "NumeroRegistro");
 }
 
-TRegistroCnab& TRegistroCnab::TextoZeros(int APosicao, int AComprimento, const std::string& AValor)
+TRegistroCnab& TRegistroCnab::TextoZeros(int APosicao, int AComprimento, const std::string& AValor,
+                                         const char* ACampo)
 {
+    if (Length(AValor) > AComprimento)
+        FalharCampo(Format("Campo %s com valor %s maior que os %d caracteres do registro", ACampo, AValor,
+                           AComprimento));
     Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
     return *this;
 }
@@ -533,7 +539,8 @@ TRegistroCnab& TRegistroCnab::Valor(int APosicao, int AComprimento, Currency AVa
         FalharCampo(Format("Campo %s com valor %s %s", ACampo, FormatCurr("#,##0.00", AValor),
                            centavos < 0 ? std::string("negativo")
                                         : Format("maior que os %d dígitos do registro", AComprimento)));
-    return Numero(APosicao, AComprimento, centavos);
+    Colocar(APosicao, AComprimento, AjustarCampo(IntToStr(centavos), AComprimento));
+    return *this;
 }
 
 TRegistroCnab& TRegistroCnab::Quantidade(int APosicao, int AComprimento, long long AValor, const char* ACampo)
@@ -542,7 +549,8 @@ TRegistroCnab& TRegistroCnab::Quantidade(int APosicao, int AComprimento, long lo
         FalharCampo(Format("Campo %s com valor %d %s", ACampo, AValor,
                            AValor < 0 ? std::string("negativo")
                                       : Format("maior que os %d dígitos do registro", AComprimento)));
-    return Numero(APosicao, AComprimento, AValor);
+    Colocar(APosicao, AComprimento, AjustarCampo(IntToStr(AValor), AComprimento));
+    return *this;
 }
 
 TRegistroCnab& TRegistroCnab::DataDDMMAA(int APosicao, TDateTime AData, const char* ACampo)
@@ -559,19 +567,13 @@ TRegistroCnab& TRegistroCnab::DataDDMMAAAA(int APosicao, TDateTime AData, const 
 
 TRegistroCnab& TRegistroCnab::Inscricao(int APosicao, int AComprimento, const std::string& AValor)
 {
-    Colocar(APosicao, AComprimento, AjustarCampo(SomenteDigitos(AValor), AComprimento));
-    return *this;
+    return Numero(APosicao, AComprimento, SomenteDigitos(AValor), "NumeroCPFCGC");
 }
 
 TRegistroCnab& TRegistroCnab::NossoNumero(int APosicao, int AComprimento, const std::string& AValor)
 {
     if (AValor.find_first_not_of(' ') == std::string::npos) FalharCampo("Campo NossoNumero não informado");
-    ExigirDigitos(AValor, "NossoNumero");
-    if (Length(NossoNumeroSignificativo(AValor)) > AComprimento)
-        FalharCampo(Format("Campo NossoNumero com valor %s maior que os %d dígitos do registro", AValor,
-                           AComprimento));
-    Colocar(APosicao, AComprimento, AjustarCampo(AValor, AComprimento));
-    return *this;
+    return Numero(APosicao, AComprimento, AValor, "NossoNumero");
 }
 
 std::string SomenteDigitos(const std::string& AValor)
@@ -782,11 +784,36 @@ void TLinhaRetorno::FalharTipoRegistro() const
                                NumeroLinha()));
 }
 
+void TLinhaRetorno::FalharSegundoHeader() const
+{
+    throw EConvertError(Format(
+        "Linha %d do arquivo retorno: registro header de outro arquivo (dois arquivos juntados em um)",
+        NumeroLinha()));
+}
+
+bool TLinhaRetorno::SemConteudo() const
+{
+    if (!ascii_) return false;
+    for (char c : texto_)
+        if (c != ' ' && c != '\x1A') return false;
+    return true;
+}
+
+char TipoRegistroRetorno400(const TLinhaRetorno& ALinha)
+{
+    ALinha.ExigirTamanho(400);
+    const std::string_view tipo = ALinha.Campo(1, 1);
+    if (tipo == "0") ALinha.FalharSegundoHeader();
+    if (tipo != "1" && tipo != "9") ALinha.FalharTipoRegistro();
+    ALinha.ExigirContagem(395, 6, ALinha.NumeroLinha(), "NumeroSequencial");
+    return tipo[0];
+}
+
 int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, int ALargura,
                           std::initializer_list<TMarcaTrailer> ATrailers)
 {
     int fim = ARetorno.Count();
-    while (fim > APrimeiroDetalhe && ARetorno.Vazia(fim - 1)) --fim;
+    while (fim > APrimeiroDetalhe && (ARetorno.Vazia(fim - 1) || TLinhaRetorno(ARetorno, fim - 1).SemConteudo())) --fim;
     const int inicio = fim - static_cast<int>(ATrailers.size());
     if (inicio < APrimeiroDetalhe) throw EConvertError("Arquivo retorno incompleto: falta o registro trailer");
     int i = inicio;
@@ -935,6 +962,27 @@ bool SoDigitos(std::string_view texto, long long& valor)
 }
 
 }  // namespace
+
+const TLinhaRetorno& TLinhaRetorno::ExigirContagem(int APosicao, int AComprimento, long long AEsperado,
+                                                   const char* ACampo) const
+{
+    const std::string_view campo = Campo(APosicao, AComprimento);
+    long long valor = 0;
+    bool digitos = static_cast<int>(campo.size()) == AComprimento;
+    for (char c : campo) {
+        if (c < '0' || c > '9') {
+            digitos = false;
+            break;
+        }
+        valor = valor * 10 + (c - '0');
+    }
+    if (!digitos || valor != AEsperado)
+        FalharCampo(APosicao, ACampo,
+                    Format("'%s', esperado %d: falta ou sobra registro no arquivo", Visivel(Texto(APosicao, AComprimento)),
+                           AEsperado));
+    return *this;
+}
+
 
 int TLinhaRetorno::Inteiro(int APosicao, int AComprimento, const char* ACampo) const
 {

@@ -45,14 +45,15 @@ void GravarArquivoLinhas(const std::string& ANomeArquivo, const rtl::TStrings& A
 
 // One record of a remittance file: a line of ATamanho blanks on which the
 // fields are placed at their positions (counted from 1). Numbers are fitted
-// with zeros on the left keeping the last digits; texts with blanks on the
-// right keeping the first characters, upper-cased and cleaned of accents
-// (AjustarCampo). Fields left unwritten are blanks.
+// with zeros on the left; texts with blanks on the right keeping the first
+// characters, upper-cased and cleaned of accents (AjustarCampo). Fields left
+// unwritten are blanks.
 //
-// Amounts, counts and the nosso número are never cut: a value that does not
-// fit its field (or is negative) would be read by the bank as another value,
-// so it raises an error naming the field and, for a record built for
-// ATitulo, the title (FalharTituloRemessa). For the same reason a number
+// Numbers, amounts, counts and the nosso número are never cut: a value that
+// does not fit its field (or is negative) would be read by the bank as
+// another value (another account, another file), so it raises an error
+// naming the field and, for a record built for ATitulo, the title
+// (FalharTituloRemessa); leading zeros may go. For the same reason a number
 // field takes digits only (blanks around them allowed), the nosso número
 // must be given, and a required date must be set.
 class TRegistroCnab {
@@ -62,12 +63,15 @@ public:
     // A constant of its own width.
     TRegistroCnab& Fixo(int APosicao, std::string_view AValor);
     // The digits fitted to AComprimento with zeros on the left; anything but
-    // digits (and blanks around them) raises naming ACampo.
+    // digits (and blanks around them), or more significant digits than the
+    // field holds, raises naming ACampo.
     TRegistroCnab& Numero(int APosicao, int AComprimento, const std::string& AValor, const char* ACampo);
-    // A count of the code's own (a record number), fitted the same way.
+    // A count of the code's own (a record number), refused as Quantidade
+    // refuses it (as NumeroRegistro).
     TRegistroCnab& Numero(int APosicao, int AComprimento, long long AValor);
-    // A text the layout pads with zeros on the left, fitted as it stands.
-    TRegistroCnab& TextoZeros(int APosicao, int AComprimento, const std::string& AValor);
+    // A text the layout pads with zeros on the left, fitted as it stands; one
+    // longer than the field raises naming ACampo.
+    TRegistroCnab& TextoZeros(int APosicao, int AComprimento, const std::string& AValor, const char* ACampo);
     // The value fitted to AComprimento with blanks on the right.
     TRegistroCnab& Texto(int APosicao, int AComprimento, const std::string& AValor);
     // The value fitted to AComprimento with blanks on the left.
@@ -88,8 +92,9 @@ public:
     TRegistroCnab& Valor(int APosicao, int AComprimento, rtl::Currency AValor, const char* ACampo);
     // A count (of days) with zeros on the left, refused as Valor is.
     TRegistroCnab& Quantidade(int APosicao, int AComprimento, long long AValor, const char* ACampo);
-    // A taxpayer number (CPF or CNPJ): only its digits, fitted as Numero, so
-    // the punctuation of a masked number cannot push digits out.
+    // A taxpayer number (CPF or CNPJ): only its digits, fitted and refused
+    // as Numero (as NumeroCPFCGC), so the punctuation of a masked number
+    // cannot push digits out.
     TRegistroCnab& Inscricao(int APosicao, int AComprimento, const std::string& AValor);
     // The nosso número fitted with zeros on the left; one that is not given,
     // holds anything but digits or more significant digits than the field
@@ -214,13 +219,22 @@ struct TMarcaTrailer {
     char Marca;
 };
 // Where the details of a return file end: the index of the first of its
-// trailer records, which must be the file's last lines (empty lines after
-// them are passed over), each ALargura characters long and marked as
-// ATrailers says, in order, after the line APrimeiroDetalhe - 1. Otherwise
-// raises "Arquivo retorno incompleto: falta o registro trailer", so a file
-// cut short is never read as if whole.
+// trailer records, which must be the file's last lines (lines after them
+// that hold nothing but blanks and the end-of-file byte 0x1A are passed
+// over), each ALargura characters long and marked as ATrailers says, in
+// order, after the line APrimeiroDetalhe - 1. Otherwise raises "Arquivo
+// retorno incompleto: falta o registro trailer", so a file cut short is
+// never read as if whole.
 int InicioTrailersRetorno(const TLinhasRetorno& ARetorno, int APrimeiroDetalhe, int ALargura,
                           std::initializer_list<TMarcaTrailer> ATrailers);
+
+// A record of a 400-column return after its header, line AIndice: 400
+// characters long, a detail (type 1) or a trailer (type 9), numbered at 395
+// to 400 by its line, as the header is 000001; gives its type. A header
+// there is a second file joined on and refused (FalharSegundoHeader); any
+// other type is refused (FalharTipoRegistro); a number that is not the
+// line's says a record before it was dropped or doubled (ExigirContagem).
+char TipoRegistroRetorno400(const TLinhaRetorno& ALinha);
 
 // The amounts of a 400-column return detail, in cents at the same columns for
 // every bank: ValorDocumento (153), ValorDespesaCobranca (176), ValorIOF
@@ -266,6 +280,18 @@ public:
     // nem trailer do layout": a record of no kind the layout has (its type
     // byte damaged) would otherwise drop a title without a word.
     [[noreturn]] void FalharTipoRegistro() const;
+    // Raises "Linha %d do arquivo retorno: registro header de outro arquivo
+    // (dois arquivos juntados em um)": a header after the first line starts
+    // a second file, whose titles would be booked again or as another bank's.
+    [[noreturn]] void FalharSegundoHeader() const;
+    // Raises "Linha %d, coluna %d do arquivo retorno, campo %s: '%s',
+    // esperado %d: falta ou sobra registro no arquivo" unless the field holds
+    // the number AEsperado (zeros on the left): a record number or a count
+    // of records that differs says a record was dropped or doubled.
+    const TLinhaRetorno& ExigirContagem(int APosicao, int AComprimento, long long AEsperado,
+                                        const char* ACampo) const;
+    // Whether the line holds nothing but blanks and 0x1A (or nothing).
+    bool SemConteudo() const;
 
     // The characters as they stand.
     std::string Texto(int APosicao, int AComprimento) const;

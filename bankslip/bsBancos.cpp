@@ -135,7 +135,12 @@ TbsValoresBoleto ValoresBoleto(const TbsTitulo& ATitulo)
 void FormatarValoresBoleto(const TbsTitulo& ATitulo, TbsValoresBoleto& AValores)
 {
     std::unique_ptr<TbsClasseBanco> banco = CriarClasseBanco(ATitulo.Cedente.ContaBancaria.Banco.Codigo);
-    if (banco && banco->Publica(opFormatarBoleto))
-        banco->FormatarBoleto(ATitulo, AValores.AgenciaCodigoCedente, AValores.NossoNumero,
-                              AValores.Carteira, AValores.EspecieDocumento, AValores.UsoBanco);
+    if (banco && banco->Publica(opFormatarBoleto)) {
+        try {
+            banco->FormatarBoleto(ATitulo, AValores.AgenciaCodigoCedente, AValores.NossoNumero,
+                                  AValores.Carteira, AValores.EspecieDocumento, AValores.UsoBanco);
+        } catch (const rtl::EConvertError& e) {
+            FalharCampoNaoNumerico(ATitulo, e);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bankslip/bsCobranca.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <memory>
 #include <string>
@@ -69,6 +70,13 @@ public:
     bool LerRetornoPorTitulo(TbsCobranca& ACobranca, const TLinhasRetorno& Retorno,
                              const TbsReceberTitulo& ATitulo) const override;
 };
+
+// A bank rule met a character that is no digit where it computes: raises
+// "Campo %s com valor '%s' não numérico no código de barras - Nosso número:
+// %s / Seu número: %s" for the first of the title's number fields that holds
+// one, instead of the bare conversion error; AErro stands as it was when
+// none does.
+[[noreturn]] void FalharCampoNaoNumerico(const TbsTitulo& ATitulo, const rtl::EConvertError& AErro);
 
 // Names of the published operations.
 inline constexpr std::string_view opGetNomeBanco = "GetNomeBanco";

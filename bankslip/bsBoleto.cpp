@@ -10,6 +10,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -40,6 +42,22 @@ double TamanhoQueCabe(const std::string& texto, double larguraPt, double alturaP
     }
     medidos[chave] = tamanho;
     return tamanho;
+}
+
+// The lines of the text, wrapped at spaces in the box, that the box holds
+// whole (at least the first): a line the box would cut in half would show
+// as marks over the next row.
+void LinhasQueCabem(report::TCustomText& ATexto, std::string& ALegenda)
+{
+    if (ALegenda.empty()) return;
+    const double largura = ATexto.Width * PontosPorPixel;
+    const double altura = ATexto.Height * PontosPorPixel;
+    if (report::MeasureText(ALegenda, ATexto.Font, largura, true).Height <= altura) return;
+    const std::vector<std::string> linhas = report::BreakLines(ALegenda, ATexto.Font, largura, true);
+    const auto cabem = static_cast<std::size_t>(std::max(1.0, std::floor(altura / report::LineHeight(ATexto.Font) + 1e-6)));
+    std::string texto;
+    for (std::size_t i = 0; i < linhas.size() && i < cabem; ++i) texto += (i ? "\n" : "") + linhas[i];
+    ALegenda = texto;
 }
 
 std::string NomeMarca(const std::string& codigo)
@@ -82,7 +100,11 @@ report::TLabel& Rotulo(TBand& ABanda, const std::string& ANome, TCaixa ACaixa, d
     l.Font.Size = AFonte;
     l.Font.Bold = ANegrito;
     l.Alignment = AAlinhamento;
+    // A fixed box: a longer text is wrapped at spaces and clipped to it
+    // instead of running over the next column.
+    l.AutoSize = false;
     l.WordWrap = true;
+    l.OnGetText = LinhasQueCabem;
     // Drawn without a ground of their own: the page is white, and a label
     // box that reaches over a rule or a neighbouring text must not hide it.
     l.Transparent = true;

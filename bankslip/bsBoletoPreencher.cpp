@@ -26,7 +26,8 @@ const char* const MascaraCPF = "!000\\.000\\.000\\-00;0; ";
 const char* const MascaraCNPJ = "!00\\.000\\.000\\/0000\\-00;0; ";
 const char* const MascaraCEP = "00000-000;0; ";
 
-std::string Data(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
+// A date as the slip prints it; one not set (0) prints blank, not 30/12/1899.
+std::string Data(TDateTime d) { return d == 0 ? std::string() : FormatDateTime("dd/mm/yyyy", d); }
 std::string Valor(Currency v) { return FormatCurr("#,##0.00", v); }
 std::string ValorReais(Currency v) { return FormatCurr("R$ #,##0.00", v); }
 std::string ValorSePositivo(Currency v) { return v > Currency(0) ? Valor(v) : std::string(); }
@@ -96,8 +97,14 @@ private:
     void ConferirNossoNumero() const
     {
         const std::string& nn = t_.NossoNumero;
-        if (nn.empty() || StrToFloat(nn) == 0)
-            throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
+        if (nn.empty()) throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
+        double valor = 0;
+        try {
+            valor = StrToFloat(nn);
+        } catch (const EConvertError& e) {
+            FalharCampoNaoNumerico(t_, e);
+        }
+        if (valor == 0) throw Exception("Nosso Número em branco ou Inválido (" + nn + ")!");
     }
 
     void ValoresDerivados()
@@ -411,7 +418,9 @@ private:
             const TbsPessoa& avalista = t_.SacadoAvalista;
             const bool comAvalista = !avalista.Nome.empty();
             Texto(N("txtSacadoAvalistaNome", p), comAvalista ? AnsiUpperCase(avalista.Nome) : std::string());
-            Texto(N("txtSacadoAvalistaCPFCGC", p), comAvalista ? DocumentoPessoa(avalista) : std::string());
+            // The guarantor is shown as a firm whatever its kind.
+            Texto(N("txtSacadoAvalistaCPFCGC", p),
+                  comAvalista ? "CNPJ: " + AplicarMascara(MascaraCNPJ, avalista.NumeroCPFCGC) : std::string());
             if (!comAvalista) Texto(N("lblSacadoAvalista", p), "");
         }
     }

@@ -175,7 +175,7 @@ std::string HeaderArquivo(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Fixo(143, "1")
         .Fixo(144, DataDDMMAAAA(c.DataArquivo))
         .Fixo(152, HoraHHMMSS(c.DataArquivo))
-        .Numero(158, 6, c.NumeroArquivo)
+        .Quantidade(158, 6, c.NumeroArquivo, "NumeroArquivo")
         .Fixo(164, "030")
         .Fixo(167, "00000")
         .Texto(192, 20, c.TipoMovimento == tmRemessaTeste ? "REMESSA-TESTE" : "");
@@ -199,7 +199,7 @@ std::string HeaderLote(const TbsCobranca& c, const TbsTitulo& primeiro)
         .Inscricao(19, 15, cedente.NumeroCPFCGC)
         .Numero(34, 16, cedente.CodigoCedente, "CodigoCedente")
         .Texto(74, 30, cedente.Nome)
-        .Numero(184, 8, c.NumeroArquivo)
+        .Quantidade(184, 8, c.NumeroArquivo, "NumeroArquivo")
         .Fixo(192, DataDDMMAAAA(c.DataArquivo));
     ContaCedente(r, 54, conta);
     return r.Linha();
@@ -217,7 +217,7 @@ std::string SegmentoP(const TbsTitulo& t, int indice, const std::string& movimen
         .NossoNumero(47, 11, t.NossoNumero)
         .Fixo(58, "111")
         .Fixo(61, emissao)
-        .TextoZeros(63, 11, t.SeuNumero)
+        .TextoZeros(63, 11, t.SeuNumero, "SeuNumero")
         .DataDDMMAAAA(78, t.DataVencimento, "DataVencimento")
         .Valor(86, 15, t.ValorDocumento, "ValorDocumento")
         .Fixo(101, "00000")
@@ -301,6 +301,45 @@ std::string TrailerArquivo(int titulos)
     r.Fixo(1, kCodigoCaixa).Fixo(4, "9999").Fixo(8, "9").Fixo(18, "000001").Numero(24, 6, 4LL + 2LL * titulos);
     return r.Linha();
 }
+
+// The numbers and counts of the records of a 240-column return, from its
+// first service batch's header on (line 2).
+class TContagem240 {
+public:
+    // A record of the detail area: a file header there is a second file
+    // joined on; a batch header opens a batch, a batch trailer closes one
+    // and must count it; a segment must carry its number in the batch.
+    void Contar(const TLinhaRetorno& ALinha)
+    {
+        switch (ALinha.Campo(8, 1)[0]) {
+        case '0': ALinha.FalharSegundoHeader();
+        case '1':
+            ++lotes_;
+            registrosLote_ = 1;
+            segmentos_ = 0;
+            return;
+        case '5':
+            ALinha.ExigirContagem(18, 6, registrosLote_ + 1, "QuantidadeRegistrosLote");
+            registrosLote_ = 0;
+            return;
+        case '3': ALinha.ExigirContagem(9, 5, ++segmentos_, "NumeroRegistroLote"); break;
+        default: break;
+        }
+        ++registrosLote_;
+    }
+    // The trailers of the last batch and of the file.
+    void Terminar(const TLinhaRetorno& ALote, const TLinhaRetorno& AArquivo) const
+    {
+        ALote.ExigirContagem(18, 6, registrosLote_ + 1, "QuantidadeRegistrosLote");
+        AArquivo.ExigirContagem(18, 6, lotes_, "QuantidadeLotes");
+        AArquivo.ExigirContagem(24, 6, AArquivo.NumeroLinha(), "QuantidadeRegistros");
+    }
+
+private:
+    int lotes_ = 1;
+    int registrosLote_ = 1;
+    int segmentos_ = 0;
+};
 
 }  // namespace
 
@@ -419,11 +458,18 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
     // as it would drop a title without a word. A U with no T before it would
     // be a title without nosso número or amount that nothing could match, so
     // it is refused too.
+    //
+    // Every record is counted as the bank numbers and counts them: a segment
+    // carries its number in the service batch at 9 to 13, the batch trailer
+    // the records of its batch and the file trailer the batches and the
+    // records of the file, so a record dropped or doubled is refused.
     const int fim = InicioTrailersRetorno(ARetorno, 2, 240, {{8, '5'}, {8, '9'}});
+    TContagem240 contagem;
     int i = 2;
     while (i < fim) {
         TLinhaRetorno linha(ARetorno, i);
         linha.ExigirTamanho(240);
+        contagem.Contar(linha);
         const std::string tipo = linha.Texto(8, 1);
         const std::string segmento = linha.Texto(14, 1);
         if (segmento != "T" && segmento != "U") {
@@ -454,6 +500,7 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
             TLinhaRetorno u(ARetorno, i);
             u.ExigirTamanho(240);
             if (u.Texto(14, 1) == "U") {
+                contagem.Contar(u);
                 ler(titulo.ValorMoraJuros) = u.Valor(18, 15, "ValorMoraJuros");
                 ler(titulo.ValorDesconto) = u.Valor(33, 15, "ValorDesconto");
                 ler(titulo.ValorAbatimento) = u.Valor(48, 15, "ValorAbatimento");
@@ -466,5 +513,6 @@ bool LerRetornoCaixa240(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
         }
         ATitulo(titulo, lidas);
     }
+    contagem.Terminar(TLinhaRetorno(ARetorno, fim), TLinhaRetorno(ARetorno, fim + 1));
     return true;
 }

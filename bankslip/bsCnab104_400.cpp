@@ -101,7 +101,7 @@ bool GerarRemessaCaixa400(TbsCobranca& ACobranca, TStrings& ARemessa)
                         header.Numero(31, 11, conta.NumeroConta, "NumeroConta")
                             .Texto(42, 1, conta.DigitoConta)
                             .Texto(80, 15, "C ECON FEDERAL")
-                            .Numero(390, 5, ACobranca.NumeroArquivo);
+                            .Quantidade(390, 5, ACobranca.NumeroArquivo, "NumeroArquivo");
                     },
                     Detalhe);
     return true;
@@ -129,15 +129,14 @@ bool LerRetornoCaixa400(TbsCobranca& ACobranca, const TLinhasRetorno& ARetorno, 
     // Every record sets the same fields, so one working title serves them all.
     TbsTitulo trabalho;
     TbsPropriedadesLidas lidas;
+    // A trailer record is passed over; any other record that is no detail is
+    // refused, and every record up to the trailer must carry its line's
+    // number.
+    header.ExigirContagem(395, 6, 1, "NumeroSequencial");
     const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
-    for (int i = 1; i < trailer; ++i) {
+    for (int i = 1; i <= trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
-        linha.ExigirTamanho(400);
-        // A header or trailer record is passed over; any other record that
-        // is no detail is refused.
-        const std::string tipo = linha.Texto(1, 1);
-        if (tipo == "0" || tipo == "9") continue;
-        if (tipo != "1") linha.FalharTipoRegistro();
+        if (TipoRegistroRetorno400(linha) == '9') continue;
 
         const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;

@@ -179,15 +179,13 @@ bool LerRetornoCnab400Itau(const TbsClasseBanco& ABanco, TbsCobranca& ACobranca,
     ACobranca.NumeroArquivo = header.Inteiro(109, 5, "NumeroArquivo");
 
     // Every line between the header and the trailer that is a detail record;
-    // a header or trailer record there is passed over, any other record is
-    // refused.
+    // a trailer record there is passed over, any other record is refused, and
+    // every record up to the trailer must carry its line's number.
+    header.ExigirContagem(395, 6, 1, "NumeroSequencial");
     const int trailer = InicioTrailersRetorno(ARetorno, 1, 400, {{1, '9'}});
-    for (int i = 1; i < trailer; ++i) {
+    for (int i = 1; i <= trailer; ++i) {
         TLinhaRetorno linha(ARetorno, i);
-        linha.ExigirTamanho(400);
-        const std::string_view tipo = linha.Campo(1, 1);
-        if (tipo == "0" || tipo == "9") continue;
-        if (tipo != "1") linha.FalharTipoRegistro();
+        if (TipoRegistroRetorno400(linha) == '9') continue;
 
         const auto ler = lidas.Marcador(trabalho);
         TbsCedente& cedente = trabalho.Cedente;

@@ -27,8 +27,8 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        if (Convenio7(t)) return "000000" + Z(NN(t), 17) + Z(Cart(t), 2);
-        return Z(NN(t), 11) + Z(Ag(t), 4) + Z(Ced(t), 8) + Z(Cart(t), 2);
+        if (Convenio7(t)) return "000000" + NNCodigoBarras(t, 17) + Z(Cart(t), 2);
+        return NNCodigoBarras(t, 11) + Z(Ag(t), 4) + Z(Ced(t), 8) + Z(Cart(t), 2);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -22,7 +22,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DConta(t), 1) + Z(NN(t), 7) +
+        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DConta(t), 1) + NNCodigoBarras(t, 7) +
                Z(CalcularDigitoNossoNumero(t), 1) + Z(Cart(t), 2) + "000";
     }
 

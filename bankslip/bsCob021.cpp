@@ -25,7 +25,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        std::string chave = Z(NN(t), 8) + Z(rtl::Copy(Conta(t) + DConta(t), 1, 11), 11) + "4" + "021";
+        std::string chave = NNCodigoBarras(t, 8) + Z(rtl::Copy(Conta(t) + DConta(t), 1, 11), 11) + "4" + "021";
         // First digit: weights 2, 1, ... from the right, products above 9
         // less 9, which is Modulo10.
         int d1 = std::stoi(Modulo10(chave));

@@ -27,7 +27,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        std::string nossoNumero = NossoNumeroLongo(t) ? Z(NN(t), 12) : "00000" + Z(NN(t), 7);
+        std::string nossoNumero = NossoNumeroLongo(t) ? NNCodigoBarras(t, 12) : "00000" + Z(NN(t), 7);
         return "9" + Z(Ced(t), 7) + nossoNumero + CalcularDigitoNossoNumero(t) + "0" + Z(Cart(t), 3);
     }
 

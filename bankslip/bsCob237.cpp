@@ -20,7 +20,7 @@ std::string DigitoResto7(const std::string& ABase)
 
 std::string CampoLivreAgenciaCarteira(const TbsTitulo& t, const std::string& AConta)
 {
-    return Z(Ag(t), 4) + Z(Cart(t), 2) + Z(NN(t), 11) + Z(AConta, 7) + "0";
+    return Z(Ag(t), 4) + Z(Cart(t), 2) + NNCodigoBarras(t, 11) + Z(AConta, 7) + "0";
 }
 
 std::string TbsRegrasBanco237::CalcularDigitoNossoNumero(const TbsTitulo& t) const
@@ -58,7 +58,7 @@ public:
     {
         if (Corresp(t) == "229" || Corresp(t) == "707") return CampoLivreAgenciaCarteira(t, Ced(t));
         if (Corresp(t) == "422")
-            return Z(Ag(t), 4) + Z(Cart(t), 2) + AnoAtual() + Z(NN(t), 8) + Digito422(Z(NN(t), 8)) +
+            return Z(Ag(t), 4) + Z(Cart(t), 2) + AnoAtual() + NNCodigoBarras(t, 8) + Digito422(Z(NN(t), 8)) +
                    Z(Conta(t), 7) + "0";
         return TbsRegrasBanco237::GetCampoLivreCodigoBarra(t);
     }

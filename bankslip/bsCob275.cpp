@@ -26,7 +26,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DConta(t), 1) + Z(NN(t), 13);
+        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DConta(t), 1) + NNCodigoBarras(t, 13);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -41,7 +41,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return Z(Ag(t), 4) + Z(Ced(t), 7) + DigitoAgenciaCedente(t) + Z(NN(t), 13);
+        return Z(Ag(t), 4) + Z(Ced(t), 7) + DigitoAgenciaCedente(t) + NNCodigoBarras(t, 13);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

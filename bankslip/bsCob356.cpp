@@ -24,7 +24,7 @@ public:
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
         std::string digito = Modulo10(Z(NN(t), 13) + Z(Ag(t), 4) + Z(Conta(t), 7));
-        return Z(Ag(t), 4) + Z(Conta(t), 7) + digito + Z(NN(t), 13);
+        return Z(Ag(t), 4) + Z(Conta(t), 7) + digito + NNCodigoBarras(t, 13);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -41,7 +41,9 @@ public:
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
         if (t.CobrancaRegistrada != 0)
-            return Z(NN(t), 10) + Modulo11(Z(NN(t), 10), 7) + Z(Ag(t), 4) + ContaCampoLivre(t) + "001";
+            return NNCodigoBarras(t, 10) + Modulo11(Z(NN(t), 10), 7) + Z(Ag(t), 4) + ContaCampoLivre(t) + "001";
+        // The free field holds the number without its last three characters.
+        NNCodigoBarras(t, 16);
         std::string semFinal = rtl::Copy(NN(t), 1, Tamanho(NN(t)) - 3);
         return Z(Ced(t), 7) + Z(semFinal, 13) + Z(t.DataJuliana, 4) + "2";
     }

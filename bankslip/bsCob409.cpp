@@ -26,7 +26,7 @@ public:
     {
         std::string dv = CalcularDigitoNossoNumero(t);
         return "04" + rtl::FormatDateTime("yymmdd", t.DataVencimento) + Z(Ag(t), 4) + Z(DAg(t), 1) +
-               Z(NN(t), 10) + dv + SuperDigito(t, dv);
+               NNCodigoBarras(t, 10) + dv + SuperDigito(t, dv);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -22,7 +22,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return "7" + Z(Ag(t), 5) + Z(Conta(t), 8) + Z(DCed(t), 1) + Z(NN(t), 8) +
+        return "7" + Z(Ag(t), 5) + Z(Conta(t), 8) + Z(DCed(t), 1) + NNCodigoBarras(t, 8) +
                Z(CalcularDigitoNossoNumero(t), 1) + "2";
     }
 

@@ -29,7 +29,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return "0" + Z(Ag(t), 3) + Contrato(t) + Z(NN(t), 7) + Z(CalcularDigitoNossoNumero(t), 1) + "000";
+        return "0" + Z(Ag(t), 3) + Contrato(t) + NNCodigoBarras(t, 7) + Z(CalcularDigitoNossoNumero(t), 1) + "000";
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -22,7 +22,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return Z(Ced(t), 9) + Z(NN(t), 14) + CalcularDigitoNossoNumero(t) + "8";
+        return Z(Ced(t), 9) + NNCodigoBarras(t, 14) + CalcularDigitoNossoNumero(t) + "8";
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

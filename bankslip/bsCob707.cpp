@@ -14,7 +14,7 @@ std::string DigitoAgenciaCarteiraNossoNumero(const TbsTitulo& t)
 
 std::string CampoLivreAgenciaCarteiraConvenio(const TbsTitulo& t, const std::string& ADigito)
 {
-    return Z(Ag(t), 4) + Z(Cart(t), 3) + Z(Conv(t), 7) + Z(NN(t), 10) + ADigito;
+    return Z(Ag(t), 4) + Z(Cart(t), 3) + Z(Conv(t), 7) + NNCodigoBarras(t, 10) + ADigito;
 }
 
 namespace {

@@ -29,7 +29,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
-        return "3" + Z(Cart(t), 3) + Convenio(t) + Z(NN(t), 11) + CalcularDigitoNossoNumero(t);
+        return "3" + Z(Cart(t), 3) + Convenio(t) + NNCodigoBarras(t, 11) + CalcularDigitoNossoNumero(t);
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

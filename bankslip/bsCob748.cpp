@@ -32,7 +32,7 @@ public:
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
         std::string tipo = t.CobrancaRegistrada == 1 ? "1" : "3";
-        std::string base = tipo + Z(Cart(t), 1) + Z(NN(t) + CalcularDigitoNossoNumero(t), 9) + Z(Ag(t), 4) +
+        std::string base = tipo + Z(Cart(t), 1) + Z(NNCodigoBarras(t, 8) + CalcularDigitoNossoNumero(t), 9) + Z(Ag(t), 4) +
                            Z(Posto(t), 2) + CedenteOuConta(t) + "10";
         return base + Modulo11(base, 9);
     }

@@ -31,7 +31,7 @@ public:
     std::string GetCampoLivreCodigoBarra(const TbsTitulo& t) const override
     {
         return Z(Cart(t), 1) + Z(Ag(t), 4) + Z(Cart(t), 2) + CedenteSemZeros(t) + Z(DCed(t), 1) +
-               Z(NN(t), 7) + Z(CalcularDigitoNossoNumero(t), 1) + AjustarCampo(t.Parcela, 3, true, '0');
+               NNCodigoBarras(t, 7) + Z(CalcularDigitoNossoNumero(t), 1) + AjustarCampo(t.Parcela, 3, true, '0');
     }
 
     void FormatarBoleto(const TbsTitulo& t, std::string& AAgenciaCodigoCedente,

@@ -443,7 +443,13 @@ std::string TbsTitulo::CalcularDigitoNossoNumero() const
         codigo, opCalcularDigitoNossoNumero, "Os boletos para o banco %s não estão disponíveis",
         "O cálculo do dígito do nosso número para o banco %s não está disponível",
         CodigoBancoExibido(codigo),
-        [this](const TbsClasseBanco& banco) { return banco.CalcularDigitoNossoNumero(*this); });
+        [this](const TbsClasseBanco& banco) {
+            try {
+                return banco.CalcularDigitoNossoNumero(*this);
+            } catch (const EConvertError& e) {
+                FalharCampoNaoNumerico(*this, e);
+            }
+        });
 }
 
 std::string TbsTitulo::ModuloHsbc(const std::string& Valor1, const std::string& Valor2,

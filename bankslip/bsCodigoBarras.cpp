@@ -10,6 +10,7 @@
 #include "platform/rtl/Text.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace rtl;
 
@@ -26,6 +27,28 @@ const char* const kPadraoDigito[10] = {"00110", "10001", "01001", "11000", "0010
                                        "10100", "01100", "00011", "10010", "01010"};
 
 }  // namespace
+
+// A bank rule met a character that is no digit where it computes (see bsBancos.h).
+void FalharCampoNaoNumerico(const TbsTitulo& t, const EConvertError& AErro)
+{
+    const TbsContaBancaria& c = t.Cedente.ContaBancaria;
+    const std::pair<const char*, const std::string*> campos[] = {
+        {"NossoNumero", &t.NossoNumero},         {"Carteira", &t.Carteira},
+        {"CodigoAgencia", &c.CodigoAgencia},     {"DigitoAgencia", &c.DigitoAgencia},
+        {"NumeroConta", &c.NumeroConta},         {"DigitoConta", &c.DigitoConta},
+        {"CodigoCedente", &t.Cedente.CodigoCedente}, {"DigitoCodigoCedente", &t.Cedente.DigitoCodigoCedente},
+        {"CodigoConvenio", &t.Cedente.CodigoConvenio}, {"PostoAgencia", &c.PostoAgencia},
+    };
+    for (const auto& [nome, valor] : campos) {
+        const std::string v = Trim(*valor);
+        if (v.find_first_not_of("0123456789") == std::string::npos) continue;
+        throw EConvertError(Format("Campo %s com valor '%s' não numérico no código de barras - Nosso número: %s / "
+                                   "Seu número: %s",
+                                   nome, *valor, t.NossoNumero, t.SeuNumero));
+    }
+    throw AErro;
+}
+
 
 std::string FatorVencimento(TDateTime ADataVencimento)
 {
@@ -60,7 +83,13 @@ TbsCobCodBar TbsTitulo::CodigoBarra()
     std::string campoLivre = ChamarOperacaoBanco(
         codigo, opGetCampoLivreCodigoBarra, "Os boletos para o banco %s não estão disponíveis",
         "A geração de código de barras para títulos do banco %s não está disponível", exibido,
-        [this](const TbsClasseBanco& banco) { return banco.GetCampoLivreCodigoBarra(*this); });
+        [this](const TbsClasseBanco& banco) {
+            try {
+                return banco.GetCampoLivreCodigoBarra(*this);
+            } catch (const EConvertError& e) {
+                FalharCampoNaoNumerico(*this, e);
+            }
+        });
     ChaveASBACE = Cedente.ContaBancaria.Banco.Codigo == "021" ? campoLivre : std::string();
     if (Length(campoLivre) != 25)
         throw Exception(Format("O campo livre do código de barras do banco %s tem %d caracteres "
@@ -68,7 +97,12 @@ TbsCobCodBar TbsTitulo::CodigoBarra()
                                exibido, Length(campoLivre)));
 
     std::string semDigito = exibido + "9" + fator + valor + campoLivre;
-    std::string digito = Modulo11(semDigito, 9, false);
+    std::string digito;
+    try {
+        digito = Modulo11(semDigito, 9, false);
+    } catch (const EConvertError& e) {
+        FalharCampoNaoNumerico(*this, e);  // a letter the free field took as it stands
+    }
     if (digito == "0") digito = "1";
 
     TbsCobCodBar r;

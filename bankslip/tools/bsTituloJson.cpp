@@ -47,9 +47,15 @@ void LerValor(const json& j, V& valor, const std::string& caminho)
         if (!s.empty() && !rtl::TryStrToDate(s, data)) Falhar(caminho, "uma data dd/mm/aaaa", j);
         valor = data;
     } else if constexpr (std::is_same_v<V, rtl::Currency>) {
-        if (j.is_number_integer()) valor = rtl::Currency(j.get<std::int64_t>());
-        else if (j.is_number()) valor = rtl::Currency(j.get<double>());
-        else Falhar(caminho, "um número", j);
+        if (!j.is_number()) Falhar(caminho, "um número", j);
+        // An amount beyond the money type (1e300) is refused naming the
+        // property, not with the type's bare overflow.
+        try {
+            if (j.is_number_integer()) valor = rtl::Currency(j.get<std::int64_t>());
+            else valor = rtl::Currency(j.get<double>());
+        } catch (const rtl::EOverflow&) {
+            Falhar(caminho, "uma quantia dentro do limite da moeda", j);
+        }
     } else if constexpr (std::is_enum_v<V>) {
         if (!ValorPorNome(Texto(j, caminho), valor)) Falhar(caminho, "um valor de enumeração válido", j);
     } else if constexpr (std::is_same_v<V, TbsLinhas>) {
@@ -192,38 +198,37 @@ void EscreverConteudo(std::string& out, std::string_view texto)
     out.append(escrito, 1, escrito.size() - 2);
 }
 
-// An amount as the library writes its double (Raw / Scale). A whole number
-// of cents below 10^10 (100 million) is written here: its digits, a point
-// and the cents without a final zero ("12.5", "0.05", "3.0"), which is what
-// the library writes for each of them (every one was compared, 0 to 10^10 -
-// 1; the sign is written apart by both); any other amount goes to the
-// library.
+// An amount written exactly, from its fixed-point value: its digits, a point
+// and the decimals without final zeros but one ("12.5", "0.05", "3.0",
+// "0.0012"). Below 100 million this is what the library writes for the
+// amount's double; above, the double has no room for the cents
+// (6338750047439.569 for 6.338.750.047.439,57), so the digits are written
+// here for every amount.
 void EscreverQuantia(std::string& out, rtl::Currency valor)
 {
-    constexpr std::int64_t porCentavo = rtl::Currency::Scale / 100;
-    constexpr std::int64_t limite = 10000000000LL * porCentavo;
     const std::int64_t bruto = valor.Raw();
-    char digitos[64];
+    char digitos[32];
     char* fim = digitos;
-    if (bruto % porCentavo == 0 && bruto > -limite && bruto < limite) {
-        if (bruto < 0) *fim++ = '-';
-        const auto centavos = static_cast<std::uint64_t>(bruto < 0 ? -bruto : bruto) / porCentavo;
-        std::uint64_t inteiros = centavos / 100;
-        const auto resto = static_cast<unsigned>(centavos % 100);
-        char invertidos[20];
-        int n = 0;
-        do {
-            invertidos[n++] = static_cast<char>('0' + inteiros % 10);
-            inteiros /= 10;
-        } while (inteiros != 0);
-        while (n > 0) *fim++ = invertidos[--n];
-        *fim++ = '.';
-        *fim++ = static_cast<char>('0' + resto / 10);
-        if (resto % 10 != 0) *fim++ = static_cast<char>('0' + resto % 10);
-    } else {
-        const double numero = static_cast<double>(bruto) / rtl::Currency::Scale;
-        fim = nlohmann::detail::to_chars(digitos, digitos + sizeof digitos, numero);
-    }
+    if (bruto < 0) *fim++ = '-';
+    const std::uint64_t absoluto =
+        bruto < 0 ? static_cast<std::uint64_t>(-(bruto + 1)) + 1 : static_cast<std::uint64_t>(bruto);
+    constexpr auto escala = static_cast<std::uint64_t>(rtl::Currency::Scale);
+    std::uint64_t inteiros = absoluto / escala;
+    std::uint64_t decimais = absoluto % escala;
+    char invertidos[24];
+    int n = 0;
+    do {
+        invertidos[n++] = static_cast<char>('0' + inteiros % 10);
+        inteiros /= 10;
+    } while (inteiros != 0);
+    while (n > 0) *fim++ = invertidos[--n];
+    *fim++ = '.';
+    std::uint64_t casa = escala / 10;
+    do {
+        *fim++ = static_cast<char>('0' + decimais / casa);
+        decimais %= casa;
+        casa /= 10;
+    } while (decimais != 0 && casa != 0);
     out.append(digitos, static_cast<std::size_t>(fim - digitos));
 }
 

@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -395,6 +397,90 @@ TEST_F(BoletoSaida, ImagemFichaCompensacaoCutsWhereTheSlipWasLaidOut)
         // The bar code lies inside the cut, read in the page it was cut from.
         std::vector<std::uint8_t> abaixo(lum.begin() + static_cast<std::ptrdiff_t>(c.Corte) * 794, lum.end());
         EXPECT_EQ(LerBarras(abaixo, 794, ficha.Height()), TbsTitulo(t).CodigoBarra().Codigo);
+    }
+}
+
+// A word of a PDF page as pdftotext -bbox places it, in points.
+struct TPalavra {
+    double X0, Y0, X1, Y1;
+    std::string Texto;
+};
+
+std::vector<TPalavra> PalavrasPdf(const std::string& arquivo)
+{
+    std::string saida;
+    EXPECT_EQ(ExecutarComando("pdftotext -bbox -enc UTF-8 '" + arquivo + "' -", saida), 0) << arquivo;
+    std::vector<TPalavra> palavras;
+    const std::regex palavra(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(saida.begin(), saida.end(), palavra); it != std::sregex_iterator(); ++it)
+        palavras.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                            (*it)[5]});
+    return palavras;
+}
+
+// Long texts stay in their fixed boxes, wrapped at spaces and cut to the
+// lines the box holds, in every layout: no word of them lies over another
+// word of the page. Unset dates print blank, and the guarantor shows the
+// CNPJ mask whatever its kind.
+TEST_F(BoletoSaida, LongTextsStayInTheirBoxesAndUnsetDatesPrintBlank)
+{
+    const std::vector<TCampos> layouts = {
+        {{"Banco", "341"}},
+        {{"Banco", "104"}},
+        {{"Banco", "021"}},
+        {{"Banco", "399"}, {"CobrancaRegistrada", "0"}},
+        {{"Banco", "748"}, {"CobrancaRegistrada", "0"}},
+    };
+    const std::set<std::string> longas = {"NOBRES", "DERIVADOS", "IMPORTACAO", "EXPORTACAO", "BRIGADEIRO",
+                                          "CONJUNTO", "TORRE", "NORTE"};
+    for (const TCampos& campos : layouts) {
+        TbsTitulo t = TituloBoleto(campos);
+        t.Cedente.Nome = "Frigorifico Exemplo de Carnes Nobres e Derivados Industria Comercio Importacao e Exportacao";
+        t.Sacado.Endereco.Rua = "Avenida Brigadeiro Faria Lima da Cidade de Sao Paulo Capital";
+        t.Sacado.Endereco.Numero = "1234567";
+        t.Sacado.Endereco.Complemento = "Conjunto 1501 Bloco B Torre Norte";
+        t.DataVencimento = 0;
+        t.DataDocumento = 0;
+        t.SacadoAvalista.Nome = "Garantidora Ltda";
+        t.SacadoAvalista.NumeroCPFCGC = "12345678000195";
+        rtl::TStringList mensagens;
+        const std::string pdf = t.GerarPDF("X", "A", mensagens);
+        const std::vector<TPalavra> palavras = PalavrasPdf(pdf);
+        ASSERT_FALSE(palavras.empty()) << campos[0].second;
+        for (const TPalavra& a : palavras) {
+            if (!longas.count(a.Texto)) continue;
+            for (const TPalavra& b : palavras) {
+                if (&a == &b) continue;
+                // Rows that touch share a point or so; text over text shares more.
+                const double x = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
+                const double y = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);
+                EXPECT_FALSE(x > 0.5 && y > 1.5) << campos[0].second << ": " << a.Texto << " over " << b.Texto;
+            }
+        }
+        const std::string texto = TextoPdf(pdf);
+        EXPECT_EQ(texto.find("30/12/1899"), std::string::npos) << campos[0].second;
+        EXPECT_NE(texto.find("CNPJ: 12.345.678/0001-95"), std::string::npos) << campos[0].second;
+        fs::remove(pdf);
+    }
+}
+
+// A letter in a number field of a slip is refused naming the field and the
+// title, and no file is written.
+TEST_F(BoletoSaida, ALetterInANumberFieldIsRefusedNamingTheField)
+{
+    const std::vector<std::pair<TCampos, std::string>> casos = {
+        {{{"Banco", "001"}, {"NN", "1234A678"}}, "Campo NossoNumero com valor '1234A678'"},
+        {{{"Banco", "341"}, {"Cart", "1A9"}}, "Campo Carteira com valor '1A9'"},
+        {{{"Banco", "237"}, {"Ag", "12A4"}}, "Campo CodigoAgencia com valor '12A4'"},
+    };
+    for (const auto& [campos, campo] : casos) {
+        TbsTitulo t = TituloBoleto(campos);
+        t.SeuNumero = "PED-7";
+        rtl::TStringList mensagens;
+        EXPECT_EQ(MensagemDe([&] { t.GerarPDF("X", "A", mensagens); }),
+                  campo + " não numérico no código de barras - Nosso número: " + t.NossoNumero + " / Seu número: PED-7")
+            << campos[0].second;
+        EXPECT_TRUE(pasta_.Arquivos().empty()) << campos[0].second;
     }
 }
 

@@ -196,7 +196,8 @@ TEST_F(Boleto, HeadingNameBoxLogoAndCodeBoxByBank)
          "BANCO DO NORDESTE", "", 8, "", "004-3"},
     };
     for (const auto& c : casos) {
-        TbsTitulo t = TituloBoleto({{"Banco", c.Banco}, {"Corresp", c.Corresp}});
+        // A nosso número every bank's bar code holds.
+        TbsTitulo t = TituloBoleto({{"Banco", c.Banco}, {"Corresp", c.Corresp}, {"NN", "1234567"}});
         t.ImprimeComprovanteEntrega = aSim;
         t.ImprimeFichaRegistro = tSim;
         std::unique_ptr<TBoleto> r = Preenchido(t);
@@ -497,14 +498,19 @@ TEST_F(Boleto, FieldsOfThePartsAndTheDeliveryReceipt)
 // Payer and guarantor documents follow their kind (the guarantor's too).
 TEST_F(Boleto, PayerAndGuarantorDocuments)
 {
+    // The payer is shown by its kind; the guarantor always as a firm, with
+    // the CNPJ mask, whatever its kind (left unset, a CNPJ is not shown as a
+    // CPF).
     struct {
         TTipoInscricao Tipo;
         const char* Numero;
         const char* Texto;
+        const char* Avalista;
     } casos[] = {
-        {tiPessoaFisica, "12345678909", "CPF: 123.456.789-09"},
-        {tiPessoaJuridica, "11222333000181", "CNPJ: 11.222.333/0001-81"},
-        {tiOutro, "X-99", "X-99"},
+        {tiPessoaFisica, "12345678909", "CPF: 123.456.789-09", "CNPJ:   . 12.345/6789-09"},
+        {tiPessoaJuridica, "11222333000181", "CNPJ: 11.222.333/0001-81", "CNPJ: 11.222.333/0001-81"},
+        {tiOutro, "X-99", "X-99", "CNPJ:   .   .   /  X--99"},
+        {TbsPessoa().TipoInscricao, "12345678000195", nullptr, "CNPJ: 12.345.678/0001-95"},
     };
     for (const auto& c : casos) {
         TbsTitulo t = TituloBoleto();
@@ -516,9 +522,9 @@ TEST_F(Boleto, PayerAndGuarantorDocuments)
         std::unique_ptr<TBoleto> r = Preenchido(t);
         for (const char* s : {"", "3"}) {
             const std::string x = s;
-            EXPECT_EQ(Legenda(*r, "txtSacadoCPFCGC" + x), c.Texto);
+            if (c.Texto) EXPECT_EQ(Legenda(*r, "txtSacadoCPFCGC" + x), c.Texto);
             EXPECT_EQ(Legenda(*r, "txtSacadoAvalistaNome" + x), "GARANTIDORA LTDA");
-            EXPECT_EQ(Legenda(*r, "txtSacadoAvalistaCPFCGC" + x), c.Texto);
+            EXPECT_EQ(Legenda(*r, "txtSacadoAvalistaCPFCGC" + x), c.Avalista);
             EXPECT_EQ(Legenda(*r, "lblSacadoAvalista" + x), "Sacador / Avalista ");
         }
     }

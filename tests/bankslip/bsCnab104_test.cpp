@@ -246,6 +246,7 @@ TEST(Retorno104_240, EveryMovementCode)
     for (int c = 0; c <= 99; ++c) r.Add(SegmentoT(Format("%.2d", c)));
     r.Add(TrailerLote240());
     r.Add(TrailerArquivo240());
+    Numerar(r);
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCaixa240(cobranca, r));
     VerificarOcorrencias(cobranca, tabela, 100);
@@ -426,6 +427,7 @@ TEST(Retorno104_400, EveryOccurrenceCode)
     r.Add(Header400());
     for (int c = 0; c <= 120; ++c) r.Add(Detalhe400(Format("%.3d", c), "000000"));
     r.Add(TRegistroTeste(400).Em(1, "9"));
+    Numerar(r);
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCaixa400(cobranca, r));
     VerificarOcorrencias(cobranca, tabela, 121);

@@ -226,6 +226,7 @@ TEST(Retorno341, EveryOccurrenceCode)
     r.Add(HeaderRetorno341());
     for (int c = 0; c <= 99; ++c) r.Add(DetalheRetorno341(Format("%.2d", c)));
     r.Add(Trailer400());
+    Numerar(r);
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
     VerificarOcorrencias(cobranca, tabela, 100);
@@ -243,6 +244,7 @@ TEST(Retorno341, DocumentKinds)
     r.Add(HeaderRetorno341());
     for (const auto& [codigo, especie] : casos) r.Add(DetalheRetorno341("02", codigo));
     r.Add(Trailer400());
+    Numerar(r);
     TbsCobranca cobranca;
     ASSERT_TRUE(LerRetornoCnab400Itau(*Banco("341"), cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), static_cast<int>(casos.size()));

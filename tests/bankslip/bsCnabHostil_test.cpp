@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <tuple>
 
 using namespace rtl;
 
@@ -193,6 +195,120 @@ TEST(RetornoHostil, TheUndamagedFilesAreRead)
     }
 }
 
+// Files joined, records dropped or doubled, counts that differ: every sound
+// file below is numbered as the bank numbers it, then damaged; each damage
+// is refused naming the first line that shows it.
+TEST(RetornoHostil, JoinedShortenedOrDoubledFilesAreRefused)
+{
+    const std::vector<std::string> f341 =
+        Numerado({HeaderRetorno341(), DetalheRetorno341(), DetalheRetorno341("02"), Trailer400()});
+    const std::vector<std::string> f653 =
+        Numerado({HeaderRetorno341("653"), DetalheRetorno341(), DetalheRetorno341("02"), Trailer400()});
+    const std::vector<std::string> f400 = Numerado({Header400(), Detalhe400(), Detalhe400("022"), Trailer400()});
+    const std::vector<std::string> f240 = Numerado({Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoT("02"),
+                                                    SegmentoU(), TrailerLote240(), TrailerArquivo240()});
+    auto juntar = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto sem = [](std::vector<std::string> a, int linha) {  // line from 1
+        a.erase(a.begin() + linha - 1);
+        return a;
+    };
+    auto dobrada = [](std::vector<std::string> a, int linha) {
+        a.insert(a.begin() + linha - 1, a[static_cast<std::size_t>(linha - 1)]);
+        return a;
+    };
+    auto com = [](std::vector<std::string> a, int linha, int posicao, const std::string& valor) {
+        a[static_cast<std::size_t>(linha - 1)] = TRegistroTeste(240).Em(1, a[static_cast<std::size_t>(linha - 1)]).Em(posicao, valor);
+        return a;
+    };
+    const std::string juntados = "do arquivo retorno: registro header de outro arquivo (dois arquivos juntados em um)";
+    const std::string falta = ": falta ou sobra registro no arquivo";
+    const std::vector<TRetornoHostil> casos = {
+        {"341 twice", lrDriver, juntar(f341, f341), "Linha 5 " + juntados, 2},
+        {"653 after 341", lrDriver, juntar(f341, f653), "Linha 5 " + juntados, 2},
+        {"104/400 twice", lrDriver, juntar(f400, f400), "Linha 5 " + juntados, 2},
+        {"240 twice", lrDriver, juntar(f240, f240),
+         "Linha 8 do arquivo retorno: o registro não é header, detalhe nem trailer do layout", 2},
+        {"341 first detail dropped", lrDriver, sem(f341, 2),
+         "Linha 2, coluna 395 do arquivo retorno, campo NumeroSequencial: '000003', esperado 2" + falta, 0},
+        {"341 last detail dropped", lrDriver, sem(f341, 3),
+         "Linha 3, coluna 395 do arquivo retorno, campo NumeroSequencial: '000004', esperado 3" + falta, 1},
+        {"341 detail doubled", lrDriver, dobrada(f341, 2),
+         "Linha 3, coluna 395 do arquivo retorno, campo NumeroSequencial: '000002', esperado 3" + falta, 1},
+        {"653 detail doubled", lrDriver, dobrada(f653, 3),
+         "Linha 4, coluna 395 do arquivo retorno, campo NumeroSequencial: '000003', esperado 4" + falta, 2},
+        {"341 unnumbered detail", lrDriver, {f341[0], DetalheRetorno341(), f341[3]},
+         "Linha 2, coluna 395 do arquivo retorno, campo NumeroSequencial: '      ', esperado 2" + falta, 0},
+        {"341 header numbered 2", lr341Direto, {TRegistroTeste(400).Em(1, f341[0]).Em(395, "000002"), f341[1], f341[2], f341[3]},
+         "Linha 1, coluna 395 do arquivo retorno, campo NumeroSequencial: '000002', esperado 1" + falta, 0},
+        {"104/400 detail dropped", lrDriver, sem(f400, 2),
+         "Linha 2, coluna 395 do arquivo retorno, campo NumeroSequencial: '000003', esperado 2" + falta, 0},
+        {"104/400 detail doubled", lrDriver, dobrada(f400, 3),
+         "Linha 4, coluna 395 do arquivo retorno, campo NumeroSequencial: '000003', esperado 4" + falta, 2},
+        {"240 U dropped", lrDriver, sem(f240, 4),
+         "Linha 4, coluna 9 do arquivo retorno, campo NumeroRegistroLote: '00003', esperado 2" + falta, 1},
+        {"240 last U dropped", lrDriver, sem(f240, 6),
+         "Linha 6, coluna 18 do arquivo retorno, campo QuantidadeRegistrosLote: '000006', esperado 5" + falta, 2},
+        {"240 T doubled", lrDriver, dobrada(f240, 5),
+         "Linha 6, coluna 9 do arquivo retorno, campo NumeroRegistroLote: '00003', esperado 4" + falta, 2},
+        {"240 title dropped", lrDriver, sem(sem(f240, 3), 3),
+         "Linha 3, coluna 9 do arquivo retorno, campo NumeroRegistroLote: '00003', esperado 1" + falta, 0},
+        {"240 batch trailer counts more", lrDriver, com(f240, 7, 18, "000007"),
+         "Linha 7, coluna 18 do arquivo retorno, campo QuantidadeRegistrosLote: '000007', esperado 6" + falta, 2},
+        {"240 file trailer counts two batches", lrDriver, com(f240, 8, 18, "000002"),
+         "Linha 8, coluna 18 do arquivo retorno, campo QuantidadeLotes: '000002', esperado 1" + falta, 2},
+        {"240 file trailer counts more records", lrDriver, com(f240, 8, 24, "000009"),
+         "Linha 8, coluna 24 do arquivo retorno, campo QuantidadeRegistros: '000009', esperado 8" + falta, 2},
+        // What follows the trailer must hold nothing.
+        {"341 a record after the trailer", lrDriver, juntar(f341, {"X"}),
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+        {"341 a detail after the trailer", lrDriver, juntar(f341, {f341[1]}),
+         "Arquivo retorno incompleto: falta o registro trailer", 0},
+    };
+    for (const TRetornoHostil& caso : casos) {
+        TbsCobranca cobranca;
+        TStringList r;
+        PreencherComoEstao(r, caso.Linhas);
+        std::function<void()> ler = [&] { LerRetornoCobranca(cobranca, r); };
+        if (caso.Leitor == lr341Direto) ler = [&] { LerRetornoCnab400Itau(*CriarClasseBanco("341"), cobranca, r); };
+        EXPECT_EQ(MensagemDe(ler), caso.Mensagem) << caso.Caso;
+        EXPECT_EQ(cobranca.Titulos.Count(), caso.TitulosLidos) << caso.Caso;
+    }
+}
+
+// Blanks and the end-of-file byte 0x1A after the trailer hold nothing: the
+// file is read whole, from a list and from the file.
+TEST(RetornoHostil, BlanksAndEndOfFileByteAfterTheTrailerAreIgnored)
+{
+    TPastaTemporaria pasta;
+    const std::vector<std::vector<std::string>> arquivos = {
+        Numerado({HeaderRetorno341(), DetalheRetorno341(), DetalheRetorno341(), Trailer400()}),
+        Numerado({Header400(), Detalhe400(), Detalhe400(), Trailer400()}),
+        Numerado({Header240(), Lote240(), SegmentoT(), SegmentoU(), SegmentoT(), SegmentoU(), TrailerLote240(),
+                  TrailerArquivo240()}),
+    };
+    const std::vector<std::vector<std::string>> finais = {
+        {"\x1A"}, {std::string(400, ' ')}, {"   "}, {"", "\x1A"}, {std::string(240, ' '), "\x1A\x1A"}};
+    for (const auto& arquivo : arquivos) {
+        for (const auto& final : finais) {
+            std::vector<std::string> linhas = arquivo;
+            linhas.insert(linhas.end(), final.begin(), final.end());
+            TStringList r;
+            PreencherComoEstao(r, linhas);
+            TbsCobranca cobranca;
+            ASSERT_TRUE(LerRetornoCobranca(cobranca, r)) << linhas[0];
+            EXPECT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
+
+            cobranca.NomeArquivo = pasta.Arquivo("RET.TXT");
+            std::ofstream(cobranca.NomeArquivo, std::ios::binary) << CodificarLinhas(r);
+            ASSERT_TRUE(cobranca.LerRetorno()) << linhas[0];
+            EXPECT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Remittance values
 
@@ -300,6 +416,28 @@ TEST(RemessaValores, ValuesThatDoNotFitAreRefusedAndNoFileIsWritten)
         {"240 no issue date", ly104_240, [](TbsTitulo& t) { t.DataDocumento = 0; }, "", {{4, 110, "30121899"}}},
         {"240 account with a sign", ly104_240, [](TbsTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "-12345"; },
          std::string("Campo NumeroConta com valor '-12345' não numérico") + kTitulo2, {}},
+        // Number fields that do not fit are refused, not cut into another
+        // account, branch or portfolio; leading zeros may go.
+        {"341 account of 6 digits", ly341, [](TbsTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "956789"; },
+         std::string("Campo NumeroConta com valor 956789 maior que os 5 dígitos do registro") + kTitulo2, {}},
+        {"341 branch of 5 digits", ly341, [](TbsTitulo& t) { t.Cedente.ContaBancaria.CodigoAgencia = "10057"; },
+         std::string("Campo CodigoAgencia com valor 10057 maior que os 4 dígitos do registro") + kTitulo2, {}},
+        {"341 portfolio of 4 digits", ly341, [](TbsTitulo& t) { t.Carteira = "1109"; },
+         std::string("Campo Carteira com valor 1109 maior que os 3 dígitos do registro") + kTitulo2, {}},
+        {"341 account with zeros before it", ly341, [](TbsTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "0012345"; },
+         "", {{2, 24, "12345"}}},
+        {"104/400 portfolio of 3 digits", ly104_400, [](TbsTitulo& t) { t.Carteira = "109"; },
+         std::string("Campo Carteira com valor 109 maior que os 2 dígitos do registro") + kTitulo2, {}},
+        {"240 account of 13 digits", ly104_240,
+         [](TbsTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = "1234567890123"; },
+         std::string("Campo NumeroConta com valor 1234567890123 maior que os 12 dígitos do registro") + kTitulo2, {}},
+        {"240 seu número of 12 characters", ly104_240, [](TbsTitulo& t) { t.SeuNumero = "PED-10020000"; },
+         "Campo SeuNumero com valor PED-10020000 maior que os 11 caracteres do registro em remessa - Nosso número: "
+         "1002 / Seu número: PED-10020000",
+         {}},
+        {"341 CNPJ of 15 digits", ly341, [](TbsTitulo& t) { t.Sacado.NumeroCPFCGC = "198765432000110"; },
+         std::string("Campo NumeroCPFCGC com valor 198765432000110 maior que os 14 dígitos do registro") + kTitulo2,
+         {}},
         // The nosso número.
         {"341 nosso número of 12 digits", ly341, [](TbsTitulo& t) { t.NossoNumero = "123456789012"; },
          "Campo NossoNumero com valor 123456789012 maior que os 8 dígitos do registro em remessa - Nosso número: "
@@ -332,6 +470,35 @@ TEST(RemessaValores, ValuesThatDoNotFitAreRefusedAndNoFileIsWritten)
         TStringList r;
         LerArquivoLinhas(cobranca.NomeArquivo, r);
         VerificarCampos(r, caso.Campos);
+    }
+}
+
+// Values of the batch and of the first title, which the headers carry.
+TEST(RemessaValores, HeaderValuesThatDoNotFitAreRefusedAndNoFileIsWritten)
+{
+    const char* const titulo1 = " em remessa - Nosso número: 1001 / Seu número: PED-1001";
+    const std::vector<std::tuple<const char*, TLayout, std::function<void(TbsCobranca&)>, std::string>> casos = {
+        {"104/400 file number 123456", ly104_400, [](TbsCobranca& c) { c.NumeroArquivo = 123456; },
+         std::string("Campo NumeroArquivo com valor 123456 maior que os 5 dígitos do registro") + titulo1},
+        {"240 file number 1234567", ly104_240, [](TbsCobranca& c) { c.NumeroArquivo = 1234567; },
+         std::string("Campo NumeroArquivo com valor 1234567 maior que os 6 dígitos do registro") + titulo1},
+        {"240 payee code of 17 digits", ly104_240,
+         [](TbsCobranca& c) { c.Titulos[0].Cedente.CodigoCedente = "12345678901234567"; },
+         std::string("Campo CodigoCedente com valor 12345678901234567 maior que os 16 dígitos do registro") +
+             titulo1},
+        {"341 account of 6 digits in the header", ly341,
+         [](TbsCobranca& c) { c.Titulos[0].Cedente.ContaBancaria.NumeroConta = "956789"; },
+         std::string("Campo NumeroConta com valor 956789 maior que os 5 dígitos do registro") + titulo1},
+    };
+    for (const auto& [caso, layout, alterar, mensagem] : casos) {
+        TPastaTemporaria pasta;
+        TbsCobranca cobranca;
+        PreencherCobranca(cobranca, layout == ly341 ? "341" : "104");
+        cobranca.LayoutArquivo = layout == ly104_240 ? laCNAB240 : laCNAB400;
+        cobranca.NomeArquivo = pasta.Arquivo("REMESSA.TXT");
+        alterar(cobranca);
+        EXPECT_EQ(MensagemDe([&] { cobranca.GerarRemessa(); }), mensagem) << caso;
+        EXPECT_FALSE(std::filesystem::exists(cobranca.NomeArquivo)) << caso;
     }
 }
 

@@ -52,7 +52,7 @@ inline void PreencherCobranca(TbsCobranca& cobranca, const std::string& banco)
     a.SeuNumero = "PED-1001";
     a.NossoNumero = "1001";
     a.NumeroDocumento = "NF 1001";
-    a.Carteira = "109";
+    a.Carteira = banco == "104" ? "09" : "109";  // the field bank 104 has holds two digits
     a.DataDocumento = rtl::EncodeDate(2025, 3, 14);
     a.DataVencimento = rtl::EncodeDate(2025, 4, 14);
     a.ValorDocumento = rtl::Currency(1234.56);
@@ -168,11 +168,56 @@ private:
     std::string caminho_;
 };
 
-// Replaces the lines of the list.
-inline void Preencher(rtl::TStringList& lista, const std::vector<std::string>& linhas)
+// The lines of a return file numbered and counted as the bank does: a
+// 400-column record gets its line's number at 395 to 400; in a 240-column
+// file a segment gets its number in its service batch at 9 to 13, a batch
+// trailer the records of its batch at 18 to 23 and the file trailer the
+// batches (18 to 23) and the records of the file (24 to 29). Positions count
+// characters; lines of other lengths are left as they are.
+inline std::vector<std::string> Numerado(std::vector<std::string> linhas)
+{
+    int lotes = 0, registrosLote = 0, segmentos = 0;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        std::u16string l = rtl::Utf8ToUtf16(linhas[i]);
+        auto numero = [&](int posicao, int comprimento, long long valor) {
+            std::string n = std::to_string(valor);
+            n = std::string(static_cast<std::size_t>(comprimento) - std::min(n.size(), std::size_t(comprimento)), '0') + n;
+            l.replace(static_cast<std::size_t>(posicao - 1), static_cast<std::size_t>(comprimento),
+                      rtl::Utf8ToUtf16(n));
+        };
+        if (l.size() == 400) {
+            numero(395, 6, static_cast<long long>(i + 1));
+        } else if (l.size() == 240) {
+            switch (l[7]) {
+            case u'1': ++lotes; registrosLote = 1; segmentos = 0; break;
+            case u'3': numero(9, 5, ++segmentos); ++registrosLote; break;
+            case u'5': numero(18, 6, ++registrosLote); break;
+            case u'9': numero(18, 6, lotes); numero(24, 6, static_cast<long long>(i + 1)); break;
+            default: ++registrosLote; break;
+            }
+        }
+        linhas[i] = rtl::Utf16ToUtf8(l);
+    }
+    return linhas;
+}
+
+// The lines of the list numbered in place, as Numerado does.
+inline void Numerar(rtl::TStrings& lista)
+{
+    const std::vector<std::string> linhas = Numerado(lista.ToVector());
+    for (int i = 0; i < lista.Count(); ++i) lista.Put(i, linhas[static_cast<std::size_t>(i)]);
+}
+
+// Replaces the lines of the list by the records numbered as the bank does
+// (Numerado); PreencherComoEstao keeps them as they are given.
+inline void PreencherComoEstao(rtl::TStringList& lista, const std::vector<std::string>& linhas)
 {
     lista.Clear();
     for (const auto& s : linhas) lista.Add(s);
+}
+inline void Preencher(rtl::TStringList& lista, const std::vector<std::string>& linhas)
+{
+    PreencherComoEstao(lista, Numerado(linhas));
 }
 
 // A field expected at a line (from 0) and column (from 1) of a file.

@@ -29,7 +29,7 @@ protected:
                          const std::string& quebra = "\r\n")
     {
         std::string bytes;
-        for (const auto& l : linhas) bytes += Utf8ToCp1252Texto(l) + quebra;
+        for (const auto& l : Numerado(linhas)) bytes += Utf8ToCp1252Texto(l) + quebra;
         const std::string caminho = pasta.Arquivo(nome);
         std::ofstream(caminho, std::ios::binary) << bytes;
         return caminho;
@@ -278,7 +278,8 @@ TEST_F(DriverCobranca, AccentedTextsAreReadInEveryLayout)
         const std::u16string u = Utf8ToUtf16(texto).substr(0, static_cast<std::size_t>(caracteres));
         return Utf16ToUtf8(u + std::u16string(static_cast<std::size_t>(caracteres) - u.size(), u' '));
     };
-    for (const TLayout& layout : layouts) {
+    for (TLayout layout : layouts) {
+        layout.Linhas = Numerado(layout.Linhas);
         for (const std::string& linha : layout.Linhas)
             ASSERT_EQ(Length(linha), Length(layout.Linhas[0])) << layout.Nome << ": " << linha;
         TStringList lista;

@@ -260,6 +260,67 @@ std::vector<std::uint8_t> ComMargem(const TMonoBitmap& img, int margem, int& lar
     return lum;
 }
 
+// A nosso número with more significant digits than the bank's field in the
+// bar code is refused by every bank with one message, so that two titles can
+// never share a bar code; leading zeros may go.
+TEST(CodigoBarras, EveryBankRefusesANossoNumeroItsFieldCannotHold)
+{
+    std::vector<TCampos> casos;
+    for (const std::string& banco : CodigosBancos()) casos.push_back({{"Banco", banco}});
+    // The variants whose field differs.
+    casos.push_back({{"Banco", "001"}, {"Conv", "1234567"}, {"C7", "1"}});
+    casos.push_back({{"Banco", "399"}, {"CobrancaRegistrada", "0"}});
+    casos.push_back({{"Banco", "748"}, {"CobrancaRegistrada", "0"}});
+    casos.push_back({{"Banco", "237"}, {"Corresp", "422"}});
+    const std::string longo = "912345678901234567890";
+    for (const TCampos& campos : casos) {
+        const std::string banco = campos[0].second;
+        TCampos comLongo = campos;
+        comLongo.push_back({"NN", longo});
+        TbsTitulo t = TituloDeTeste(comLongo);
+        const std::string mensagem = MensagemDe([&] { t.CodigoBarra(); });
+        EXPECT_TRUE(mensagem.starts_with("O nosso número " + longo + " tem mais de ")) << banco << ": " << mensagem;
+        EXPECT_TRUE(mensagem.ends_with(" dígitos e não cabe no código de barras do banco " + banco))
+            << banco << ": " << mensagem;
+
+        // The widest number the field holds, with zeros before it, is taken.
+        const std::string::size_type de = mensagem.find(" tem mais de ") + 13;
+        if (de < 13 || de >= mensagem.size()) continue;
+        const int largura = std::stoi(mensagem.substr(de));
+        TCampos cabe = campos;
+        cabe.push_back({"NN", "000" + std::string(static_cast<std::size_t>(largura), '7')});
+        TbsTitulo u = TituloDeTeste(cabe);
+        EXPECT_EQ(u.CodigoBarra().Codigo.size(), 44u) << banco;
+    }
+}
+
+// A letter in a number field of the bar code is refused naming the field and
+// the title, whichever rule meets it.
+TEST(CodigoBarras, ALetterInANumberFieldNamesTheFieldAndTheTitle)
+{
+    const std::vector<std::pair<TCampos, std::string>> casos = {
+        {{{"Banco", "341"}, {"Cart", "1A9"}}, "Campo Carteira com valor '1A9'"},
+        {{{"Banco", "237"}, {"Ag", "12A4"}}, "Campo CodigoAgencia com valor '12A4'"},
+        {{{"Banco", "001"}, {"NN", "1234A678"}}, "Campo NossoNumero com valor '1234A678'"},
+        {{{"Banco", "104"}, {"NN", "1234A678"}}, "Campo NossoNumero com valor '1234A678'"},
+        {{{"Banco", "756"}, {"NN", "12A4567"}}, "Campo NossoNumero com valor '12A4567'"},
+    };
+    for (const auto& [campos, campo] : casos) {
+        TbsTitulo t = TituloDeTeste(campos);
+        t.SeuNumero = "PED-7";
+        const std::string mensagem =
+            campo + " não numérico no código de barras - Nosso número: " + t.NossoNumero + " / Seu número: PED-7";
+        EXPECT_EQ(MensagemDe([&] { t.CodigoBarra(); }), mensagem) << campos[0].second;
+        // The check digit and the display values of the slip name it too.
+        for (const auto& [nome, operacao] : std::vector<std::pair<const char*, std::function<void()>>>{
+                 {"check digit", [&] { t.CalcularDigitoNossoNumero(); }},
+                 {"display values", [&] { ValoresBoleto(t); }}}) {
+            const std::string outra = MensagemDe(operacao);
+            if (outra != "(nenhuma exceção)") EXPECT_EQ(outra, mensagem) << campos[0].second << " " << nome;
+        }
+    }
+}
+
 TEST(Imagem, ReaderDecodesTheDrawnBars)
 {
     for (const char* banco : {"341", "237", "001", "104", "021"}) {

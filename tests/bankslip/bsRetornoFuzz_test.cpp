@@ -128,6 +128,47 @@ TEST(RetornoFuzz, RefusalSeedsAreRefused)
     EXPECT_GT(refusas, 0);
 }
 
+// Every line of each sound return file of the corpus dropped, and doubled,
+// and each file joined to itself and to the others: not one of these files
+// may be read without an error.
+TEST(RetornoFuzz, DroppedDoubledAndJoinedRecordsAreNeverRead)
+{
+    const char* const nomes[] = {"retorno341.txt", "retorno653.txt", "retorno104_240.txt", "retorno104_400.txt"};
+    std::vector<std::vector<std::string>> arquivos;
+    for (const char* nome : nomes)
+        arquivos.push_back(Linhas(LerBytes(std::string(ZEPRA_SOURCE_DIR) + "/tests/bankslip/fuzz/corpus/" + nome)));
+    auto lido = [](const std::vector<std::string>& linhas) {
+        std::string bytes;
+        for (const auto& l : linhas) bytes += l;
+        rtl::TStringList lista;
+        DecodificarLinhas(bytes, lista);
+        TbsCobranca cobranca;
+        try {
+            LerRetornoCobranca(cobranca, lista);
+        } catch (const rtl::Exception&) {
+            return false;
+        }
+        return true;
+    };
+    for (std::size_t a = 0; a < arquivos.size(); ++a) {
+        const std::vector<std::string>& arquivo = arquivos[a];
+        ASSERT_TRUE(lido(arquivo)) << nomes[a];
+        for (std::size_t i = 0; i < arquivo.size(); ++i) {
+            std::vector<std::string> sem = arquivo;
+            sem.erase(sem.begin() + static_cast<long>(i));
+            EXPECT_FALSE(lido(sem)) << nomes[a] << " without line " << i + 1;
+            std::vector<std::string> dobrado = arquivo;
+            dobrado.insert(dobrado.begin() + static_cast<long>(i), arquivo[i]);
+            EXPECT_FALSE(lido(dobrado)) << nomes[a] << " with line " << i + 1 << " doubled";
+        }
+        for (std::size_t b = 0; b < arquivos.size(); ++b) {
+            std::vector<std::string> juntos = arquivo;
+            juntos.insert(juntos.end(), arquivos[b].begin(), arquivos[b].end());
+            EXPECT_FALSE(lido(juntos)) << nomes[a] << " joined to " << nomes[b];
+        }
+    }
+}
+
 TEST(RetornoFuzz, FixedSeedMutationsReadWithoutFault)
 {
     const std::vector<std::string> sementes = Sementes();

@@ -7,6 +7,7 @@
 #include "bankslip/tools/bsTituloJson.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "bsCnabTestes.h"
 #include "bsTestes.h"
 
 #include <png.h>
@@ -120,7 +121,7 @@ json TituloJson(const std::string& banco)
                     "ContaBancaria": {"Banco": {"Codigo": ")" + banco + R"("}, "CodigoAgencia": "1234",
                                       "DigitoAgencia": "5", "NumeroConta": "67890", "DigitoConta": "1",
                                       "PostoAgencia": "07"}},
-        "Carteira": "09", "NossoNumero": "12345678", "Parcela": "1", "DataJuliana": "0745",
+        "Carteira": "09", "NossoNumero": "1234567", "Parcela": "1", "DataJuliana": "0745",
         "DataVencimento": "15/03/2025", "ValorDocumento": 1234.56})");
 }
 
@@ -185,6 +186,12 @@ TEST_F(Zboleto, ErrorsAndUsage)
     std::string saida;
     EXPECT_EQ(Executar("codigo " + Arquivo("ruim.json", R"({"ValorDocumento": "x"})"), saida), 1);
     EXPECT_EQ(saida, "zboleto: A propriedade ValorDocumento deve ser um número (encontrado: \"x\")\n");
+    // An amount beyond the money type names the property.
+    json enorme = TituloJson("341");
+    enorme["ValorDocumento"] = 1e300;
+    EXPECT_EQ(Executar("codigo " + Arquivo("enorme.json", enorme.dump()), saida), 1);
+    EXPECT_EQ(saida, "zboleto: A propriedade ValorDocumento deve ser uma quantia dentro do limite da moeda "
+                     "(encontrado: 1e+300)\n");
     EXPECT_EQ(Executar("codigo " + Arquivo("quebrado.json", "{"), saida), 1);
     EXPECT_NE(saida.find("não contém JSON válido"), std::string::npos) << saida;
     EXPECT_EQ(Executar("codigo " + (pasta_ / "nada.json").string(), saida), 1);
@@ -232,6 +239,8 @@ TEST(LerCobrancaJson, BatchPropertiesAndTitles)
         {R"({"LayoutArquivo": "CNAB"})",
          "A propriedade LayoutArquivo deve ser um valor de enumeração válido (encontrado: \"CNAB\")"},
         {R"([])", "A cobrança deve ser um objeto JSON"},
+        {R"({"Titulos": [{}, {"ValorMoraJuros": 1e300}]})",
+         "A propriedade Titulos[1].ValorMoraJuros deve ser uma quantia dentro do limite da moeda (encontrado: 1e+300)"},
     };
     for (const auto& [texto, mensagem] : casos) {
         TbsCobranca outra;
@@ -360,6 +369,27 @@ TEST_F(Zboleto, RemessaWritesTheFileOfTheBatch)
     EXPECT_EQ(saida, "zboleto: Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia\n");
 }
 
+// Amounts of a hundred million and more are written to the cent, as exactly
+// as the small ones: a double has no room for their cents.
+TEST_F(Zboleto, RetornoWritesEveryAmountExactToTheCent)
+{
+    const std::vector<std::pair<std::string, std::string>> valores = {
+        {"633875004743957", "6338750047439.57"}, {"999999999999999", "9999999999999.99"},
+        {"000001000000001", "10000000.01"},      {"000000000123450", "1234.5"},
+        {"000000000000005", "0.05"},             {"000000000000000", "0.0"},
+    };
+    for (const auto& [campo, json] : valores) {
+        const std::vector<std::string> linhas =
+            Numerado({Header240(), Lote240(), TRegistroTeste(240).Em(1, SegmentoT()).Em(82, campo), SegmentoU(),
+                      TrailerLote240(), TrailerArquivo240()});
+        std::string bytes;
+        for (const auto& l : linhas) bytes += l + "\r\n";
+        std::string saida;
+        ASSERT_EQ(Executar("retorno " + Arquivo("RET240.TXT", bytes), saida), 0) << saida;
+        EXPECT_NE(saida.find("\"ValorDocumento\":" + json + ","), std::string::npos) << json << "\n" << saida;
+    }
+}
+
 TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
 {
     std::string header(400, ' '), detalhe(400, ' '), trailer(400, ' ');
@@ -374,6 +404,9 @@ TEST_F(Zboleto, RetornoPrintsTitlesAndReport)
     detalhe.replace(175, 117, std::string(117, '0'));
     detalhe.replace(295, 6, "160325");
     trailer.replace(0, 1, "9");
+    header.replace(394, 6, "000001");
+    detalhe.replace(394, 6, "000002");
+    trailer.replace(394, 6, "000003");
     const std::string retorno = Arquivo("RET.TXT", header + "\r\n" + detalhe + "\r\n" + trailer + "\r\n");
 
     std::string saida;
