@@ -740,11 +740,26 @@ bool IndexarCaracteres(std::string_view texto, std::size_t APrimeiro, TLinhaReto
 
 }  // namespace
 
+// Whether every line after AIndice is empty or holds only blanks and 0x1A.
+static bool SoSemConteudoDepois(const TLinhasRetorno& ALinhas, int AIndice)
+{
+    for (int i = AIndice + 1; i < ALinhas.Count(); ++i)
+        if (!ALinhas.Vazia(i) && !TLinhaRetorno(ALinhas, i).SemConteudo()) return false;
+    return true;
+}
+
 TLinhaRetorno::TLinhaRetorno(const TLinhasRetorno& ALinhas, int AIndice) : indice_(AIndice)
 {
     if (AIndice < 0 || AIndice >= ALinhas.Count())
         throw EConvertError(Format("Arquivo retorno incompleto: falta a linha %d", AIndice + 1));
     texto_ = ALinhas.Ver(AIndice, espaco_, bloco_, primeiro_);
+    // The end-of-file byte 0x1A written straight after the last record,
+    // with no line break before it, ends the file: it is not part of the
+    // record.
+    if (!texto_.empty() && texto_.back() == '\x1A' && SoSemConteudoDepois(ALinhas, AIndice)) {
+        while (!texto_.empty() && texto_.back() == '\x1A') texto_.remove_suffix(1);
+        primeiro_ = std::min(primeiro_, texto_.size());
+    }
     ascii_ = primeiro_ == texto_.size();
     if (ascii_) {
         tamanho_ = static_cast<int>(texto_.size());

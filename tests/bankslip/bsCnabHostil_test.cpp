@@ -306,6 +306,26 @@ TEST(RetornoHostil, BlanksAndEndOfFileByteAfterTheTrailerAreIgnored)
             ASSERT_TRUE(cobranca.LerRetorno()) << linhas[0];
             EXPECT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
         }
+        // The byte written straight after the trailer, with or without a
+        // line break after it.
+        for (const bool quebra : {true, false}) {
+            std::vector<std::string> linhas = arquivo;
+            linhas.back() += "\x1A";
+            TStringList r;
+            PreencherComoEstao(r, linhas);
+            TbsCobranca cobranca;
+            if (quebra) {
+                ASSERT_TRUE(LerRetornoCobranca(cobranca, r)) << linhas[0];
+                EXPECT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
+            }
+            std::string bytes = CodificarLinhas(r);
+            if (!quebra)
+                while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+            cobranca.NomeArquivo = pasta.Arquivo("RET.TXT");
+            std::ofstream(cobranca.NomeArquivo, std::ios::binary | std::ios::trunc) << bytes;
+            ASSERT_TRUE(cobranca.LerRetorno()) << linhas[0] << (quebra ? " (line break)" : "");
+            EXPECT_EQ(cobranca.Titulos.Count(), 2) << linhas[0];
+        }
     }
 }
 
