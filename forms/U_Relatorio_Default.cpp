@@ -5,7 +5,24 @@
 #include "forms/U_Preview.h"
 #include "platform/ui/Forms.h"
 
-std::function<std::string()> ObtemLogotipoEmpresa;
+#include <utility>
+
+constinit TGanchoLogotipo ObtemLogotipoEmpresa;
+
+TGanchoLogotipo& TGanchoLogotipo::operator=(std::function<std::string()> Rotina) {
+    auto* Nova = Rotina ? new std::function<std::string()>(std::move(Rotina)) : nullptr;
+    delete Rotina_;
+    Rotina_ = Nova;
+    return *this;
+}
+
+TGanchoLogotipo& TGanchoLogotipo::operator=(std::nullptr_t) {
+    delete Rotina_;
+    Rotina_ = nullptr;
+    return *this;
+}
+
+std::string TGanchoLogotipo::operator()() const { return Rotina_ ? (*Rotina_)() : std::string(); }
 
 
 TF_Relatorio_Default::TF_Relatorio_Default(ui::TComponent* AOwner)
