@@ -4,6 +4,7 @@
 // product editor opens it.
 #include <gtest/gtest.h>
 
+#include "forms/U_Erro.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
@@ -135,6 +136,35 @@ TEST_F(Familias, AFailingNotificationRollsTheSaveBack) {
     });
     Person::Click(Lista->B_Altera);
     EXPECT_EQ(Valor("SELECT nome FROM zepra_mat.familia WHERE codigo_familia = 10"), "Bovinos");
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// A family that products, materials and groups name is not deleted: the
+// error dialog says why, as for a product with dependents, and nothing goes.
+TEST_F(Familias, AFamilyOthersNameIsRefusedWithTheDependentRecordsMessage) {
+    auto* Erro = Create<TF_Erro>(Application);
+    Application->OnException = Method(Erro, &TF_Erro::Translate, "Translate");
+    std::string Mostrado;
+    Script.OnModal("F_Erro", [&](TForm& f) {
+        Mostrado = Erro->Memo1->Text();
+        f.Close();
+    });
+    const std::string Contagem =
+        "SELECT (SELECT COUNT(1) FROM zepra_mat.familia WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_ven.produto WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_mat.material WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_mat.grupo WHERE codigo_familia = 10) FROM DUAL";
+    const std::string Antes = Valor(Contagem);
+    ASSERT_EQ(Antes.substr(0, 2), "1|");
+    ASSERT_TRUE(Lista->Q_Familia->Locate("CODIGO_FAMILIA", rtl::Variant(10)));
+    Script.Answer(mrYes, "Deseja excluir registro?");
+    Person::Click(Lista->B_Exclui);
+    Application->OnException = {};
+    Erro->Free();
+    EXPECT_EQ(Mostrado, "O registro não pode ser excluído porque possui registros dependentes.");
+    EXPECT_EQ(Valor(Contagem), Antes);
+    EXPECT_TRUE(Lista->Q_Familia->Locate("CODIGO_FAMILIA", rtl::Variant(10)));
+    EXPECT_TRUE(Pedidos().empty());
     EXPECT_EQ(Script.Pending(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "../report/ReportTestSupport.h"
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/NumEdit.h"
+#include "forms/U_Erro.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Fields.h"
 #include "platform/report/Render.h"
@@ -131,6 +132,29 @@ TEST_F(TLista, NewAlterAndDeleteGoThroughTheSheetEditor) {
     Script.Answer(ui::mrYes, "Deseja excluir");
     Lista->B_Exclui->Click();
     EXPECT_TRUE(Linhas(Ficha).empty());
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// A sheet a product names is not deleted: the error dialog says why in the
+// words it uses for a product with dependents, and the sheet stays.
+TEST_F(TLista, ASheetAProductNamesIsRefusedWithTheDependentRecordsMessage) {
+    auto* Erro = ui::Create<TF_Erro>(ui::Application);
+    ui::Application->OnException = ui::Method(Erro, &TF_Erro::Translate, "Translate");
+    std::string Mostrado;
+    Script.OnModal("F_Erro", [&](ui::TForm& f) {
+        Mostrado = Erro->Memo1->Text();
+        f.Close();
+    });
+    const std::string Ficha = "SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 1";
+    ASSERT_EQ(Linhas(Ficha), (std::vector<std::string>{"1"}));
+    ASSERT_NE(Linhas("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO WHERE ID_FICHA_TECNICA = 1"), (std::vector<std::string>{"0"}));
+    ASSERT_TRUE(Lista->MainTable->Locate("ID_FICHA_TECNICA", rtl::Variant(1)));
+    Script.Answer(ui::mrYes, "Deseja excluir");
+    ui::Person::Click(Lista->B_Exclui);
+    ui::Application->OnException = {};
+    Erro->Free();
+    EXPECT_EQ(Mostrado, "O registro não pode ser excluído porque possui registros dependentes.");
+    EXPECT_EQ(Linhas(Ficha), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Script.Pending(), 0);
 }
 
