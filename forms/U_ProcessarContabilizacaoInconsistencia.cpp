@@ -146,10 +146,11 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
     LinhaRodape.Shape = report::stHorLine;
     LinhaRodape.SetBounds(0, 0, 190, 1);
     rotulo(Rodape, "ppLabel10", "Zepra - Sistemas Corporativos - RB", 0, 3).Font.Size = 8;
-    rotulo(Rodape, "ppLabel11", "Emissão:", 110, 3).Font.Size = 8;
+    report::TLabel& RotuloEmissao = rotulo(Rodape, "ppLabel11", "Emissão:", 110, 3);
+    RotuloEmissao.Font.Size = 8;
     auto& Emissao = Rodape.Add<report::TSysData>("ppSystemVariable1");
     Emissao.Data = report::sdDateTime;
-    Emissao.SetBounds(125, 3, 0, 4.5);
+    Emissao.SetBounds(std::max(125.0, report::AfterLabel(RotuloEmissao, Relatorio.Units())), 3, 0, 4.5);
     Emissao.Font.Size = 8;
     rotulo(Rodape, "ppLabel12", "Pag.:", 170, 3).Font.Size = 8;
     auto& Pagina = Rodape.Add<report::TSysData>("ppSystemVariable2");

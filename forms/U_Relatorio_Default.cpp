@@ -5,6 +5,7 @@
 #include "forms/U_Preview.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
 #include <utility>
 
 constinit TGanchoLogotipo ObtemLogotipoEmpresa;
@@ -98,6 +99,15 @@ void TF_Relatorio_Default::CarregaLogotipo() {
     }
 }
 
-void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(report::TCustomReport&) { CarregaLogotipo(); }
+void TF_Relatorio_Default::PosicionaDataEmissao() {
+    // The date starts after the colon of "Emissão:" in the font the
+    // listing gave the footer.
+    QRSysData1->Left = std::max(QRSysData1->Left, report::AfterLabel(*QRLabel5, QuickRep.Units()));
+}
+
+void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(report::TCustomReport&) {
+    PosicionaDataEmissao();
+    CarregaLogotipo();
+}
 
 void TF_Relatorio_Default::Preview() { VisualizaRelatorio(QuickRep); }

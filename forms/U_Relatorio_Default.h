@@ -71,6 +71,8 @@ protected:
     TF_Relatorio_Default(ui::TComponent* AOwner, const TVariante& variante);
     // Copies the company's logo into QRImage1 once per report.
     void CarregaLogotipo();
+    // Moves the footer's date clear of its label, once the fonts are set.
+    void PosicionaDataEmissao();
 
 private:
     void CreateComponents(const TVariante& variante);

@@ -136,6 +136,29 @@ TEST(Devices, PrinterListAndJobsGoThroughCups) {
     EXPECT_NE(args.find("%PDF-"), std::string::npos);
 }
 
+// The spooled file is named by the title: its letters (accented ones
+// whole), blanks and points as "_", nothing else; at most 40 bytes, never
+// half a letter.
+TEST(Devices, SpooledFileNamesKeepTheTitlesLetters) {
+    PrinterSettingsGuard guard;
+    ScratchDir dir;
+    PrinterSettings().UseCups = false;
+    PrinterSettings().SpoolFolder = dir.Path("spool");
+    const std::pair<std::string, std::string> casos[] = {
+        {"Ficha Técnica - Produto 1001", "Ficha_Técnica_-_Produto_1001"},
+        {"Relação/Inconsistências: \"x\"", "RelaçãoInconsistências_x"},
+        {"Produtos ééééééééééééééééééééééééééé", "Produtos_ééééééééééééééé"},
+        {"//", "report"},
+    };
+    for (const auto& [titulo, nome] : casos) {
+        PagedReport p(1);
+        p.r.Title = titulo;
+        const std::string path = SendToPrinter(p.r.Prepare(), "");
+        const std::string arquivo = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(arquivo.substr(0, arquivo.find('-', nome.size())), nome) << titulo;
+    }
+}
+
 TEST(Devices, PrinterWithoutCupsSpoolsAPdf) {
     PrinterSettingsGuard guard;
     ScratchDir dir;
