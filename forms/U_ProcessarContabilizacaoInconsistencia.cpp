@@ -118,7 +118,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
     Linha.Shape = report::stHorLine;
     Linha.SetBounds(0, 30.5, 190, 1);
 
-    // Detail: one band per row; the description stretches to its full length.
+    // Detail: one band per row; every column stretches to its full length.
     report::TBand& Detalhe = Relatorio.AddBand(report::btDetail, 5, "ppDetailBand1");
     n = 1;
     for (const auto& c : Colunas) {
@@ -134,6 +134,10 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
             auto& t = Detalhe.Add<report::TDBText>(Nome);
             t.DataPipeline = &Q_Relatorio;
             t.DataField = c.Campo;
+            // A value wider than its column folds onto more lines (a long
+            // key where it must) rather than run under the next column.
+            t.Stretch = true;
+            t.WordWrap = true;
             Texto = &t;
         }
         Texto->SetBounds(c.Left, 0.5, c.Width, 4);
