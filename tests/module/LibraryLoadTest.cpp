@@ -27,6 +27,8 @@
 #include "server/Database.h"
 #include "tests/module/TempDir.h"
 #include "tests/db/DbTestUtil.h"
+#include "tests/report/ReportTestSupport.h"
+#include "platform/report/Graphics.h"
 
 namespace fs = std::filesystem;
 using moduletest::TempDir;
@@ -261,7 +263,8 @@ std::string Palavra(const std::string& texto) {
 
 // The listing printed through the built library loaded by the host carries
 // the company's logo: the hook the library sets at its load survives the
-// static initialisers of the library's units, whatever their order.
+// static initialisers of the library's units, whatever their order. Read
+// back from the PDF, no text lies over another or leaves the margins.
 TEST(HostListing, TheProductListingCarriesTheCompanyLogo) {
     TempDir dir("zepra-listing-");
     const fs::path banco = dir.Path() / "demo.db";
@@ -283,6 +286,7 @@ TEST(HostListing, TheProductListingCarriesTheCompanyLogo) {
         ASSERT_EQ(imagens.Codigo, 0) << imagens.Texto;
         EXPECT_EQ(std::count(imagens.Texto.begin(), imagens.Texto.end(), '\n'), 3) << "company " << empresa << "\n"
                                                                                      << imagens.Texto;
+        EXPECT_EQ(reporttest::PdfLayoutFaults(pdfs[0].string(), report::MmToPoints(10)), "") << "company " << empresa;
     }
 }
 

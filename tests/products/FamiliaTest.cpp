@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "forms/U_Erro.h"
+#include "forms/U_Preview.h"
+#include "platform/report/Render.h"
+#include "tests/report/ReportTestSupport.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
@@ -165,6 +168,23 @@ TEST_F(Familias, AFamilyOthersNameIsRefusedWithTheDependentRecordsMessage) {
     EXPECT_EQ(Valor(Contagem), Antes);
     EXPECT_TRUE(Lista->Q_Familia->Locate("CODIGO_FAMILIA", rtl::Variant(10)));
     EXPECT_TRUE(Pedidos().empty());
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// The family listing read back from its PDF: no text over another, none
+// past the margins.
+TEST_F(Familias, TheListingsTextsStandClearOfEachOtherAndOfTheMargins) {
+    reporttest::ScratchDir Pasta;
+    std::string Faltas = "(not shown)";
+    Script.OnModal("F_Preview", [&](TForm& f) {
+        report::TReport* Relatorio = static_cast<TF_Preview&>(f).ppViewer1->Report();
+        ASSERT_NE(Relatorio, nullptr);
+        report::RenderPdf(Relatorio->PreparedPages(), Pasta.Path("familias.pdf"));
+        Faltas = reporttest::PdfLayoutFaults(Pasta.Path("familias.pdf"), report::MmToPoints(Relatorio->Page.LeftMargin));
+        f.SetModalResult(mrCancel);
+    });
+    Person::Click(Lista->B_Print);
+    EXPECT_EQ(Faltas, "");
     EXPECT_EQ(Script.Pending(), 0);
 }
 

@@ -208,12 +208,15 @@ TEST_F(TLista, PrintListsTheFlaggedSheetsEachOnItsPage) {
     Executa("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 999)");
     Lista->b_SelecionarTodos->Click();
     reporttest::ScratchDir Pasta;
-    std::string Texto;
+    std::string Texto, Faltas = "(not shown)";
     int Paginas = 0;
     Script.OnModal("F_Preview", [&](ui::TForm& f) {
         report::RenderPdf(Lista->ppReport1.PreparedPages(), Pasta.Path("fichas.pdf"));
         Texto = reporttest::PdfText(Pasta.Path("fichas.pdf"));
         Paginas = reporttest::PdfPages(Pasta.Path("fichas.pdf"));
+        // Read back, no text lies over another or leaves the margins.
+        Faltas = reporttest::PdfLayoutFaults(Pasta.Path("fichas.pdf"),
+                                             report::MmToPoints(Lista->ppReport1.Page.LeftMargin));
         f.SetModalResult(ui::mrCancel);
     });
     Lista->B_Print->Click();
@@ -221,6 +224,7 @@ TEST_F(TLista, PrintListsTheFlaggedSheetsEachOnItsPage) {
     EXPECT_EQ(Linhas("SELECT NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"),
               (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Paginas, 2);
+    EXPECT_EQ(Faltas, "");
     for (const char* t : {"Ficha Técnica:", "2 - TEMPERO PADRÃO", "1001 - PICANHA BOVINA RESFRIADA", "Produtos",
                           "Itens", "Consumo Previsto", "EMBALAGEM", "Zepra - Sistemas Corporativos - RB"})
         EXPECT_NE(Texto.find(t), std::string::npos) << t;
