@@ -82,14 +82,38 @@ bool Reservada(const Token& t) {
     return false;
 }
 
-// The scalar functions a person uses in a filter.
+// The database's scalar functions a filter may call: each reads only its
+// arguments (the row's values, constants and the clock), never a table;
+// no aggregate, no analytic function.
 bool FuncaoPermitida(const Token& t) {
-    static const char* const Funcoes[] = {"UPPER",  "LOWER",  "NVL",    "TRIM",    "LTRIM",   "RTRIM",     "SUBSTR",
-                                          "LENGTH", "TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND", "ABS",
-                                          "CHR"};
+    static const char* const Funcoes[] = {
+        "UPPER",    "LOWER",     "INITCAP",    "NVL",      "NVL2",           "NULLIF",   "COALESCE", "DECODE",
+        "TRIM",     "LTRIM",     "RTRIM",      "LPAD",     "RPAD",           "SUBSTR",   "SUBSTRB",  "INSTR",
+        "REPLACE",  "TRANSLATE", "CONCAT",     "LENGTH",   "LENGTHB",        "CHR",      "ASCII",    "TO_CHAR",
+        "TO_DATE",  "TO_NUMBER", "TRUNC",      "ROUND",    "ABS",            "MOD",      "CEIL",     "FLOOR",
+        "SIGN",     "POWER",     "SQRT",       "GREATEST", "LEAST",          "EXTRACT",  "ADD_MONTHS",
+        "LAST_DAY", "NEXT_DAY",  "MONTHS_BETWEEN"};
     for (const char* f : Funcoes)
         if (t.IsWord(f)) return true;
     return false;
+}
+
+// The clock's words: the database's date and time of the moment.
+bool Relogio(const Token& t) {
+    return t.IsWord("SYSDATE") || t.IsWord("SYSTIMESTAMP") || t.IsWord("CURRENT_DATE") ||
+           t.IsWord("CURRENT_TIMESTAMP");
+}
+
+// EXTRACT ( UNIT FROM ...: token i is the unit or its FROM.
+bool PartesExtract(const std::vector<Token>& t, size_t i) {
+    static const char* const Unidades[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+    auto unidade = [&](size_t j) {
+        for (const char* u : Unidades)
+            if (t[j].IsWord(u)) return j >= 2 && t[j - 1].IsSymbol("(") && t[j - 2].IsWord("EXTRACT");
+        return false;
+    };
+    if (t[i].IsWord("FROM")) return i >= 1 && unidade(i - 1);
+    return unidade(i) && i + 1 < t.size() && t[i + 1].IsWord("FROM");
 }
 
 // A TO_DATE of constant texts at token i: the text must be a date of its
@@ -242,6 +266,7 @@ bool CriterioPermitido(const std::string& Criterio, const std::vector<std::strin
                 break;
             case TokenKind::Identifier:
                 for (const char* p : Palavras) Aceito = Aceito || k.IsWord(p);
+                Aceito = Aceito || (!Chamada && Relogio(k)) || PartesExtract(t, i);
                 if (Aceito) break;
                 if (Chamada) {
                     Aceito = FuncaoPermitida(k);

@@ -118,7 +118,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
     Linha.Shape = report::stHorLine;
     Linha.SetBounds(0, 30.5, 190, 1);
 
-    // Detail: one band per row; the description stretches to its full length.
+    // Detail: one band per row; every column stretches to its full length.
     report::TBand& Detalhe = Relatorio.AddBand(report::btDetail, 5, "ppDetailBand1");
     n = 1;
     for (const auto& c : Colunas) {
@@ -134,6 +134,10 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
             auto& t = Detalhe.Add<report::TDBText>(Nome);
             t.DataPipeline = &Q_Relatorio;
             t.DataField = c.Campo;
+            // A value wider than its column folds onto more lines (a long
+            // key where it must) rather than run under the next column.
+            t.Stretch = true;
+            t.WordWrap = true;
             Texto = &t;
         }
         Texto->SetBounds(c.Left, 0.5, c.Width, 4);
@@ -146,10 +150,11 @@ void TF_ProcessarContabilizacaoInconsistencia::CreateReport() {
     LinhaRodape.Shape = report::stHorLine;
     LinhaRodape.SetBounds(0, 0, 190, 1);
     rotulo(Rodape, "ppLabel10", "Zepra - Sistemas Corporativos - RB", 0, 3).Font.Size = 8;
-    rotulo(Rodape, "ppLabel11", "Emissão:", 110, 3).Font.Size = 8;
+    report::TLabel& RotuloEmissao = rotulo(Rodape, "ppLabel11", "Emissão:", 110, 3);
+    RotuloEmissao.Font.Size = 8;
     auto& Emissao = Rodape.Add<report::TSysData>("ppSystemVariable1");
     Emissao.Data = report::sdDateTime;
-    Emissao.SetBounds(125, 3, 0, 4.5);
+    Emissao.SetBounds(std::max(125.0, report::AfterLabel(RotuloEmissao, Relatorio.Units())), 3, 0, 4.5);
     Emissao.Font.Size = 8;
     rotulo(Rodape, "ppLabel12", "Pag.:", 170, 3).Font.Size = 8;
     auto& Pagina = Rodape.Add<report::TSysData>("ppSystemVariable2");

@@ -5,7 +5,25 @@
 #include "forms/U_Preview.h"
 #include "platform/ui/Forms.h"
 
-std::function<std::string()> ObtemLogotipoEmpresa;
+#include <algorithm>
+#include <utility>
+
+constinit TGanchoLogotipo ObtemLogotipoEmpresa;
+
+TGanchoLogotipo& TGanchoLogotipo::operator=(std::function<std::string()> Rotina) {
+    auto* Nova = Rotina ? new std::function<std::string()>(std::move(Rotina)) : nullptr;
+    delete Rotina_;
+    Rotina_ = Nova;
+    return *this;
+}
+
+TGanchoLogotipo& TGanchoLogotipo::operator=(std::nullptr_t) {
+    delete Rotina_;
+    Rotina_ = nullptr;
+    return *this;
+}
+
+std::string TGanchoLogotipo::operator()() const { return Rotina_ ? (*Rotina_)() : std::string(); }
 
 
 TF_Relatorio_Default::TF_Relatorio_Default(ui::TComponent* AOwner)
@@ -81,6 +99,15 @@ void TF_Relatorio_Default::CarregaLogotipo() {
     }
 }
 
-void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(report::TCustomReport&) { CarregaLogotipo(); }
+void TF_Relatorio_Default::PosicionaDataEmissao() {
+    // The date starts after the colon of "Emissão:" in the font the
+    // listing gave the footer.
+    QRSysData1->Left = std::max(QRSysData1->Left, report::AfterLabel(*QRLabel5, QuickRep.Units()));
+}
+
+void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(report::TCustomReport&) {
+    PosicionaDataEmissao();
+    CarregaLogotipo();
+}
 
 void TF_Relatorio_Default::Preview() { VisualizaRelatorio(QuickRep); }

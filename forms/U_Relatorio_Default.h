@@ -7,13 +7,34 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Component.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+
+// A routine the library sets while it loads. It is constant-initialised
+// (no code runs to build it), so no static initialiser of any unit, run
+// before or after the library's load hook in whatever order the linker
+// gives, can set it back to empty.
+class TGanchoLogotipo {
+public:
+    constexpr TGanchoLogotipo() = default;
+    TGanchoLogotipo(const TGanchoLogotipo&) = delete;
+    TGanchoLogotipo& operator=(const TGanchoLogotipo&) = delete;
+    TGanchoLogotipo& operator=(std::function<std::string()> Rotina);
+    TGanchoLogotipo& operator=(std::nullptr_t);
+    explicit operator bool() const { return Rotina_ != nullptr; }
+    std::string operator()() const;
+
+private:
+    // Freed when the hook is set again or cleared (the library clears it
+    // at LibExit).
+    std::function<std::string()>* Rotina_ = nullptr;
+};
 
 // Bytes of the current company's logo picture (PNG, JPEG or BMP), empty
 // when the company has none. The common module points it at its company
 // logo routine; unset, the listings print without a logo.
-extern std::function<std::string()> ObtemLogotipoEmpresa;
+extern constinit TGanchoLogotipo ObtemLogotipoEmpresa;
 
 // Width of the bands of an A4 portrait page between 10 mm margins, in
 // design pixels.
@@ -50,6 +71,8 @@ protected:
     TF_Relatorio_Default(ui::TComponent* AOwner, const TVariante& variante);
     // Copies the company's logo into QRImage1 once per report.
     void CarregaLogotipo();
+    // Moves the footer's date clear of its label, once the fonts are set.
+    void PosicionaDataEmissao();
 
 private:
     void CreateComponents(const TVariante& variante);

@@ -10,6 +10,9 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(ui::TComponent* AOwner)
     QRBand2->BeforePrint = [this](report::TBand& b, bool& print) { QRBand2BeforePrint(b, print); };
 }
 
-void TF_Relatorio_Default5::QuickRepBeforePrint(report::TCustomReport&) { CarregaLogotipo(); }
+void TF_Relatorio_Default5::QuickRepBeforePrint(report::TCustomReport&) {
+    PosicionaDataEmissao();
+    CarregaLogotipo();
+}
 
 void TF_Relatorio_Default5::QRBand2BeforePrint(report::TBand&, bool&) { CarregaLogotipo(); }

@@ -48,7 +48,9 @@ void RegistraServicos() {
 
 // Load-time hook: the loader calls this once dlopen has mapped the library.
 // Registration is explicit so that no unit depends on a static initialiser
-// that the linker could drop. The contracts register on the first use of
+// that the linker could drop. It runs among the units' static initialisers,
+// before or after any of them as the linker orders them: what it sets must
+// be constant-initialised, never built by an initialiser. The contracts register on the first use of
 // the SOAP registries rather than here: most runs never handle a message.
 __attribute__((constructor)) void LibraryEntry() {
     soap::DeferRegistration(&RegistraServicos);

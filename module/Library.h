@@ -1,5 +1,6 @@
 // The library's start-up and its internal routines: the initialisation that
-// the loader runs once after every unit of the library has been initialised,
+// the loader runs once when it maps the library (in no fixed order with the
+// units' own static initialisers, so what it sets is constant-initialised),
 // the form show with its clock check, and the release at unload of what the
 // module's code still has alive.
 #pragma once

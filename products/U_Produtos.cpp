@@ -1436,18 +1436,26 @@ void TF_Produtos::Q_ProdutoBeforePost(db::TDataSet*) {
                                                  F("ID_CATEGORIA_SIF")->Value());
                 if (rtl::VarIsNull(Categoria)) {
                     F("DESCRICAO_CATEGORIA_SIF")->Clear();
-                    Caixa("Atenção! Categoria SIF não localizada. Por favor verifique.", kErro, MB_ICONERROR);
-                    FocaSemErro(Editor->edtCategoriaSIF);
+                    // Saved from its own edit, the edit's exit check has just
+                    // said so for this save, and the focus is there already
+                    // (focusing it again would leave it and check it anew).
+                    if (Editor->ActiveControl() != Editor->edtCategoriaSIF) {
+                        Caixa("Atenção! Categoria SIF não localizada. Por favor verifique.", kErro, MB_ICONERROR);
+                        FocaSemErro(Editor->edtCategoriaSIF);
+                    }
                 }
             }
             if (F("CODIGO_PRODUTO")->AsString() != F("CODIGO_MATERIAL")->AsString())
                 F("DESCRICAO_CODIGO_MATERIAL")->SetValue("Código Material (Interno): " + F("CODIGO_MATERIAL")->AsString());
             else
                 F("DESCRICAO_CODIGO_MATERIAL")->Clear();
-            if (!rtl::Trim(F("codigo_barra")->AsString()).empty()) {
+            // The code is checked and stored without the blanks around it.
+            const std::string CodigoBarra = rtl::Trim(F("codigo_barra")->AsString());
+            if (!CodigoBarra.empty()) {
+                if (CodigoBarra != F("codigo_barra")->AsString()) F("codigo_barra")->SetAsString(CodigoBarra);
                 auto Q = Consulta({"SELECT 1 ", "  FROM zepra_ven.produto ", " WHERE codigo_barra   = :codigo_barra ",
                                    "   AND codigo_produto <> :codigo_produto "});
-                Q->ParamByName("codigo_barra")->SetAsString(F("codigo_barra")->AsString());
+                Q->ParamByName("codigo_barra")->SetAsString(CodigoBarra);
                 Q->ParamByName("codigo_produto")->SetAsString(F("codigo_produto")->AsString());
                 Q->Open();
                 if (!Q->IsEmpty()) {

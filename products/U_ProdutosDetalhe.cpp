@@ -641,7 +641,7 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
                   {{TTipo::Check, "DBCheckBox10", "PERMITE_PEDIDO_SEM_LEITOR", "Permite Pedido Manual"},
                    {TTipo::Radio, "cxDBRadioGroupFormaPadrao", "FORMA_EXPEDICAO_PADRAO", "Forma Padrão",
                     "L=Leitor|B=Manual"},
-                   {TTipo::Edit, "DBEdit2", "CODIGO_BARRA", "Código de Barras"}});
+                   {TTipo::Edit, "DBEdit2", "CODIGO_BARRA", "Código Barras Principal"}});
     Painel(this, Achado<TTabSheet>(this, "tabComposicao"), "Panel7", 0, 540, 980, 28);
     Painel(this, tabGtin, "pnlBotaoGTIN", 0, 540, 980, 28);
     Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);

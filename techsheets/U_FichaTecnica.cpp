@@ -300,11 +300,11 @@ void TF_FichaTecnica::CriaRelatorio() {
     TBand& rod = r.AddBand(btPageFooter, 12, "ppFooterBand1");
     Linha(rod, "ppLine2", 1, W);
     Rotulo(rod, "ppLabel12", "Zepra - Sistemas Corporativos - RB", 0, 4, 9);
-    Rotulo(rod, "ppLabel13", "Emissão:", W - 90, 4, 9);
+    const report::TLabel& RotuloEmissao = Rotulo(rod, "ppLabel13", "Emissão:", W - 90, 4, 9);
     auto& Emissao = rod.Add<TSysData>("ppSystemVariable1");
     Emissao.Data = sdDateTime;
     Emissao.DisplayFormat = "dd/mm/yyyy hh:nn:ss";
-    Emissao.SetBounds(W - 75, 4, 35, 4);
+    Emissao.SetBounds(std::max(W - 75, AfterLabel(RotuloEmissao, r.Units())), 4, 35, 4);
     Emissao.Font.Size = 9;
     Rotulo(rod, "ppLabel14", "Pag.:", W - 25, 4, 9);
     auto& Pagina = rod.Add<TSysData>("ppSystemVariable2");

@@ -908,6 +908,14 @@ void TF_FichaTecnicaDetalhe::Q_ItemBeforePost(db::TDataSet* D) {
     } else if (Tipo == "M") {
         if (D->FieldByName("CODIGO_MATERIAL")->IsNull())
             Recusa("É necessário informar o material!", Dlg ? static_cast<TWinControl*>(Dlg->DBEdit1) : nullptr);
+        // An item's material is never one of its own substitutes.
+        if (!Le("select /*PRG#7207*/ 1 from zepra_pcp.ficha_tecnica_item_sub where id_ficha_tecnica_item = "
+                ":id_ficha_tecnica_item and codigo_material = :codigo_material",
+                {{"id_ficha_tecnica_item", D->FieldByName("id_ficha_tecnica_item")->Value()},
+                 {"codigo_material", D->FieldByName("CODIGO_MATERIAL")->Value()}})
+                 .IsNull())
+            Recusa("Material inválido! O material não pode ser igual a um Item Substituto do item !",
+                   Dlg ? static_cast<TWinControl*>(Dlg->DBEdit1) : nullptr);
         if (D->FieldByName("codigo_unidade_medida")->IsNull())
             Recusa("É necessário informar a unidade de medida!",
                    Dlg ? static_cast<TWinControl*>(Dlg->DBEdit2) : nullptr);

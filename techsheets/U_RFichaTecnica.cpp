@@ -401,7 +401,16 @@ void TF_RFichaTecnica::CriaRelatorio() {
             regBloco.Add(Rotulo(pd, std::string("ppLabelE") + std::to_string(i), esquerda[i].rotulo, 0.05, t, true));
             regBloco.Add(Campo(pd, pProduto, esquerda[i].campo, 2.0, t, 1.8));
             regBloco.Add(Rotulo(pd, std::string("ppLabelD") + std::to_string(i), direita[i].rotulo, 3.9, t, true));
-            regBloco.Add(Campo(pd, pProduto, direita[i].campo, 5.8, t, 1.9));
+            auto& valor = Campo(pd, pProduto, direita[i].campo, 5.8, t, 1.9);
+            regBloco.Add(valor);
+            // The weight is written with the module's decimal separator, as
+            // every other number of the document (the statement's join
+            // writes the server's point).
+            if (std::string(direita[i].campo) == "PESO_MEDIO_CAIXA")
+                valor.OnGetText = [pProduto](TCustomText&, std::string& t) {
+                    const rtl::Variant Peso = pProduto->Value("PESO_BRUTO");
+                    t = (Peso.IsNull() ? std::string() : rtl::FloatToStr(Peso.AsFloat())) + " kg";
+                };
         }
     }
     y += 1.3;

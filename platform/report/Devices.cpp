@@ -86,10 +86,25 @@ TPrinterList CupsPrinters() {
 
 std::string SafeFilePart(const std::string& title) {
     std::string out;
-    for (unsigned char c : title) {
-        if (std::isalnum(c) || c == '-' || c == '_') out += static_cast<char>(c);
-        else if (c == ' ' || c == '.') out += '_';
-        if (out.size() >= 40) break;
+    for (size_t i = 0; i < title.size();) {
+        const unsigned char c = static_cast<unsigned char>(title[i]);
+        if (c < 0x80) {
+            if (out.size() >= 40) break;
+            if (std::isalnum(c) || c == '-' || c == '_') out += static_cast<char>(c);
+            else if (c == ' ' || c == '.') out += '_';
+            ++i;
+            continue;
+        }
+        // A letter beyond ASCII ("é") is kept whole, as its UTF-8 bytes;
+        // a malformed sequence is dropped.
+        const size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        bool valid = n > 1 && i + n <= title.size();
+        for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
+        if (valid) {
+            if (out.size() + n > 40) break;
+            out.append(title, i, n);
+        }
+        i += valid ? n : 1;
     }
     return out.empty() ? "report" : out;
 }

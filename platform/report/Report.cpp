@@ -253,4 +253,9 @@ void TReport::Preview() {
 
 void TReport::PrintPrepared() { SendToPrinter(prepared_, PrinterName, Copies); }
 
+double AfterLabel(const TLabel& label, TUnits units) {
+    const double gap = MeasureText(" ", label.Font, -1, false).Width;
+    return label.Left + FromPoints(MeasureText(label.Caption, label.Font, -1, false).Width + gap, units);
+}
+
 }  // namespace report

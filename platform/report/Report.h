@@ -226,4 +226,8 @@ private:
 void SetScreenHandler(std::function<void(TReport&)> handler);
 void SetPrintDialogHandler(std::function<bool(TReport&)> handler);
 
+// Where a text that follows a label sized to its caption on the same line
+// may start, in the report's units: past the caption's end by a space.
+double AfterLabel(const TLabel& label, TUnits units);
+
 }  // namespace report

@@ -182,7 +182,8 @@ TEST_F(FiltroTest, HostileTypedCriteriaAreRefusedAndTheDialogStaysOpen) {
 
 // What a person types in the criterion: scalar functions, arithmetic,
 // concatenation, LIKE with ESCAPE, national and q-quoted texts and a
-// number with a decimal comma run; other functions, constant dates that
+// number with a decimal comma run, as do the database's functions of the
+// row and the clock; aggregates, constant dates that
 // cannot run and a comma outside a list are refused naming the term or the
 // fault, and leave the list's SQL.
 TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused) {
@@ -201,7 +202,10 @@ TEST_F(FiltroTest, TypedCriteriaWithFunctionsAndArithmeticRunAndOthersAreRefused
         {"\"DATA_CADASTRO\" >= TO_DATE('29/02/2024', 'DD/MM/YYYY') OR TRUNC(\"DATA_CADASTRO\") = "
          "TO_DATE('01/12/2023', 'DD/MM/YYYY')",
          {20}, nullptr},
-        {"REPLACE(\"NOME\", 'a', 'b') = 'x'", {}, "Termo não permitido: REPLACE"},
+        {"REPLACE(\"NOME\", 'a', 'b') = 'Picbnhb'", {10}, nullptr},
+        {"INSTR(\"NOME\", 'a') > 0 AND \"DATA_CADASTRO\" < SYSDATE - 30", {10, 20}, nullptr},
+        {"EXTRACT(MONTH FROM \"DATA_CADASTRO\") = 12 OR COALESCE(\"PESO\", 0) = 0", {20, 30}, nullptr},
+        {"COUNT(\"PESO\") > 0", {}, "Termo não permitido: COUNT"},
         {"\"DATA_CADASTRO\" < TO_DATE('31/02/2024','DD/MM/YYYY')", {}, "ORA-01839"},
         {"\"DATA_CADASTRO\" < TO_DATE('01/02/2024','QQ/MM/YYYY')", {}, "ORA-01821"},
         {"\"NOME\" = (SELECT MAX(NOME) FROM ZEPRA_MAT.MATERIAL)", {}, "Termo não permitido: SELECT"},

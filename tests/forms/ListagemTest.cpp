@@ -76,6 +76,22 @@ TEST_F(ListagemTest, SmallQueryPrintsTitleCaptionsAndRowsToPdf) {
         EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
 }
 
+// Both listings, read back from their PDF: no text over another, none past
+// the 10 mm margins, the footer's date after the colon of "Emissão:".
+TEST_F(ListagemTest, ListingTextsNeitherOverlapNorLeaveTheMargins) {
+    Columns({{"CODIGO", "Código", 60}, {"DESCRICAO", "Descrição", 250}, {"PRECO", "Preço", 80}});
+    auto listagem = MakeOwned<TF_Listagem>(nullptr);
+    listagem->CriaRelatorio(grid.get());
+    auto listagem5 = MakeOwned<TF_Listagem5>(nullptr);
+    listagem5->CriaRelatorio(grid.get());
+    for (report::TReport* r : {&listagem->QuickRep, &listagem5->QuickRep}) {
+        r->DeviceType = report::dtPDFFile;
+        r->TextFileName = dir.Path("margens.pdf");
+        ASSERT_TRUE(r->Print());
+        EXPECT_EQ(reporttest::PdfLayoutFaults(r->TextFileName, report::MmToPoints(10)), "");
+    }
+}
+
 TEST_F(ListagemTest, FirstOverflowTurnsToLandscapeAndWhatStillDoesNotFitIsDropped) {
     // Portrait bands are 718 px wide, landscape 1047.
     Columns({{"CODIGO", "Código", 300},

@@ -61,6 +61,14 @@ TEST(SqlLiteralsTest, ConditionsOfFieldsLiteralsAndOperatorsAreAccepted) {
              "ROUND(ABS(TRUNC(\"CODIGO\")), 2) = TO_NUMBER('2') OR TO_CHAR(\"DATA_CADASTRO\", 'YYYY') = '2024'",
              "\"NOME\" = 'A' || CHR(13) || 'B'",
              "\"DATA_CADASTRO\" >= TO_DATE('29/02/2024', 'DD/MM/YYYY')",
+             // The database's functions of the row and the clock.
+             "\"DATA_CADASTRO\" >= SYSDATE - 30",
+             "TRUNC(DATA_CADASTRO) <= TRUNC(CURRENT_DATE) AND DATA_CADASTRO < SYSTIMESTAMP",
+             "INSTR(\"NOME\", 'A') > 0 AND REPLACE(\"NOME\", 'A', 'B') = 'x'",
+             "EXTRACT(MONTH FROM \"DATA_CADASTRO\") = 12 AND EXTRACT(YEAR FROM SYSDATE) = 2026",
+             "COALESCE(\"NOME\", 'x') = 'x' OR NVL2(CODIGO, 1, 0) = 1 OR DECODE(CODIGO, 1, 'A', 'B') = 'A'",
+             "ADD_MONTHS(DATA_CADASTRO, 1) > LAST_DAY(SYSDATE) AND MOD(CODIGO, 2) = 0",
+             "\"CODIGO\" = TO_DATE(SYSDATE)",
          }) {
         std::string motivo;
         EXPECT_TRUE(CriterioPermitido(c, campos, motivo)) << c << " : " << motivo;
@@ -77,7 +85,6 @@ TEST(SqlLiteralsTest, HostileConditionsAreRefusedWithAReason) {
              "\"SENHA\" = 'x'",
              "SENHA = 'x'",
              "\"CODIGO\" = :P",
-             "REPLACE(\"NOME\", 'A', 'B') = 'x'",
              "\"NOME\"('x') = 1",
              "\"CODIGO\" = 1) UNION SELECT * FROM DUAL WHERE (1 = 1",
              "EXISTS (SELECT 1 FROM DUAL)",
@@ -89,7 +96,14 @@ TEST(SqlLiteralsTest, HostileConditionsAreRefusedWithAReason) {
              "\"CODIGO\" % 2 = 0",
              "\"CODIGO\" = zepra.pkg_zepra.get_empresa",
              "\"CODIGO\"(+) = 1",
-             "\"CODIGO\" = TO_DATE(SYSDATE)",
+             // What reads beyond the row: aggregates, other tables, a clock
+             // called as a function, FROM outside an EXTRACT.
+             "COUNT(\"CODIGO\") > 1",
+             "EXTRACT(MONTH FROM (SELECT MAX(DATA) FROM ZEPRA.USUARIO)) = 1",
+             "\"CODIGO\" = 1 FROM DUAL",
+             "SYSDATE() > 1",
+             "MONTH FROM \"CODIGO\" = 1",
+             "INSTR(\"NOME\", 'A') > 0; COMMIT",
              // Constant dates that would fail when the list runs.
              "\"CODIGO\" = TO_DATE('31/02/2024','DD/MM/YYYY')",
              "\"CODIGO\" = TO_DATE('01/02/2024','XX/MM/YYYY')",

@@ -24,6 +24,7 @@
 #include "server/Database.h"
 #include "server/Packages.h"
 #include "server/Schema.h"
+#include "tests/report/ReportTestSupport.h"
 
 using namespace ui;
 
@@ -201,6 +202,31 @@ TEST_F(U_ErroTest, AccountingFailureShowsTheInconsistenciesThenEmptiesThem) {
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
     EXPECT_EQ(Inconsistencias(), 0);
     EXPECT_EQ(*zeragens, 1);
+}
+
+// Each column of the inconsistency report holds its widest value or folds
+// it: a date with its time and a 44-digit key read back whole from the
+// PDF, no text over another, none past the margins.
+TEST_F(U_ErroTest, TheReportsColumnsHoldOrFoldTheirWidestValues) {
+    const std::string Chave = "35261212345678000190550010000012341000012345";
+    Pendente(Chave, Hoje + rtl::EncodeTime(3, 15, 42, 0), "NFE");
+    Pendente("A-1", rtl::EncodeDate(2024, 5, 18), "NFS");
+    std::string arquivo;
+    reporttest::ScratchDir dir;
+    script.OnModal("F_ProcessarContabilizacaoInconsistencia", [&](TForm& f) {
+        auto& form = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(f);
+        form.Relatorio.DeviceType = report::dtPDFFile;
+        form.Relatorio.TextFileName = arquivo = dir.Path("inconsistencias.pdf");
+        form.Relatorio.Print();
+        Person::Click(form.B_Sair);
+    });
+    F_Erro->Translate(nullptr, rtl::Exception("CTB_ONLINE"));
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_EQ(reporttest::PdfLayoutFaults(arquivo, report::MmToPoints(10)), "");
+    std::string texto = reporttest::PdfText(arquivo);
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == ' ' || c == '\n'; }), texto.end());
+    EXPECT_NE(texto.find(Chave), std::string::npos) << reporttest::PdfText(arquivo);
+    EXPECT_NE(reporttest::PdfText(arquivo).find("12:45"), std::string::npos) << reporttest::PdfText(arquivo);
 }
 
 TEST_F(U_ErroTest, FailureWhileShowingTheReportStillEmptiesAndIsShown) {

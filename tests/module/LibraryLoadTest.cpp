@@ -27,6 +27,8 @@
 #include "server/Database.h"
 #include "tests/module/TempDir.h"
 #include "tests/db/DbTestUtil.h"
+#include "tests/report/ReportTestSupport.h"
+#include "platform/report/Graphics.h"
 
 namespace fs = std::filesystem;
 using moduletest::TempDir;
@@ -258,6 +260,35 @@ std::string Palavra(const std::string& texto) {
 }
 
 }  // namespace
+
+// The listing printed through the built library loaded by the host carries
+// the company's logo: the hook the library sets at its load survives the
+// static initialisers of the library's units, whatever their order. Read
+// back from the PDF, no text lies over another or leaves the margins.
+TEST(HostListing, TheProductListingCarriesTheCompanyLogo) {
+    TempDir dir("zepra-listing-");
+    const fs::path banco = dir.Path() / "demo.db";
+    ASSERT_EQ(Executa(BuiltHost().string() + " init-db " + banco.string() + " --demo").Codigo, 0);
+    const fs::path roteiro = dir.Path() / "listagem.walk";
+    std::ofstream(roteiro) << "click F_Produtos.B_Print\nclick F_Preview.B_Imprime\nclose F_Preview\nclose F_Produtos\n";
+    for (int empresa : {1, 2}) {
+        const fs::path tmp = dir.Path() / ("tmp" + std::to_string(empresa));
+        fs::create_directories(tmp);
+        Saida passeio = Executa("TMPDIR=" + tmp.string() + " " + BuiltHost().string() + " products --db " +
+                                banco.string() + " --company " + std::to_string(empresa) + " --headless --script " +
+                                roteiro.string());
+        ASSERT_EQ(passeio.Codigo, 0) << passeio.Texto;
+        std::vector<fs::path> pdfs;
+        for (const auto& e : fs::directory_iterator(tmp / "zepra-spool")) pdfs.push_back(e.path());
+        ASSERT_EQ(pdfs.size(), 1u);
+        // pdfimages lists one line per picture under its two header lines.
+        Saida imagens = Executa("pdfimages -list " + pdfs[0].string());
+        ASSERT_EQ(imagens.Codigo, 0) << imagens.Texto;
+        EXPECT_EQ(std::count(imagens.Texto.begin(), imagens.Texto.end(), '\n'), 3) << "company " << empresa << "\n"
+                                                                                     << imagens.Texto;
+        EXPECT_EQ(reporttest::PdfLayoutFaults(pdfs[0].string(), report::MmToPoints(10)), "") << "company " << empresa;
+    }
+}
 
 TEST(HostPrint, PrintCommandThroughAStandInModule) {
     TempDir dir;

@@ -4,6 +4,10 @@
 // product editor opens it.
 #include <gtest/gtest.h>
 
+#include "forms/U_Erro.h"
+#include "forms/U_Preview.h"
+#include "platform/report/Render.h"
+#include "tests/report/ReportTestSupport.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
@@ -135,6 +139,52 @@ TEST_F(Familias, AFailingNotificationRollsTheSaveBack) {
     });
     Person::Click(Lista->B_Altera);
     EXPECT_EQ(Valor("SELECT nome FROM zepra_mat.familia WHERE codigo_familia = 10"), "Bovinos");
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// A family that products, materials and groups name is not deleted: the
+// error dialog says why, as for a product with dependents, and nothing goes.
+TEST_F(Familias, AFamilyOthersNameIsRefusedWithTheDependentRecordsMessage) {
+    auto* Erro = Create<TF_Erro>(Application);
+    Application->OnException = Method(Erro, &TF_Erro::Translate, "Translate");
+    std::string Mostrado;
+    Script.OnModal("F_Erro", [&](TForm& f) {
+        Mostrado = Erro->Memo1->Text();
+        f.Close();
+    });
+    const std::string Contagem =
+        "SELECT (SELECT COUNT(1) FROM zepra_mat.familia WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_ven.produto WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_mat.material WHERE codigo_familia = 10) || '|' ||"
+        " (SELECT COUNT(1) FROM zepra_mat.grupo WHERE codigo_familia = 10) FROM DUAL";
+    const std::string Antes = Valor(Contagem);
+    ASSERT_EQ(Antes.substr(0, 2), "1|");
+    ASSERT_TRUE(Lista->Q_Familia->Locate("CODIGO_FAMILIA", rtl::Variant(10)));
+    Script.Answer(mrYes, "Deseja excluir registro?");
+    Person::Click(Lista->B_Exclui);
+    Application->OnException = {};
+    Erro->Free();
+    EXPECT_EQ(Mostrado, "O registro não pode ser excluído porque possui registros dependentes.");
+    EXPECT_EQ(Valor(Contagem), Antes);
+    EXPECT_TRUE(Lista->Q_Familia->Locate("CODIGO_FAMILIA", rtl::Variant(10)));
+    EXPECT_TRUE(Pedidos().empty());
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
+// The family listing read back from its PDF: no text over another, none
+// past the margins.
+TEST_F(Familias, TheListingsTextsStandClearOfEachOtherAndOfTheMargins) {
+    reporttest::ScratchDir Pasta;
+    std::string Faltas = "(not shown)";
+    Script.OnModal("F_Preview", [&](TForm& f) {
+        report::TReport* Relatorio = static_cast<TF_Preview&>(f).ppViewer1->Report();
+        ASSERT_NE(Relatorio, nullptr);
+        report::RenderPdf(Relatorio->PreparedPages(), Pasta.Path("familias.pdf"));
+        Faltas = reporttest::PdfLayoutFaults(Pasta.Path("familias.pdf"), report::MmToPoints(Relatorio->Page.LeftMargin));
+        f.SetModalResult(mrCancel);
+    });
+    Person::Click(Lista->B_Print);
+    EXPECT_EQ(Faltas, "");
     EXPECT_EQ(Script.Pending(), 0);
 }
 

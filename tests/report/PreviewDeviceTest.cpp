@@ -136,6 +136,29 @@ TEST(Devices, PrinterListAndJobsGoThroughCups) {
     EXPECT_NE(args.find("%PDF-"), std::string::npos);
 }
 
+// The spooled file is named by the title: its letters (accented ones
+// whole), blanks and points as "_", nothing else; at most 40 bytes, never
+// half a letter.
+TEST(Devices, SpooledFileNamesKeepTheTitlesLetters) {
+    PrinterSettingsGuard guard;
+    ScratchDir dir;
+    PrinterSettings().UseCups = false;
+    PrinterSettings().SpoolFolder = dir.Path("spool");
+    const std::pair<std::string, std::string> casos[] = {
+        {"Ficha Técnica - Produto 1001", "Ficha_Técnica_-_Produto_1001"},
+        {"Relação/Inconsistências: \"x\"", "RelaçãoInconsistências_x"},
+        {"Produtos ééééééééééééééééééééééééééé", "Produtos_ééééééééééééééé"},
+        {"//", "report"},
+    };
+    for (const auto& [titulo, nome] : casos) {
+        PagedReport p(1);
+        p.r.Title = titulo;
+        const std::string path = SendToPrinter(p.r.Prepare(), "");
+        const std::string arquivo = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(arquivo.substr(0, arquivo.find('-', nome.size())), nome) << titulo;
+    }
+}
+
 TEST(Devices, PrinterWithoutCupsSpoolsAPdf) {
     PrinterSettingsGuard guard;
     ScratchDir dir;
@@ -221,6 +244,35 @@ TEST(Spreadsheet, DatesGetTheSpreadsheetsSerials) {
         const std::string cell = "<c r=\"A" + std::to_string(row++) + "\" s=\"1\"><v>" + c.Serial + "</v></c>";
         EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
     }
+}
+
+// A date before 1 January 1900, the first day the spreadsheet counts, is
+// written as its text in the column's date format.
+TEST(Spreadsheet, DatesBeforeTheFirstSerialDayAreWrittenAsText) {
+    const std::pair<rtl::TDateTime, const char*> casos[] = {
+        {rtl::EncodeDate(1899, 12, 31), "31/12/1899"},
+        {rtl::EncodeDate(1899, 12, 30), "30/12/1899"},
+        {rtl::EncodeDate(1800, 1, 1), "01/01/1800"},
+        {rtl::EncodeDate(1800, 1, 1) - rtl::EncodeTime(10, 30, 0, 0), "01/01/1800 10:30:00"},
+    };
+    ScratchDir dir;
+    TWorkbook book;
+    TWorksheet& s = book.AddSheet();
+    int row = 0;
+    for (const auto& c : casos) s.WriteDateTime(0, row++, c.first);
+    s.WriteDateTime(0, row, rtl::EncodeDate(1900, 1, 1));
+    const std::string file = dir.Path("antigas.xlsx");
+    book.SaveToFile(file);
+    const std::string sheet = reporttest::ZipMember(file, "xl/worksheets/sheet1.xml");
+    const std::string strings = reporttest::ZipMember(file, "xl/sharedStrings.xml");
+    row = 1;
+    for (const auto& c : casos) {
+        const std::string cell = "<c r=\"A" + std::to_string(row) + "\" t=\"s\">";
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+        EXPECT_NE(strings.find(std::string(">") + c.second + "<"), std::string::npos) << c.second << "\n" << strings;
+        ++row;
+    }
+    EXPECT_NE(sheet.find("<c r=\"A" + std::to_string(row) + "\" s=\"1\"><v>1</v></c>"), std::string::npos) << sheet;
 }
 
 TEST(Spreadsheet, InvalidSheetNameWritesNothing) {

@@ -143,6 +143,39 @@ TEST(Render, AlignedTextEndsWhereItsBoxSays) {
     }
 }
 
+// A text wider than its box keeps its start whatever its alignment, on the
+// page picture (the preview) and in the PDF: the box cuts its end.
+TEST(Render, TextWiderThanItsBoxKeepsItsStart) {
+    ScratchDir dir;
+    auto pagina = [](TAlignment a) {
+        TPage page{300, 100, {}};
+        TDrawText t;
+        t.Box = {50, 20, 60, 30};
+        t.Text = "Desbloqueado";
+        t.Font.Size = 20;
+        t.Alignment = a;
+        page.Items.push_back({"t", t});
+        return page;
+    };
+    auto esquerda = RenderPage(pagina(taLeftJustify), 72);
+    for (TAlignment a : {taLeftJustify, taRightJustify, taCenter}) {
+        // The page picture is the left-aligned one's.
+        auto pic = RenderPage(pagina(a), 72);
+        int diferentes = 0;
+        for (int y = 0; y < pic->Height(); ++y)
+            for (int x = 0; x < pic->Width(); ++x) diferentes += pic->Pixel(x, y) != esquerda->Pixel(x, y);
+        EXPECT_EQ(diferentes, 0) << "alignment " << static_cast<int>(a);
+        TPreparedReport r;
+        r.Pages.push_back(pagina(a));
+        const std::string file = dir.Path("wide.pdf");
+        RenderPdf(r, file);
+        const std::string xml = Capture("pdftotext -bbox '" + file + "' -");
+        const auto at = xml.find("xMin=\"");
+        ASSERT_NE(at, std::string::npos) << xml;
+        EXPECT_NEAR(std::stod(xml.substr(at + 6)), 50, 3) << "alignment " << static_cast<int>(a) << "\n" << xml;
+    }
+}
+
 TEST(Render, PicturesDecodeAndDrawStretched) {
     // A 2 x 1 picture, left red and right blue, stretched over a 100 x 50 box.
     auto pic = TPicture::FromPixels(2, 1, {0xFFFF0000, 0xFF0000FF});

@@ -3,13 +3,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace reporttest {
 
@@ -46,6 +49,58 @@ std::uint32_t Le(const std::string& b, size_t at, int size) {
 }  // namespace
 
 std::string PdfText(const std::string& pdfPath) { return Capture("pdftotext -layout '" + pdfPath + "' - 2>/dev/null"); }
+
+std::string PdfLayoutFaults(const std::string& pdfPath, double marginPt) {
+    struct Word {
+        double x0, y0, x1, y1;
+        std::string text;
+    };
+    const std::string xml = Capture("pdftotext -bbox '" + pdfPath + "' - 2>/dev/null");
+    if (xml.find("<page ") == std::string::npos) return "no page read from " + pdfPath + "\n";
+    static const std::regex pageRe(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    static const std::regex wordRe(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+    // A letter's colon with no space before what follows it.
+    static const std::regex gluedColon(R"re([A-Za-z\x80-\xff]:[^\s])re");
+    std::ostringstream out;
+    std::istringstream in(xml);
+    std::vector<Word> words;
+    double width = 0, height = 0;
+    int page = 0;
+    auto check = [&] {
+        const double eps = 0.5;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const Word& a = words[i];
+            if (a.x0 < marginPt - eps || a.x1 > width - marginPt + eps || a.y0 < marginPt - eps ||
+                a.y1 > height - marginPt + eps)
+                out << "page " << page << ": \"" << a.text << "\" leaves the printable area (x " << a.x0 << "-" << a.x1
+                    << ", y " << a.y0 << "-" << a.y1 << ")\n";
+            if (std::regex_search(a.text, gluedColon))
+                out << "page " << page << ": \"" << a.text << "\" runs a label into its value\n";
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const Word& b = words[j];
+                const double ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+                const double oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+                if (ox > eps && oy > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0))
+                    out << "page " << page << ": \"" << a.text << "\" lies over \"" << b.text << "\"\n";
+            }
+        }
+        words.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, pageRe)) {
+            if (page > 0) check();
+            ++page;
+            width = std::stod(m[1]);
+            height = std::stod(m[2]);
+        } else if (std::regex_search(line, m, wordRe)) {
+            words.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+        }
+    }
+    if (page > 0) check();
+    return out.str();
+}
 
 std::string PdfFonts(const std::string& pdfPath) { return Capture("pdffonts '" + pdfPath + "' 2>/dev/null"); }
 

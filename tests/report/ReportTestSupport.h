@@ -34,6 +34,13 @@ std::string ZipMember(const std::string& zipPath, const std::string& member);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 
+// The faults of the words of a PDF as `pdftotext -bbox` reads them back,
+// one line each ("page P: ..."): a word over another, a word that leaves
+// the page's printable area (the margins given in points), and a label's
+// colon run into what follows it ("Emissão:18/12/2026", two texts drawn
+// against each other). Empty when the pages are clean.
+std::string PdfLayoutFaults(const std::string& pdfPath, double marginPt);
+
 // CODIGO (integer), NOME (text), VALOR (float) rows "Produto n" with value n * 1.5.
 std::shared_ptr<report::TMemoryRowSource> ProductRows(int count);
 

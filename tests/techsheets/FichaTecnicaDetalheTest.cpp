@@ -664,6 +664,31 @@ TEST_F(EditorFicha, EditingKeepsTheTypeAndTheSubstitutesRules) {
     EXPECT_TRUE(Script.Failures().empty());
 }
 
+// Item 2 of sheet 1 (material 5001) has 5002 as its substitute: its
+// material cannot become 5002; the item keeps 5001 and the dialog stays.
+TEST_F(EditorFicha, AnItemsMaterialCannotBecomeItsOwnSubstitute) {
+    const std::string Itens = "SELECT codigo_material FROM zepra_pcp.ficha_tecnica_item WHERE id_ficha_tecnica_item = 2";
+    NaFicha(1, [&](TF_FichaTecnicaDetalhe& f) {
+        Person::Expand(No(1), true);
+        Person::Click(No(2));
+        NoItem([&](TF_FichaTecnicaDetalheItem& d) {
+            Person::Type(d.DBEdit1, "5002");
+            Script.Expect("O material não pode ser igual a um Item Substituto");
+            Person::Click(d.B_Grava);
+            EXPECT_TRUE(d.Visible());
+            EXPECT_EQ(d.ActiveControl(), d.DBEdit1);
+            Person::Type(d.DBEdit1, "5001");
+            Person::Click(d.B_Grava);
+            EXPECT_FALSE(d.Visible());
+        });
+        Person::Click(f.b_ModificaItem);
+    });
+    EXPECT_EQ(Valor(Itens), "5001");
+    EXPECT_EQ(Valor("SELECT codigo_material FROM zepra_pcp.ficha_tecnica_item_sub WHERE id_ficha_tecnica_item = 2"), "5002");
+    EXPECT_EQ(Script.Pending(), 0);
+    EXPECT_TRUE(Script.Failures().empty());
+}
+
 TEST_F(EditorFicha, SaveAndNewKeepsTheParentAfterAnAddAndMakesTopItemsAfterAModify) {
     auto Material = [](TF_FichaTecnicaDetalheItem& d, const char* Codigo) {
         Person::Type(d.DBEdit1, Codigo);

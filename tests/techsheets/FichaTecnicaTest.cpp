@@ -13,6 +13,7 @@
 #include "../report/ReportTestSupport.h"
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/NumEdit.h"
+#include "forms/U_Erro.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Fields.h"
 #include "platform/report/Render.h"
@@ -134,6 +135,29 @@ TEST_F(TLista, NewAlterAndDeleteGoThroughTheSheetEditor) {
     EXPECT_EQ(Script.Pending(), 0);
 }
 
+// A sheet a product names is not deleted: the error dialog says why in the
+// words it uses for a product with dependents, and the sheet stays.
+TEST_F(TLista, ASheetAProductNamesIsRefusedWithTheDependentRecordsMessage) {
+    auto* Erro = ui::Create<TF_Erro>(ui::Application);
+    ui::Application->OnException = ui::Method(Erro, &TF_Erro::Translate, "Translate");
+    std::string Mostrado;
+    Script.OnModal("F_Erro", [&](ui::TForm& f) {
+        Mostrado = Erro->Memo1->Text();
+        f.Close();
+    });
+    const std::string Ficha = "SELECT COUNT(1) FROM ZEPRA_PCP.FICHA_TECNICA WHERE ID_FICHA_TECNICA = 1";
+    ASSERT_EQ(Linhas(Ficha), (std::vector<std::string>{"1"}));
+    ASSERT_NE(Linhas("SELECT COUNT(1) FROM ZEPRA_VEN.PRODUTO WHERE ID_FICHA_TECNICA = 1"), (std::vector<std::string>{"0"}));
+    ASSERT_TRUE(Lista->MainTable->Locate("ID_FICHA_TECNICA", rtl::Variant(1)));
+    Script.Answer(ui::mrYes, "Deseja excluir");
+    ui::Person::Click(Lista->B_Exclui);
+    ui::Application->OnException = {};
+    Erro->Free();
+    EXPECT_EQ(Mostrado, "O registro não pode ser excluído porque possui registros dependentes.");
+    EXPECT_EQ(Linhas(Ficha), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Script.Pending(), 0);
+}
+
 TEST_F(TLista, PrintFlagsFollowTheClicksAndTheThreeButtons) {
     ASSERT_EQ(Marcas(), (std::vector<std::string>{"0", "0"}));
     ui::Person::ClickCell(Lista->DBTVFichaTecnicaIMPRIMIR, 0);
@@ -184,12 +208,15 @@ TEST_F(TLista, PrintListsTheFlaggedSheetsEachOnItsPage) {
     Executa("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 999)");
     Lista->b_SelecionarTodos->Click();
     reporttest::ScratchDir Pasta;
-    std::string Texto;
+    std::string Texto, Faltas = "(not shown)";
     int Paginas = 0;
     Script.OnModal("F_Preview", [&](ui::TForm& f) {
         report::RenderPdf(Lista->ppReport1.PreparedPages(), Pasta.Path("fichas.pdf"));
         Texto = reporttest::PdfText(Pasta.Path("fichas.pdf"));
         Paginas = reporttest::PdfPages(Pasta.Path("fichas.pdf"));
+        // Read back, no text lies over another or leaves the margins.
+        Faltas = reporttest::PdfLayoutFaults(Pasta.Path("fichas.pdf"),
+                                             report::MmToPoints(Lista->ppReport1.Page.LeftMargin));
         f.SetModalResult(ui::mrCancel);
     });
     Lista->B_Print->Click();
@@ -197,6 +224,7 @@ TEST_F(TLista, PrintListsTheFlaggedSheetsEachOnItsPage) {
     EXPECT_EQ(Linhas("SELECT NUMERO FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"),
               (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Paginas, 2);
+    EXPECT_EQ(Faltas, "");
     for (const char* t : {"Ficha Técnica:", "2 - TEMPERO PADRÃO", "1001 - PICANHA BOVINA RESFRIADA", "Produtos",
                           "Itens", "Consumo Previsto", "EMBALAGEM", "Zepra - Sistemas Corporativos - RB"})
         EXPECT_NE(Texto.find(t), std::string::npos) << t;

@@ -195,6 +195,21 @@ TEST_F(TRFichaTecnica, GerarPdfWritesEachLayoutWithItsOwnHeadings) {
     }
 }
 
+// Every layout's PDF read back: no text over another, none past the page's
+// margins; numbers with the module's comma ("Peso Médio por Caixa").
+TEST_F(TRFichaTecnica, EachLayoutsTextsStandClearOfEachOtherAndOfTheMargins) {
+    for (TLayoutType layout : {ltComercial, ltExportacao, ltFabrica, ltPD, ltFiscal}) {
+        SCOPED_TRACE(LetraLayout(layout));
+        const std::string arquivo = Form->gerarPDF(rtl::Variant(layout == ltFiscal ? 1006 : 1001), layout);
+        EXPECT_EQ(reporttest::PdfLayoutFaults(arquivo, report::MmToPoints(Form->ppRelatorio.Page.LeftMargin)), "");
+        if (layout == ltComercial) {
+            const std::string texto = reporttest::PdfText(arquivo);
+            EXPECT_NE(texto.find("20,8 kg"), std::string::npos) << texto;
+            EXPECT_EQ(texto.find("20.8"), std::string::npos);
+        }
+    }
+}
+
 // The export layout's Chinese description ("牛肉", stored as UTF-16 hex)
 // is drawn with the CJK face the report layer falls back to, so its glyphs
 // read back from the PDF.

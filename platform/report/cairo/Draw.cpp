@@ -66,8 +66,12 @@ void Draw(cairo_t* cr, const TDrawText& t) {
             const double lx = static_cast<double>(logical.x) / PANGO_SCALE;
             const double lw = static_cast<double>(logical.width) / PANGO_SCALE;
             x -= lx;
-            if (t.Alignment == taRightJustify) x += t.Box.Width - lw;
-            else if (t.Alignment == taCenter) x += (t.Box.Width - lw) / 2;
+            // A text wider than its box keeps its start whatever its
+            // alignment: what the box cuts is its end.
+            if (lw <= t.Box.Width) {
+                if (t.Alignment == taRightJustify) x += t.Box.Width - lw;
+                else if (t.Alignment == taCenter) x += (t.Box.Width - lw) / 2;
+            }
         }
         // Only a text whose ink leaves its box is clipped to it: clipping the
         // others draws the same marks at a cost in every PDF page.

@@ -5,7 +5,11 @@
 
 #include <xlsxwriter.h>
 
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
 #include <cmath>
+#include <string>
 
 namespace report {
 
@@ -15,6 +19,10 @@ namespace {
 // December 1899 and take 1900 for a leap year, so from 1 March 1900 on they
 // are the date-time's own; before that day they are one less. A time alone
 // (day 0) stays as it is.
+// 1 January 1900 as a date-time: the first day the spreadsheet has a
+// serial for.
+constexpr double PrimeiroDiaPlanilha = 2;
+
 double SerialPlanilha(double dateTime) {
     return dateTime >= 1 && dateTime < 61 ? dateTime - 1 : dateTime;
 }
@@ -49,7 +57,15 @@ void Save(const std::vector<const TWorksheet*>& sheets, const std::string& temp,
             case TCellKind::ckInteger: e = worksheet_write_number(ws, row, col, cell.Number, nullptr); break;
             case TCellKind::ckDateTime: {
                 const bool hasTime = std::abs(cell.Number - std::floor(cell.Number)) > 1e-9;
-                e = worksheet_write_number(ws, row, col, SerialPlanilha(cell.Number), hasTime ? dateTime : date);
+                if (cell.Number < PrimeiroDiaPlanilha) {
+                    // Before the spreadsheet's first day no serial shows the
+                    // date: it goes as its text, in the column's format.
+                    const std::string text =
+                        rtl::FormatDateTime(hasTime ? "dd/mm/yyyy hh:nn:ss" : "dd/mm/yyyy", cell.Number);
+                    e = worksheet_write_string(ws, row, col, text.c_str(), nullptr);
+                } else {
+                    e = worksheet_write_number(ws, row, col, SerialPlanilha(cell.Number), hasTime ? dateTime : date);
+                }
                 break;
             }
             }
