@@ -522,7 +522,9 @@ TEST_F(Boleto, PayerAndGuarantorDocuments)
         std::unique_ptr<TBoleto> r = Preenchido(t);
         for (const char* s : {"", "3"}) {
             const std::string x = s;
-            if (c.Texto) EXPECT_EQ(Legenda(*r, "txtSacadoCPFCGC" + x), c.Texto);
+            if (c.Texto) {
+                EXPECT_EQ(Legenda(*r, "txtSacadoCPFCGC" + x), c.Texto);
+            }
             EXPECT_EQ(Legenda(*r, "txtSacadoAvalistaNome" + x), "GARANTIDORA LTDA");
             EXPECT_EQ(Legenda(*r, "txtSacadoAvalistaCPFCGC" + x), c.Avalista);
             EXPECT_EQ(Legenda(*r, "lblSacadoAvalista" + x), "Sacador / Avalista ");
