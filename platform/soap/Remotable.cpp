@@ -92,7 +92,8 @@ void TXSDateTime::XSToNative(std::string_view text) {
             int sign = text[pos] == '-' ? -1 : 1;
             ++pos;
             int h = 0, m = 0;
-            ok = Digits(text, pos, 2, h) && Expect(text, pos, ':') && Digits(text, pos, 2, m) && h <= 14 && m < 60;
+            ok = Digits(text, pos, 2, h) && Expect(text, pos, ':') && Digits(text, pos, 2, m) &&
+                 (h < 14 ? m < 60 : h == 14 && m == 0);
             v.ZoneMinutes = sign * (h * 60 + m);
         } else {
             ok = false;

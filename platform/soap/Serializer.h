@@ -48,10 +48,21 @@ enum class Direction { Request, Response };
 // refuses the message instead of exhausting the stack.
 constexpr std::size_t MaxObjectDepth = 64;
 
-// The objects one encoded (remote-procedure style) message may make: its
-// message objects and every value reached through a multi-reference, which
-// a message may point at from many places. Past it the reader refuses the
-// message. A setting of the process; 100,000 by default.
+// The most one element of a message read may carry: attributes, namespace
+// declarations, and declarations in scope (its own and its ancestors').
+// The widest element these contracts write is an envelope declaring each
+// namespace of the largest contract once (41). Past a bound the reader
+// refuses the message before parsing it: the XML library would spend time
+// by the square of the count.
+constexpr std::size_t MaxElementAttributes = 64;
+constexpr std::size_t MaxElementDeclarations = 64;
+constexpr std::size_t MaxDeclarationsInScope = 1024;
+
+// The objects one message may make: its message objects and, in an
+// encoded (remote-procedure style) message, every hop through a
+// multi-reference, which a message may point at from many places. Past it
+// the reader refuses the message. A setting of the process; 100,000 by
+// default.
 constexpr std::size_t DefaultMaxMessageObjects = 100000;
 std::size_t MaxMessageObjects();
 void SetMaxMessageObjects(std::size_t count);
@@ -74,8 +85,10 @@ public:
     // missing required member or part, a nil where none may be, an unknown
     // enumeration text, a number out of range, a malformed date-time or
     // decimal, a multi-reference in a literal message, a missing or cyclic
-    // multi-reference, more objects than MaxMessageObjects, or objects
-    // nested deeper than MaxObjectDepth. A refused message stores nothing.
+    // multi-reference, more objects than MaxMessageObjects, objects nested
+    // deeper than MaxObjectDepth, an element past the bounds on attributes
+    // and declarations, or too little memory to read it. A refused message
+    // stores nothing.
     void Read(std::string_view operation, Direction direction, std::string_view xml,
               std::span<const ValueReader> values) const;
 

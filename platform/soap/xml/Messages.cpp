@@ -26,8 +26,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/soap/Registry.h"
@@ -232,7 +234,8 @@ std::string BadXmlText(std::string_view text) {
     return {};
 }
 
-xmlDocPtr Parse(std::string_view xml);
+// A message (from outside) has its start tags checked first.
+xmlDocPtr Parse(std::string_view xml, bool message = false);
 
 struct ClassSlots;
 std::shared_ptr<const ClassSlots> SlotsOf(const ClassInfo& cls, bool document);
@@ -928,23 +931,25 @@ public:
             }
             return n;
         }
-        std::vector<xmlNodePtr> seen;
+        // Each hop counts as an object: a chain costs what its length
+        // costs, once, and a long one meets the limit. A chain that comes
+        // back to an element it passed is a cycle.
+        chain_.clear();
         while (const char* href = PlainAttr(n, "href")) {
-            if (std::find(seen.begin(), seen.end(), n) != seen.end()) {
-                throw ESOAPError(Where(n) + ": cyclic reference " + href);
-            }
-            seen.push_back(n);
-            auto it = ids_.find(href[0] == '#' ? href + 1 : href);
+            if (!chain_.insert(n).second) throw ESOAPError(Where(n) + ": cyclic reference " + href);
+            auto it = ids_.find(std::string_view(href[0] == '#' ? href + 1 : href));
             if (it == ids_.end()) throw ESOAPError(Where(n) + ": reference " + href + " has no target");
+            CountObject(n);
             n = it->second;
             via = true;
         }
         return n;
     }
 
-    // One more object of an encoded message.
+    // One more object of the message: a message object, or a hop through
+    // a reference.
     void CountObject(xmlNodePtr n) {
-        if (!document_ && ++objects_ > maxObjects_) {
+        if (++objects_ > maxObjects_) {
             throw ESOAPError(Where(n) + ": the message makes more than " + std::to_string(maxObjects_) +
                              " objects (the limit soap::MaxMessageObjects)");
         }
@@ -1008,6 +1013,19 @@ public:
         ReadChildren(node, Members(cls), cls.Name, &object, {}, nullptr);
     }
 
+    // Runs a read; an allocation failure refuses the message at the
+    // element it was reading (what it made is freed as the failure passes).
+    template <class F>
+    auto Guarded(F&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const std::bad_alloc&) {
+            throw ESOAPError((At != nullptr ? Where(At) + ": " : std::string()) +
+                             "the message needs more memory than there is to read it");
+        }
+    }
+
+    xmlNodePtr At = nullptr;          // the element whose value is read now
     std::vector<xmlNodePtr> Active;   // objects being read (a cycle through href refuses)
     int UnderReference = 0;           // objects and lists being read through a reference
     // The frames of the value sources now reading, innermost last: each
@@ -1018,7 +1036,7 @@ private:
     void Index(xmlNodePtr n) {
         for (; n != nullptr; n = n->next) {
             if (n->type != XML_ELEMENT_NODE) continue;
-            if (const char* id = PlainAttr(n, "id")) ids_[id] = n;
+            if (const char* id = PlainAttr(n, "id")) ids_[std::string_view(id)] = n;
             Index(n->children);
         }
     }
@@ -1028,7 +1046,8 @@ private:
     std::size_t textBudget_, refText_ = 0;
     std::size_t maxObjects_, objects_ = 0;
     bool lastVia_ = false;
-    std::unordered_map<std::string, xmlNodePtr> ids_;
+    std::unordered_map<std::string_view, xmlNodePtr> ids_;   // views of the document's attribute texts
+    std::unordered_set<xmlNodePtr> chain_;                    // the elements of the reference followed now
     TypeNames names_;
     std::unordered_map<const ClassInfo*, std::shared_ptr<const ClassSlots>> tables_;
     const ClassInfo* lastClass_ = nullptr;
@@ -1045,12 +1064,51 @@ private:
     std::vector<std::pair<std::size_t, xmlNodePtr>> found_;
 };
 
+// The text of a value of a type other than text, its white space
+// collapsed: what XML Schema reads of " 12 " or "\n  true\n" is "12" and
+// "true" (a blank left inside is no part of any such value, and refuses).
+std::string_view Collapsed(std::string_view t) {
+    constexpr std::string_view blanks = " \t\n\r";
+    const std::size_t first = t.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return t.substr(first, t.find_last_not_of(blanks) - first + 1);
+}
+
+// Digits from At on; how many.
+std::size_t DigitRun(std::string_view t, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
+    return at - start;
+}
+
+// XML Schema's lexical forms: an integer is a sign or none and digits; a
+// double is that with a fraction and an exponent, or INF, -INF or NaN.
+bool IntegerForm(std::string_view t) {
+    std::size_t at = t.starts_with('+') || t.starts_with('-') ? 1 : 0;
+    return DigitRun(t, at) > 0 && at == t.size();
+}
+
+bool DoubleForm(std::string_view t) {
+    std::size_t at = t.starts_with('+') || t.starts_with('-') ? 1 : 0;
+    std::size_t digits = DigitRun(t, at);
+    if (at < t.size() && t[at] == '.') {
+        ++at;
+        digits += DigitRun(t, at);
+    }
+    if (digits == 0) return false;
+    if (at < t.size() && (t[at] == 'e' || t[at] == 'E')) {
+        ++at;
+        if (at < t.size() && (t[at] == '+' || t[at] == '-')) ++at;
+        if (DigitRun(t, at) == 0) return false;
+    }
+    return at == t.size();
+}
+
 void ToInt(xmlNodePtr n, std::string_view t, const TypeInfo& type, std::int64_t& v) {
     v = 0;
-    auto [ptr, ec] = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v);
-    if (t.empty() || ec == std::errc::invalid_argument || ptr != t.data() + t.size()) {
-        throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a whole number");
-    }
+    t = Collapsed(t);
+    if (!IntegerForm(t)) throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a whole number");
+    const std::errc ec = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v).ec;
     std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
     switch (type.Kind) {
         case TypeKind::Int32: lo = INT32_MIN; hi = INT32_MAX; break;
@@ -1064,18 +1122,28 @@ void ToInt(xmlNodePtr n, std::string_view t, const TypeInfo& type, std::int64_t&
 }
 
 double ToDouble(xmlNodePtr n, std::string_view t) {
+    t = Collapsed(t);
     if (t == "INF") return HUGE_VAL;
     if (t == "-INF") return -HUGE_VAL;
     if (t == "NaN") return std::nan("");
     double v = 0;
-    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) {
+    if (!DoubleForm(t)) throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a number");
+    // A value past the range of a double is its infinity, one too small
+    // for it zero (as XML Schema rounds them).
+    auto [ptr, ec] = std::from_chars(t.data() + (t.starts_with('+') ? 1 : 0), t.data() + t.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        std::size_t at = t.find_first_of("eE");
+        const bool tiny = at != std::string_view::npos && at + 1 < t.size() && t[at + 1] == '-';
+        v = tiny ? 0.0 : HUGE_VAL;
+        if (t.starts_with('-')) v = -v;
+    } else if (ec != std::errc() || ptr != t.data() + t.size()) {
         throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a number");
     }
     return v;
 }
 
 bool ToBool(xmlNodePtr n, std::string_view t) {
+    t = Collapsed(t);
     if (t == "true" || t == "1") return true;
     if (t == "false" || t == "0") return false;
     throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a Boolean");
@@ -1086,7 +1154,7 @@ template <class T>
 std::unique_ptr<T> ToXS(xmlNodePtr n, std::string_view t) {
     auto v = std::make_unique<T>();
     try {
-        v->XSToNative(t);
+        v->XSToNative(Collapsed(t));
     } catch (const ESOAPError& e) {
         throw ESOAPError(Where(n) + ": " + e.Message);
     }
@@ -1272,7 +1340,7 @@ private:
     xmlNodePtr Value(bool* viaOut = nullptr) {
         bool via = false;
         xmlNodePtr n = r_.Follow(Top().Nodes[Top().Index], via);
-        if (via) r_.CountObject(n);
+        r_.At = n;
         r_.SetVia(via);
         if (viaOut != nullptr) *viaOut = via;
         return n;
@@ -1412,11 +1480,96 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
     xmlStopParser(ctxt);
 }
 
+// The start tags of a message read, counted before the parser sees them:
+// libxml2 checks each attribute and namespace declaration of an element
+// against those before it, and looks each prefix up among the declarations
+// in scope, so an element carrying thousands costs the square of their
+// number. One linear pass over the text refuses an element past the bounds
+// (Serializer.h), naming it and its line. Comments, CDATA sections,
+// processing instructions and declarations are passed over; text the pass
+// cannot follow is left to the parser, which refuses it.
+void CheckStartTags(std::string_view xml) {
+    const char* const begin = xml.data();
+    const char* const end = begin + xml.size();
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto refuse = [&](const char* tag, const char* nameEnd, const std::string& what) {
+        const auto line = 1 + std::count(begin, tag, '\n');
+        throw ESOAPError("element <" + std::string(tag + 1, nameEnd) + "> at line " + std::to_string(line) + " " + what);
+    };
+    // Past a marker that ends a construct, or null when it does not end.
+    auto after = [&](const char* from, std::string_view marker) -> const char* {
+        const std::size_t at = xml.find(marker, static_cast<std::size_t>(from - begin));
+        return at == std::string_view::npos ? nullptr : begin + at + marker.size();
+    };
+    std::vector<std::size_t> open;   // the declarations of each open element
+    std::size_t inScope = 0;
+    const char* p = begin;
+    while (p != nullptr && p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (p == nullptr || ++p == end) return;
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        if (rest.starts_with("!--")) {
+            p = after(p + 3, "-->");
+        } else if (rest.starts_with("![CDATA[")) {
+            p = after(p + 8, "]]>");
+        } else if (*p == '?') {
+            p = after(p + 1, "?>");
+        } else if (*p == '!') {
+            p = after(p + 1, ">");
+        } else if (*p == '/') {
+            if (!open.empty()) {
+                inScope -= open.back();
+                open.pop_back();
+            }
+            p = after(p + 1, ">");
+        } else {
+            const char* const tag = p - 1;
+            while (p < end && !space(*p) && *p != '>' && *p != '/') ++p;
+            const char* const nameEnd = p;
+            std::size_t attributes = 0, declarations = 0;
+            for (;;) {
+                while (p < end && space(*p)) ++p;
+                if (p == end) return;
+                if (*p == '>' || *p == '/') break;
+                const char* const name = p;
+                while (p < end && *p != '=' && !space(*p) && *p != '>') ++p;
+                const std::string_view attribute(name, static_cast<std::size_t>(p - name));
+                while (p < end && space(*p)) ++p;
+                if (p == end || *p != '=') return;
+                ++p;
+                while (p < end && space(*p)) ++p;
+                if (p == end || (*p != '"' && *p != '\'')) return;
+                p = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1)));
+                if (p == nullptr) return;
+                ++p;
+                if (attribute == "xmlns" || attribute.starts_with("xmlns:")) {
+                    if (++declarations > MaxElementDeclarations) {
+                        refuse(tag, nameEnd, "declares more than " + std::to_string(MaxElementDeclarations) +
+                                                 " namespaces");
+                    }
+                    if (inScope + declarations > MaxDeclarationsInScope) {
+                        refuse(tag, nameEnd, "has more than " + std::to_string(MaxDeclarationsInScope) +
+                                                 " namespace declarations in scope");
+                    }
+                } else if (++attributes > MaxElementAttributes) {
+                    refuse(tag, nameEnd, "carries more than " + std::to_string(MaxElementAttributes) + " attributes");
+                }
+            }
+            if (*p == '>') {
+                open.push_back(declarations);
+                inScope += declarations;
+            }
+            ++p;
+        }
+    }
+}
+
 // Parses the text in one pass from memory (libxml2's push parser, far
 // slower, takes a text past 2 GB in pieces), without network, without
 // entity expansion, within libxml2's limits (256 levels, 10 MB of text in
 // one node); a document type is refused.
-xmlDocPtr Parse(std::string_view xml) {
+xmlDocPtr Parse(std::string_view xml, bool message) {
+    if (message) CheckStartTags(xml);
     // The push parser meets a text past the limit as it joins the pieces it
     // reads; one that reads from memory takes the text whole, unchecked, so
     // the text is checked first: no run of character data may pass it (a
@@ -1498,7 +1651,7 @@ std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object) {
 std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml) {
     std::string uri, name;
     if (!XMLName(cls, uri, name)) throw ESOAPError(std::string("Class ") + cls.Name + " is not registered");
-    DocHolder holder{Parse(xml)};
+    DocHolder holder{Parse(xml, true)};
     xmlNodePtr root = xmlDocGetRootElement(holder.Doc);
     Expect(root, uri, name);
     Reader r(holder.Doc, cls.Contract, true, xml.size());
@@ -1509,8 +1662,10 @@ std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view x
     slot.Flags = xoNillable;
     slot.Where = cls.Name;
     const xmlNodePtr roots[] = {root};
-    ElementSource source(r, roots, slot);
-    return source.TakeObject();
+    return r.Guarded([&] {
+        ElementSource source(r, roots, slot);
+        return source.TakeObject();
+    });
 }
 
 std::string Write(const InterfaceInfo& info_, std::string_view operation, Direction direction,
@@ -1554,7 +1709,7 @@ void Read(const InterfaceInfo& info_, std::string_view operation, Direction dire
         throw ESOAPError(std::string(op.Name) + ": " + std::to_string(parts.size()) + " readers expected");
     }
     const bool document = (entry->Options & ioDocument) != 0;
-    DocHolder holder{Parse(xml)};
+    DocHolder holder{Parse(xml, true)};
     xmlNodePtr env = xmlDocGetRootElement(holder.Doc);
     Expect(env, kEnvelopeNs, "Envelope");
     // An optional header (not read), then the body, and nothing else.
@@ -1583,7 +1738,7 @@ void Read(const InterfaceInfo& info_, std::string_view operation, Direction dire
     // Every part is read before any is stored: a refused message leaves
     // the caller's variables as they were.
     std::vector<std::function<void()>> commits;
-    r.ReadChildren(opNode, table, opName, nullptr, values, &commits);
+    r.Guarded([&] { r.ReadChildren(opNode, table, opName, nullptr, values, &commits); });
     for (auto& commit : commits) commit();
 }
 
@@ -1605,13 +1760,25 @@ public:
     }
     void Read(const InterfaceInfo& info, std::string_view operation, Direction direction, std::string_view xml,
               std::span<const ValueReader> values) const override {
-        soap::Read(info, operation, direction, xml, values);
+        OrRefused([&] { soap::Read(info, operation, direction, xml, values); });
     }
     std::string ObjectToXML(const ClassInfo& cls, const TRemotable& object) const override {
         return soap::ObjectToXML(cls, object);
     }
     std::unique_ptr<TRemotable> XMLToObject(const ClassInfo& cls, std::string_view xml) const override {
-        return soap::XMLToObject(cls, xml);
+        return OrRefused([&] { return soap::XMLToObject(cls, xml); });
+    }
+
+private:
+    // An allocation failure outside the walk (the parse, the index of
+    // references) refuses the message too.
+    template <class F>
+    static auto OrRefused(F&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const std::bad_alloc&) {
+            throw ESOAPError("The message needs more memory than there is to read it");
+        }
     }
     bool WellFormed(const std::string& xml) const override { return soap::WellFormed(xml); }
 };
