@@ -179,6 +179,9 @@ void ReadEncoded(const std::string& xml) { ReadPedido(info::IRpc, "Consulta", xm
 // A literal read with no bound on its objects: memory runs out first.
 void ReadLiteralUnbounded(const std::string& xml) {
     soap::SetMaxMessageObjects(std::numeric_limits<std::size_t>::max());
+    // The thread's first message object sets up its block cache, which the
+    // C library cannot do without memory: done before memory runs out.
+    std::make_unique<Pessoa>().reset();
     ReadLiteral(xml);
 }
 
@@ -268,7 +271,7 @@ TEST_F(Hostile, EachMessageIsRefusedWithinBoundedMemory) {
         {"150,000 objects in a literal message", [] { return ManyPeople(150000); }, ReadLiteral,
          "element <Pessoa> at line 2: the message makes more than 100000 objects"},
         {"memory runs out while reading", [] { return ManyPeople(1500000); }, ReadLiteralUnbounded,
-         "element <Pessoa> at line 2: the message needs more memory than there is to read it", 280u << 20},
+         "element <Pessoa> at line 2: the message needs more memory than there is to read it", 300u << 20},
         {"20,000 attributes on one element", [] { return WideElement(20000, false); }, ReadLiteral,
          "element <Nome> at line 2 carries more than 64 attributes"},
         {"20,000 namespace declarations on one element", [] { return WideElement(20000, true); }, ReadLiteral,

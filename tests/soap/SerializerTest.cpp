@@ -381,6 +381,32 @@ TEST_F(Serializer, ValuesFollowXmlSchemaLexicalRules) {
     }
 }
 
+// A document held in a message keeps the namespaces its ancestors in the
+// message declare: a prefix declared on the envelope, used in names and in
+// attribute values, and the default namespace of the member's element.
+TEST_F(Serializer, KeptDocumentDeclaresTheNamespacesInScope) {
+    const std::string xs = "http://www.w3.org/2001/XMLSchema";
+    const std::string sample = "http://schemas.datacontract.org/2004/07/Sample";
+    auto read = [&](const std::string& anexo) {
+        const std::string xml =
+            "<?xml version=\"1.0\"?>\n<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xs=\"" + xs +
+            "\"><e:Body><t:Enviar xmlns:t=\"http://tempuri.org/\"><t:pedido xmlns=\"" + sample + "\"><Anexo>" + anexo +
+            "</Anexo></t:pedido><t:codigo>1</t:codigo></t:Enviar></e:Body></e:Envelope>";
+        std::int32_t codigo = 0;
+        auto pedido = ReadEnviar(xml, codigo);
+        EXPECT_TRUE(pedido && pedido->FAnexo);
+        return pedido && pedido->FAnexo ? pedido->FAnexo->XML() : std::string();
+    };
+    const std::string schema = read("<xs:schema><xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
+    EXPECT_NE(schema.find("xmlns:xs=\"" + xs + "\""), std::string::npos) << schema;
+    EXPECT_EQ(schema.find("xmlns:e="), std::string::npos) << schema;   // shadowed by nothing, but unused: kept off
+    const std::string nota = read("<nota><n>1</n></nota>");
+    EXPECT_NE(nota.find("<nota xmlns=\"" + sample + "\""), std::string::npos) << nota;
+    // A declaration of the document's own stays as it is.
+    const std::string own = read("<x:nota xmlns:x=\"urn:own\"/>");
+    EXPECT_NE(own.find("xmlns:x=\"urn:own\""), std::string::npos) << own;
+}
+
 TEST_F(Serializer, DestructorFreesArraysThenObjectsInMemberOrder) {
     static std::vector<const soap::TRemotable*> freed;
     freed.clear();
