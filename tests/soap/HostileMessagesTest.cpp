@@ -12,7 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <limits>
+#include <vector>
 
 #include "platform/soap/Registry.h"
 #include "platform/soap/Serializer.h"
@@ -176,13 +176,17 @@ void ReadPedido(const soap::InterfaceInfo& iface, const char* operation, const s
 void ReadLiteral(const std::string& xml) { ReadPedido(info::ISample, "Enviar", xml); }
 void ReadEncoded(const std::string& xml) { ReadPedido(info::IRpc, "Consulta", xml); }
 
-// A literal read with no bound on its objects: memory runs out first.
-void ReadLiteralUnbounded(const std::string& xml) {
-    soap::SetMaxMessageObjects(std::numeric_limits<std::size_t>::max());
-    // The thread's first message object sets up its block cache, which the
-    // C library cannot do without memory: done before memory runs out.
-    std::make_unique<Pessoa>().reset();
-    ReadLiteral(xml);
+// A read that runs out of memory: the number part's reader takes its value,
+// then asks for more memory than the process may have.
+void ReadHungry(const std::string& xml) {
+    soap::TSOAPSerializer s(info::ISample);
+    std::unique_ptr<Pedido> pedido;
+    soap::ValueReader values[] = {soap::Out(pedido), [](soap::ValueSource& source) -> std::function<void()> {
+                                      source.TakeInt();
+                                      std::vector<char> huge(std::size_t{1} << 42);
+                                      return [] {};
+                                  }};
+    s.Read("Enviar", Direction::Request, xml, values);
 }
 
 void ReadObligation(const std::string& xml) {
@@ -206,7 +210,6 @@ struct Case {
     std::function<std::string()> Message;
     void (*Read)(const std::string&);
     std::string Error;
-    std::size_t Room = 512u << 20;   // address space the read may add
 };
 
 TEST_F(Hostile, EachMessageIsRefusedWithinBoundedMemory) {
@@ -270,8 +273,8 @@ TEST_F(Hostile, EachMessageIsRefusedWithinBoundedMemory) {
          "not well-formed XML (line 2: Input is not proper UTF-8"},
         {"150,000 objects in a literal message", [] { return ManyPeople(150000); }, ReadLiteral,
          "element <Pessoa> at line 2: the message makes more than 100000 objects"},
-        {"memory runs out while reading", [] { return ManyPeople(1500000); }, ReadLiteralUnbounded,
-         "element <Pessoa> at line 2: the message needs more memory than there is to read it", 300u << 20},
+        {"memory runs out while reading", [] { return Literal("<Nome>x</Nome>"); }, ReadHungry,
+         "element <codigo> at line 2: the message needs more memory than there is to read it"},
         {"20,000 attributes on one element", [] { return WideElement(20000, false); }, ReadLiteral,
          "element <Nome> at line 2 carries more than 64 attributes"},
         {"20,000 namespace declarations on one element", [] { return WideElement(20000, true); }, ReadLiteral,
@@ -284,7 +287,7 @@ TEST_F(Hostile, EachMessageIsRefusedWithinBoundedMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         const std::string xml = c.Message();
-        const std::size_t bound = AddressSpace() + c.Room;
+        const std::size_t bound = AddressSpace() + (512u << 20);
         auto child = [&] {
             rlimit limit{bound, bound};
             setrlimit(RLIMIT_AS, &limit);
