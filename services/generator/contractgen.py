@@ -6,7 +6,10 @@ Usage: contractgen.py --source-root DIR --out DIR services/<dir>/<name>.contract
 The data file's grammar is described in services/FORMAT.md. The output is
 <out>/services/<dir>/<name>.h and .cpp: the message classes, enumerations,
 arrays, descriptors and the registration routines of namespace
-services::<name>. Any fault in the data file stops the build with
+services::<name>. A contract whose file names its registration routines
+(routine lines) also gets <name>_<Routine>.cpp for each: the types that
+routine registers and the routine, a unit the compiler builds beside the
+others. Any fault in the data file stops the build with
 "<file>:<line>: <message>" on the standard error and exit status 1.
 """
 
@@ -101,6 +104,7 @@ class Contract:
         self.types = {}          # name -> dict(kind=class|element|array|enum|text, ...)
         self.type_order = []     # registration statements: (routine, kind, data)
         self.routines = []
+        self.declared_routines = set()   # those named by routine lines
         self.class_order = []
 
     # ---- parsing ----
@@ -295,6 +299,7 @@ class Contract:
         if name in self.routines or name in ("Initialize", "Finalize", "RegisterInterfaces"):
             raise DataError(number, "routine '%s' declared twice" % name)
         self.routines.append(name)
+        self.declared_routines.add(name)
         return name
 
     def line_class(self, number, tokens, routine):
@@ -624,20 +629,22 @@ class Contract:
         w("")
         return "\n".join(out)
 
-    def source(self):
-        c = self.name
-        out = []
-        w = out.append
-        w("// Generated from services/%s by services/generator/contractgen.py; do not edit." % self.rel)
-        w('#include "services/%s/%s.h"' % (self.dir, c))
-        w("")
-        w('#include "platform/soap/Member.h"')
-        w('#include "platform/soap/Registry.h"')
-        w("")
-        w("namespace services::%s {" % c)
-        w("")
-        # Setters and destructors.
-        for cname in self.class_order:
+    def routine_of(self):
+        """The routine that registers each type, by type name."""
+        return {d["name"]: r for (r, k, d) in self.type_order if k != "item"}
+
+    def pieces(self):
+        """The routines declared by routine lines, each generated as a unit
+        of its own (compiled in parallel); none when the file declares
+        none."""
+        return [r for r in self.routines if r in self.declared_routines]
+
+    def emit_types(self, w, names):
+        """Setters, destructors, descriptors and the info objects of the
+        named types, in declaration order."""
+        names = set(names)
+        classes = [cname for cname in self.class_order if cname in names]
+        for cname in classes:
             t = self.types[cname]
             if t["kind"] != "class":
                 continue
@@ -655,9 +662,7 @@ class Contract:
                 w("}")
             if any(self.owns(mm) for mm in t["members"]):
                 w("")
-                # Flattened: the members' own destructors (a hundred strings
-                # in the large classes) are inlined, not called one by one.
-                w("__attribute__((flatten)) %s::~%s() {" % (cname, cname))
+                w("%s::~%s() {" % (cname, cname))
                 for m in t["members"]:
                     if self.object_array(m["type"]):
                         w("    for (auto& item : F%s) item.reset();" % m["name"])
@@ -670,7 +675,7 @@ class Contract:
         # Descriptors.
         w("namespace {")
         w("")
-        for cname in self.class_order:
+        for cname in classes:
             t = self.types[cname]
             w("std::unique_ptr<soap::TRemotable> Create_%s() { return std::make_unique<%s>(); }" % (cname, cname))
             if t["kind"] != "class" or not t["members"]:
@@ -691,8 +696,94 @@ class Contract:
                                                       m["flags"], cname, i))
             w("};")
         for name, t in self.types.items():
-            if t["kind"] == "enum":
+            if t["kind"] == "enum" and name in names:
                 w("constinit const char* const Values_%s[] = {%s};" % (name, ", ".join(cpp_string(v) for v in t["values"])))
+        w("")
+        w("}  // namespace")
+        w("")
+        w("namespace info {")
+        cs = cpp_string(self.name)
+        for name, t in self.types.items():
+            if name not in names:
+                continue
+            k = t["kind"]
+            if k in ("class", "element"):
+                parent = "&info::%s" % t["parent"]["name"] if t["parent"] else "nullptr"
+                has = k == "class" and t["members"]
+                members = "Members_%s" % name if has else "{}"
+                stored = "&Specified_%s" % name if has and self.all_optional(t) else "nullptr"
+                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s, %s};"
+                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false",
+                     stored))
+            elif k == "array":
+                w("constinit const soap::ArrayInfo %s{{soap::TypeKind::Array, %s, %s}, %s};"
+                  % (name, cpp_string(name), cs, self.info_ref(t["of"])))
+            elif k == "enum":
+                w("constinit const soap::EnumInfo %s{{soap::TypeKind::Enum, %s, %s}, Values_%s};"
+                  % (name, cpp_string(name), cs, name))
+            elif k == "text":
+                w("constinit const soap::TypeInfo %s{soap::TypeKind::NamedText, %s, %s};" % (name, cpp_string(name), cs))
+        w("}  // namespace info")
+        w("")
+
+    def emit_routine(self, w, routine):
+        """One registration routine of the contract's types."""
+        w("void %s() {" % routine)
+        stmts = [(k, d) for (r, k, d) in self.type_order if r == routine]
+        if stmts:
+            w("    soap::TRemotableTypeRegistry& registry = soap::RemTypeRegistry();")
+        for k, d in stmts:
+            if k in ("class", "element"):
+                w("    registry.RegisterXSClass(info::%s, soap::NamespaceURI(%s), %s, %s, false, soap::ocDefault);"
+                  % (d["name"], cpp_string(d["ns"]), cpp_string(d["name"]), cpp_string(d["ext"])))
+            elif k == "item":
+                w("    registry.RegisterExternalPropName(info::%s, %s, soap::FormatOptions({{\"ArrayItemName\", %s}}));"
+                  % (d["cls"]["name"], cpp_string(d["member"]), cpp_string(d["item"])))
+            else:
+                w("    registry.RegisterXSInfo(info::%s, soap::NamespaceURI(%s), %s, %s);"
+                  % (d["name"], cpp_string(d["ns"]), cpp_string(d["name"]), cpp_string(d["ext"])))
+        w("}")
+
+    def piece_source(self, routine):
+        """The unit of one routine: the types it registers, and the routine."""
+        out = []
+        w = out.append
+        w("// Generated from services/%s by services/generator/contractgen.py; do not edit." % self.rel)
+        w("// The types that %s registers, and the routine." % routine)
+        w('#include "services/%s/%s.h"' % (self.dir, self.name))
+        w("")
+        w('#include "platform/soap/Member.h"')
+        w('#include "platform/soap/Registry.h"')
+        w("")
+        w("namespace services::%s {" % self.name)
+        w("")
+        owner = self.routine_of()
+        self.emit_types(w, [n for n in self.types if owner.get(n) == routine])
+        self.emit_routine(w, routine)
+        w("")
+        w("}  // namespace services::%s" % self.name)
+        w("")
+        return "\n".join(out)
+
+    def source(self):
+        c = self.name
+        pieces = self.pieces()
+        owner = self.routine_of()
+        own = [n for n in self.types if owner.get(n) not in pieces]
+        out = []
+        w = out.append
+        w("// Generated from services/%s by services/generator/contractgen.py; do not edit." % self.rel)
+        w('#include "services/%s/%s.h"' % (self.dir, c))
+        w("")
+        if own:
+            w('#include "platform/soap/Member.h"')
+        w('#include "platform/soap/Registry.h"')
+        w("")
+        w("namespace services::%s {" % c)
+        w("")
+        self.emit_types(w, own)
+        w("namespace {")
+        w("")
         for iname in self.iface_order:
             iface = self.interfaces[iname]
             for op in iface["ops"]:
@@ -717,26 +808,13 @@ class Contract:
             methods = "Methods_%s" % iname if iface["ops"] else "{}"
             w("constinit const soap::InterfaceInfo %s{%s, %s, %s, %s, %s};"
               % (iname, cpp_string(iname), cpp_string(iface["guid"]), cpp_string(iface["module"]), cs, methods))
-        for name, t in self.types.items():
-            k = t["kind"]
-            if k in ("class", "element"):
-                parent = "&info::%s" % t["parent"]["name"] if t["parent"] else "nullptr"
-                has = k == "class" and t["members"]
-                members = "Members_%s" % name if has else "{}"
-                stored = "&Specified_%s" % name if has and self.all_optional(t) else "nullptr"
-                w("constinit const soap::ClassInfo %s{{soap::TypeKind::Class, %s, %s}, %s, &Create_%s, %s, %s, %s};"
-                  % (name, cpp_string(name), cs, parent, name, members, "true" if k == "element" else "false",
-                     stored))
-            elif k == "array":
-                w("constinit const soap::ArrayInfo %s{{soap::TypeKind::Array, %s, %s}, %s};"
-                  % (name, cpp_string(name), cs, self.info_ref(t["of"])))
-            elif k == "enum":
-                w("constinit const soap::EnumInfo %s{{soap::TypeKind::Enum, %s, %s}, Values_%s};"
-                  % (name, cpp_string(name), cs, name))
-            elif k == "text":
-                w("constinit const soap::TypeInfo %s{soap::TypeKind::NamedText, %s, %s};" % (name, cpp_string(name), cs))
         w("}  // namespace info")
         w("")
+        if pieces:
+            w("// Each in a unit of its own.")
+            for routine in pieces:
+                w("void %s();" % routine)
+            w("")
         # Registration.
         w("namespace {")
         w("")
@@ -773,22 +851,10 @@ class Contract:
                   % (b["iface"]["name"], cpp_string(b["op"]["name"]), cpp_string(b["param"]), opts, b["flags"]))
         w("}")
         for routine in self.routines:
+            if routine in pieces:
+                continue
             w("")
-            w("void %s() {" % routine)
-            stmts = [(k, d) for (r, k, d) in self.type_order if r == routine]
-            if stmts:
-                w("    soap::TRemotableTypeRegistry& registry = soap::RemTypeRegistry();")
-            for k, d in stmts:
-                if k in ("class", "element"):
-                    w("    registry.RegisterXSClass(info::%s, soap::NamespaceURI(%s), %s, %s, false, soap::ocDefault);"
-                      % (d["name"], cpp_string(d["ns"]), cpp_string(d["name"]), cpp_string(d["ext"])))
-                elif k == "item":
-                    w("    registry.RegisterExternalPropName(info::%s, %s, soap::FormatOptions({{\"ArrayItemName\", %s}}));"
-                      % (d["cls"]["name"], cpp_string(d["member"]), cpp_string(d["item"])))
-                else:
-                    w("    registry.RegisterXSInfo(info::%s, soap::NamespaceURI(%s), %s, %s);"
-                      % (d["name"], cpp_string(d["ns"]), cpp_string(d["name"]), cpp_string(d["ext"])))
-            w("}")
+            self.emit_routine(w, routine)
         w("")
         w("}  // namespace")
         w("")
@@ -844,8 +910,10 @@ def main():
     contract.rel = os.path.relpath(path, os.path.join(root, "services"))
     outdir = os.path.join(args.out, "services", rel_dir)
     os.makedirs(outdir, exist_ok=True)
-    for ext, text in (("h", contract.header()), ("cpp", contract.source())):
-        target = os.path.join(outdir, "%s.%s" % (contract.name, ext))
+    units = [("%s.h" % contract.name, contract.header()), ("%s.cpp" % contract.name, contract.source())]
+    units += [("%s_%s.cpp" % (contract.name, r), contract.piece_source(r)) for r in contract.pieces()]
+    for name, text in units:
+        target = os.path.join(outdir, name)
         tmp = target + ".tmp"
         with open(tmp, "w", encoding="utf-8") as f:
             f.write(text)

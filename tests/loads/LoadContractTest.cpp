@@ -14,6 +14,18 @@
 #include "platform/soap/Serializer.h"
 #include "services/loads/loads.h"
 
+// The seven routines that register the contract's types, each in a unit
+// of its own.
+namespace services::loads {
+void RegisterWSCargasTypes1();
+void RegisterWSCargasTypes2();
+void RegisterWSCargasTypes3();
+void RegisterWSCargasTypes4();
+void RegisterWSCargasTypes5();
+void RegisterWSCargasTypes6();
+void RegisterWSCargasTypes7();
+}  // namespace services::loads
+
 namespace {
 
 using namespace soap;
@@ -68,6 +80,52 @@ TEST_F(LoadContract, RegistersWhatItsContractHolds) {
     L::Initialize();
     EXPECT_EQ(CountsByContract()[0].Classes, 468);
     EXPECT_EQ(LoadEntries().size(), 648u);
+}
+
+// Each routine registers its run of the declarations: how many classes,
+// arrays, enumerations and item names, and the first and last type.
+TEST(LoadRegistrationRoutines, EachRegistersItsRunOfTheDeclarations) {
+    struct Row {
+        void (*Routine)();
+        int Classes, Arrays, Enums, Items;
+        const char* First;
+        const char* Last;
+    };
+    const Row rows[] = {
+        {L::RegisterWSCargasTypes1, 10, 42, 48, 0, "ArrayOfDocumentacao", "Proprietario"},
+        {L::RegisterWSCargasTypes2, 97, 3, 0, 16, "TipoComunicacaoRastreador2", "AlteracaoPedido"},
+        {L::RegisterWSCargasTypes3, 100, 0, 0, 22, "RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2",
+         "BookingPortageRoutingInformation"},
+        {L::RegisterWSCargasTypes4, 56, 2, 42, 9, "BookingPortageFreight2", "StatusPedidoEmbarcador"},
+        {L::RegisterWSCargasTypes5, 74, 25, 1, 30, "StatusEXP", "ModalAereoManuseio"},
+        {L::RegisterWSCargasTypes6, 88, 12, 0, 33, "NotaFiscal6", "FreteValor"},
+        {L::RegisterWSCargasTypes7, 43, 5, 0, 7, "ISS2", "Carregamento2"},
+    };
+    FreeRegistries();
+    std::size_t before = 0;
+    int itemsBefore = 0;
+    for (const Row& row : rows) {
+        row.Routine();
+        const auto entries = LoadEntries();
+        ASSERT_GT(entries.size(), before);
+        int classes = 0, arrays = 0, enums = 0;
+        for (std::size_t i = before; i < entries.size(); ++i) {
+            classes += entries[i].Info->Kind == TypeKind::Class;
+            arrays += entries[i].Info->Kind == TypeKind::Array;
+            enums += entries[i].Info->Kind == TypeKind::Enum;
+        }
+        const int items = CountsByContract()[0].ItemNames;
+        SCOPED_TRACE(row.First);
+        EXPECT_EQ(classes, row.Classes);
+        EXPECT_EQ(arrays, row.Arrays);
+        EXPECT_EQ(enums, row.Enums);
+        EXPECT_EQ(items - itemsBefore, row.Items);
+        EXPECT_EQ(entries[before].Name, row.First);
+        EXPECT_EQ(entries.back().Name, row.Last);
+        before = entries.size();
+        itemsBefore = items;
+    }
+    FreeRegistries();
 }
 
 TEST_F(LoadContract, RegistersEveryTypeOnceWithItsXMLName) {

@@ -45,8 +45,14 @@ ORDERED = ("contract loads\nclass Carga ns=dc:X\n  m Numero int 1\n  m Codigo in
            "class BookingX ns=dc:X\n  m b int\n  m a int\n")
 
 
+SPLIT = (HEAD + "routine RegisterFirst\nclass A ns=default\n  m b B 5\nelement A2 of A\n"
+         "routine RegisterSecond\nclass B ns=default\n  m x string 5\narray ArrOfB ns=default of B\n")
+
+
 class Refusals(unittest.TestCase):
-    def run_generator(self, name, text):
+    def run_generator(self, name, text, units=None):
+        """Runs the generator on a file of the text; units, when given, is
+        filled with the generated files' texts by name."""
         with tempfile.TemporaryDirectory() as root:
             folder = os.path.join(root, "services", "sample")
             os.makedirs(folder)
@@ -61,6 +67,11 @@ class Refusals(unittest.TestCase):
                     code = contractgen.main()
             finally:
                 sys.argv = argv
+            if units is not None:
+                out = os.path.join(root, "out", "services", "sample")
+                for unit in os.listdir(out):
+                    with open(os.path.join(out, unit), encoding="utf-8") as f:
+                        units[unit] = f.read()
             return Result(code, err.getvalue())
 
     def test_each_fault_names_file_and_line(self):
@@ -75,6 +86,31 @@ class Refusals(unittest.TestCase):
         r = self.run_generator("loads", ORDERED)
         self.assertEqual(r.returncode, 1)
         self.assertIn("loads.contract:4: member 'Codigo' of 'Carga' is out of code-point order", r.stderr)
+
+    def test_each_routine_is_a_unit_of_its_own(self):
+        units = {}
+        r = self.run_generator("sample", SPLIT, units)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(units), ["sample.cpp", "sample.h", "sample_RegisterFirst.cpp",
+                                         "sample_RegisterSecond.cpp"])
+        first, second, main = units["sample_RegisterFirst.cpp"], units["sample_RegisterSecond.cpp"], units["sample.cpp"]
+        # Each unit holds the types its routine registers, and the routine.
+        for text, own, other in ((first, "A", "B"), (second, "B", "A")):
+            self.assertIn('#include "services/sample/sample.h"', text)
+            self.assertIn("constinit const soap::ClassInfo %s{" % own, text)
+            self.assertNotIn("constinit const soap::ClassInfo %s{" % other, text)
+        self.assertIn("A::~A() {", first)
+        self.assertIn("constinit const soap::ClassInfo A2{", first)
+        self.assertIn("constinit const soap::ArrayInfo ArrOfB{", second)
+        self.assertIn("void RegisterFirst() {", first)
+        self.assertIn("void RegisterSecond() {", second)
+        # The contract's unit declares them and runs them in file order.
+        self.assertNotIn("ClassInfo A{", main)
+        self.assertIn("void RegisterFirst();", main)
+        self.assertLess(main.index("    RegisterFirst();"), main.index("    RegisterSecond();"))
+        # Destructors are plain functions: no forced inlining of every
+        # member's destructor.
+        self.assertNotIn("flatten", "".join(units.values()))
 
     def test_a_sound_file_generates(self):
         r = self.run_generator("sample", HEAD + "class A ns=default\n  m x string 5\nelement A2 of A\n")

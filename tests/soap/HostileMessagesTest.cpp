@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include "platform/soap/Registry.h"
 #include "platform/soap/Serializer.h"
@@ -84,6 +85,47 @@ std::string TextFanOut() {
     return Encoded("<Tags>" + items + "</Tags>", "<s id=\"s\">" + std::string(100000, 'x') + "</s>");
 }
 
+// A literal client with Count children, each an empty person.
+std::string ManyPeople(std::size_t count) {
+    std::string people;
+    people.reserve(count * 9);
+    for (std::size_t i = 0; i < count; ++i) people += "<Pessoa/>";
+    return Literal("<Cliente><Filhos>" + people + "</Filhos></Cliente>");
+}
+
+// One member element carrying Count attributes, or Count namespace
+// declarations.
+std::string WideElement(std::size_t count, bool declarations) {
+    std::string attributes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        attributes += declarations ? " xmlns:p" + n + "=\"urn:" + n + "\"" : " a" + n + "=\"\"";
+    }
+    return Literal("<Nome" + attributes + ">x</Nome>");
+}
+
+// Levels nested elements inside a value, each declaring Each namespaces.
+std::string DeclaredDeep(int levels, int each) {
+    std::string open, close;
+    for (int l = 0; l < levels; ++l) {
+        open += "<a";
+        for (int i = 0; i < each; ++i) open += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(l) + "\"";
+        open += ">";
+        close += "</a>";
+    }
+    return Literal("<Nome>" + open + close + "</Nome>");
+}
+
+// The client reached through a chain of Hops references.
+std::string Chain(std::size_t hops) {
+    std::string targets;
+    for (std::size_t i = 1; i < hops; ++i) {
+        targets += "<p id=\"c" + std::to_string(i) + "\" href=\"#c" + std::to_string(i + 1) + "\"/>";
+    }
+    targets += "<p id=\"c" + std::to_string(hops) + "\"><Nome>fim</Nome></p>";
+    return Encoded("<Cliente href=\"#c1\"/>", targets);
+}
+
 std::string Nested(int levels) {
     std::string open, close;
     for (int i = 0; i < levels; ++i) {
@@ -133,6 +175,19 @@ void ReadPedido(const soap::InterfaceInfo& iface, const char* operation, const s
 
 void ReadLiteral(const std::string& xml) { ReadPedido(info::ISample, "Enviar", xml); }
 void ReadEncoded(const std::string& xml) { ReadPedido(info::IRpc, "Consulta", xml); }
+
+// A read that runs out of memory: the number part's reader takes its value,
+// then asks for more memory than the process may have.
+void ReadHungry(const std::string& xml) {
+    soap::TSOAPSerializer s(info::ISample);
+    std::unique_ptr<Pedido> pedido;
+    soap::ValueReader values[] = {soap::Out(pedido), [](soap::ValueSource& source) -> std::function<void()> {
+                                      source.TakeInt();
+                                      std::vector<char> huge(std::size_t{1} << 42);
+                                      return [] {};
+                                  }};
+    s.Read("Enviar", Direction::Request, xml, values);
+}
 
 void ReadObligation(const std::string& xml) {
     soap::TSOAPSerializer s(info::ISample);
@@ -216,6 +271,18 @@ TEST_F(Hostile, EachMessageIsRefusedWithinBoundedMemory) {
          "\"Cancelado\" is not a value of Situacao"},
         {"invalid UTF-8", [] { return Literal("<Nome>S\xC3\x28o</Nome>"); }, ReadLiteral,
          "not well-formed XML (line 2: Input is not proper UTF-8"},
+        {"150,000 objects in a literal message", [] { return ManyPeople(150000); }, ReadLiteral,
+         "element <Pessoa> at line 2: the message makes more than 100000 objects"},
+        {"memory runs out while reading", [] { return Literal("<Nome>x</Nome>"); }, ReadHungry,
+         "element <codigo> at line 2: the message needs more memory than there is to read it"},
+        {"20,000 attributes on one element", [] { return WideElement(20000, false); }, ReadLiteral,
+         "element <Nome> at line 2 carries more than 64 attributes"},
+        {"20,000 namespace declarations on one element", [] { return WideElement(20000, true); }, ReadLiteral,
+         "element <Nome> at line 2 declares more than 64 namespaces"},
+        {"namespace declarations piled up by nesting", [] { return DeclaredDeep(40, 30); }, ReadLiteral,
+         "element <a> at line 2 has more than 1024 namespace declarations in scope"},
+        {"a chain of 150,000 references", [] { return Chain(150000); }, ReadEncoded,
+         "the message makes more than 100000 objects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -253,6 +320,19 @@ TEST_F(Hostile, ObjectLimitIsASetting) {
     EXPECT_NO_THROW(ReadEncoded(xml));
     soap::SetMaxMessageObjects(3);
     EXPECT_THROW(ReadEncoded(xml), soap::ESOAPError);
+    // Each hop of a chain of references counts: the pedido and three hops.
+    const std::string chain = Chain(3);
+    soap::SetMaxMessageObjects(4);
+    EXPECT_NO_THROW(ReadEncoded(chain));
+    soap::SetMaxMessageObjects(3);
+    EXPECT_THROW(ReadEncoded(chain), soap::ESOAPError);
+    // A literal message counts its objects too: the pedido, its client and
+    // two children.
+    const std::string people = ManyPeople(2);
+    soap::SetMaxMessageObjects(4);
+    EXPECT_NO_THROW(ReadLiteral(people));
+    soap::SetMaxMessageObjects(3);
+    EXPECT_THROW(ReadLiteral(people), soap::ESOAPError);
     soap::SetMaxMessageObjects(soap::DefaultMaxMessageObjects);
 }
 

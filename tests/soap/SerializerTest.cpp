@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/soap/Registry.h"
@@ -309,6 +311,100 @@ TEST_F(Serializer, ReaderRefusals) {
             EXPECT_NE(e.Message.find(c.Message), std::string::npos) << e.Message;
         }
     }
+}
+
+// Each value is read by its XML Schema type's lexical rules: white space
+// around a value of any type but text collapses away, and exactly the
+// type's lexical forms are values (the variant carries double and long).
+TEST_F(Serializer, ValuesFollowXmlSchemaLexicalRules) {
+    auto wrap = [](const std::string& pedido) {
+        return "<?xml version=\"1.0\"?>\n<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:d=\"http://www.w3.org/2001/XMLSchema\">"
+               "<e:Body><t:Enviar xmlns:t=\"http://tempuri.org/\"><t:pedido xmlns=\"http://schemas.datacontract.org/2004/07/Sample\">" +
+               pedido + "</t:pedido><t:codigo>\n  200\n</t:codigo></t:Enviar></e:Body></e:Envelope>";
+    };
+    auto read = [&](const std::string& members) {
+        std::int32_t codigo = 0;
+        auto pedido = ReadEnviar(wrap(members), codigo);
+        EXPECT_EQ(codigo, 200);
+        return pedido;
+    };
+    auto extra = [](const char* type, const char* text) {
+        return "<Extra i:type=\"d:" + std::string(type) + "\">" + text + "</Extra>";
+    };
+    struct Good {
+        std::string Members;
+        std::function<void(const Pedido&)> Check;
+    };
+    const Good good[] = {
+        {"<Codigo>\n  +17\t</Codigo>", [](const Pedido& p) { EXPECT_EQ(p.FCodigo, 17); }},
+        {"<Ativo> true </Ativo>", [](const Pedido& p) { EXPECT_TRUE(p.FAtivo); }},
+        {"<Ativo>\r\n0\r\n</Ativo>", [](const Pedido& p) { EXPECT_FALSE(p.FAtivo); }},
+        {"<Valor> 12.50 </Valor>", [](const Pedido& p) { EXPECT_EQ(p.FValor->NativeToXS(), "12.50"); }},
+        {"<Data>\n 2026-12-16T08:30:00Z \n</Data>",
+         [](const Pedido& p) { EXPECT_EQ(p.FData->NativeToXS(), "2026-12-16T08:30:00Z"); }},
+        {"<Data>2026-12-16T08:30:00+14:00</Data>",
+         [](const Pedido& p) { EXPECT_EQ(p.FData->NativeToXS(), "2026-12-16T08:30:00+14:00"); }},
+        {extra("double", " -27.5 "), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), -27.5); }},
+        {extra("double", "+1.5"), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), 1.5); }},
+        {extra("double", "1.25E-2"), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), 0.0125); }},
+        {extra("double", ".5"), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), 0.5); }},
+        {extra("double", " INF "), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), HUGE_VAL); }},
+        {extra("double", "-INF"), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsFloat(), -HUGE_VAL); }},
+        {extra("double", "NaN"), [](const Pedido& p) { EXPECT_TRUE(std::isnan(p.FExtra.AsFloat())); }},
+        {extra("long", " -9000000000 "), [](const Pedido& p) { EXPECT_EQ(p.FExtra.AsInt64(), -9000000000LL); }},
+        // Text keeps its blanks.
+        {"<Nome> a b </Nome>", [](const Pedido& p) { EXPECT_EQ(p.FNome, " a b "); }},
+    };
+    for (const Good& g : good) {
+        SCOPED_TRACE(g.Members);
+        try {
+            auto pedido = read(g.Members);
+            ASSERT_TRUE(pedido);
+            g.Check(*pedido);
+        } catch (const soap::ESOAPError& e) {
+            ADD_FAILURE() << e.Message;
+        }
+    }
+    const std::string bad[] = {
+        "<Codigo>+-5</Codigo>", "<Codigo>1 2</Codigo>", "<Codigo>0x10</Codigo>", "<Codigo>+</Codigo>",
+        "<Codigo>5.0</Codigo>", "<Ativo>yes</Ativo>", "<Ativo>True</Ativo>", "<Valor>1 000</Valor>",
+        "<Data>2026-12-16T08:30:00+14:30</Data>", "<Data>2026-12-16 T08:30:00</Data>",
+        extra("double", "inf"), extra("double", "Infinity"), extra("double", "+INF"), extra("double", "nan"),
+        extra("double", "1e"), extra("double", "."), extra("double", "1.5 e3"), extra("double", "0x1p3"),
+        extra("long", "+-5"), extra("long", "9223372036854775808"),
+    };
+    for (const std::string& members : bad) {
+        SCOPED_TRACE(members);
+        std::int32_t codigo = 0;
+        EXPECT_THROW(ReadEnviar(wrap(members), codigo), soap::ESOAPError);
+    }
+}
+
+// A document held in a message keeps the namespaces its ancestors in the
+// message declare: a prefix declared on the envelope, used in names and in
+// attribute values, and the default namespace of the member's element.
+TEST_F(Serializer, KeptDocumentDeclaresTheNamespacesInScope) {
+    const std::string xs = "http://www.w3.org/2001/XMLSchema";
+    const std::string sample = "http://schemas.datacontract.org/2004/07/Sample";
+    auto read = [&](const std::string& anexo) {
+        const std::string xml =
+            "<?xml version=\"1.0\"?>\n<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xs=\"" + xs +
+            "\"><e:Body><t:Enviar xmlns:t=\"http://tempuri.org/\"><t:pedido xmlns=\"" + sample + "\"><Anexo>" + anexo +
+            "</Anexo></t:pedido><t:codigo>1</t:codigo></t:Enviar></e:Body></e:Envelope>";
+        std::int32_t codigo = 0;
+        auto pedido = ReadEnviar(xml, codigo);
+        EXPECT_TRUE(pedido && pedido->FAnexo);
+        return pedido && pedido->FAnexo ? pedido->FAnexo->XML() : std::string();
+    };
+    const std::string schema = read("<xs:schema><xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
+    EXPECT_NE(schema.find("xmlns:xs=\"" + xs + "\""), std::string::npos) << schema;
+    EXPECT_EQ(schema.find("xmlns:e="), std::string::npos) << schema;   // shadowed by nothing, but unused: kept off
+    const std::string nota = read("<nota><n>1</n></nota>");
+    EXPECT_NE(nota.find("<nota xmlns=\"" + sample + "\""), std::string::npos) << nota;
+    // A declaration of the document's own stays as it is.
+    const std::string own = read("<x:nota xmlns:x=\"urn:own\"/>");
+    EXPECT_NE(own.find("xmlns:x=\"urn:own\""), std::string::npos) << own;
 }
 
 TEST_F(Serializer, DestructorFreesArraysThenObjectsInMemberOrder) {

@@ -1149,6 +1149,52 @@ bool ToBool(xmlNodePtr n, std::string_view t) {
     throw ESOAPError(Where(n) + ": \"" + std::string(t) + "\" is not a Boolean");
 }
 
+// The prefixes that the attribute values of an element and its
+// descendants begin with, as a qualified name does ("xs:string").
+void ValuePrefixes(xmlNodePtr n, std::vector<std::string>& out) {
+    for (; n != nullptr; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (xmlAttrPtr a = n->properties; a != nullptr; a = a->next) {
+            const xmlNode* text = a->children;
+            if (text == nullptr || text->type != XML_TEXT_NODE || text->content == nullptr) continue;
+            const std::string_view v = reinterpret_cast<const char*>(text->content);
+            const std::size_t colon = v.find(':');
+            if (colon == 0 || colon == std::string_view::npos) continue;
+            const std::string prefix(v.substr(0, colon));
+            if (std::find(out.begin(), out.end(), prefix) == out.end()) out.push_back(prefix);
+        }
+        ValuePrefixes(n->children, out);
+    }
+}
+
+// The text of a document held in a message: the element and what it
+// holds, as a document of its own that declares on its root the
+// namespaces it uses that its ancestors in the message declare: those of
+// its names (the default one among them) and those that its attribute
+// values name, such as a schema's type="xs:string".
+std::string KeptDocument(xmlNodePtr root) {
+    struct Held {
+        xmlDocPtr Doc = xmlNewDoc(X("1.0"));
+        ~Held() { xmlFreeDoc(Doc); }
+    } held;
+    // The copy declares on its root the namespaces of its names that are
+    // declared outside it.
+    xmlNodePtr top = held.Doc != nullptr ? xmlDocCopyNode(root, held.Doc, 1) : nullptr;
+    if (top == nullptr) throw std::bad_alloc();
+    xmlDocSetRootElement(held.Doc, top);
+    std::vector<std::string> prefixes;
+    ValuePrefixes(top, prefixes);
+    for (const std::string& prefix : prefixes) {
+        if (xmlSearchNs(held.Doc, top, X(prefix)) != nullptr) continue;   // declared inside, or added
+        if (xmlNsPtr ns = xmlSearchNs(root->doc, root, X(prefix))) xmlNewNs(top, ns->href, ns->prefix);
+    }
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, held.Doc, top, 0, 0);
+    std::string xml = S(xmlBufferContent(buf));
+    xmlBufferFree(buf);
+    return xml;
+}
+
 // An XS value read from the element's text; a bad text names the element.
 template <class T>
 std::unique_ptr<T> ToXS(xmlNodePtr n, std::string_view t) {
@@ -1236,10 +1282,7 @@ public:
         if (Nil(n)) return nullptr;
         xmlNodePtr root = FirstElement(n->children);
         if (root == nullptr) return nullptr;
-        xmlBufferPtr buf = xmlBufferCreate();
-        xmlNodeDump(buf, n->doc, root, 0, 0);
-        std::string xml = S(xmlBufferContent(buf));
-        xmlBufferFree(buf);
+        std::string xml = KeptDocument(root);
         r_.ChargeText(n, xml.size());
         return std::make_shared<IXMLDocument>(std::move(xml));
     }
