@@ -3,6 +3,7 @@
 // locale; and the fixed notation the numeric edit writes at any magnitude.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -34,6 +35,7 @@ TEST(NumbersInProgramText, CFormsReadAndWriteAsPrintfInTheCLocale) {
         }
     }
     // The digits printf writes in the C locale, and the same under pt_BR.
+    std::setlocale(LC_NUMERIC, "C");
     const double values[] = {0.1, 1.0 / 3, 123456789.125, 1e-7, -2.5e300, 1e15, 0.0};
     std::vector<std::pair<std::string, std::string>> printed;
     for (double v : values) {
