@@ -8,8 +8,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
-#include <cstdlib>
-
 using namespace rtl;
 
 namespace {
@@ -40,13 +38,14 @@ double TNumEdit::Value() const {
             taken = true;
         }
     }
-    double value = std::strtod(number.c_str(), nullptr);
+    double value = 0;
+    TryCTextToFloat(number, value);
     if (!text.empty() && text[0] == '-' && taken) value = -value;
     return value;
 }
 
 std::string TNumEdit::FixedText(double value) const {
-    return FloatToStrF(value, TFloatFormat::ffFixed, 18, decimals_);
+    return FloatToFixed(value, decimals_);
 }
 
 void TNumEdit::SetValue(double value) {
@@ -76,7 +75,7 @@ void TNumEdit::SetShowSeparator(bool value) {
 
 std::string TNumEdit::DisplayText() const {
     if (Focused()) return Text();
-    return FloatToStrF(Value(), showSeparator_ ? TFloatFormat::ffNumber : TFloatFormat::ffFixed, 18, decimals_);
+    return FloatToFixed(Value(), decimals_, showSeparator_);
 }
 
 bool TNumEdit::WholeTextSelected() const { return SelLength() == Length(Text()); }

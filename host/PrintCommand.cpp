@@ -15,6 +15,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/textprint/PdfSink.h"
 #include "platform/textprint/TRDprint.h"
 #include "platform/textprint/TextSink.h"
@@ -31,17 +32,10 @@ bool IsPrintExport(const std::string& name) {
     return false;
 }
 
-std::string KeyText(double key) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", key);
-    return text;
-}
+std::string KeyText(double key) { return rtl::FloatToCText(key); }
 
 bool ReadNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    return !text.empty() && text.front() > ' ' && text.back() > ' ' && rtl::TryCTextToFloat(text, value);
 }
 
 // Installs a hook for a scope and puts the previous one back.

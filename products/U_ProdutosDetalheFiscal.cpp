@@ -15,6 +15,7 @@
 #include "forms/C_PesquisaGlobal.h"
 #include "forms/C_PesquisaGlobal2.h"
 #include "platform/db/DBTables.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -38,9 +39,8 @@ bool TributacaoUm(const rtl::Variant& Tipo) {
     if (rtl::VarIsNull(Tipo)) return false;
     const std::string Texto = rtl::Trim(rtl::VarToStr(Tipo));
     if (Texto.empty()) return false;
-    char* Fim = nullptr;
-    const double Numero = std::strtod(Texto.c_str(), &Fim);
-    return Fim && *Fim == '\0' && Numero == 1;
+    double Numero = 0;
+    return rtl::TryCTextToFloat(Texto, Numero) && Numero == 1;
 }
 
 // One column of a grid view: caption, field, band (banded views).

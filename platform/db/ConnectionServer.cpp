@@ -12,6 +12,7 @@
 #include "platform/db/PgSupport.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Translator.h"
+#include "platform/rtl/Format.h"
 
 namespace db {
 
@@ -168,11 +169,11 @@ long long Connection::RunServer(const std::shared_ptr<const Translation>& tp, st
         const size_t dot = t.Target.find('.');
         std::string sql;
         if (dot != std::string::npos) sql = "CREATE SCHEMA IF NOT EXISTS " + t.Target.substr(0, dot) + "; ";
-        char buf[120];
-        std::snprintf(buf, sizeof buf, " START WITH %.15g INCREMENT BY %.15g MINVALUE %.15g", t.SeqStart, t.SeqIncrement,
-                      std::fmin(t.SeqStart, 1.0));
+        const std::string numbers = " START WITH " + rtl::FloatToCText(t.SeqStart) + " INCREMENT BY " +
+                                    rtl::FloatToCText(t.SeqIncrement) + " MINVALUE " +
+                                    rtl::FloatToCText(std::fmin(t.SeqStart, 1.0));
         pgOwnDdl_ = pgOwnDdl_ || pg_->InTransaction();
-        ExecDdl(*pg_, sql + "CREATE SEQUENCE " + t.Target + buf);
+        ExecDdl(*pg_, sql + "CREATE SEQUENCE " + t.Target + numbers);
         InvalidateCaches();
         return 0;
     }

@@ -108,12 +108,11 @@ constexpr std::uint32_t kKeepsText = 1u << ftString | 1u << ftFixedChar | 1u << 
 static_assert(ftWideMemo < 32, "every field type has its bit");
 bool KeepsText(TFieldType type) { return (kKeepsText >> static_cast<unsigned>(type)) & 1u; }
 
-// Text typed with the thousand separators the display format puts in.
-std::string WithoutThousands(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != rtl::FormatSettings.ThousandSeparator) out += c;
-    return out;
+// [sign] digits, blanks around: a whole number read exactly, beyond a double's digits.
+bool DecimalDigits(const std::string& text) {
+    const std::string t = rtl::Trim(text);
+    const std::size_t start = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    return t.size() > start && t.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
 std::string BoolText(const std::string& displayValues, bool value) {
@@ -235,12 +234,15 @@ Variant TField::Convert(const Variant& v) const {
 Variant TField::FromText(const std::string& text) const {
     if (text.empty()) return rtl::Null();
     if (IsTextLike(dataType_) || IsBlobType(dataType_)) return Convert(Variant(text));
+    // Numbers are read as typed: a comma or a full stop is the decimal
+    // separator, the display's thousands separator may group the digits;
+    // a text that is not one number is refused, never read as another.
     if (IsIntegerType(dataType_)) {
         std::int64_t i;
-        if (!rtl::TryStrToInt64(text, i) && !rtl::TryStrToInt64(WithoutThousands(text), i)) {
+        if (!DecimalDigits(text) || !rtl::TryStrToInt64(text, i)) {
             double d;
             // "12,0" from a float display format still names a whole number.
-            if ((rtl::TryStrToFloat(text, d) || rtl::TryStrToFloat(WithoutThousands(text), d)) && d == std::trunc(d))
+            if (rtl::TryTypedStrToFloat(text, d) && d == std::trunc(d) && std::fabs(d) < 9.3e18)
                 i = static_cast<std::int64_t>(d);
             else
                 throw rtl::EConvertError("'" + text + "' is not a valid integer value for field '" + DisplayName() + "'");
@@ -251,7 +253,7 @@ Variant TField::FromText(const std::string& text) const {
         double d;
         std::string t = text;
         if (currency_) t = rtl::StringReplace(t, rtl::FormatSettings.CurrencyString, "", rtl::rfReplaceAll);
-        if (!rtl::TryStrToFloat(t, d) && !rtl::TryStrToFloat(WithoutThousands(t), d))
+        if (!rtl::TryTypedStrToFloat(t, d))
             throw rtl::EConvertError("'" + text + "' is not a valid floating point value for field '" + DisplayName() + "'");
         return Convert(Variant(d));
     }
@@ -326,6 +328,12 @@ std::string TField::GetText(bool display) const {
 
 std::string TField::DisplayText() const { return GetText(true); }
 std::string TField::Text() const { return GetText(false); }
+
+bool TField::IsValidChar(char16_t c) const {
+    if (!IsNumericType(dataType_)) return true;
+    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u',' || c == u'.') return true;
+    return !IsIntegerType(dataType_) && (c == u'E' || c == u'e');
+}
 
 void TField::SetText(const std::string& text) {
     if (OnSetText) {

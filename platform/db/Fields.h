@@ -77,6 +77,9 @@ public:
     const std::string& Origin() const { return origin_; }
     void SetOrigin(const std::string& value);
     bool ReadOnly() const override { return readOnly_; }
+    // Number fields: digits, signs, both decimal marks (and the exponent's
+    // E but for whole numbers); every other field any character.
+    bool IsValidChar(char16_t c) const override;
     void SetReadOnly(bool value) { readOnly_ = value; }
     bool Required() const { return required_; }
     void SetRequired(bool value) { required_ = value; }

@@ -1,6 +1,7 @@
 // Oracle format models (see OracleFormat.h).
 #include "platform/db/OracleFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/Errors.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
 namespace db {
@@ -81,7 +83,7 @@ namespace {
 double DecimalAt(double x, int digits, bool round) {
     if (!std::isfinite(x) || x == 0) return x;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", x);
+    *std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific, 14).ptr = '\0';
     const bool neg = buf[0] == '-';
     const char* p = buf + (neg ? 1 : 0);
     char digs[15];
@@ -90,14 +92,15 @@ double DecimalAt(double x, int digits, bool round) {
     const int exp = std::atoi(std::strchr(p, 'e') + 1);
     // Digit k stands for 10^(exp - k); those down to 10^-digits are kept.
     long long keep = static_cast<long long>(exp) + digits + 1;
-    if (keep >= 15) return std::strtod(buf, nullptr);
+    double out = x;
+    if (keep >= 15) return rtl::TryCTextToFloat(buf, out) ? out : x;
     if (keep < 0) return 0;
     long long m = 0;
     for (long long i = 0; i < keep; ++i) m = m * 10 + (digs[i] - '0');
     if (round && digs[keep] >= '5') ++m;
     if (m == 0) return 0;
     std::snprintf(buf, sizeof buf, "%s%llde%lld", neg ? "-" : "", m, exp - keep + 1);
-    return std::strtod(buf, nullptr);
+    return rtl::TryCTextToFloat(buf, out) ? out : x;
 }
 
 }  // namespace
@@ -323,9 +326,7 @@ std::string FormatOracleNumber(double value, const std::string& modelIn, const N
         if (c == '0' || c == '9') ++intSlots;
 
     const bool negative = value < 0;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(RoundDecimal(value, decimals)));
-    std::string digits = buf;
+    std::string digits = rtl::FloatToCFixed(std::fabs(RoundDecimal(value, decimals)), decimals);
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
     if (whole == "0") whole.clear();
@@ -425,7 +426,10 @@ double ParseOracleNumber(const std::string& textIn, const NlsSettings& nls) {
         }
     }
     if (!digits) throw EDbError(1722, "invalid number");
-    return std::strtod(text.c_str(), nullptr);
+    double value = 0;
+    // Past a double's range it is infinite, as the engine has always read it.
+    if (!rtl::TryCTextToFloat(text, value)) value = text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return value;
 }
 
 }  // namespace db

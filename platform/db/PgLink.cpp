@@ -13,6 +13,7 @@
 #include "platform/rtl/Backend.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 
 namespace db::pg {
 
@@ -32,7 +33,7 @@ bool ReadTimestamp(const char* t, double& out) {
     if (time) {
         std::sscanf(time + 1, "%d:%d:%d", &h, &n, &s);
         const char* dot = std::strchr(time, '.');
-        if (dot) frac = std::atof(dot);
+        if (dot) rtl::TryCTextToFloat(std::string_view(dot, std::strspn(dot + 1, "0123456789") + 1), frac);
     }
     rtl::TDateTime day;
     if (!rtl::TryEncodeDate(y, m, d, day)) return false;
@@ -73,7 +74,7 @@ void SetNumber(double d, ValueView& v) {
 void ReadNumber(const char* t, ValueView& v) {
     // Up to 18 digits with a point, below 2^53 without the point: the
     // quotient of two doubles that hold their values exactly, so the one
-    // correctly rounded double that strtod gives too; anything else goes to strtod.
+    // correctly rounded double that a full reading gives too; anything else is read in full.
     static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const char* p = t;
@@ -118,7 +119,14 @@ void ReadNumber(const char* t, ValueView& v) {
         v.Whole = static_cast<std::int64_t>(std::strtoll(t, nullptr, 10));
         return;
     }
-    SetNumber(std::strtod(t, nullptr), v);
+    // The server's own words for what is not a finite number.
+    double d = 0;
+    if (!rtl::TryCTextToFloat(t, d)) {
+        if (std::strcmp(t, "NaN") == 0) d = std::nan("");
+        else if (std::strcmp(t, "Infinity") == 0) d = HUGE_VAL;
+        else if (std::strcmp(t, "-Infinity") == 0) d = -HUGE_VAL;
+    }
+    SetNumber(d, v);
 }
 
 // The ORA- code of a server error.
@@ -422,9 +430,7 @@ void Link::Bind(const std::string& sql, const std::vector<Value>& params) {
             if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
                 SetWhole(text, static_cast<long long>(d));
             } else {
-                char buf[40];
-                std::snprintf(buf, sizeof buf, "%.15g", d);
-                text = buf;
+                text = rtl::FloatToCText(d);
             }
             b.Types[i] = kNumeric;
             break;

@@ -2,10 +2,10 @@
 #include "platform/db/Value.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/db/Errors.h"
 #include "platform/db/OracleFormat.h"
+#include "platform/rtl/Format.h"
 
 namespace db {
 
@@ -60,12 +60,9 @@ std::string OracleNumberText(double v) {
     if (std::isinf(v)) return v > 0 ? "~" : "-~";
     if (v == 0) return "0";
     // Oracle keeps up to 38 significant digits; a double carries 15 reliably.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
+    std::string s = rtl::FloatToCText(v);
     if (s.find('e') != std::string::npos || s.find('E') != std::string::npos) {
-        std::snprintf(buf, sizeof buf, "%.15f", v);
-        s = buf;
+        s = rtl::FloatToCFixed(v, 15);
         if (s.find('.') != std::string::npos) {
             while (!s.empty() && s.back() == '0') s.pop_back();
             if (!s.empty() && s.back() == '.') s.pop_back();

@@ -2,6 +2,7 @@
 // intermediates for products and quotients and half-away-from-zero rounding.
 #include "platform/rtl/Currency.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,7 @@ Currency::Currency(double value) {
     // Read the value through its 15 significant digits, so that 1.005 is
     // 1.005 and not 1.00499999...; then round to four decimals.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     // buffer: [-]d.dddddddddddddde[+-]xx
     const char* p = buffer;
     bool negative = false;

@@ -5,6 +5,7 @@
 // rounding is half away from zero on the digits a person would read.
 #include "platform/rtl/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,16 @@ bool FromScaled(double magnitude, int precision, Decimal& d) {
     return false;
 }
 
+// The digits and exponent of "d.ddde[+-]x" into d (its sign already set).
+void ReadScientific(const char* text, Decimal& d) {
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d.Digits += *p;
+    d.Exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    Normalize(d);
+    if (d.IsZero()) d.Negative = false;
+}
+
 Decimal FromDouble(double v, int precision = 15) {
     Decimal d;
     if (precision < 1) precision = 1;
@@ -93,12 +104,17 @@ Decimal FromDouble(double v, int precision = 15) {
         written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific,
                                 precision - 1);
     *written.ptr = '\0';
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.Digits += *p;
-    d.Exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
-    Normalize(d);
-    if (d.IsZero()) d.Negative = false;
+    ReadScientific(buffer, d);
+    return d;
+}
+
+// The shortest digits that read back as v (17 at most).
+Decimal ShortestDecimal(double v) {
+    Decimal d;
+    d.Negative = std::signbit(v);
+    char buffer[64];
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(v), std::chars_format::scientific).ptr = '\0';
+    ReadScientific(buffer, d);
     return d;
 }
 
@@ -571,6 +587,22 @@ std::string DecimalToCText(const Decimal& d) {
     s += d.Digits;
     s += "e" + std::to_string(d.Exponent);
     return s;
+}
+
+// The nearest double, read by from_chars (which, unlike strtod, does not
+// follow the process's locale). False beyond a double; 0 below one.
+bool ToDouble(const Decimal& d, double& value) {
+    const std::string text = DecimalToCText(d);
+    double v = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (read.ec == std::errc::result_out_of_range) {
+        if (d.Exponent > 0) return false;
+        v = d.Negative ? -0.0 : 0.0;
+    } else if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
+        return false;
+    }
+    value = v;
+    return true;
 }
 
 bool ParseInt64(std::string_view text, std::int64_t& value) {
@@ -1092,6 +1124,11 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return {};
 }
 
+std::string FloatToFixed(double value, int decimals, bool grouped, const TFormatSettings& fs) {
+    if (!std::isfinite(value)) return FloatToStrF(value, TFloatFormat::ffFixed, 15, 0, fs);
+    return FixedText(ShortestDecimal(value), decimals < 0 ? 0 : decimals, grouped, fs);
+}
+
 std::string FloatToStr(double value, const TFormatSettings& fs) {
     return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0, fs);
 }
@@ -1113,6 +1150,28 @@ std::string CurrToStrF(Currency value, TFloatFormat format, int digits, const TF
     }
 }
 
+std::string FloatToCText(double value, int precision) {
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                       precision < 1 ? 1 : precision > 17 ? 17 : precision);
+    return std::string(buffer, written.ptr);
+}
+
+std::string FloatToCFixed(double value, int decimals) {
+    if (decimals < 0) decimals = 0;
+    std::string buffer(static_cast<std::size_t>(330 + decimals), '\0');
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed, decimals);
+    buffer.resize(static_cast<std::size_t>(written.ptr - buffer.data()));
+    return buffer;
+}
+
+bool TryCTextToFloat(std::string_view text, double& value) {
+    Decimal d;
+    int exponentPart;
+    return ParseDecimal(text, '.', d, exponentPart) && ToDouble(d, value);
+}
+
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 std::string IntToHex(std::int64_t value, int digits) {
@@ -1129,11 +1188,60 @@ std::string BoolToStr(bool value, bool useBoolStrs) {
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
     Decimal d;
     int exponentPart;
-    if (!ParseDecimal(s, fs.DecimalSeparator, d, exponentPart)) return false;
-    double v = std::strtod(DecimalToCText(d).c_str(), nullptr);
-    if (!std::isfinite(v)) return false;
-    value = v;
-    return true;
+    return ParseDecimal(s, fs.DecimalSeparator, d, exponentPart) && ToDouble(d, value);
+}
+
+namespace {
+
+// "1.234.567" (groups of three after the first of one to three digits).
+bool GroupedInThrees(std::string_view whole, char separator) {
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t end = std::min(whole.find(separator, start), whole.size());
+        const std::size_t n = end - start;
+        if (first ? (n < 1 || n > 3) : n != 3) return false;
+        for (std::size_t i = start; i < end; ++i)
+            if (whole[i] < '0' || whole[i] > '9') return false;
+        if (end == whole.size()) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+bool TryTypedStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
+    const std::string_view text = TrimBlanks(s);
+    const char decimal = fs.DecimalSeparator;
+    const char other = decimal == '.' ? ',' : '.';
+    std::size_t at = 0;
+    std::string plain;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) plain += text[at++];
+    const std::size_t exponent = std::min(text.find_first_of("eE", at), text.size());
+    const std::string_view body = text.substr(at, exponent - at);
+    // The decimal point: the settings' separator, else one lone other mark.
+    std::size_t point = body.find(decimal);
+    char group = 0;
+    if (point != std::string_view::npos) {
+        if (body.find(decimal, point + 1) != std::string_view::npos) return false;
+        group = other;
+    } else if (const std::size_t mark = body.find(other); mark != std::string_view::npos) {
+        if (body.find(other, mark + 1) == std::string_view::npos) point = mark;
+        else group = other;
+    }
+    std::string_view whole = body.substr(0, point);
+    if (group && whole.find(group) != std::string_view::npos) {
+        if (group != fs.ThousandSeparator || !GroupedInThrees(whole, group)) return false;
+        for (char c : whole)
+            if (c != group) plain += c;
+    } else {
+        plain += whole;
+    }
+    if (point != std::string_view::npos) {
+        plain += '.';
+        plain += body.substr(point + 1);
+    }
+    plain += text.substr(exponent);
+    return TryCTextToFloat(plain, value);
 }
 
 double StrToFloat(std::string_view s, const TFormatSettings& fs) {

@@ -130,6 +130,12 @@ std::string FormatCurr(std::string_view mask, Currency value,
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings = FormatSettings);
+// Fixed notation at any magnitude, where FloatToStrF turns to an exponent:
+// the shortest digits that read back as the value (17 at most), rounded
+// half away from zero to `decimals` decimals; thousands separators when
+// grouped. 1e15 with 2 decimals is "1000000000000000,00".
+std::string FloatToFixed(double value, int decimals, bool grouped = false,
+                         const TFormatSettings& settings = FormatSettings);
 // Shortest form up to 15 significant digits ("12,5", "1E20", "1,5E-7").
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings);
 std::string CurrToStr(Currency value, const TFormatSettings& settings = FormatSettings);
@@ -147,6 +153,13 @@ std::string BoolToStr(bool value, bool useBoolStrs = false);  // "-1"/"0" or "Tr
 double StrToFloat(std::string_view s, const TFormatSettings& settings = FormatSettings);
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& settings = FormatSettings);
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& settings = FormatSettings);
+// A number as a person types it into a number field: a comma or a full
+// stop is the decimal separator; with the settings' DecimalSeparator in the
+// text, its ThousandSeparator may group the whole part in threes, and a
+// whole number may be grouped so too ("1.234.567"). Blanks around and an
+// exponent are allowed. False for a text that is not one number ("1.2.3",
+// "1,234.5", "0x5"), so that nothing but the number shown is read.
+bool TryTypedStrToFloat(std::string_view s, double& value, const TFormatSettings& settings = FormatSettings);
 Currency StrToCurr(std::string_view s, const TFormatSettings& settings = FormatSettings);
 Currency StrToCurrDef(std::string_view s, Currency def, const TFormatSettings& settings = FormatSettings);
 bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& settings = FormatSettings);
@@ -159,6 +172,20 @@ bool TryStrToInt64(std::string_view s, std::int64_t& value);
 bool StrToBool(std::string_view s);  // "True"/"False" (any case) or a number
 bool StrToBoolDef(std::string_view s, bool def);
 bool TryStrToBool(std::string_view s, bool& value);
+
+// ---- Numbers in program text ---------------------------------------------
+// The form SQL, protocols and files carry numbers in: '.' as the decimal
+// point and no grouping, whatever locale the process runs in (the C
+// library's printf and strtod follow the desktop's: a Brazilian one writes
+// and reads "1,5"). Never the module's format settings.
+// As printf's "%.*g" (15 digits: what a double carries reliably).
+std::string FloatToCText(double value, int precision = 15);
+// As printf's "%.*f".
+std::string FloatToCFixed(double value, int decimals);
+// Reads [sign] digits [. digits] [e [sign] digits], blanks around allowed;
+// false for anything else or a value beyond a double (one too small for a
+// double reads as 0).
+bool TryCTextToFloat(std::string_view text, double& value);
 
 // ---- Dates -----------------------------------------------------------------
 // Specifiers (any case): c, d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes

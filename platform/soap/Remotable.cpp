@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/rtl/Blocks.h"
+#include "platform/rtl/Format.h"
 #include "platform/soap/Types.h"
 
 namespace soap {
@@ -107,7 +108,8 @@ void TXSDateTime::XSToNative(std::string_view text) {
 
 rtl::TDateTime TXSDateTime::AsDateTime() const {
     double ms = 0;
-    if (!Fraction.empty()) ms = std::round(std::stod("0." + Fraction) * 1000.0);
+    double fraction = 0;
+    if (!Fraction.empty() && rtl::TryCTextToFloat("0." + Fraction, fraction)) ms = std::round(fraction * 1000.0);
     return rtl::EncodeDateTime(Year, Month, Day, Hour, Minute, Second, static_cast<int>(std::min(ms, 999.0)));
 }
 

@@ -79,6 +79,12 @@ void TDBEdit::TypeChar(char16_t& key) {
         key = 0;
         return;
     }
+    // What the field cannot hold is refused as it is typed.
+    if (IField* field = link_.Field(); field && Printable(key) && !field->IsValidChar(key)) {
+        Beep();
+        key = 0;
+        return;
+    }
     TCustomEdit::TypeChar(key);
 }
 

@@ -46,6 +46,12 @@ public:
     virtual bool ReadOnly() const = 0;
     // Characters of a text field; 0 when the field has no such limit.
     virtual int Size() const = 0;
+    // Whether a typed character can be part of a value of the field (a
+    // number field takes only what numbers are written with).
+    virtual bool IsValidChar(char16_t c) const {
+        (void)c;
+        return true;
+    }
 };
 
 // A dataset as the controls see it: state, rows, fields and moves. Rows

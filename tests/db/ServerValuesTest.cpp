@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/db/DBTables.h"
 #include "tests/db/Fixture.h"
+#include "tests/rtl/BrazilianLocale.h"
 
 namespace {
 
@@ -73,6 +75,31 @@ TEST_F(ServerValuesTest, NumbersReadAsTheNearestDoubleAndWholeOnesAsIntegers) {
         q->Next();
     }
     EXPECT_TRUE(q->Eof());
+}
+
+// A Brazilian desktop's C locale (Qt sets it) reads "0.250" as 0 with
+// strtod: the server's numbers and fractions of a second read the same.
+TEST_F(ServerValuesTest, NumbersAndTimesReadTheSameUnderABrazilianDesktopLocale) {
+    std::vector<Value> expected;
+    for (const char* text : kNumbers) expected.push_back(Expected(text));
+    // A time with a fraction of a second, as another application may keep one.
+    db_->ExecuteNative("CREATE TABLE zepra.instantes (id numeric PRIMARY KEY, quando timestamp(3))");
+    db_->ExecuteNative("INSERT INTO zepra.instantes VALUES (1, '2024-01-15 10:30:00.75')");
+    test_support::TBrazilianLocale brazil;
+    ASSERT_TRUE(brazil.Active()) << test_support::TBrazilianLocale::kMissing;
+    auto st = db_->Prepare("SELECT VALOR FROM ZEPRA.NUMEROS ORDER BY ID");
+    st->Execute();
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        ASSERT_TRUE(st->Next()) << kNumbers[i];
+        EXPECT_EQ(st->ColumnValue(0).AsDouble(), expected[i].AsDouble()) << kNumbers[i];
+    }
+    auto when = db_->Prepare("SELECT QUANDO FROM ZEPRA.INSTANTES");
+    when->Execute();
+    ASSERT_TRUE(when->Next());
+    EXPECT_NEAR(when->ColumnDouble(0), rtl::EncodeDateTime(2024, 1, 15, 10, 30, 0, 750), 1e-9);
+    // A bound number goes to the server as the number it is.
+    EXPECT_EQ(dbtest::Rows(*db_, "SELECT COUNT(*) FROM ZEPRA.NUMEROS WHERE VALOR = :V", {{"V", Value(3086.75)}}),
+              std::vector<std::string>{"1"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/ScriptedInteraction.h"
+#include "tests/rtl/BrazilianLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,49 @@ TEST_F(NumEditTest, ValueWritesFixedTextAndShowsSeparatorsWhenUnfocused) {
     Person::Focus(form->Num);
     EXPECT_EQ(form->Num->DisplayText(), "-7,00");
     EXPECT_EQ(form->Num->SelLength(), 5);
+}
+
+// Fixed notation at any magnitude, and the text reads back as the value.
+TEST_F(NumEditTest, LargeValuesStayInFixedNotationAndReadBack) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+        const char* display;
+    } cases[] = {
+        {1e15, 2, "1000000000000000,00", "1.000.000.000.000.000,00"},
+        {-1e15, 2, "-1000000000000000,00", "-1.000.000.000.000.000,00"},
+        {1e15 + 1, 0, "1000000000000001", "1.000.000.000.000.001"},
+        {123456789012345678.0, 2, "123456789012345680,00", "123.456.789.012.345.680,00"},
+        {1e20, 0, "100000000000000000000", "100.000.000.000.000.000.000"},
+        {999999999999999.9, 1, "999999999999999,9", "999.999.999.999.999,9"},
+    };
+    Person::Focus(form->Other);
+    for (const Case& c : cases) {
+        form->Num->SetDecimals(c.decimals);
+        form->Num->SetValue(c.value);
+        EXPECT_EQ(form->Num->Text(), c.text) << c.value;
+        EXPECT_EQ(form->Num->DisplayText(), c.display) << c.value;
+        EXPECT_EQ(form->Num->Value(), c.value) << c.text;
+    }
+}
+
+// A Brazilian desktop's C locale (a Qt front end sets it) changes nothing.
+TEST_F(NumEditTest, ReadsAndWritesTheSameUnderABrazilianDesktopLocale) {
+    test_support::TBrazilianLocale brazil;
+    ASSERT_TRUE(brazil.Active()) << test_support::TBrazilianLocale::kMissing;
+    form->Num->SetText("12,50");
+    EXPECT_EQ(form->Num->Value(), 12.5);
+    form->Num->SetText("-1.234,56");
+    EXPECT_EQ(form->Num->Value(), -1234.56);
+    TypeAt("0", 1, u'.');
+    Person::TypeText(form.get(), "75");
+    EXPECT_EQ(form->Num->Text(), "0,75");
+    EXPECT_EQ(form->Num->Value(), 0.75);
+    Person::Focus(form->Other);
+    form->Num->SetValue(2.5);
+    EXPECT_EQ(form->Num->Text(), "2,50");
+    EXPECT_EQ(form->Num->Value(), 2.5);
 }
 
 TEST_F(NumEditTest, KeyFilter) {

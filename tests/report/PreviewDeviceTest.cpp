@@ -7,6 +7,7 @@
 #include "platform/report/Spreadsheet.h"
 
 #include "ReportTestSupport.h"
+#include "tests/rtl/BrazilianLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,27 @@ TEST(Preview, PrintSendsNothingForAnEmptyReport) {
         for (const auto& f : std::filesystem::directory_iterator(dir.Path("spool"))) spooled.push_back(f.path());
     ASSERT_EQ(spooled.size(), 1u);
     EXPECT_EQ(reporttest::PdfPages(spooled[0].string()), 2);
+}
+
+// A Brazilian desktop's C locale writes "12,5" through printf; the file
+// keeps the spreadsheet's own form of numbers, "12.5".
+TEST(Spreadsheet, NumbersKeepTheirFormUnderABrazilianDesktopLocale) {
+    test_support::TBrazilianLocale brazil;
+    ASSERT_TRUE(brazil.Active()) << test_support::TBrazilianLocale::kMissing;
+    ScratchDir dir;
+    TWorkbook book;
+    TWorksheet& s = book.AddSheet("Pesos");
+    s.WriteNumber(0, 0, 12.5);
+    s.WriteDateTime(0, 1, 45000.5);
+    s.SetColumnWidth(0, 30);
+    const std::string file = dir.Path("pesos.xlsx");
+    book.SaveToFile(file);
+    const std::string sheet = reporttest::ZipMember(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<v>12.5</v>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<v>45000.5</v>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("width=\"30.7"), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("0,7"), std::string::npos) << sheet;
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");  // the process's locale is left as it was
 }
 
 TEST(Spreadsheet, WritesSheetsCellsAndWidths) {

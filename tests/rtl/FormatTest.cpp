@@ -2,7 +2,12 @@
 // Format, FloatToStr(F), FormatDateTime and the StrTo* readers.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <functional>
+#include <vector>
+
 #include "platform/rtl/Rtl.h"
+#include "tests/rtl/BrazilianLocale.h"
 
 using namespace rtl;
 
@@ -331,6 +336,51 @@ TEST_F(StrToDateTest, FollowsTheShortDateFormatOrder) {
     TFormatSettings us;
     us.ShortDateFormat = "mm/dd/yyyy";
     EXPECT_EQ(StrToDate("03/05/2024", us), EncodeDate(2024, 3, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Whatever the locale of the process --------------------------------------
+// A Brazilian desktop puts the C library in its locale (printf writes "1,5",
+// strtod stops at a full stop): the module's readers and writers give the
+// same as in the C locale.
+
+struct LocaleFreeCase {
+    const char* What;
+    std::function<std::string()> Run;
+    const char* Expected;
+};
+
+std::string Shown(double v) {
+    char text[40];
+    *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0';
+    return text;
+}
+
+TEST(NumbersWhateverTheLocale, TheModulesFormsAndTheCFormsHoldUnderABrazilianDesktop) {
+    const std::vector<LocaleFreeCase> cases = {
+        {"TryStrToFloat 12,5", [] { double v = 0; return TryStrToFloat("12,5", v) ? Shown(v) : "refused"; }, "12.5"},
+        {"StrToFloat -0,25", [] { return Shown(StrToFloat("-0,25")); }, "-0.25"},
+        {"StrToFloat 1,5E3", [] { return Shown(StrToFloat("1,5E3")); }, "1500"},
+        {"StrToFloat 12.5 (not the module's separator)", [] { double v = 0; return TryStrToFloat("12.5", v) ? Shown(v) : "refused"; }, "refused"},
+        {"StrToFloatDef 0,1", [] { return Shown(StrToFloatDef("0,1", -1)); }, "0.1"},
+        {"Variant text as a number", [] { return Shown(Variant(std::string("2,75")).AsFloat()); }, "2.75"},
+        {"StrToCurr 12,3456", [] { return StrToCurr("12,3456").ToString(); }, "12.3456"},
+        {"Currency of 1.005", [] { return Currency(1.005).ToString(); }, "1.005"},
+        {"FloatToStr 12.5", [] { return FloatToStr(12.5); }, "12,5"},
+        {"FormatFloat #,##0.00", [] { return FormatFloat("#,##0.00", 1234.5); }, "1.234,50"},
+        {"Format %.2f", [] { return Format("%.2f", 3.14159); }, "3,14"},
+    };
+    std::vector<std::string> inC;
+    for (const auto& c : cases) {
+        inC.push_back(c.Run());
+        EXPECT_EQ(inC.back(), c.Expected) << c.What << " in the C locale";
+    }
+    test_support::TBrazilianLocale brazil;
+    ASSERT_TRUE(brazil.Active()) << test_support::TBrazilianLocale::kMissing;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].Run(), inC[i]) << cases[i].What << " under pt_BR";
 }
 
 }  // namespace

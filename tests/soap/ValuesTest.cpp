@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/soap/Remotable.h"
+#include "tests/rtl/BrazilianLocale.h"
 
 namespace {
 
@@ -26,6 +27,19 @@ TEST(XSValues, DateTimeTexts) {
     TXSDateTime w;
     w.SetAsDateTime(v.AsDateTime());
     EXPECT_EQ(w.NativeToXS(), "2026-12-16T08:30:00.250");
+}
+
+// A Brazilian desktop's C locale (Qt sets it) reads "0.250" as 0 with
+// strtod: the fraction of a second stays.
+TEST(XSValues, DateTimeFractionsHoldUnderABrazilianDesktopLocale) {
+    test_support::TBrazilianLocale brazil;
+    ASSERT_TRUE(brazil.Active()) << test_support::TBrazilianLocale::kMissing;
+    TXSDateTime v;
+    v.XSToNative("2026-12-16T08:30:00.250");
+    TXSDateTime w;
+    w.SetAsDateTime(v.AsDateTime());
+    EXPECT_EQ(w.NativeToXS(), "2026-12-16T08:30:00.250");
+    EXPECT_EQ(TXSDecimal("-12.50").NativeToXS(), "-12.50");
 }
 
 TEST(XSValues, DecimalKeepsItsText) {

@@ -14,6 +14,7 @@
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Walker.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 
 namespace db::ora {
@@ -419,9 +420,7 @@ private:
                 throw EDbError(1861, "literal does not match format string");
             rtl::TDateTime v;
             if (!rtl::TryEncodeDate(y, m, d, v)) throw EDbError(1847, "day of month must be between 1 and last day of month");
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.1f", v);
-            ep = Expr::MakeLiteral(LiteralType::Number, buf);
+            ep = Expr::MakeLiteral(LiteralType::Number, rtl::FloatToCFixed(v, 1));
             // A date: its day number as a DATE, so that its arithmetic and
             // its column are a date's (the embedded engine writes the bare
             // number, the server the constant date it folds).

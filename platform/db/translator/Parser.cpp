@@ -13,6 +13,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Format.h"
 
 namespace db::ora {
 
@@ -1098,7 +1099,8 @@ std::unique_ptr<Statement> Parser::ParseCreate() {
             auto number = [&]() {
                 bool neg = AcceptSym("-");
                 if (Peek().Kind != TokenKind::Number) Fail("expected a number");
-                double v = std::stod(Next().Text);
+                double v = 0;
+                if (!rtl::TryCTextToFloat(Next().Text, v)) Fail("expected a number within range");
                 return neg ? -v : v;
             };
             if (Word("START") && Word("WITH", 1)) {

@@ -1,12 +1,13 @@
 // The ROWNUM pass (see Passes.h). A ROWNUM bound in WHERE limits the rows
 // of its query block; Oracle counts rows before sorting, so with an ORDER BY
 // any n rows would do, and the first n of the sort are as good an answer.
-#include <cstdlib>
+#include <cmath>
 #include <limits>
 
 #include "platform/db/Errors.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Walker.h"
+#include "platform/rtl/Format.h"
 
 namespace db::ora {
 
@@ -48,7 +49,8 @@ ExprPtr LimitFor(const std::string& op, ExprPtr k) {
     if (k->Kind == ExprKind::Literal && k->Lit == LiteralType::Number) {
         // A bound past any table's rows (1e308, or 1e400 which is beyond a
         // double) is no limit: it is clamped to the largest row count.
-        double v = std::strtod(k->Text.c_str(), nullptr);
+        double v = HUGE_VAL;
+        rtl::TryCTextToFloat(k->Text, v);
         const double most = 9.0e18;
         auto count = [&](double x) { return x >= most ? std::numeric_limits<long long>::max() : static_cast<long long>(x); };
         long long n = 0;

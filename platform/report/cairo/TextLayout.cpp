@@ -4,7 +4,7 @@
 // resolution and in the layout.
 #include "platform/report/cairo/PangoText.h"
 
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <unordered_map>
 
@@ -100,10 +100,18 @@ std::string LayoutKey(const std::string& text, const TextStyle& style) {
     key.append(f.Name).push_back('\0');
     char buf[96];
     const double width = style.WordWrap && style.WidthPt > 0 ? style.WidthPt : -1;
-    const int n = std::snprintf(buf, sizeof buf, "%.17g|%d%d%d%d|%.17g|%d%d|%d", f.Size, f.Bold, f.Italic,
-                                f.Underline, f.FixedPitch, width, style.WordWrap, style.Justify,
-                                static_cast<int>(style.Alignment));
-    key.append(buf, static_cast<size_t>(n));
+    // to_chars: the same key whatever the process's locale.
+    char* p = std::to_chars(buf, buf + 32, f.Size).ptr;
+    *p++ = '|';
+    for (bool b : {f.Bold, f.Italic, f.Underline, f.FixedPitch}) *p++ = b ? '1' : '0';
+    *p++ = '|';
+    p = std::to_chars(p, p + 32, width).ptr;
+    *p++ = '|';
+    *p++ = style.WordWrap ? '1' : '0';
+    *p++ = style.Justify ? '1' : '0';
+    *p++ = '|';
+    p = std::to_chars(p, buf + sizeof buf, static_cast<int>(style.Alignment)).ptr;
+    key.append(buf, p);
     return key;
 }
 

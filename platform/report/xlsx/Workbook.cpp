@@ -8,7 +8,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <string>
 
 namespace report {
@@ -27,8 +29,35 @@ double SerialPlanilha(double dateTime) {
     return dateTime >= 1 && dateTime < 61 ? dateTime - 1 : dateTime;
 }
 
+// libxlsxwriter writes its numbers (values, widths, margins) with printf,
+// which follows the process's locale: under a Brazilian desktop's it wrote
+// "12,5", which no spreadsheet reads. The writing thread takes the C
+// numbers while it writes; the process's locale is not touched.
+class TCNumbersScope {
+public:
+    TCNumbersScope() {
+        if (locale_t base = duplocale(uselocale(static_cast<locale_t>(0)))) {
+            c_ = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (!c_) freelocale(base);
+        }
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~TCNumbersScope() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    TCNumbersScope(const TCNumbersScope&) = delete;
+    TCNumbersScope& operator=(const TCNumbersScope&) = delete;
+
+private:
+    locale_t c_ = static_cast<locale_t>(0);
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
 // Writes the sheets to `temp`; messages name the file as the caller knows it.
 void Save(const std::vector<const TWorksheet*>& sheets, const std::string& temp, const std::string& fileName) {
+    const TCNumbersScope cNumbers;
     lxw_workbook* wb = workbook_new(temp.c_str());
     if (!wb) throw EReportError("Cannot create the spreadsheet " + fileName);
     lxw_format* date = workbook_add_format(wb);
