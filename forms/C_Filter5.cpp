@@ -32,4 +32,12 @@ void TFilter5::SpeedButton1Click(TObject*) {
     SetModalResult(mrCancel);
 }
 
-void TFilter5::FormKeyPress(TObject*, char16_t& Key) { TrataTeclaEnter(*this, Key, TModoEnter::TodosControles); }
+void TFilter5::FormKeyPress(TObject*, char16_t& Key) {
+    // Esc gives up the dialog as its Cancel button does.
+    if (Key == 27) {
+        Key = 0;
+        if (SpeedButton1->Enabled() && SpeedButton1->Visible()) SpeedButton1->Click();
+        return;
+    }
+    TrataTeclaEnter(*this, Key, TModoEnter::TodosControles);
+}

@@ -464,7 +464,9 @@ void TWalk::RunLine(const std::string& raw) {
         }
     } else if (cmd == "type") {
         need(3);
-        gesture([&] { Person::Type(winControl(w[1]), w[2]); });
+        TName n = resolve(w[1], false);
+        if (auto* f = dynamic_cast<TForm*>(n.Component)) gesture([&] { Person::TypeText(f, w[2]); });
+        else gesture([&] { Person::Type(winControl(w[1]), w[2]); });
     } else if (cmd == "key") {
         need(3);
         Word key = 0;

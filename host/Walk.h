@@ -9,6 +9,7 @@
 //   file "PATH"|cancel                 the next file dialog's answer
 //   click N / dblclick N               a control, menu item, or grid view (its focused row)
 //   type N "TEXT"                      focuses, selects and types over ("" clears the text)
+//   type FORM "TEXT"                   types into the form's focused control, where it is
 //   key N F3|Enter|Esc|Ins|Del|Tab|Ctrl+Del|Alt+F4 ...
 //   select N "TEXT"                    a combo item, a page or tab caption, a radio
 //                                      group's option, a lookup combo's list row

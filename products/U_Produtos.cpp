@@ -1533,4 +1533,7 @@ void TF_Produtos::Q_ProdutoBeforePost(db::TDataSet*) {
         cod_almoxarifado = 0;
         rtl::Abort();
     }
+    // The insert stores TIPO 'P' whatever the row holds: the row keeps it, so
+    // the updates that follow while the editor stays open write it again.
+    if (Inserindo) F("TIPO")->SetValue("P");
 }

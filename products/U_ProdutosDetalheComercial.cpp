@@ -824,6 +824,8 @@ void TF_ProdutosDetalhe::b_add_grupo_Click(TObject*) {
     }
     Q_Grupo_Produto->Append();
     cxGridDBTableViewSimilares->OptionsData().SetEditing(true);
+    // What the person types next goes into the new row.
+    cxGridDBTableViewSimilares->Controller().FocusFirstEditableCell();
 }
 
 void TF_ProdutosDetalhe::Q_Grupo_ProdutoAfterInsert(db::TDataSet*) {

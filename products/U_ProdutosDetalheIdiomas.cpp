@@ -583,6 +583,8 @@ void TF_ProdutosDetalhe::btnAddMicrobiologicoClick(TObject*) {
     gravaProdutoAntes();
     if (!Q_PadraoProduto->Active()) reabrePadraoProduto();
     Q_PadraoProduto->Append();
+    // The standard is typed in the grid: the focus goes to the new row.
+    cxGridDBTableViewMicrobiologico->Controller().FocusFirstEditableCell();
 }
 
 void TF_ProdutosDetalhe::btnAddCaracteristicasQualidadeClick(TObject*) {
@@ -590,6 +592,7 @@ void TF_ProdutosDetalhe::btnAddCaracteristicasQualidadeClick(TObject*) {
     gravaProdutoAntes();
     if (!Q_PadraoProduto->Active()) reabrePadraoProduto();
     Q_PadraoProduto->Append();
+    cxGridDBTableViewCaracteristicasQualidade->Controller().FocusFirstEditableCell();
 }
 
 void TF_ProdutosDetalhe::btnAlteraMicrobiologicoClick(TObject*) {

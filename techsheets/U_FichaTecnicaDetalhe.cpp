@@ -448,7 +448,10 @@ TF_FichaTecnicaDetalhe::TF_FichaTecnicaDetalhe(TComponent* AOwner) : TF_DetailGr
     PopupUnidade = new TPopupMenu(this);
     PopupUnidade->SetName("PopupUnidade");
     Adiciona4 = NewItem(this, PopupUnidade->Items(), "Adiciona4", "Adiciona", ShortCut(VK_INSERT, 0));
-    Adiciona4->OnClick = [this](TObject*) { Q_Unidade->Append(); };
+    Adiciona4->OnClick = [this](TObject*) {
+        Q_Unidade->Append();
+        DBGrid2->FocusFirstEditableCell();
+    };
     MenuItem2 = ItemMenu(this, PopupUnidade, "MenuItem2", "Exclui", ShortCut(VK_DELETE, ssCtrl), b_ExcluiUnidade);
     DBGrid2->SetPopupMenu(PopupUnidade);
     PageControl1->SetActivePage(TabItens);

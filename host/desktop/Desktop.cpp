@@ -213,7 +213,12 @@ void TDesktop::ShowForm(ui::TForm& form) {
   {
     TSyncScope scope(*this);
     if (!window->isVisible()) window->setWindowModality(form.Modal() ? Qt::ApplicationModal : Qt::NonModal);
-    window->show();
+    // Shown in the form's window state (a maximized form opens maximized).
+    switch (form.WindowState()) {
+    case ui::TWindowState::wsMaximized: window->showMaximized(); break;
+    case ui::TWindowState::wsMinimized: window->showMinimized(); break;
+    default: window->show(); break;
+    }
     window->raise();
     window->activateWindow();
   }
@@ -251,7 +256,10 @@ void TDesktop::PropertyChanged(ui::TComponent& sender, std::string_view property
   if (auto* form = dynamic_cast<ui::TForm*>(&sender)) {
     if (property == "ModalResult" || property == "Visible")
       for (auto& loop : modalLoops_)
-        if (loop.Form == form && (form->ModalResult() != ui::mrNone || !form->Visible())) loop.Loop->quit();
+        if (loop.Form == form && (form->ModalResult() != ui::mrNone || !form->Visible())) {
+          loop.ByResult = form->Visible();
+          loop.Loop->quit();
+        }
     if (property == "Visible") {
       if (form->Visible())
         ShowForm(*form);
@@ -326,14 +334,21 @@ void TDesktop::Gesture(const std::function<void()>& gesture) {
 }
 
 void TDesktop::RunModal(ui::TForm& form) {
-  if (form.ModalResult() != ui::mrNone || form.ModalDone() || !form.Visible()) return;
-  if (!PeerOf(&form)) ShowForm(form);
-  QEventLoop loop;
-  modalLoops_.push_back({&form, &loop});
-  loop.exec();
-  modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
-                                   [&](const TModalLoop& l) { return l.Loop == &loop; }),
-                    modalLoops_.end());
+  if (!PeerOf(&form) && form.ModalResult() == ui::mrNone && !form.ModalDone() && form.Visible()) ShowForm(form);
+  // A close sets a modal result, which ends the loop; when the form's
+  // question took the close back (Cancel) the result is cleared again and
+  // the form goes on as it was, asking nothing more.
+  bool again = true;
+  while (again && form.ModalResult() == ui::mrNone && !form.ModalDone() && form.Visible() &&
+         !ui::Application->Terminated()) {
+    QEventLoop loop;
+    modalLoops_.push_back({&form, &loop});
+    loop.exec();
+    auto mine = std::find_if(modalLoops_.begin(), modalLoops_.end(),
+                             [&](const TModalLoop& l) { return l.Loop == &loop; });
+    again = mine != modalLoops_.end() && mine->ByResult;
+    if (mine != modalLoops_.end()) modalLoops_.erase(mine);
+  }
 }
 
 int TDesktop::Run() {
@@ -368,6 +383,18 @@ bool TDesktop::FilterEvent(QObject* object, QEvent* event) {
     TPeer* peer = PeerAt(object);
     if (!peer) return false;
     return RouteKey(*peer, *key);
+  }
+  case QEvent::ShortcutOverride: {
+    // Alt and a letter is the model's accelerator (the button whose caption
+    // carries it): the key goes on to the model, not to Qt's own shortcuts
+    // of the captions drawn with their letter underlined.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto modifiers = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    const bool accelerator = modifiers == Qt::AltModifier && ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                                                              (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+    if (!accelerator || !PeerAt(object)) return false;
+    event->accept();
+    return true;
   }
   case QEvent::FocusIn: {
     if (Syncing()) return false;

@@ -114,6 +114,8 @@ private:
   struct TModalLoop {
     ui::TForm* Form;
     QEventLoop* Loop;
+    // Ended by a modal result, which the form's close question may take back.
+    bool ByResult = false;
   };
   std::vector<TModalLoop> modalLoops_;
   bool running_ = false;

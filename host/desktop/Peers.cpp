@@ -187,7 +187,9 @@ void TPeer::ApplyFont(QWidget* widget, const ui::TFont& font) const {
   if (font.Color() != ui::clWindowText && font.Color() != ui::clBtnText) {
     QPalette palette = widget->palette();
     QColor color = ToQColor(font.Color());
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, color);
+    // Not in the disabled group: a disabled control keeps the greyed text.
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+      for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(group, role, color);
     widget->setPalette(palette);
   }
 }
@@ -733,7 +735,8 @@ public:
     TPeer::Sync(property);
     auto* tool = static_cast<QToolButton*>(widget_.data());
     if (Is(property, "Text")) {
-      tool->setText(PlainCaption(button_.Caption()));
+      // "&" kept: the accelerator's letter is drawn underlined.
+      tool->setText(Q(button_.Caption()));
       // A new caption may need a wider button on a bar.
       if (!property.empty() && parent_) parent_->LayoutChildren();
     }
@@ -1011,7 +1014,7 @@ public:
     auto* tool = static_cast<QToolButton*>(widget_.data());
     auto* bar = dynamic_cast<ui::TToolBar*>(button_.Parent());
     bool captions = !bar || bar->ShowCaptions();
-    tool->setText(button_.IsSeparator() ? QString() : PlainCaption(button_.Caption()));
+    tool->setText(button_.IsSeparator() ? QString() : Q(button_.Caption()));
     QPixmap icon;
     if (bar && bar->Images() && button_.ImageIndex() >= 0 && button_.ImageIndex() < bar->Images()->Count())
       icon = ToPixmap(bar->Images()->Images(button_.ImageIndex()));

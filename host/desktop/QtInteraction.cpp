@@ -1,6 +1,8 @@
 // Dialogs of the desktop front end.
 #include "host/desktop/QtInteraction.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -19,18 +21,35 @@ namespace desktop {
 
 namespace {
 
+// The buttons with the front end's own captions, in Portuguese (a form's
+// translation component gives those of the session's language).
 const struct {
   ui::TMsgDlgButtons Button;
   QMessageBox::StandardButton Qt;
   ui::TModalResult Result;
+  const char* Caption;
 } kButtons[] = {
-    {ui::mbYes, QMessageBox::Yes, ui::mrYes},          {ui::mbNo, QMessageBox::No, ui::mrNo},
-    {ui::mbOK, QMessageBox::Ok, ui::mrOk},             {ui::mbCancel, QMessageBox::Cancel, ui::mrCancel},
-    {ui::mbAbort, QMessageBox::Abort, ui::mrAbort},    {ui::mbRetry, QMessageBox::Retry, ui::mrRetry},
-    {ui::mbIgnore, QMessageBox::Ignore, ui::mrIgnore}, {ui::mbYesToAll, QMessageBox::YesToAll, ui::mrYesToAll},
-    {ui::mbNoToAll, QMessageBox::NoToAll, ui::mrNoToAll}, {ui::mbClose, QMessageBox::Close, ui::mrClose},
-    {ui::mbHelp, QMessageBox::Help, ui::mrNone},
+    {ui::mbYes, QMessageBox::Yes, ui::mrYes, "&Sim"},
+    {ui::mbNo, QMessageBox::No, ui::mrNo, "&Não"},
+    {ui::mbOK, QMessageBox::Ok, ui::mrOk, "OK"},
+    {ui::mbCancel, QMessageBox::Cancel, ui::mrCancel, "Cancelar"},
+    {ui::mbAbort, QMessageBox::Abort, ui::mrAbort, "&Abortar"},
+    {ui::mbRetry, QMessageBox::Retry, ui::mrRetry, "&Repetir"},
+    {ui::mbIgnore, QMessageBox::Ignore, ui::mrIgnore, "&Ignorar"},
+    {ui::mbYesToAll, QMessageBox::YesToAll, ui::mrYesToAll, "Sim para T&odos"},
+    {ui::mbNoToAll, QMessageBox::NoToAll, ui::mrNoToAll, "Não para Tod&os"},
+    {ui::mbClose, QMessageBox::Close, ui::mrClose, "&Fechar"},
+    {ui::mbHelp, QMessageBox::Help, ui::mrNone, "Aj&uda"},
 };
+
+// A box's caption that the module left to the dialog's type, in Portuguese.
+QString BoxCaption(const std::string& caption) {
+  static const std::pair<const char*, const char*> kCaptions[] = {
+      {"Confirm", "Confirmação"}, {"Warning", "Aviso"}, {"Error", "Erro"}, {"Information", "Informação"}};
+  for (auto [english, portuguese] : kCaptions)
+    if (caption == english) return QString::fromUtf8(portuguese);
+  return QString::fromStdString(caption);
+}
 
 QMessageBox::Icon IconOf(ui::TMsgDlgType type) {
   switch (type) {
@@ -60,7 +79,7 @@ QWidget* TQtInteraction::DialogParent() const {
 
 ui::TModalResult TQtInteraction::ShowDialog(const ui::TDialogRequest& request) {
   std::string caption = request.Caption.empty() ? ui::Application->Title() : request.Caption;
-  QMessageBox box(IconOf(request.Type), QString::fromStdString(caption), QString::fromStdString(request.Text),
+  QMessageBox box(IconOf(request.Type), BoxCaption(caption), QString::fromStdString(request.Text),
                   QMessageBox::NoButton, DialogParent());
   box.setWindowModality(Qt::ApplicationModal);
   QAbstractButton* all = nullptr;
@@ -69,14 +88,15 @@ ui::TModalResult TQtInteraction::ShowDialog(const ui::TDialogRequest& request) {
     if (request.Buttons & b.Button) {
       QPushButton* button = box.addButton(b.Qt);
       // The captions of the session's language, when the form gave them.
-      if (auto caption = request.ButtonCaptions.find(b.Result); caption != request.ButtonCaptions.end())
-        button->setText(QString::fromStdString(caption->second));
+      auto caption = request.ButtonCaptions.find(b.Result);
+      button->setText(caption != request.ButtonCaptions.end() ? QString::fromStdString(caption->second)
+                                                              : QString::fromUtf8(b.Caption));
       if (b.Result == request.DefaultButton) defaultButton = button;
     }
   if (request.Buttons & ui::mbAll) {
     auto caption = request.ButtonCaptions.find(ui::mrAll);
     all = box.addButton(caption != request.ButtonCaptions.end() ? QString::fromStdString(caption->second)
-                                                                 : QObject::tr("All"),
+                                                                 : QString::fromUtf8("&Todos"),
                         QMessageBox::AcceptRole);
     if (request.DefaultButton == ui::mrAll) defaultButton = all;
   }

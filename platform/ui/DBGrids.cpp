@@ -107,6 +107,18 @@ void TDBGrid::SetSelectedIndex(int index) {
     if (EventsActive()) OnColEnter(this);
 }
 
+void TDBGrid::FocusFirstEditableCell() {
+    if (CanFocus()) SetFocus();
+    for (int i = 0; i < columns_.Count(); ++i) {
+        TColumn* column = columns_.Items(i);
+        IField* field = column->Field();
+        if (column->Visible() && !column->ReadOnly() && field && !field->ReadOnly()) {
+            SetSelectedIndex(i);
+            return;
+        }
+    }
+}
+
 IField* TDBGrid::SelectedField() const {
     if (selectedIndex_ < 0 || selectedIndex_ >= columns_.Count()) return nullptr;
     return columns_.Items(selectedIndex_)->Field();
@@ -114,7 +126,10 @@ IField* TDBGrid::SelectedField() const {
 
 int TDBGrid::RowCount() const {
     IDataSet* ds = DataSet();
-    return ds ? ds->RecordCount() : 0;
+    if (!ds) return 0;
+    // The row being appended after the last is shown too, where it is typed.
+    const int count = ds->RecordCount();
+    return ds->State() == TDataSetState::dsInsert && ds->RecNo() > count ? count + 1 : count;
 }
 
 std::string TDBGrid::CellText(int recNo, int column) const {

@@ -113,6 +113,9 @@ public:
     // Index of the selected column; setting it runs OnColExit and OnColEnter.
     int SelectedIndex() const { return selectedIndex_; }
     void SetSelectedIndex(int index);
+    // Puts the focus in the current row's first cell that takes typing (for
+    // a row just appended to be typed in).
+    void FocusFirstEditableCell();
     IField* SelectedField() const;
     // The shown text of a cell (row as RecNo, column index).
     std::string CellText(int recNo, int column) const;

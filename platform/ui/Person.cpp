@@ -4,6 +4,7 @@
 #include "platform/ui/Person.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/rtl/Text.h"
 #include "platform/ui/ComCtrls.h"
@@ -88,6 +89,59 @@ TButton* FindButton(TWinControl* container, bool wantDefault) {
     return nullptr;
 }
 
+// A button's press: a check box toggles, a radio button is checked, others click.
+void Press(TControl* control) {
+    if (auto* box = dynamic_cast<TCheckBox*>(control))
+        box->Toggle();
+    else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+        if (!radio->Checked()) radio->SetChecked(true);
+    } else
+        control->Click();
+}
+
+// Whether the caption marks the key as its accelerator ("&Grava" for G; "&&" is an ampersand).
+bool IsAccel(Word key, const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(caption[i + 1]);
+        return c < 128 && std::toupper(c) == key;
+    }
+    return false;
+}
+
+// The button of the container, shown and enabled, whose caption carries the
+// key as its accelerator (the first in the order of the controls).
+TControl* FindAccelerated(TWinControl* container, Word key) {
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl* c = container->Controls(i);
+        if (!c->Showing() || !c->EnabledInChain()) continue;
+        const bool button = dynamic_cast<TButtonControl*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+                            (dynamic_cast<TToolButton*>(c) && !static_cast<TToolButton*>(c)->IsSeparator());
+        if (button && IsAccel(key, c->Caption())) return c;
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            if (TControl* found = FindAccelerated(win, key)) return found;
+    }
+    return nullptr;
+}
+
+// Alt and the accelerator's key press the button as a click does.
+bool PressAccelerated(TForm* form, Word key, TShiftState shift) {
+    if (!(shift & ssAlt) || (shift & ssCtrl) || !((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')))
+        return false;
+    TControl* control = FindAccelerated(form, key);
+    if (!control) return false;
+    if (auto* win = dynamic_cast<TWinControl*>(control); win && win->CanFocus()) {
+        win->SetFocus();
+        if (form->ActiveControl() != win) return true;   // an exit handler kept the focus
+    }
+    Press(control);
+    return true;
+}
+
 // A typed character: the form sees it first when it previews keys.
 void RouteChar(TForm* form, TWinControl* target, char16_t c) {
     if (form->KeyPreview()) form->KeyPress(c);
@@ -128,6 +182,7 @@ void RouteKey(TForm* form, Word key, TShiftState shift) {
         target->KeyDown(k, shift);
         if (k == 0) return;
     }
+    if (PressAccelerated(form, k, shift)) return;
     if (char16_t c = CharOf(k, shift)) {
         RouteChar(form, target, c);
         return;
@@ -164,12 +219,7 @@ void Click(TControl* control) {
             if (form->ActiveControl() != button) return;   // an exit handler kept the focus
         }
         if (control->EventsActive()) control->OnMouseDown(control, TMouseButton::mbLeft, 0, 0, 0);
-        if (auto* box = dynamic_cast<TCheckBox*>(control))
-            box->Toggle();
-        else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
-            if (!radio->Checked()) radio->SetChecked(true);
-        } else
-            control->Click();
+        Press(control);
         if (control->EventsActive()) control->OnMouseUp(control, TMouseButton::mbLeft, 0, 0, 0);
     });
 }

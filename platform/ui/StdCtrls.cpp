@@ -88,7 +88,8 @@ std::string TCustomEdit::ApplyCase(const std::string& text) const {
 
 void TCustomEdit::SetText(const std::string& text) {
     std::string value = ApplyCase(text);
-    if (value == Text()) return;
+    // Against the text last announced (a memo's lines may hold the new one already).
+    if (value == Caption()) return;
     TWinControl::SetText(value);
     int length = rtl::Length(Text());
     selStart_ = std::min(selStart_, length);
@@ -408,14 +409,15 @@ void TMemo::SetText(const std::string& text) {
     syncing_ = true;
     try {
         lines_.SetText(value);
+        // A final line break starts an empty last line.
+        if (!value.empty() && value.back() == '\n') lines_.Add("");
     } catch (...) {
         syncing_ = false;
         throw;
     }
     syncing_ = false;
-    // A final line break starts an empty last line.
-    if (!value.empty() && value.back() == '\n') lines_.Add("");
-    text_.clear();
+    // Announced as an edit's text is: the front end shows it, OnChange runs
+    // and a data-aware memo marks its field.
     TCustomEdit::SetText(Text());
 }
 

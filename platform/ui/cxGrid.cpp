@@ -639,7 +639,7 @@ void TcxGridDataController::EnsureRows() const {
         return;
     }
     int count = RecordCount();
-    rows_.reserve(static_cast<size_t>(count));
+    rows_.reserve(static_cast<size_t>(count) + 1);
     bool local = !mode_.GridMode();
     for (int record = 0; record < count; ++record)
         if (!local || filter_.Matches(record)) rows_.push_back(record);
@@ -661,7 +661,21 @@ void TcxGridDataController::EnsureRows() const {
             return false;
         });
     }
+    // The row being appended stands last, whatever the order, where it is typed.
+    if (int appended = AppendedRecordIndex(); appended >= 0) rows_.push_back(appended);
     rowsValid_ = true;
+}
+
+int TcxGridDataController::AppendedRecordIndex() const {
+    IDataSet* ds = DataSet();
+    if (!ds || ds->State() != TDataSetState::dsInsert) return -1;
+    const int recNo = ds->HeldRecNo();
+    return recNo >= 1 && !ds->HasHeldRecord(recNo) ? recNo - 1 : -1;
+}
+
+bool TcxGridDataController::HasRecord(int recordIndex) const {
+    IDataSet* ds = DataSet();
+    return ds && recordIndex >= 0 && (ds->HasHeldRecord(recordIndex + 1) || recordIndex == AppendedRecordIndex());
 }
 
 int TcxGridDataController::RowCount() const {
@@ -670,31 +684,28 @@ int TcxGridDataController::RowCount() const {
     if (gridRows_ < 0) {
         IDataSet* ds = DataSet();
         gridRows_ = ds ? ds->CountRecords() : 0;
+        if (AppendedRecordIndex() >= 0) ++gridRows_;
     }
     return gridRows_;
 }
 
-bool TcxGridDataController::GridHasRow(int rowIndex) const {
-    IDataSet* ds = DataSet();
-    return rowIndex >= 0 && ds && ds->HasHeldRecord(rowIndex + 1);
-}
-
 int TcxGridDataController::RowRecordIndex(int rowIndex) const {
     EnsureRows();
-    if (mode_.GridMode()) return GridHasRow(rowIndex) ? rowIndex : -1;
+    if (mode_.GridMode()) return HasRecord(rowIndex) ? rowIndex : -1;
     return rowIndex >= 0 && rowIndex < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(rowIndex)] : -1;
 }
 
 int TcxGridDataController::GetRowIndexByRecordIndex(int recordIndex) const {
     if (recordIndex < 0) return -1;
     EnsureRows();
-    if (mode_.GridMode()) return GridHasRow(recordIndex) ? recordIndex : -1;
+    if (mode_.GridMode()) return HasRecord(recordIndex) ? recordIndex : -1;
     auto it = std::find(rows_.begin(), rows_.end(), recordIndex);
     return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
 }
 
 int TcxGridDataController::FocusedRecordIndex() const {
     IDataSet* ds = DataSet();
+    if (int appended = AppendedRecordIndex(); appended >= 0) return appended;
     if (!ds || ds->HeldRecNo() < 1 || !ds->HasHeldRecord(1)) return -1;
     return ds->HeldRecNo() - 1;
 }
@@ -715,8 +726,7 @@ void TcxGridDataController::SetFocusedRowIndex(int rowIndex) {
 rtl::Variant TcxGridDataController::RawValue(int recordIndex, const TcxGridColumn& column) const {
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || !ds->HasHeldRecord(recordIndex + 1) || !ds->FindField(name))
-        return rtl::Null();
+    if (name.empty() || !HasRecord(recordIndex) || !ds->FindField(name)) return rtl::Null();
     return ds->HeldValueAt(recordIndex + 1, name);
 }
 
@@ -732,8 +742,7 @@ std::string TcxGridDataController::DisplayTexts(int recordIndex, int itemIndex) 
     if (column.DataBinding().ValueTypeAssigned()) return rtl::VarToStr(Values(recordIndex, itemIndex));
     IDataSet* ds = DataSet();
     const std::string& name = column.DataBinding().FieldName();
-    if (!ds || name.empty() || recordIndex < 0 || !ds->HasHeldRecord(recordIndex + 1) || !ds->FindField(name))
-        return {};
+    if (name.empty() || !HasRecord(recordIndex) || !ds->FindField(name)) return {};
     return ds->HeldDisplayTextAt(recordIndex + 1, name);
 }
 
@@ -891,6 +900,15 @@ void TcxGridTableController::SetFocusedColumnIndex(int visibleIndex) {
     auto columns = view_.VisibleColumnList();
     if (visibleIndex >= 0 && visibleIndex < static_cast<int>(columns.size()))
         SetFocusedColumn(columns[static_cast<size_t>(visibleIndex)]);
+}
+
+void TcxGridTableController::FocusFirstEditableCell() {
+    if (TcxGrid* grid = view_.Grid(); grid && grid->CanFocus()) grid->SetFocus();
+    for (TcxGridColumn* column : view_.VisibleColumnList())
+        if (column->CanEdit()) {
+            SetFocusedColumn(column);
+            return;
+        }
 }
 
 int TcxGridTableController::SelectedRecordCount() const {

@@ -462,6 +462,9 @@ public:
     int RecordCount() const;
     int RowCount() const;
     int RowRecordIndex(int rowIndex) const;
+    // The row the dataset is appending after its last (a record of the
+    // view, shown last until it is posted or cancelled), -1 when none.
+    int AppendedRecordIndex() const;
     // The row showing the record, -1 when none does.
     int GetRowIndexByRecordIndex(int recordIndex) const;
     // The dataset's current row, -1 when none.
@@ -525,6 +528,8 @@ private:
     void DataChanged(bool rows);
     void EditingChanged();
     void EnsureRows() const;
+    // A stored record (read up to it, no further) or the one being appended.
+    bool HasRecord(int recordIndex) const;
     rtl::Variant RawValue(int recordIndex, const TcxGridColumn& column) const;
 
     TcxCustomGridTableView& view_;
@@ -538,8 +543,6 @@ private:
     mutable bool rowsValid_ = false;
     mutable std::vector<int> rows_;   // record index of each row (not in grid mode)
     mutable int gridRows_ = -1;       // in grid mode: the dataset's rows, -1 until counted
-    // In grid mode: whether the dataset has the row (read up to it, no further).
-    bool GridHasRow(int rowIndex) const;
 };
 
 // ---- Options of a view ------------------------------------------------------------------
@@ -685,6 +688,10 @@ public:
     // Among the visible columns, -1 when none.
     int FocusedColumnIndex() const;
     void SetFocusedColumnIndex(int visibleIndex);
+    // Puts the focus in the focused row's first cell that takes typing: the
+    // grid takes the focus (when it can) and that column is focused. For a
+    // row just appended to be typed in.
+    void FocusFirstEditableCell();
     int SelectedRecordCount() const;
     TcxCustomGridRecord* SelectedRecords(int index) const;
     int SelectedRowCount() const { return SelectedRecordCount(); }

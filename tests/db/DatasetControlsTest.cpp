@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Person.h"
 #include "platform/ui/ScriptedInteraction.h"
+#include "platform/ui/cxGrid.h"
 #include "tests/db/Fixture.h"
 #include "tests/rtl/BrazilianLocale.h"
 
@@ -194,6 +195,60 @@ TEST_F(NumberEditTest, FieldsReadAndShowTheSameUnderABrazilianDesktopLocale) {
     q->Open();
     EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), 12.5);
     EXPECT_EQ(q->FieldByName("PESO")->AsString(), "12,5");
+}
+
+// A row the query appends is shown by the grids over it, last, and the
+// focus goes to its first cell that takes typing; once cancelled it goes.
+TEST(DatasetControlsTest, GridsShowTheRowBeingAppended) {
+    ui::TScriptedInteraction script;
+    auto conn = dbtest::FixtureDatabase();
+    ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+    form->SetDesignName("F_Material");
+    auto* database = ui::Create<db::TDatabase>(form.get());
+    database->SetDatabaseName("Data_Base");
+    database->SetHandle(conn.get());
+    auto* q = ui::Create<db::TQuery>(form.get());
+    q->SetDatabaseName("Data_Base");
+    q->SetCachedUpdates(true);
+    q->SQL().SetText("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
+    auto* ds = ui::Create<db::TDataSource>(form.get());
+    ds->SetDataSet(q);
+    auto* grid = new ui::TDBGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetDataSource(ds);
+    auto* cx = new ui::TcxGrid(form.get());
+    cx->SetParent(form.get());
+    auto* view = cx->CreateView<ui::TcxGridDBTableView>();
+    cx->Levels().Add()->SetGridView(view);
+    view->DataController().SetDataSource(ds);
+    for (const char* field : {"CODIGO_MATERIAL", "NOME", "PESO"}) {
+        auto* column = view->CreateColumn();
+        column->DataBinding().SetFieldName(field);
+    }
+    q->Open();
+    q->FieldByName("CODIGO_MATERIAL")->SetReadOnly(true);
+    form->Show();
+    ASSERT_EQ(grid->RowCount(), 4);
+    ASSERT_EQ(view->DataController().RowCount(), 4);
+
+    q->Append();
+    q->FieldByName("NOME")->SetValue("Fraldinha");
+    EXPECT_EQ(grid->RowCount(), 5);
+    EXPECT_EQ(grid->CellText(5, 1), "Fraldinha");
+    EXPECT_EQ(view->DataController().RowCount(), 5);
+    EXPECT_EQ(view->DataController().FocusedRowIndex(), 4);
+    EXPECT_EQ(view->CellText(4, view->Columns(1)), "Fraldinha");
+    EXPECT_EQ(view->CellText(3, view->Columns(1)), q->ValueAt(4, "NOME").AsString());
+    view->Controller().FocusFirstEditableCell();
+    EXPECT_EQ(form->ActiveControl(), cx);
+    EXPECT_EQ(view->Controller().FocusedColumn(), view->Columns(1));
+    grid->FocusFirstEditableCell();
+    EXPECT_EQ(form->ActiveControl(), grid);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+
+    q->Cancel();
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(view->DataController().RowCount(), 4);
 }
 
 }  // namespace

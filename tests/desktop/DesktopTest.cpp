@@ -16,12 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "host/desktop/Desktop.h"
@@ -268,6 +270,88 @@ TEST_F(DesktopTest, TypingAndKeysInTheWidgetsAreTheModelsGestures) {
   EXPECT_EQ(Widget<QTableView>(sample->grid)->model()->index(0, 1).data().toString(), "ICANH");
 }
 
+// A data-aware memo takes typing as a data-aware edit does: the typed
+// characters appear in the widget, the row goes into edit and the field
+// follows when the memo is left.
+TEST_F(DesktopTest, TypingInADataAwareMemoShowsAndReachesTheField) {
+  ShowSample();
+  auto* memo = Add<TDBMemo>(sample->form.get(), sample->form.get(), "DBMemo1");
+  memo->SetBounds(330, 8, 200, 40);
+  memo->SetDataSource(sample->source);
+  memo->SetDataField("DESCRICAO_PRODUTO");
+  QCoreApplication::processEvents();
+  auto* editor = Widget<QPlainTextEdit>(memo);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->toPlainText(), "CARNE BOVINA");
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+  EXPECT_EQ(sample->form->ActiveControl(), memo);
+  editor->selectAll();
+  QTest::keyClicks(editor, "Sal");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClicks(editor, "grosso");
+  EXPECT_EQ(editor->toPlainText(), "Sal\ngrosso");
+  EXPECT_EQ(memo->Text(), "Sal\ngrosso");
+  EXPECT_EQ(sample->products.State(), TDataSetState::dsEdit);
+  QTest::mouseClick(Widget<QPushButton>(sample->save), Qt::LeftButton);
+  EXPECT_EQ(sample->products.Stored(1, "DESCRICAO_PRODUTO").AsString(), "Sal\ngrosso");
+}
+
+// Alt and the letter a caption marks press its button once, the letter
+// drawn underlined; a disabled speed button is drawn greyed, though its
+// caption has a colour of its own.
+TEST_F(DesktopTest, AcceleratorsPressTheirButtonsAndDisabledButtonsLookDisabled) {
+  ShowSample();
+  auto* grava = Add<TSpeedButton>(sample->form.get(), sample->form.get(), "B_GravaBarra");
+  grava->SetCaption("&Grava");
+  grava->SetBounds(330, 8, 90, 22);
+  grava->Font().SetColor(clNavy);
+  grava->Font().SetStyle(fsBold);
+  grava->SetParentFont(false);
+  auto* ok = Add<TButton>(sample->form.get(), sample->form.get(), "B_OK");
+  ok->SetCaption("&OK");
+  ok->SetBounds(430, 8, 75, 25);
+  int gravas = 0, oks = 0;
+  grava->OnClick = [&](TObject*) { ++gravas; };
+  ok->OnClick = [&](TObject*) { ++oks; };
+  QCoreApplication::processEvents();
+  auto* tool = Widget<QToolButton>(grava);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->text(), "&Grava");   // drawn with the G underlined
+  auto* name = Widget<QLineEdit>(sample->name);
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(gravas, 1);
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_O, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(sample->name->Text(), "CARNE BOVINA");
+  QImage enabled = tool->grab().toImage();
+  grava->SetEnabled(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tool->isEnabled());
+  EXPECT_NE(tool->grab().toImage(), enabled);
+  EXPECT_NE(tool->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::darkBlue));
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(gravas, 1);
+}
+
+// A maximized form opens maximized.
+TEST_F(DesktopTest, AMaximizedFormOpensMaximized) {
+  TOwned<TForm> viewer(Create<TForm>(nullptr));
+  viewer->SetDesignName("F_Preview");
+  viewer->SetCaption("Visualização");
+  viewer->SetBounds(0, 0, 800, 600);
+  viewer->SetWindowState(TWindowState::wsMaximized);
+  viewer->Show();
+  QWidget* window = desktop->WindowOf(viewer.get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_TRUE(window->isMaximized());
+  viewer->Hide();
+}
+
 // A keyboard sends a character outside the Basic Multilingual Plane as one
 // key whose text is a surrogate pair: the model types it whole.
 TEST_F(DesktopTest, ACharacterOutsideTheBasicPlaneIsTypedWhole) {
@@ -318,7 +402,7 @@ TEST_F(DesktopTest, TheModelsChangesReachTheWidgets) {
 
 TEST_F(DesktopTest, MessageBoxesAreRealDialogsWithTheModulesTexts) {
   ShowSample();
-  QString title, text;
+  QString title, text, yesText, noText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
   QTimer::singleShot(0, [&] {
@@ -328,12 +412,17 @@ TEST_F(DesktopTest, MessageBoxesAreRealDialogsWithTheModulesTexts) {
     text = box->text();
     icon = box->icon();
     buttons = static_cast<int>(box->buttons().size());
+    yesText = box->button(QMessageBox::Yes)->text();
+    noText = box->button(QMessageBox::No)->text();
     box->button(QMessageBox::No)->click();
   });
   TModalResult answer = MessageDlg("Deseja excluir a opção selecionada?", TMsgDlgType::mtConfirmation, mbYesNo);
   EXPECT_EQ(answer, mrNo);
   EXPECT_EQ(text, "Deseja excluir a opção selecionada?");
-  EXPECT_EQ(title, "Confirm");
+  // The front end's own texts are Portuguese where no translation gives them.
+  EXPECT_EQ(title.toStdString(), "Confirmação");
+  EXPECT_EQ(yesText.toStdString(), "&Sim");
+  EXPECT_EQ(noText.toStdString(), "&Não");
   EXPECT_EQ(icon, QMessageBox::Question);
   EXPECT_EQ(buttons, 2);
   QTimer::singleShot(0, [] {

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,17 +52,23 @@ namespace {
 struct ScreensTest : desktop_test::TDemoDesktop {
   // Runs step once the modal form's window is up (the window, its
   // picture), while code outside waits in the modal show.
-  void WhenShown(const std::string& designName, std::function<void(TForm&, QWidget&)> step) {
-    QTimer::singleShot(0, timers.get(), [this, designName, step] { Poll(designName, step, 200); });
+  // A step that leaves the form open a while on purpose gives the time
+  // after which it counts as left open (closingAfter, in milliseconds).
+  void WhenShown(const std::string& designName, std::function<void(TForm&, QWidget&)> step, int closingAfter = 200) {
+    QTimer::singleShot(0, timers.get(),
+                       [this, designName, step, closingAfter] { Poll(designName, step, 200, closingAfter); });
   }
-  void Poll(const std::string& designName, const std::function<void(TForm&, QWidget&)>& step, int tries) {
+  void Poll(const std::string& designName, const std::function<void(TForm&, QWidget&)>& step, int tries,
+            int closingAfter) {
     TForm* found = nullptr;
     for (int i = 0; i < Screen->FormCount(); ++i)
       if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Name() == designName) found = Screen->Forms(i);
     QWidget* window = found ? desktop->WindowOf(found) : nullptr;
     if (!window || !window->isVisible()) {
       if (tries > 0)
-        QTimer::singleShot(20, timers.get(), [this, designName, step, tries] { Poll(designName, step, tries - 1); });
+        QTimer::singleShot(20, timers.get(), [this, designName, step, tries, closingAfter] {
+          Poll(designName, step, tries - 1, closingAfter);
+        });
       else
         ADD_FAILURE() << designName << " was not shown";
       return;
@@ -68,7 +78,7 @@ struct ScreensTest : desktop_test::TDemoDesktop {
     step(*found, *window);
     // A step that failed half-way leaves the form open: it is closed, so
     // the modal show returns.
-    QTimer::singleShot(200, timers.get(), [designName] {
+    QTimer::singleShot(closingAfter, timers.get(), [designName] {
       for (int i = 0; i < Screen->FormCount(); ++i)
         if (TForm* f = Screen->Forms(i); f->Visible() && f->Name() == designName && f->ModalResult() == mrNone) {
           ADD_FAILURE() << designName << " is still open";
@@ -89,9 +99,13 @@ struct ScreensTest : desktop_test::TDemoDesktop {
     empresas->Open();
     return empresas;
   }
-  // The window's client area of the description's size.
+  // The window's client area of the description's size; a maximized form
+  // (the report viewer) opens maximized.
   void ExpectDescriptionSize(const TForm& form, const QWidget& window) {
-    EXPECT_EQ(window.size(), QSize(desktop->Scaled(form.Width()), desktop->Scaled(form.Height()))) << form.Name();
+    if (form.WindowState() == TWindowState::wsMaximized)
+      EXPECT_TRUE(window.isMaximized()) << form.Name();
+    else
+      EXPECT_EQ(window.size(), QSize(desktop->Scaled(form.Width()), desktop->Scaled(form.Height()))) << form.Name();
     EXPECT_EQ(window.windowTitle().toStdString(), form.Caption());
   }
 };
@@ -284,6 +298,78 @@ TEST_F(ScreensTest, ClosingAnEditBaseAfterTypingAsksAndYesSaves) {
   db::TQuery* saved = Query("SELECT RAZAO_SOCIAL FROM ZEPRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
   saved->Open();
   EXPECT_EQ(saved->FieldByName("RAZAO_SOCIAL")->AsString(), "Frigorífico Vale Verde Nobre");
+}
+
+// Cancel on the closing question keeps the edit form open with what was
+// typed and asks nothing more, whichever way the person closes it (the
+// button, Esc, the close box), on both generations of the edit base.
+TEST_F(ScreensTest, CancelOnTheClosingQuestionKeepsTheFormWithTheEdit) {
+  enum class TGesture { Button, Escape, CloseBox };
+  auto check = [&](auto form, const char* generation, TGesture gesture) {
+    SCOPED_TRACE(std::string(generation) + " gesture " + std::to_string(static_cast<int>(gesture)));
+    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Cancel, QMessageBox::No};
+    int questions = 0;
+    auto done = std::make_shared<bool>(false);
+    bool checked = false;
+    // Every question that comes up is counted and answered with the next
+    // answer (the last one for any further question).
+    QPointer<QMessageBox> answered;
+    std::function<void()> watch = [&, done] {
+      if (*done) return;
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box && box->isVisible() && box != answered) {
+        answered = box;
+        EXPECT_EQ(box->text().toStdString(), "Dados alterados. Deseja gravar o registro?");
+        QAbstractButton* button = box->button(answers[std::min<size_t>(questions, answers.size() - 1)]);
+        ++questions;
+        if (button) button->click();
+      }
+      QTimer::singleShot(20, timers.get(), [&watch, done] { if (!*done) watch(); });
+    };
+    WhenShown("F_EmpresaDetalhe", [&, done](TForm&, QWidget& window) {
+      auto* name = qobject_cast<QLineEdit*>(desktop->WidgetOf(form->DBEdit2));
+      ASSERT_NE(name, nullptr);
+      name->selectAll();
+      desktop_test::TypeInto(name, QString::fromUtf8("Frigorífico Vale Verde Cancelado"));
+      QTimer::singleShot(0, timers.get(), [&watch] { watch(); });
+      // The gesture once the form's modal loop runs, as a person makes it.
+      QWidget* shown = &window;
+      QTimer::singleShot(50, timers.get(), [&, done, name, shown] {
+        if (*done) return;
+        switch (gesture) {
+        case TGesture::Button: QTest::mouseClick(desktop->WidgetOf(form->B_Sair), Qt::LeftButton); break;
+        case TGesture::Escape: QTest::keyClick(name, Qt::Key_Escape); break;
+        case TGesture::CloseBox: shown->close(); break;
+        }
+      });
+      // Once the loops have run: still open, with the edit, one question.
+      QTimer::singleShot(400, timers.get(), [&, done, name] {
+        if (*done) return;
+        checked = true;
+        EXPECT_TRUE(form->Visible());
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+        EXPECT_EQ(name->text().toStdString(), "Frigorífico Vale Verde Cancelado");
+        EXPECT_EQ(form->DBEdit2->Text(), "Frigorífico Vale Verde Cancelado");
+        // Closed for good: No throws the edit away.
+        QTest::mouseClick(desktop->WidgetOf(form->B_Sair), Qt::LeftButton);
+      });
+    }, 3000);
+    db::TQuery* empresas = Empresas();
+    auto* source = Create<db::TDataSource>(&owner);
+    source->SetDataSet(empresas);
+    auto shown = MakeOwned<std::remove_pointer_t<decltype(form)>>(nullptr, source);
+    form = shown.get();
+    form->AlteraRegistro(empresas);
+    *done = true;
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(form->Visible());
+  };
+  for (TGesture gesture : {TGesture::Button, TGesture::Escape, TGesture::CloseBox}) {
+    check(static_cast<TEmpresaDetalhe<TF_DetailGrid2>*>(nullptr), "first generation", gesture);
+    check(static_cast<TEmpresaDetalhe<TF_DetailGrid5>*>(nullptr), "second generation", gesture);
+  }
 }
 
 namespace {

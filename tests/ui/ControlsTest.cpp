@@ -2,6 +2,10 @@
 // and tab controls, shortcut texts and picture headers.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
+#include <utility>
+
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
@@ -91,6 +95,44 @@ TEST_F(ControlsTest, MemoTakesEnterAsANewLineWhenItWantsReturns) {
     memo->SetWantReturns(false);
     Person::PressKey(form.get(), VK_RETURN);
     EXPECT_EQ(memo->Lines().Count(), 3);
+}
+
+// Alt and the letter a caption marks with "&" press that button, as a
+// click does, wherever the focus is; a hidden or disabled button, an
+// ampersand written "&&" and a letter no caption marks press nothing.
+TEST_F(ControlsTest, AltAndTheMarkedLetterPressTheButton) {
+    auto* bar = Add<TPanel>("Panel_ToolBar");
+    auto* grava = Add<TSpeedButton>("B_Grava", bar);
+    grava->SetCaption("&Grava");
+    auto* ok = Add<TButton>("B_OK");
+    ok->SetCaption("&OK");
+    auto* exclui = Add<TSpeedButton>("B_Exclui", bar);
+    exclui->SetCaption("&Exclui");
+    exclui->SetVisible(false);
+    auto* novo = Add<TSpeedButton>("B_Novo", bar);
+    novo->SetCaption("&Novo");
+    novo->SetEnabled(false);
+    auto* pd = Add<TCheckBox>("ckbLayoutPD");
+    pd->SetCaption("Layout P&&D");
+    auto* fiscal = Add<TCheckBox>("ckbLayoutFiscal");
+    fiscal->SetCaption("Layout &Fiscal");
+    auto* edit = Add<TEdit>("Edit1");
+    std::map<TControl*, int> clicks;
+    for (TControl* c : std::initializer_list<TControl*>{grava, ok, exclui, novo, pd})
+        c->OnClick = [&clicks, c](TObject*) { ++clicks[c]; };
+    form->Show();
+    const std::pair<Word, TControl*> cases[] = {{'G', grava}, {'O', ok},      {'E', nullptr},
+                                                {'N', nullptr}, {'D', nullptr}, {'Q', nullptr}};
+    for (auto [key, pressed] : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(key)));
+        clicks.clear();
+        Person::PressKey(edit, key, ssAlt);
+        for (TControl* c : std::initializer_list<TControl*>{grava, ok, exclui, novo, pd})
+            EXPECT_EQ(clicks[c], c == pressed ? 1 : 0) << c->Name();
+        EXPECT_EQ(edit->Text(), "");
+    }
+    Person::PressKey(edit, 'F', ssAlt);
+    EXPECT_TRUE(fiscal->Checked());
 }
 
 TEST_F(ControlsTest, CheckBoxClickRunsOnCodeChangesAsOnClicks) {

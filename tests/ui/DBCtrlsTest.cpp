@@ -1,6 +1,10 @@
 // Data-aware controls against an in-memory dataset: showing the current
 // row, AutoEdit, writing back on exit and on post, read-only fields, check
 // box and radio group values, lookup combo boxes, grids and navigators.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/DBCtrls.h"
@@ -67,6 +71,60 @@ TEST_F(DBCtrlsTest, EditShowsTheRowEditsOnTypingAndWritesOnExit) {
     products.Next();
     EXPECT_EQ(name->Text(), "OSSO");
     EXPECT_EQ(products.Stored(1, "DESCRICAO_PRODUTO").AsString(), "BOI");
+}
+
+// What a memo shows is announced to the front end as an edit's text is.
+struct TTextWatch : IModelObserver {
+    explicit TTextWatch(TComponent* watched) : watched_(watched) { AddObserver(this); }
+    ~TTextWatch() override { RemoveObserver(this); }
+    void PropertyChanged(TComponent& sender, std::string_view property) override {
+        if (&sender == watched_ && property == "Text") ++Announced;
+    }
+    void StructureChanged(TComponent&, TComponent&, TStructureChange) override {}
+    TComponent* watched_;
+    int Announced = 0;
+};
+
+// Every data-aware text control takes typing alike: the text changes, the
+// change is announced and runs OnChange, and the field follows on exit.
+TEST_F(DBCtrlsTest, EditsAndMemosTakeTypingAlike) {
+    const std::vector<std::pair<const char*, std::function<TCustomEdit*(TComponent*)>>> cases = {
+        {"edit", [](TComponent* owner) -> TCustomEdit* { return new TDBEdit(owner); }},
+        {"memo", [](TComponent* owner) -> TCustomEdit* { return new TDBMemo(owner); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        TFakeDataSet notes({{"CODIGO", TFieldKind::fkInteger}, {"NOTA", TFieldKind::fkMemo}});
+        notes.AddRow({10, rtl::Null()});
+        TOwned<TForm> screen(Create<TForm>(nullptr));
+        screen->SetDesignName("Form2");
+        auto* notesSource = new TFakeDataSource(screen.get(), &notes);
+        TCustomEdit* control = make(screen.get());
+        auto* code = new TDBEdit(screen.get());
+        for (TCustomEdit* c : {control, static_cast<TCustomEdit*>(code)}) c->SetParent(screen.get());
+        code->SetDataSource(notesSource);
+        code->SetDataField("CODIGO");
+        if (auto* memo = dynamic_cast<TDBMemo*>(control)) {
+            memo->SetDataSource(notesSource);
+            memo->SetDataField("NOTA");
+        } else {
+            static_cast<TDBEdit*>(control)->SetDataSource(notesSource);
+            static_cast<TDBEdit*>(control)->SetDataField("NOTA");
+        }
+        int changes = 0;
+        control->OnChange = [&](TObject*) { ++changes; };
+        screen->Show();
+        TTextWatch watch(control);
+        Person::Type(control, "FRIO");
+        EXPECT_EQ(control->Text(), "FRIO");
+        EXPECT_EQ(changes, 4);
+        EXPECT_GE(watch.Announced, 4);
+        EXPECT_EQ(notes.State(), TDataSetState::dsEdit);
+        Person::Focus(code);
+        EXPECT_EQ(notes.FindField("NOTA")->Text(), "FRIO");
+        notes.Post();
+        EXPECT_EQ(notes.Stored(1, "NOTA").AsString(), "FRIO");
+    }
 }
 
 TEST_F(DBCtrlsTest, PostWritesTheTextStillBeingTyped) {
