@@ -1405,7 +1405,9 @@ bool TUpdateSQL::ApplyChanged() {
     const std::string sql = parts.Head + sets + "\nwhere\n  (" + parts.Where + ")" + guards;
     params.ParseSQL(sql);
     FillParams(params);
-    if (dataSet_->ExecUpdateStatement(sql, params, false) == 1) return true;
+    const long long rows = dataSet_->ExecUpdateStatement(sql, params, false);
+    if (rows == 1) return true;
+    if (rows > 1) DatabaseError("Update failed");
     // Nothing written: the row is gone, or a column holds another value than was read.
     const std::string check = "SELECT " + (checks.empty() ? std::string("1") : checks) + " FROM " + parts.Table +
                               " WHERE (" + parts.Where + ")";
