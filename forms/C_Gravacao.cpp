@@ -30,6 +30,16 @@ db::TDatabase& BancoDaQuery(db::TQuery& Query) {
 
 }  // namespace
 
+std::string MensagemConflito(const db::EUpdateConflict& Conflito) {
+    if (Conflito.Deleted)
+        return "Atenção! Outro usuário excluiu este registro depois que ele foi aberto. Nada foi gravado.";
+    std::string Campos;
+    for (const std::string& Campo : Conflito.Fields) Campos += (Campos.empty() ? "" : ", ") + Campo;
+    return "Atenção! Outro usuário alterou este registro depois que ele foi aberto" +
+           (Campos.empty() ? std::string() : " (" + Campos + ")") +
+           ". Nada foi gravado e as suas alterações continuam na tela: saia sem gravar, abra o registro novamente e refaça-as.";
+}
+
 void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo, const TOnCommitProc& OnCommit,
                       bool Exclusao, const std::function<void()>& AoFalhar) {
     db::TDatabase& Banco = BancoDaQuery(MainTable);
@@ -47,7 +57,11 @@ void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo,
     } catch (...) {
         if (Banco.InTransaction()) Banco.Rollback();
         AoFalhar();
-        throw;
+        try {
+            throw;
+        } catch (const db::EUpdateConflict& Conflito) {
+            throw rtl::EDatabaseError(MensagemConflito(Conflito));
+        }
     }
     MainTable.CommitUpdates();
 }

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace db {
 class TQuery;
+class EUpdateConflict;
 }
 
 // The commit hook of an edit form, called inside the save (Exclusao false)
@@ -28,6 +30,12 @@ void LePermissoesUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 // commits whatever transaction is open then; after the commit confirms the
 // cached updates. On any failure the open transaction is rolled back,
 // AoFalhar puts the dataset back (its cached changes stay pending unless
-// AoFalhar discards them) and the exception travels on.
+// AoFalhar discards them) and the exception travels on; a write refused
+// because another user changed the record meanwhile travels on as the
+// message of MensagemConflito.
 void GravaEmTransacao(db::TQuery& MainTable, const std::function<void()>& Passo, const TOnCommitProc& OnCommit,
                       bool Exclusao, const std::function<void()>& AoFalhar);
+
+// What the person is told when a save would put back what another user
+// changed in the record since it was opened (or the record is gone).
+std::string MensagemConflito(const db::EUpdateConflict& Conflito);

@@ -219,9 +219,13 @@ std::vector<TSpooled> SpooledByThisProcess() {
     return found;
 }
 
-// The text of a PDF as pdftotext reads it (the program is run directly,
-// without a shell); false when it cannot be run or fails.
-bool PdfText(const std::string& path, std::string& text) {
+// Runs a program directly (no shell; a name without a slash is looked up
+// in PATH) and reads what it writes on its standard output; false when it
+// cannot be run or does not end with exit 0.
+bool RunProgram(const std::vector<std::string>& args, std::string& output) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t child = fork();
@@ -234,18 +238,22 @@ bool PdfText(const std::string& path, std::string& text) {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        const char* argv[] = {"pdftotext", "-enc", "UTF-8", path.c_str(), "-", nullptr};
-        execvp("pdftotext", const_cast<char* const*>(argv));
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The text of a PDF as pdftotext reads it; false when it cannot be run or fails.
+bool PdfText(const std::string& path, std::string& text) {
+    return RunProgram({"pdftotext", "-enc", "UTF-8", path, "-"}, text);
 }
 
 }  // namespace
@@ -649,6 +657,18 @@ void TWalk::RunLine(const std::string& raw) {
             }
             out_ << "\n";
         }
+    } else if (cmd == "host") {
+        if (w.size() < 2) Fail("host takes a walk script");
+        // Another workstation on the same database: this program once more,
+        // in a process of its own, running that walk headless.
+        std::vector<std::string> args = {"/proc/self/exe", "products", "--db", connection_.Options().Path, "--headless",
+                                         "--script", w[1]};
+        args.insert(args.end(), w.begin() + 2, w.end());
+        std::string transcript;
+        const bool ended = RunProgram(args, transcript);
+        std::istringstream lines(transcript);
+        for (std::string line; std::getline(lines, line);) out_ << "| " << line << "\n";
+        if (!ended) Fail("the other host's walk " + w[1] + " failed");
     } else if (cmd == "open") {
         need(2);
         auto screen = screens_.find(w[1]);

@@ -32,6 +32,9 @@
 //   webhook-server                     the demo's webhook service points at a listener on
 //                                      127.0.0.1 that answers every request with "OK"
 //   webhooks                           the requests it got: method, path, envelope fields
+//   host "WALK" [ARG]...               another host on the same database, a process of its
+//                                      own, runs WALK headless (zepra-host products with the
+//                                      ARGs); its transcript, each line after "| "
 // Lines after a command that shows a form modally act in that form until it
 // closes. Printed: every command ("> ..."), each dialog as
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each

@@ -587,6 +587,9 @@ void TF_Produtos::CriaComponentes() {
     Upd_Produto->SetName("Upd_Produto");
     Upd_Produto->InsertSQL().SetText(kInsertProduto);
     Upd_Produto->ModifySQL().SetText(kModifyProduto);
+    // Two users saving one product: each writes only what it changed, and
+    // a column the other changed meanwhile is not put back.
+    Upd_Produto->SetChangedOnly(true);
     Upd_Produto->DeleteSQL().SetText("delete /*PRG# 1733*/ from ZEPRA_VEN.PRODUTO\nwhere\n  SEQUENCIAL_PRODUTO = :OLD_SEQUENCIAL_PRODUTO");
     Q_Produto->SetUpdateObject(Upd_Produto);
     Q_Produto->BeforeOpen = [this](db::TDataSet* d) { Q_ProdutoBeforeOpen(d); };

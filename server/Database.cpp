@@ -1,6 +1,11 @@
 // Opening and creating the suite's database (see Database.h).
 #include "server/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +43,17 @@ db::ConnectOptions Options(const std::string& path, const std::string& user) {
 }
 
 namespace {
+
+// An empty file only its owner may read and write, made before the engine
+// fills it: the engine gives its journals the mode of their database file.
+void CreateOwnerOnlyFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw db::EDbError(0, "cannot create " + path + ": " + std::strerror(errno));
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!ok) throw db::EDbError(0, "cannot make " + path + " readable by its owner only: " + std::strerror(error));
+}
 
 bool IsDatabaseFile(const std::string& path) {
     static const char header[] = "SQLite format 3";
@@ -131,6 +147,10 @@ void CreateDatabase(const std::string& path, bool demo) {
     };
     bool sideMoved = false;
     try {
+        // The side file holds the logins of the integration services: both
+        // files are their owner's alone from the start.
+        CreateOwnerOnlyFile(tmp);
+        CreateOwnerOnlyFile(db::SideFilePath(tmp));
         {
             auto conn = db::Connection::Open(Options(tmp));
             CreateSchema(*conn);

@@ -10,7 +10,8 @@ namespace productsbench {
 
 // Creates FILE (removing what was there): the demo database plus count
 // products copied from demo product 1004 with keys, codes and descriptions
-// of their own, in one transaction.
+// of their own, in one transaction. FILE may be a server's address (of a
+// database holding none of the suite's schemas).
 void MakeCatalogue(const std::string& file, long count);
 
 }  // namespace productsbench

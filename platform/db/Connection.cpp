@@ -731,6 +731,7 @@ void Connection::CompleteOwnFetches() {
 
 void Connection::CompleteFetches() {
     CompleteOwnFetches();
+    if (pg_) FinishServerReads();
     if (!memory_) return;
     MemoryConnections& m = Memory();
     std::lock_guard<std::recursive_mutex> lock(m.Mutex);
@@ -1442,6 +1443,7 @@ const std::string& Statement::Text() const { return t_->Text; }
 const std::vector<int>& Statement::Visible() const { return t_->Visible; }
 
 Statement::~Statement() {
+    if (!cursor_.empty()) conn_->CloseServerRead(*this);
     auto& spare = statementBlocks.Params;
     if (spare.size() < 64 && params_.capacity() <= 64) {
         params_.clear();
@@ -1544,7 +1546,13 @@ void Statement::Execute() {
     if (conn_->pg_) {
         Connection& c = *conn_;
         c.FillHidden(*t_, params_);
-        rows_ = std::make_unique<pg::Result>(c.RunServerStatement(*c.pg_, t_->Sql, params_, nullptr));
+        // A query of one row at most is read whole; any other in pieces.
+        if (t_->AtMostOneRow) {
+            rows_ = std::make_unique<pg::Result>(c.RunServerStatement(*c.pg_, t_->Sql, params_, nullptr));
+            lastPiece_ = true;
+        } else {
+            rows_ = std::make_unique<pg::Result>(c.OpenServerRead(*this));
+        }
         if (!columns_ || columns_->size() != static_cast<size_t>(rows_->Columns())) columns_ = c.ServerColumns(*t_, rows_.get());
         row_ = -1;
         open_ = true;
@@ -1569,12 +1577,23 @@ bool Statement::Next() {
         return false;
     }
     if (rows_) {
-        if (++row_ < rows_->Rows()) {
-            haveRow_ = true;
-            return true;
+        for (;;) {
+            if (++row_ < rows_->Rows()) {
+                haveRow_ = true;
+                return true;
+            }
+            if (rest_) {
+                rows_ = std::move(rest_);
+            } else {
+                if (lastPiece_ || cursor_.empty()) break;
+                *rows_ = conn_->ReadServerPiece(*this, false);
+                if (rows_->Rows() == 0) break;
+            }
+            row_ = -1;
         }
         haveRow_ = open_ = false;
         rows_.reset();
+        if (!cursor_.empty()) conn_->CloseServerRead(*this);
         conn_->AfterStatement();
         return false;
     }
@@ -1602,6 +1621,9 @@ bool Statement::Stepped(int rc) {
 
 void Statement::Close() {
     rows_.reset();
+    rest_.reset();
+    lastPiece_ = false;
+    if (!cursor_.empty()) conn_->CloseServerRead(*this);
     if (stmt_ && (open_ || haveRow_ || pendingRow_)) sqlite3_reset(stmt_);
     open_ = haveRow_ = pendingRow_ = false;
 }

@@ -265,6 +265,21 @@ private:
     // The server function of a routine: SCHEMA.PACKAGE.NAME -> schema.package$name.
     static std::string ServerRoutineName(const std::string& dotted);
     std::shared_ptr<const std::vector<ColumnInfo>> ServerColumns(const ora::Translation& t, const pg::Result* r);
+    // A query's rows on a server come in pieces through a cursor of the
+    // session, so that a reader holds what it has read and no more. Outside
+    // a transaction of the session's the cursors live in a read transaction
+    // of their own, ended with the last of them; before anything else that
+    // is no query runs (a write, a transaction's start or end), the open
+    // ones are read to their end and closed (FinishServerReads).
+    // The first piece of s's rows: its cursor declared.
+    pg::Result OpenServerRead(Statement& s);
+    // The next piece of s's rows (all: every row left); an empty result at the end.
+    pg::Result ReadServerPiece(Statement& s, bool all);
+    void CloseServerRead(Statement& s) noexcept;
+    void FinishServerReads();
+    std::vector<Statement*> pgReads_;
+    bool pgReadOwned_ = false;  // the open cursors' transaction is theirs
+    unsigned pgCursors_ = 0;    // cursors named so far
     std::unique_ptr<pg::Link> pg_, pgHelper_;
     bool pgBlockOwns_ = false;  // the running block began the transaction
     // The transaction made tables or sequences that other sessions cannot
@@ -435,7 +450,10 @@ private:
     std::shared_ptr<Connection> conn_;
     std::shared_ptr<const ora::Translation> t_;
     sqlite3_stmt* stmt_ = nullptr;  // for queries
-    std::unique_ptr<pg::Result> rows_;  // a query's rows on a server
+    std::unique_ptr<pg::Result> rows_;  // a query's rows on a server (the piece read last)
+    std::unique_ptr<pg::Result> rest_;  // the rows after that piece, read at once (FinishServerReads)
+    std::string cursor_;                // the open cursor of a query on a server
+    bool lastPiece_ = false;            // rows_ is the last piece of the cursor's rows
     int row_ = -1;
     std::vector<Value> params_;     // every bind of the translation, internal ones included
     std::shared_ptr<const std::vector<ColumnInfo>> columns_;

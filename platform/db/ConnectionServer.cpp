@@ -10,6 +10,7 @@
 #include "platform/db/EngineCatalog.h"
 #include "platform/db/PgLink.h"
 #include "platform/db/PgSupport.h"
+#include "platform/db/PqApi.h"
 #include "platform/db/translator/Tokenizer.h"
 #include "platform/db/translator/Translator.h"
 #include "platform/rtl/Format.h"
@@ -243,6 +244,68 @@ void Connection::RunServerBlock(const Translation& t, std::vector<Value>& params
     AfterStatement();
 }
 
+namespace {
+
+// Rows of a cursor read at a time: a screen's worth and more, few round trips.
+constexpr int kServerPiece = 500;
+
+}  // namespace
+
+pg::Result Connection::OpenServerRead(Statement& s) {
+    pg::Link& link = *pg_;
+    const bool owned = !link.InTransaction();
+    if (owned) {
+        link.Exec("BEGIN");
+        pgReadOwned_ = true;
+    }
+    s.cursor_ = "zp_read" + std::to_string(++pgCursors_);
+    pgReads_.push_back(&s);
+    try {
+        RunServerStatement(link, "DECLARE " + s.cursor_ + " NO SCROLL CURSOR FOR " + s.t_->Sql, s.params_, nullptr, true);
+        return ReadServerPiece(s, false);
+    } catch (...) {
+        CloseServerRead(s);
+        throw;
+    }
+}
+
+pg::Result Connection::ReadServerPiece(Statement& s, bool all) {
+    std::vector<Value> none;
+    pg::Result r = RunServerStatement(
+        *pg_, (all ? "FETCH ALL FROM " : "FETCH FORWARD " + std::to_string(kServerPiece) + " FROM ") + s.cursor_, none, nullptr,
+        true);
+    s.lastPiece_ = all || r.Rows() < kServerPiece;
+    return r;
+}
+
+void Connection::CloseServerRead(Statement& s) noexcept {
+    const std::string cursor = std::move(s.cursor_);
+    s.cursor_.clear();
+    pgReads_.erase(std::remove(pgReads_.begin(), pgReads_.end(), &s), pgReads_.end());
+    try {
+        // A failed statement of the read transaction left nothing to close.
+        if (!pgReadOwned_ || pg::Pq().PQtransactionStatus(pg_->Raw()) != PQTRANS_INERROR) pg_->Exec("CLOSE " + cursor);
+    } catch (...) {
+        // the cursor went with its transaction
+    }
+    if (pgReadOwned_ && pgReads_.empty()) {
+        pgReadOwned_ = false;
+        try {
+            pg_->Exec("COMMIT");
+        } catch (...) {
+            // a read transaction holds nothing to keep
+        }
+    }
+}
+
+void Connection::FinishServerReads() {
+    while (!pgReads_.empty()) {
+        Statement& s = *pgReads_.back();
+        if (!s.lastPiece_) s.rest_ = std::make_unique<pg::Result>(ReadServerPiece(s, true));
+        CloseServerRead(s);
+    }
+}
+
 std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const Translation& t, const pg::Result* result) {
     auto it = pgColumns_.find(&t);
     if (it != pgColumns_.end() && (!result || static_cast<int>(it->second.second->size()) == result->Columns()))
@@ -251,9 +314,12 @@ std::shared_ptr<const std::vector<ColumnInfo>> Connection::ServerColumns(const T
     if (!result) {
         // Described before it runs, with the values' types left to the server
         // (not inside a transaction, which a statement that fails to describe would spoil).
-        if (pg_->InTransaction()) return std::make_shared<std::vector<ColumnInfo>>();
+        // In the open cursors' own read transaction it is described after a
+        // savepoint, which a failure goes back to.
+        const bool reading = pgReadOwned_ && !inTransaction_;
+        if (pg_->InTransaction() && !reading) return std::make_shared<std::vector<ColumnInfo>>();
         try {
-            described = pg_->Describe(t.Sql, static_cast<int>(t.Params.size()));
+            described = Guarded(*pg_, reading, [&] { return pg_->Describe(t.Sql, static_cast<int>(t.Params.size())); });
         } catch (const EDbError&) {
             return std::make_shared<std::vector<ColumnInfo>>();
         }

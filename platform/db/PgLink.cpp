@@ -290,8 +290,11 @@ Link::Link(const std::string& address, int lockTimeoutMs) {
     }
     // Notices (a schema that exists already ...) are not printed.
     pg::Pq().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    Exec("SET client_encoding = 'UTF8'; SET lock_timeout = " + std::to_string(lockTimeoutMs) +
-         "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0");
+    // Texts are written with their quotes doubled and nothing else, as Oracle
+    // reads them: that holds only where a backslash is an ordinary
+    // character, whatever the database or role was set to for older clients.
+    Exec("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; SET lock_timeout = " +
+         std::to_string(lockTimeoutMs) + "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0");
 }
 
 Link::~Link() {

@@ -1263,8 +1263,7 @@ TParams& TUpdateSQL::Params(TUpdateKind kind) {
     return params_[kind];
 }
 
-void TUpdateSQL::SetParams(TUpdateKind kind) {
-    TParams& params = Params(kind);
+void TUpdateSQL::FillParams(TParams& params) {
     if (!dataSet_) DatabaseError("The update object has no dataset", this);
     for (int i = 0; i < params.Count(); ++i) {
         TParam* p = params[i];
@@ -1276,10 +1275,156 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
     }
 }
 
+void TUpdateSQL::SetParams(TUpdateKind kind) { FillParams(Params(kind)); }
+
 void TUpdateSQL::ExecSQL(TUpdateKind kind) {
     if (!dataSet_) DatabaseError("The update object has no dataset", this);
     TParams& params = Params(kind);
     dataSet_->ExecUpdateStatement(parsedText_[kind], params, true);
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind) {
+    if (kind == ukModify && changedOnly_ && ApplyChanged()) return;
+    SetParams(kind);
+    ExecSQL(kind);
+}
+
+namespace {
+
+// An UPDATE's text in parts: up to its SET, each assignment of the SET
+// (the column's text, the whole assignment's text, the binds of its value)
+// and the condition after WHERE.
+struct TUpdateParts {
+    std::string Head, Table, Where;
+    struct TAssignment {
+        std::string Column, Text, Value;
+        std::vector<std::string> Binds;  // upper case, as written
+    };
+    std::vector<TAssignment> Sets;
+};
+
+bool SplitUpdate(const std::string& sql, TUpdateParts& parts) {
+    std::vector<ora::Token> t;
+    try {
+        ora::Tokenize(sql, t);
+    } catch (const EDbError&) {
+        return false;
+    }
+    if (t.empty() || !t[0].IsWord("UPDATE")) return false;
+    size_t set = 0, where = 0;
+    int depth = 0;
+    for (size_t i = 1; i < t.size() && t[i].Kind != ora::TokenKind::End; ++i) {
+        if (t[i].IsSymbol("(")) ++depth;
+        else if (t[i].IsSymbol(")")) --depth;
+        else if (depth == 0 && !set && t[i].IsWord("SET")) set = i;
+        else if (depth == 0 && set && t[i].IsWord("WHERE")) {
+            where = i;
+            break;
+        }
+        else if (depth == 0 && (t[i].IsSymbol(";") || t[i].IsWord("RETURNING"))) return false;
+    }
+    if (set < 2 || where <= set + 1) return false;
+    parts.Head = sql.substr(0, static_cast<size_t>(t[set].EndPos));
+    parts.Table = sql.substr(static_cast<size_t>(t[1].Pos), static_cast<size_t>(t[set - 1].EndPos - t[1].Pos));
+    parts.Where = sql.substr(static_cast<size_t>(t[where].EndPos));
+    size_t start = set + 1;
+    for (size_t i = start; i <= where; ++i) {
+        if (t[i].IsSymbol("(")) ++depth;
+        else if (t[i].IsSymbol(")")) --depth;
+        if (i < where && !(depth == 0 && t[i].IsSymbol(","))) continue;
+        // One assignment: a column, "=", its value.
+        if (i < start + 3 || (t[start].Kind != ora::TokenKind::Identifier && t[start].Kind != ora::TokenKind::QuotedIdent) ||
+            !t[start + 1].IsSymbol("="))
+            return false;
+        TUpdateParts::TAssignment a;
+        a.Column = sql.substr(static_cast<size_t>(t[start].Pos), static_cast<size_t>(t[start].EndPos - t[start].Pos));
+        a.Text = sql.substr(static_cast<size_t>(t[start].Pos), static_cast<size_t>(t[i - 1].EndPos - t[start].Pos));
+        a.Value = sql.substr(static_cast<size_t>(t[start + 2].Pos), static_cast<size_t>(t[i - 1].EndPos - t[start + 2].Pos));
+        for (size_t k = start + 2; k < i; ++k)
+            if (t[k].Kind == ora::TokenKind::Bind) a.Binds.push_back(ora::UpperAscii(t[k].Text));
+        parts.Sets.push_back(std::move(a));
+        start = i + 1;
+    }
+    return !parts.Sets.empty();
+}
+
+bool IsOldName(const std::string& name) { return name.size() > 4 && name.compare(0, 4, "OLD_") == 0; }
+
+}  // namespace
+
+bool TUpdateSQL::ApplyChanged() {
+    if (!dataSet_) DatabaseError("The update object has no dataset", this);
+    TUpdateParts parts;
+    if (!SplitUpdate(sql_[ukModify].Text(), parts)) return false;
+    std::string sets, guards, checks;
+    std::vector<std::string> guarded;  // the display label of each guard's field
+    for (const auto& a : parts.Sets) {
+        std::vector<TField*> fields;
+        for (const std::string& b : a.Binds)
+            if (!IsOldName(b))
+                if (TField* f = dataSet_->FindField(b)) fields.push_back(f);
+        bool changed = fields.empty(), one = true;
+        for (TField* f : fields) {
+            changed = changed || !SameValue(f->OldValue(), f->NewValue());
+            one = one && f == fields[0];
+        }
+        const std::string separator = sets.empty() ? "\n  " : ",\n  ";
+        if (!changed) {
+            // A value the statement makes of an empty field (a default for
+            // NULL) is still given to the column, while it is empty.
+            const Variant old = one && !fields.empty() ? fields[0]->OldValue() : Variant();
+            if (one && !fields.empty() && (old.IsNull() || old.IsEmpty()) &&
+                !(a.Binds.size() == 1 && rtl::SameText(a.Value, ":" + a.Binds[0])))
+                sets += separator + a.Column + " = NVL(" + a.Column + ", " + a.Value + ")";
+            continue;
+        }
+        sets += separator + a.Text;
+        if (fields.empty()) continue;
+        // The column as read: the old value of its one field, or its value
+        // made of the old values of its fields (DECODE: NULL matches NULL).
+        std::string read;
+        if (one) {
+            read = ":OLD_" + fields[0]->FieldName();
+        } else {
+            std::vector<ora::Token> t = ora::Tokenize(a.Value);
+            size_t at = 0;
+            for (const ora::Token& k : t) {
+                if (k.Kind != ora::TokenKind::Bind || IsOldName(ora::UpperAscii(k.Text)) || !dataSet_->FindField(k.Text)) continue;
+                read += a.Value.substr(at, static_cast<size_t>(k.Pos) - at) + ":OLD_" + k.Text;
+                at = static_cast<size_t>(k.EndPos);
+            }
+            read += a.Value.substr(at);
+        }
+        const std::string same = "DECODE(" + a.Column + ", " + read + ", 1, 0)";
+        guards += "\n  AND " + same + " = 1";
+        checks += (checks.empty() ? "" : ", ") + same;
+        guarded.push_back(fields[0]->DisplayLabel());
+    }
+    if (sets.empty()) return true;
+    TParams params;
+    const std::string sql = parts.Head + sets + "\nwhere\n  (" + parts.Where + ")" + guards;
+    params.ParseSQL(sql);
+    FillParams(params);
+    const long long rows = dataSet_->ExecUpdateStatement(sql, params, false);
+    if (rows == 1) return true;
+    if (rows > 1) DatabaseError("Update failed");
+    // Nothing written: the row is gone, or a column holds another value than was read.
+    const std::string check = "SELECT " + (checks.empty() ? std::string("1") : checks) + " FROM " + parts.Table +
+                              " WHERE (" + parts.Where + ")";
+    TParams checkParams;
+    checkParams.ParseSQL(check);
+    FillParams(checkParams);
+    auto st = dataSet_->conn_->Prepare(check);
+    checkParams.BindTo(*st);
+    st->Execute();
+    if (!st->Next()) throw EUpdateConflict("The row was deleted by another user since it was read", true, {});
+    std::vector<std::string> changed;
+    for (size_t i = 0; !checks.empty() && i < guarded.size(); ++i)
+        if (st->ColumnInt64(static_cast<int>(i)) != 1) changed.push_back(guarded[i]);
+    st->Close();
+    std::string names;
+    for (const std::string& n : changed) names += (names.empty() ? "" : ", ") + n;
+    throw EUpdateConflict("The row was changed by another user since it was read (" + names + ")", false, std::move(changed));
 }
 
 }  // namespace db

@@ -301,6 +301,16 @@ private:
     TKeptBinds keptBinds_;
 };
 
+// A write of a changed row refused because another session changed the
+// columns it would write (or deleted the row) since the row was read.
+class EUpdateConflict : public rtl::EDatabaseError {
+public:
+    EUpdateConflict(const std::string& message, bool deleted, std::vector<std::string> fields)
+        : rtl::EDatabaseError(message), Deleted(deleted), Fields(std::move(fields)) {}
+    bool Deleted;                     // the row is gone
+    std::vector<std::string> Fields;  // the display labels of the fields changed meanwhile
+};
+
 // The statements that write a dataset's changes. Each may be empty or hold
 // only comments: then nothing is sent for that kind of change.
 class TUpdateSQL : public ui::TComponent {
@@ -322,13 +332,25 @@ public:
     void SetParams(TUpdateKind kind);
     // Runs the statement: "Update failed" unless it changes exactly one row (blocks excepted).
     void ExecSQL(TUpdateKind kind);
-    void Apply(TUpdateKind kind) {
-        SetParams(kind);
-        ExecSQL(kind);
-    }
+    void Apply(TUpdateKind kind);
+
+    // With ChangedOnly, a changed row runs the modify statement with only
+    // the assignments of its SET whose fields changed (and those that name
+    // no field, the statement's own rules), each where the column still
+    // holds the value its field was read with: a column another session
+    // changed since is not put back, and the write is refused with
+    // EUpdateConflict. A statement that is no UPDATE ... SET ... WHERE
+    // runs as written.
+    bool ChangedOnly() const { return changedOnly_; }
+    void SetChangedOnly(bool value) { changedOnly_ = value; }
 
 private:
     friend class TSQLDataSet;
+    // From the dataset's row being written into params: :FIELD the new value, :OLD_FIELD the old one.
+    void FillParams(TParams& params);
+    // The modify statement as ChangedOnly runs it; false when it runs as written.
+    bool ApplyChanged();
+    bool changedOnly_ = false;
     rtl::TStringList sql_[3];
     TParams params_[3];
     std::string parsedText_[3];

@@ -1048,6 +1048,66 @@ TEST_F(DatasetTest, AFailedApplyRaisesAndLeavesTheCacheAsItWas) {
     EXPECT_TRUE(q->UpdatesPending());
 }
 
+// An update object that writes only what changed: each row's save sets the
+// columns whose fields changed (a column the statement gives a default
+// when empty gets it while empty), each where it holds what was read; what
+// another session wrote meanwhile to the other columns stays, and a column
+// both changed, or a row gone, refuses the save and keeps the cache.
+TEST_F(DatasetTest, ChangedOnlyWritesWhatChangedWhereItHoldsWhatWasRead) {
+    TQuery* q = Editable(kMaterials, kMaterialInsert,
+                         "UPDATE ZEPRA_MAT.MATERIAL SET CODIGO_MATERIAL = :CODIGO_MATERIAL, NOME = :NOME, "
+                         "PESO = DECODE(:PESO, NULL, 0, :PESO), TIPO_MATERIAL = 'P' WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL",
+                         kMaterialDelete);
+    static_cast<TUpdateSQL*>(q->UpdateObject())->SetChangedOnly(true);
+    q->Open();
+    struct Caso {
+        int Codigo;
+        const char* Campo;
+        Variant Valor;
+        const char* Outro;       // what another session writes meanwhile
+        const char* Conflito;    // the fields the refusal names ("-": row gone), or nullptr
+        const char* Gravado;     // NOME|PESO|TIPO_MATERIAL afterwards
+    } casos[] = {
+        {10, "PESO", Variant(3.5), "UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Picanha Nobre' WHERE CODIGO_MATERIAL = 10", nullptr,
+         "Picanha Nobre|3.5|P"},
+        {20, "NOME", Variant("Costela Minga"), "UPDATE ZEPRA_MAT.MATERIAL SET NOME = 'Costela Janela' WHERE CODIGO_MATERIAL = 20",
+         "NOME", "Costela Janela|2.25|P"},
+        {30, "NOME", Variant("Osso Buco"), "DELETE FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 30", "-", nullptr},
+        // An empty weight gets the statement's default; the kind, a constant, is written.
+        {40, "NOME", Variant("Cupim"), "UPDATE ZEPRA_MAT.MATERIAL SET TIPO_MATERIAL = 'S' WHERE CODIGO_MATERIAL = 40", nullptr,
+         "Cupim|0|P"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Codigo);
+        ASSERT_TRUE(q->Locate("CODIGO_MATERIAL", Variant(caso.Codigo)));
+        q->Edit();
+        q->FieldByName(caso.Campo)->SetValue(caso.Valor);
+        q->Post();
+        conn_->Execute(caso.Outro);
+        if (caso.Conflito) {
+            try {
+                q->ApplyUpdates();
+                ADD_FAILURE() << "the save went through";
+            } catch (const EUpdateConflict& e) {
+                EXPECT_EQ(e.Deleted, std::string(caso.Conflito) == "-");
+                std::string campos;
+                for (const auto& f : e.Fields) campos += (campos.empty() ? "" : ",") + f;
+                EXPECT_EQ(campos, e.Deleted ? std::string() : std::string(caso.Conflito));
+            }
+            EXPECT_TRUE(q->UpdatesPending());
+            EXPECT_EQ(q->FieldByName(caso.Campo)->AsString(), caso.Valor.AsString());
+            q->CancelUpdates();
+        } else {
+            q->ApplyUpdates();
+            q->CommitUpdates();
+        }
+        EXPECT_FALSE(conn_->InTransaction());
+        const auto gravado = Rows("SELECT NOME, PESO, TIPO_MATERIAL FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = " +
+                                  std::to_string(caso.Codigo));
+        EXPECT_EQ(gravado, caso.Gravado ? std::vector<std::string>{caso.Gravado} : std::vector<std::string>{});
+    }
+}
+
 // The save of the edit forms: start the host's transaction or join the
 // open one, post, apply, run the commit hook, commit, then confirm the
 // cache; on failure roll back, return to edit and re-raise.

@@ -103,6 +103,35 @@ TEST_F(ServerSessionsTest, LockTableHoldsOffTheOtherWritersUntilTheTransactionEn
     EXPECT_EQ(Rows(*db_, "SELECT SEQUENCIA_NOTA FROM ZEPRA_MAT.NOTA_SAIDA_SEQUENCIA"), std::vector<std::string>{"902"});
 }
 
+// A query's rows come from the server in pieces as they are read, not
+// whole at its start (a sequence that each row advances has moved by a
+// piece, not by every row), and a write while a read is open commits at
+// once, as without the read; the read still gives every row of its start.
+TEST_F(ServerSessionsTest, RowsComeInPiecesAndAWriteMeanwhileCommitsAtOnce) {
+    db_->ExecuteNative("INSERT INTO zepra.clausula_in (chave, numero) SELECT 7, g FROM generate_series(1, 3000) g");
+    auto other = db_->OpenAnother();
+    auto st = db_->Prepare("SELECT NUMERO, ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL SEQ FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY NUMERO");
+    st->Execute();
+    ASSERT_TRUE(st->Next());
+    const long long first = st->ColumnInt64(1);
+    auto next = other->Prepare("SELECT ZEPRA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL FROM DUAL");
+    next->Execute();
+    ASSERT_TRUE(next->Next());
+    EXPECT_LT(next->ColumnInt64(0) - first, 1000);
+    next->Close();
+
+    db_->Execute("INSERT INTO ZEPRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 1)");
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(Rows(*other, "SELECT COUNT(*) FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = 8"), std::vector<std::string>{"1"});
+    long long rows = 1, last = st->ColumnInt64(0);
+    while (st->Next()) {
+        ++rows;
+        EXPECT_EQ(st->ColumnInt64(0), last + 1);
+        last = st->ColumnInt64(0);
+    }
+    EXPECT_EQ(rows, 3000);
+}
+
 TEST_F(ServerSessionsTest, TheSideTablesRowsStayWhenTheHostRollsBack) {
     db_->StartTransaction();
     db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'desfeita' WHERE SEQUENCIAL_PRODUTO = 1");

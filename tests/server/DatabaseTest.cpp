@@ -2,6 +2,7 @@
 // an existing file refused and left alone, and zepra-host init-db.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,26 @@ TEST_F(DatabaseTest, HostInitDb) {
     EXPECT_EQ(Host("init-db", out), 2);
     EXPECT_EQ(Host("init-db " + (dir_ / "vazio.db").string(), out), 0) << out;
     EXPECT_TRUE(Rows(*server::Open((dir_ / "vazio.db").string()), "SELECT * FROM ZEPRA_FIS.EMPRESA").empty());
+}
+
+// The side file holds the webhook service's login in clear: a new database
+// and its side file are readable by their owner only, whatever the umask,
+// both through init-db and the creation it runs.
+TEST_F(DatabaseTest, NewDatabaseIsReadableByItsOwnerOnly) {
+    const mode_t before = ::umask(022);
+    std::string out;
+    const std::string hosted = (dir_ / "host.db").string(), created = (dir_ / "criado.db").string();
+    EXPECT_EQ(Host("init-db " + hosted + " --demo", out), 0) << out;
+    server::CreateDatabase(created, false);
+    ::umask(before);
+    for (const std::string& path : {hosted, hosted + "-side", created, created + "-side"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+    }
+    // Still a database that opens and saves.
+    auto conn = server::Open(hosted);
+    EXPECT_EQ(Rows(*conn, "SELECT COUNT(*) FROM ZEPRA_FIS.EMPRESA"), std::vector<std::string>{"5"});
 }
 
 }  // namespace

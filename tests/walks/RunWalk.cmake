@@ -6,7 +6,8 @@
 # run printed in its own temporary folder WORK/tmp (the spool is
 # WORK/tmp/zepra-spool).
 # With PG_DATABASE the database is that one on the server PG_ADMIN names,
-# dropped and created afresh through PSQL before init-db fills it.
+# dropped and created afresh through PSQL before init-db fills it; PG_SETTINGS
+# (name=value items) are set on that database first (ALTER DATABASE ... SET).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(db ${WORK}/demo.db)
@@ -20,6 +21,18 @@ if(PG_DATABASE)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "creating the database ${PG_DATABASE} failed (${rc}): ${err}")
   endif()
+  foreach(setting IN LISTS PG_SETTINGS)
+    if(NOT setting MATCHES "^([a-z_]+)=([a-z0-9_]+)$")
+      message(FATAL_ERROR "not a setting: ${setting}")
+    endif()
+    execute_process(
+      COMMAND ${PSQL} -X -q -v ON_ERROR_STOP=1 ${PG_ADMIN}
+              -c "ALTER DATABASE ${PG_DATABASE} SET ${CMAKE_MATCH_1} = ${CMAKE_MATCH_2}"
+      RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "setting ${setting} on ${PG_DATABASE} failed (${rc}): ${err}")
+    endif()
+  endforeach()
 endif()
 execute_process(COMMAND ${HOST} init-db ${db} --demo RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
