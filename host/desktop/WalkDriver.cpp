@@ -91,6 +91,18 @@ std::string NameOf(const ui::TComponent* c) {
   return form && form != c ? form->Name() + "." + c->Name() : c->Name();
 }
 
+// The window of widget is the active one. The virtual X server has no
+// window manager, which activates a window when the person clicks into it
+// (before the click reaches it) and the window below when a dialog closes:
+// the window is activated here as it would have done, and is not ready
+// until the activation has come through. Popups take no activation.
+bool Activated(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (window->windowType() == Qt::Popup || QApplication::activeWindow() == window) return true;
+  window->activateWindow();
+  return false;
+}
+
 bool Exposed(QWidget* widget) {
   QWidget* window = widget ? widget->window() : nullptr;
   return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() &&
@@ -309,7 +321,7 @@ void TDesktopWalk::ClickAt(const std::function<QWidget*()>& widget, const std::f
                            int clicks) {
   Then([this, widget, where, clicks] {
     QWidget* w = widget();
-    if (!w || !Exposed(w)) return false;
+    if (!w || !Exposed(w) || !Activated(w)) return false;
     QPoint at;
     if (!where(w, at)) return false;
     QPoint global = w->mapToGlobal(at);
@@ -437,6 +449,8 @@ void TDesktopWalk::Perform(const TWalkGesture& g) {
     if (auto* form = dynamic_cast<ui::TForm*>(g.Control)) {
       QWidget* window = desktop_.WindowOf(form);
       if (!window || !window->isVisible()) Refuse("cannot press a key on " + form->Name() + ": it is not shown");
+      QPointer<QWidget> w(window);
+      Then([w] { return w && Exposed(w) && Activated(w); });
     } else {
       FocusFirst(Reach(g.Control));
     }

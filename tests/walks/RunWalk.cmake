@@ -38,7 +38,7 @@ file(MAKE_DIRECTORY ${WORK}/tmp)
 get_filename_component(walkdir ${WALK} DIRECTORY)
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 if(XVFB)
-  set(run ${CMAKE_COMMAND} -E env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 LANGUAGE= XDG_RUNTIME_DIR=${WORK}/tmp
+  set(run ${CMAKE_COMMAND} -E env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 LANGUAGE=
           ${XVFB} ${HOST} products --db ${db} --company 2 ${args} --script ${WALK})
 else()
   set(run ${HOST} products --db ${db} --company 2 ${args} --headless --script ${WALK})
