@@ -230,7 +230,13 @@ void TDesktopWalk::Tick() {
   if (ui::Application->PendingMessages() > 0) return Schedule(5);
   try {
     if (!dialogs_.empty() && !dialogs_.back().Answered) {
-      if (!AnswerDialog()) {
+      // The dialog's answer comes before the rest of the gesture that
+      // brought it up (the keys still to be typed after a click).
+      std::deque<TAction> rest;
+      rest.swap(actions_);
+      bool answered = AnswerDialog();
+      for (TAction& action : rest) actions_.push_back(std::move(action));
+      if (!answered) {
         if (Clock::now() - dialogs_.back().Since > kActionLimit) Fail(script_->Where() + ": the dialog did not show");
         return Schedule(10);
       }
@@ -324,6 +330,7 @@ void TDesktopWalk::ClickAt(const std::function<QWidget*()>& widget, const std::f
     if (!w || !Exposed(w) || !Activated(w)) return false;
     QPoint at;
     if (!where(w, at)) return false;
+    if (w->window()->windowType() != Qt::Popup) keyWindow_ = w->window();
     QPoint global = w->mapToGlobal(at);
     x_->MoveTo(global.x(), global.y());
     for (int i = 0; i < clicks; ++i) {
@@ -346,8 +353,20 @@ void TDesktopWalk::ClickCentre(QWidget* widget, int clicks) {
           clicks);
 }
 
+// Keys go to the window with the keyboard focus. When a dialog closed and
+// left none active, a window manager gives the focus back to the window
+// in front: the modal one, else the one the person last clicked into.
+bool TDesktopWalk::KeyWindowActive() {
+  if (QApplication::activeWindow()) return true;
+  QWidget* window = QApplication::activeModalWidget();
+  if (!window) window = keyWindow_.data();
+  if (window && window->isVisible()) window->activateWindow();
+  return false;
+}
+
 void TDesktopWalk::TypeText(const std::string& text) {
   Then([this, text] {
+    if (!KeyWindowActive()) return false;
     for (char32_t c : QString::fromStdString(text).toUcs4()) {
       if (c == '\n') x_->Key(KeySymOf(ui::VK_RETURN), false, false, false);
       else if (c == '\t') x_->Key(KeySymOf(ui::VK_TAB), false, false, false);
@@ -361,6 +380,7 @@ void TDesktopWalk::PressKey(ui::Word key, ui::TShiftState shift) {
   unsigned long keysym = KeySymOf(key);
   if (!keysym) Refuse("the key cannot be pressed in windows");
   Then([this, keysym, shift] {
+    if (!KeyWindowActive()) return false;
     x_->Key(keysym, shift & ui::ssCtrl, shift & ui::ssShift, shift & ui::ssAlt);
     return true;
   });
@@ -450,7 +470,11 @@ void TDesktopWalk::Perform(const TWalkGesture& g) {
       QWidget* window = desktop_.WindowOf(form);
       if (!window || !window->isVisible()) Refuse("cannot press a key on " + form->Name() + ": it is not shown");
       QPointer<QWidget> w(window);
-      Then([w] { return w && Exposed(w) && Activated(w); });
+      Then([this, w] {
+        if (!w || !Exposed(w) || !Activated(w)) return false;
+        keyWindow_ = w;
+        return true;
+      });
     } else {
       FocusFirst(Reach(g.Control));
     }

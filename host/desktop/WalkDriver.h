@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "host/Walk.h"
 
 class QObject;
 class QPoint;
 class QEventLoop;
-class QWidget;
 
 namespace desktop {
 
@@ -60,6 +62,7 @@ private:
   void TypeText(const std::string& text);
   void PressKey(ui::Word key, ui::TShiftState shift);
   void SelectAllIn(QWidget* widget);
+  bool KeyWindowActive();
   void FocusFirst(QWidget* widget);
   QWidget* Reach(ui::TControl* control) const;
 
@@ -87,6 +90,8 @@ private:
   };
   std::vector<TDialog> dialogs_;
   std::vector<ui::TForm*> modals_;
+  // The window the person last clicked into (or pressed a key in).
+  QPointer<QWidget> keyWindow_;
   QEventLoop* loop_ = nullptr;
 };
 
