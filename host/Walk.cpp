@@ -272,6 +272,7 @@ TWalk::~TWalk() {
 }
 
 void TWalk::Fail(const std::string& message) const {
+    if (driver_) driver_->Abort("line " + std::to_string(current_ + 1) + ": " + message);
     throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
 }
 

@@ -139,6 +139,9 @@ public:
                              bool typing, const std::string& text) = 0;
     // Runs script until its end: its lines from the event loop.
     virtual void Run(TWalkScript& script) = 0;
+    // Ends the walk with the failure (it may be raised inside the module's
+    // handlers, which would take it for an error of their own).
+    [[noreturn]] virtual void Abort(const std::string& message) = 0;
 };
 
 class TWalk : public ui::TInteraction, public TWalkScript {

@@ -401,7 +401,16 @@ void TDesktopWalk::SelectAllIn(QWidget* widget) {
 // A click gives the widget the focus when it has not got it.
 void TDesktopWalk::FocusFirst(QWidget* widget) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == widget || widget->isAncestorOf(focus))) return;
+  if (focus && (focus == widget || widget->isAncestorOf(focus))) {
+    // Its window takes the keys once it is the active one.
+    QPointer<QWidget> w(widget);
+    Then([this, w] {
+      if (!w || !Exposed(w) || !Activated(w)) return false;
+      keyWindow_ = w->window();
+      return true;
+    });
+    return;
+  }
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) widget = combo->lineEdit();
   ClickCentre(widget);
 }

@@ -41,6 +41,7 @@ public:
   bool AnswerInput(const std::string& caption, const std::string& prompt, std::string& value, bool ok, bool typing,
                    const std::string& text) override;
   void Run(zepra::TWalkScript& script) override;
+  [[noreturn]] void Abort(const std::string& message) override { Fail(message); }
 
   // The marker key came through (called by the native event filter).
   void MarkerSeen();
