@@ -358,12 +358,19 @@ bool TWalk::InputQuery(const std::string& caption, const std::string& prompt, st
 
 bool TWalk::ChooseFile(TFileRequest& request) {
     if (files_.empty()) {
+        if (driver_) driver_->AnswerFile(request, false, {});
         out_ << "file " << request.Title << " | cancel\n";
         return false;
     }
     auto f = files_.front();
     files_.pop_front();
-    if (f.first) request.FileName = f.second;
+    if (driver_) {
+        // Typed in full: the dialog's folder need not be the walk's.
+        const std::string path = f.first ? std::filesystem::absolute(f.second).string() : std::string();
+        if (driver_->AnswerFile(request, f.first, path) != f.first) Fail("the file dialog did not take the answer");
+    } else if (f.first) {
+        request.FileName = f.second;
+    }
     out_ << "file " << request.Title << " | " << (f.first ? f.second : std::string("cancel")) << "\n";
     return f.first;
 }

@@ -137,6 +137,9 @@ public:
     // (ok) or Cancel; whether it was accepted, value what it held.
     virtual bool AnswerInput(const std::string& caption, const std::string& prompt, std::string& value, bool ok,
                              bool typing, const std::string& text) = 0;
+    // Shows the file dialog and, with ok, types path into its name field and
+    // presses Enter, else presses Cancel; whether a file was chosen.
+    virtual bool AnswerFile(ui::TFileRequest& request, bool ok, const std::string& path) = 0;
     // Runs script until its end: its lines from the event loop.
     virtual void Run(TWalkScript& script) = 0;
     // Ends the walk with the failure (it may be raised inside the module's

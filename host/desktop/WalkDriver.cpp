@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -195,7 +196,7 @@ void TDesktopWalk::RunModal(zepra::TWalkScript& script, ui::TForm& form) {
 }
 
 ui::TModalResult TDesktopWalk::Answer(const ui::TDialogRequest& request, ui::TModalResult answer) {
-  dialogs_.push_back({false, answer, false, {}, false, Clock::now()});
+  dialogs_.push_back({TDialog::TKind::Message, answer, false, {}, false, Clock::now()});
   Schedule();
   ui::TModalResult result = qt_->ShowDialog(request);
   dialogs_.pop_back();
@@ -205,12 +206,21 @@ ui::TModalResult TDesktopWalk::Answer(const ui::TDialogRequest& request, ui::TMo
 
 bool TDesktopWalk::AnswerInput(const std::string& caption, const std::string& prompt, std::string& value, bool ok,
                                bool typing, const std::string& text) {
-  dialogs_.push_back({true, ok ? ui::mrOk : ui::mrCancel, typing, text, false, Clock::now()});
+  dialogs_.push_back({TDialog::TKind::Input, ok ? ui::mrOk : ui::mrCancel, typing, text, false, Clock::now()});
   Schedule();
   bool accepted = qt_->InputQuery(caption, prompt, value);
   dialogs_.pop_back();
   Schedule();
   return accepted;
+}
+
+bool TDesktopWalk::AnswerFile(ui::TFileRequest& request, bool ok, const std::string& path) {
+  dialogs_.push_back({TDialog::TKind::File, ok ? ui::mrOk : ui::mrCancel, ok, path, false, Clock::now()});
+  Schedule();
+  bool chosen = qt_->ChooseFile(request);
+  dialogs_.pop_back();
+  Schedule();
+  return chosen;
 }
 
 void TDesktopWalk::Tick() {
@@ -282,7 +292,22 @@ bool TDesktopWalk::AnswerDialog() {
   TDialog& dialog = dialogs_.back();
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !Exposed(modal)) return false;
-  if (dialog.Input) {
+  if (dialog.Kind == TDialog::TKind::File) {
+    auto* box = qobject_cast<QFileDialog*>(modal);
+    if (!box) return false;
+    auto* line = box->findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = box->findChild<QDialogButtonBox*>("buttonBox");
+    if (!line || !buttons) Fail(script_->Where() + ": the file dialog has no name field or buttons");
+    if (dialog.Typing) {
+      ClickCentre(line);
+      SelectAllIn(line);
+      TypeText(dialog.Text);
+      // Enter also closes the list of names the field offers while typing.
+      PressKey(ui::VK_RETURN, 0);
+    } else {
+      ClickCentre(buttons->button(QDialogButtonBox::Cancel));
+    }
+  } else if (dialog.Kind == TDialog::TKind::Input) {
     auto* box = qobject_cast<QInputDialog*>(modal);
     if (!box) return false;
     auto* line = box->findChild<QLineEdit*>();

@@ -40,6 +40,7 @@ public:
   ui::TModalResult Answer(const ui::TDialogRequest& request, ui::TModalResult answer) override;
   bool AnswerInput(const std::string& caption, const std::string& prompt, std::string& value, bool ok, bool typing,
                    const std::string& text) override;
+  bool AnswerFile(ui::TFileRequest& request, bool ok, const std::string& path) override;
   void Run(zepra::TWalkScript& script) override;
   [[noreturn]] void Abort(const std::string& message) override { Fail(message); }
 
@@ -82,7 +83,7 @@ private:
   bool scheduled_ = false;
   bool done_ = false;
   struct TDialog {
-    bool Input = false;
+    enum class TKind { Message, Input, File } Kind = TKind::Message;
     ui::TModalResult Answer = ui::mrNone;
     bool Typing = false;
     std::string Text;
