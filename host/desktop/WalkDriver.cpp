@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <xcb/xcb.h>
 
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Peers.h"
 #include "host/desktop/QtInteraction.h"
 #include "host/desktop/XInput.h"
 #include "platform/ui/ComCtrls.h"
@@ -257,7 +259,13 @@ void TDesktopWalk::Tick() {
     }
     if (!actions_.empty()) {
       if (!actionWaiting_) actionSince_ = Clock::now();
-      if (!actions_.front()()) {
+      bool sent = false;
+      try {
+        sent = actions_.front()();
+      } catch (const ui::EGestureError& e) {
+        Fail(script_->Where() + ": impossible gesture: " + e.what());
+      }
+      if (!sent) {
         actionWaiting_ = true;
         if (Clock::now() - actionSince_ > kActionLimit)
           Fail(script_->Where() + ": impossible gesture: what it points at did not show");
@@ -440,12 +448,67 @@ void TDesktopWalk::FocusFirst(QWidget* widget) {
   ClickCentre(widget);
 }
 
+// A popup menu's item: a right click on the control that carries the menu
+// opens it, the pointer rests on each submenu above the item, then clicks it.
+void TDesktopWalk::ChooseMenu(ui::TMenuItem* item) {
+  ui::TPopupMenu* menu = item ? item->Menu() : nullptr;
+  if (!menu) Refuse("cannot choose " + NameOf(item) + ": it is in no popup menu");
+  if (!item->VisibleInChain() || !item->EnabledInChain())
+    Refuse("cannot choose " + item->Name() + ": it is hidden or disabled");
+  // The control that carries the menu, on the form in front.
+  ui::TControl* owner = nullptr;
+  std::function<void(ui::TControl*)> find = [&](ui::TControl* c) {
+    if (owner || !c->Showing()) return;
+    if (c->PopupMenu() == menu) owner = c;
+    if (auto* win = dynamic_cast<ui::TWinControl*>(c))
+      for (int i = 0; i < win->ControlCount() && !owner; ++i) find(win->Controls(i));
+  };
+  for (int i = 0; i < ui::Screen->FormCount() && !owner; ++i)
+    if (ui::Screen->Forms(i)->Visible()) find(ui::Screen->Forms(i));
+  if (!owner) Refuse("cannot choose " + item->Name() + ": no control shown carries its menu");
+  QPointer<QWidget> widget(Reach(owner));
+  Then([this, widget] {
+    if (!widget || !Exposed(widget) || !Activated(widget)) return false;
+    QPoint global = widget->mapToGlobal(widget->rect().center());
+    x_->MoveTo(global.x(), global.y());
+    x_->Button(3, true);
+    x_->Button(3, false);
+    return true;
+  });
+  std::vector<ui::TMenuItem*> path;
+  for (ui::TMenuItem* up = item; up && up->Parent(); up = up->Parent()) path.insert(path.begin(), up);
+  for (size_t k = 0; k < path.size(); ++k) {
+    const QString caption = PlainCaption(path[k]->Caption());
+    const bool last = k + 1 == path.size();
+    const int depth = static_cast<int>(k);
+    Then([this, caption, last, depth] {
+      // The menu open at this depth: the innermost popup.
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open || !Exposed(open)) return false;
+      int level = 0;
+      for (QWidget* w = open; (w = qobject_cast<QMenu*>(w->parentWidget())); ) ++level;
+      if (level != depth) return false;
+      for (QAction* action : open->actions()) {
+        if (action->isSeparator() || action->text().section('\t', 0, 0) != caption) continue;
+        QPoint global = open->mapToGlobal(open->actionGeometry(action).center());
+        x_->MoveTo(global.x(), global.y());
+        if (last) {
+          x_->Button(1, true);
+          x_->Button(1, false);
+        }
+        return true;
+      }
+      Refuse("the menu does not show \"" + caption.toStdString() + "\"");
+    });
+  }
+}
+
 void TDesktopWalk::Perform(const TWalkGesture& g) {
   using K = TWalkGesture::TKind;
   switch (g.Kind) {
   case K::Click: ClickCentre(Reach(g.Control)); break;
   case K::DblClick: ClickCentre(Reach(g.Control), 2); break;
-  case K::Menu: Refuse("cannot choose " + NameOf(g.Menu) + ": menu items are not reached in windows");
+  case K::Menu: ChooseMenu(g.Menu); break;
   case K::Cell: {
     ui::TcxCustomGridTableView* view = g.Column->GridView();
     ui::TcxGrid* grid = view ? view->Grid() : nullptr;

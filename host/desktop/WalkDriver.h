@@ -66,6 +66,7 @@ private:
   void SelectAllIn(QWidget* widget);
   bool KeyWindowActive();
   void FocusFirst(QWidget* widget);
+  void ChooseMenu(ui::TMenuItem* item);
   QWidget* Reach(ui::TControl* control) const;
 
   TDesktop& desktop_;
