@@ -58,7 +58,7 @@ namespace {
 constexpr auto kDeliveryLimit = std::chrono::seconds(30);
 constexpr auto kActionLimit = std::chrono::seconds(10);
 // A combo box's list takes no click for a double-click time after it opened.
-constexpr auto kPopupPause = std::chrono::milliseconds(450);
+std::chrono::milliseconds PopupPause() { return std::chrono::milliseconds(QApplication::doubleClickInterval() + 50); }
 
 // X key symbols of the keys a walk names.
 unsigned long KeySymOf(ui::Word key) {
@@ -602,7 +602,7 @@ void TDesktopWalk::Perform(const TWalkGesture& g) {
       ClickAt([c]() -> QWidget* { return c && c->view() && c->view()->isVisible() ? c->view()->viewport() : nullptr; },
               [c, opened, index, text, byText](QWidget*, QPoint& at) {
                 if (*opened == Clock::time_point{}) *opened = Clock::now();
-                if (Clock::now() - *opened < kPopupPause) return false;
+                if (Clock::now() - *opened < PopupPause()) return false;
                 int row = byText ? c->findText(text) : index;
                 QModelIndex item = c->view()->model()->index(row, c->modelColumn());
                 if (!item.isValid()) Refuse("cannot select \"" + text.toStdString() + "\": the list does not hold it");
