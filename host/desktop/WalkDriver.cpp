@@ -448,6 +448,42 @@ void TDesktopWalk::FocusFirst(QWidget* widget) {
   ClickCentre(widget);
 }
 
+// A grid gets the focus with a click on its focused cell (its current
+// record's, for a data grid), or its centre when it shows none.
+void TDesktopWalk::FocusCell(ui::TControl* grid, QWidget* widget) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == widget || widget->isAncestorOf(focus))) {
+    FocusFirst(widget);
+    return;
+  }
+  auto* table = qobject_cast<QTableView*>(widget);
+  if (!table) table = widget->findChild<QTableView*>();
+  if (!table) {
+    ClickCentre(widget);
+    return;
+  }
+  int row = -1, column = 0;
+  if (auto* cx = dynamic_cast<ui::TcxGrid*>(grid); cx && cx->ActiveView()) {
+    row = cx->ActiveView()->Controller().FocusedRowIndex();
+    column = std::max(0, cx->ActiveView()->Controller().FocusedColumnIndex());
+  } else if (table->currentIndex().isValid()) {
+    row = table->currentIndex().row();
+    column = table->currentIndex().column();
+  }
+  QPointer<QTableView> t(table);
+  ClickAt([t]() -> QWidget* { return t ? t->viewport() : nullptr; },
+          [t, row, column](QWidget* viewport, QPoint& at) {
+            QModelIndex index = t->model()->index(row, column);
+            if (!index.isValid()) {
+              at = viewport->rect().center();
+              return true;
+            }
+            t->scrollTo(index);
+            at = t->visualRect(index).center();
+            return true;
+          });
+}
+
 // A popup menu's item: a right click on the control that carries the menu
 // opens it, the pointer rests on each submenu above the item, then clicks it.
 void TDesktopWalk::ChooseMenu(ui::TMenuItem* item) {
@@ -547,6 +583,13 @@ void TDesktopWalk::Perform(const TWalkGesture& g) {
   }
   case K::Type: {
     QWidget* widget = Reach(g.Control);
+    if (dynamic_cast<ui::TcxGrid*>(g.Control) || dynamic_cast<ui::TDBGrid*>(g.Control)) {
+      // Into a grid's focused cell: a click there first when the grid has
+      // not the focus (one elsewhere would pick another row).
+      FocusCell(g.Control, widget);
+      if (!g.Text.empty()) TypeText(g.Text);
+      break;
+    }
     QWidget* field = widget;
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) field = combo->lineEdit();
     ClickCentre(field);

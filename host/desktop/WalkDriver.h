@@ -67,6 +67,7 @@ private:
   bool KeyWindowActive();
   void FocusFirst(QWidget* widget);
   void ChooseMenu(ui::TMenuItem* item);
+  void FocusCell(ui::TControl* grid, QWidget* widget);
   QWidget* Reach(ui::TControl* control) const;
 
   TDesktop& desktop_;
