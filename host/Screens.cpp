@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/rtl/Files.h"
@@ -19,6 +20,7 @@ namespace {
 
 using TRunScreens = int (*)(int*, char**, const std::function<void()>*);
 using TRunPrint = int (*)(int*, char**, const std::function<int(bool)>*);
+using TRunWalk = int (*)(int*, char**, const std::function<void(zepra::TWalkDriver&)>*);
 
 // The front end's entry named Name, or null (with the reason on stderr):
 // the run then goes on headless. The library stays loaded until the
@@ -59,6 +61,12 @@ int RunScreens(int& argc, char** argv, bool headless, const std::function<void()
   }
   open();
   return 0;
+}
+
+void RunWalk(int& argc, char** argv, const std::function<void(zepra::TWalkDriver& driver)>& walk) {
+  auto run = reinterpret_cast<TRunWalk>(FrontEndEntry("zepra_desktop_run_walk"));
+  if (!run) throw std::runtime_error("the walk cannot run in windows without the desktop front end");
+  run(&argc, argv, &walk);
 }
 
 int RunPrint(int& argc, char** argv, bool headless, const std::function<int(bool headless)>& print) {

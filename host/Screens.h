@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace zepra {
+class TWalkDriver;
+}
+
 namespace desktop {
 
 // Whether Qt has somewhere to draw: an X or Wayland display, or a platform
@@ -15,6 +19,11 @@ bool DisplayAvailable();
 // in them until the last window closes. Headless, open runs alone.
 // Returns the program's exit code.
 int RunScreens(int& argc, char** argv, bool headless, const std::function<void()>& open);
+
+// Runs walk in the desktop's windows with the driver that sends its
+// gestures to them as input. Raises std::runtime_error when the front end
+// cannot be loaded (a walk meant for windows does not go headless).
+void RunWalk(int& argc, char** argv, const std::function<void(zepra::TWalkDriver& driver)>& walk);
 
 // Runs print, which prints through the text-page printer: on the desktop
 // with the printer's set-up dialog and preview window installed, the model's

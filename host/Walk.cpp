@@ -258,8 +258,8 @@ bool PdfText(const std::string& path, std::string& text) {
 
 }  // namespace
 
-TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream& out)
-    : lines_(Split(script, '\n')), connection_(connection), out_(out) {
+TWalk::TWalk(const std::string& script, db::Connection& connection, std::ostream& out, TWalkDriver* driver)
+    : lines_(Split(script, '\n')), connection_(connection), out_(out), driver_(driver) {
     previous_ = &Application->Interaction();
     Application->SetInteraction(this);
     // A walk's prints never reach a real printer: they are spooled as PDF
@@ -280,6 +280,7 @@ TWalk::~TWalk() {
 }
 
 void TWalk::Fail(const std::string& message) const {
+    if (driver_) driver_->Abort("line " + std::to_string(current_ + 1) + ": " + message);
     throw EWalkFailure("line " + std::to_string(current_ + 1) + ": " + message);
 }
 
@@ -291,30 +292,42 @@ void TWalk::Settle() {
 }
 
 void TWalk::Run() {
+    if (driver_) {
+        driver_->Run(*this);
+        return;
+    }
     Settle();
     while (next_ < lines_.size()) {
-        current_ = next_++;
-        RunLine(lines_[current_]);
+        Step();
         Settle();
     }
 }
 
+void TWalk::Step() {
+    current_ = next_++;
+    RunLine(lines_[current_]);
+}
+
 void TWalk::RunModal(TForm& form) {
     out_ << "modal " << form.Name() << " \"" << form.Caption() << "\"\n";
+    if (driver_) {
+        driver_->RunModal(*this, form);
+        return;
+    }
     Settle();
     while (next_ < lines_.size() && form.ModalResult() == mrNone && !form.ModalDone()) {
-        current_ = next_++;
-        RunLine(lines_[current_]);
+        Step();
         Settle();
     }
-    // The script ended with the form open: the person goes away. A form
-    // that refuses to close (a failing save behind its close question)
-    // ends the walk instead of asking again for ever.
-    if (form.ModalResult() == mrNone && !form.ModalDone()) {
-        if (!abandoned_.insert(&form).second)
-            Fail("the script ended with " + form.Name() + " open and it does not close");
-        form.SetModalResult(mrCancel);
-    }
+    if (form.ModalResult() == mrNone && !form.ModalDone()) EndInModal(form);
+}
+
+// The script ended with the form open: the person goes away. A form that
+// refuses to close (a failing save behind its close question) ends the
+// walk instead of asking again for ever.
+void TWalk::EndInModal(TForm& form) {
+    if (!abandoned_.insert(&form).second) Fail("the script ended with " + form.Name() + " open and it does not close");
+    form.SetModalResult(mrCancel);
 }
 
 TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
@@ -326,6 +339,7 @@ TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
             Fail("expected a dialog containing \"" + a.TextPart + "\", got \"" + request.Text + "\"");
         answer = a.Result;
     }
+    if (driver_) answer = driver_->Answer(request, answer);
     out_ << "dialog " << request.Caption << " | " << request.Text << " | " << AnswerText(answer) << "\n";
     return answer;
 }
@@ -334,26 +348,37 @@ TModalResult TWalk::ShowDialog(const TDialogRequest& request) {
 // (ok alone keeps the box's value), cancel cancels; without one it is
 // cancelled.
 bool TWalk::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    bool ok = false;
+    bool ok = false, typing = false;
+    std::string text;
     if (!answers_.empty()) {
         TAnswer a = answers_.front();
         answers_.pop_front();
         if (a.Result != mrOk && a.Result != mrCancel) Fail("an input box is answered with ok or cancel");
         ok = a.Result == mrOk;
-        if (ok && a.HasText) value = a.TextPart;
+        typing = ok && a.HasText;
+        text = a.TextPart;
+        if (typing && !driver_) value = text;
     }
+    if (driver_) ok = driver_->AnswerInput(caption, prompt, value, ok, typing, text);
     out_ << "input " << caption << " | " << prompt << " | " << (ok ? "ok \"" + value + "\"" : "cancel") << "\n";
     return ok;
 }
 
 bool TWalk::ChooseFile(TFileRequest& request) {
     if (files_.empty()) {
+        if (driver_) driver_->AnswerFile(request, false, {});
         out_ << "file " << request.Title << " | cancel\n";
         return false;
     }
     auto f = files_.front();
     files_.pop_front();
-    if (f.first) request.FileName = f.second;
+    if (driver_) {
+        // Typed in full: the dialog's folder need not be the walk's.
+        const std::string path = f.first ? std::filesystem::absolute(f.second).string() : std::string();
+        if (driver_->AnswerFile(request, f.first, path) != f.first) Fail("the file dialog did not take the answer");
+    } else if (f.first) {
+        request.FileName = f.second;
+    }
     out_ << "file " << request.Title << " | " << (f.first ? f.second : std::string("cancel")) << "\n";
     return f.first;
 }
@@ -370,6 +395,52 @@ bool TWalk::ShellExecute(const std::string&, const std::string& file, const std:
     if (file.rfind(temp, 0) == 0) out_ << "open $TMPDIR/" << file.substr(temp.size()) << "\n";
     else out_ << "open " << file << "\n";
     return true;
+}
+
+// A gesture: the driver's input on the desktop, else the model's gesture.
+void TWalk::Perform(const TWalkGesture& g) {
+    if (driver_) {
+        driver_->Perform(g);
+        return;
+    }
+    using K = TWalkGesture::TKind;
+    switch (g.Kind) {
+    case K::Click: Person::Click(g.Control); break;
+    case K::DblClick: Person::DblClick(g.Control); break;
+    case K::Menu: Person::ChooseMenu(g.Menu); break;
+    case K::Cell:
+        if (g.Twice) Person::DblClickCell(g.Column, g.Index);
+        else Person::ClickCell(g.Column, g.Index);
+        break;
+    case K::GridCell: Person::SelectCell(static_cast<TDBGrid*>(g.Control), g.Index, 0); break;
+    case K::Type:
+        if (auto* f = dynamic_cast<TForm*>(g.Control)) Person::TypeText(f, g.Text);
+        else Person::Type(static_cast<TWinControl*>(g.Control), g.Text);
+        break;
+    case K::Key:
+        if (auto* f = dynamic_cast<TForm*>(g.Control)) Person::PressKey(f, g.Key, g.Shift);
+        else Person::PressKey(static_cast<TWinControl*>(g.Control), g.Key, g.Shift);
+        break;
+    case K::Item:
+        if (auto* combo = dynamic_cast<TComboBox*>(g.Control)) Person::Select(combo, g.Text);
+        else if (auto* list = dynamic_cast<TListBox*>(g.Control)) Person::Select(list, g.Index);
+        else if (auto* group = dynamic_cast<TRadioGroup*>(g.Control)) Person::Select(group, g.Index);
+        else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(g.Control)) Person::Select(lookup, g.Text);
+        break;
+    case K::Page: Person::SelectTab(static_cast<TPageControl*>(g.Control), g.Page); break;
+    case K::Tab: Person::SelectTab(static_cast<TTabControl*>(g.Control), g.Index); break;
+    case K::Check: Person::Check(static_cast<TCheckBox*>(g.Control), g.On); break;
+    case K::Node: {
+        // The person opens the nodes above it first.
+        std::vector<TTreeNode*> above;
+        for (TTreeNode* up = g.Node->Parent(); up; up = up->Parent()) above.insert(above.begin(), up);
+        for (TTreeNode* up : above)
+            if (!up->Expanded()) Person::Expand(up, true);
+        Person::Click(g.Node);
+        break;
+    }
+    case K::Close: Person::CloseForm(static_cast<TForm*>(g.Control)); break;
+    }
 }
 
 void TWalk::RunLine(const std::string& raw) {
@@ -436,9 +507,14 @@ void TWalk::RunLine(const std::string& raw) {
         if (!c) Fail(name + " cannot take the focus");
         return c;
     };
-    auto gesture = [&](const std::function<void()>& g) {
+    using K = TWalkGesture::TKind;
+    auto gesture = [&](K kind, TControl* target, const std::function<void(TWalkGesture&)>& fill = nullptr) {
+        TWalkGesture g;
+        g.Kind = kind;
+        g.Control = target;
+        if (fill) fill(g);
         try {
-            g();
+            Perform(g);
         } catch (const EWalkFailure&) {
             throw;
         } catch (const EGestureError& e) {
@@ -457,8 +533,10 @@ void TWalk::RunLine(const std::string& raw) {
     } else if (cmd == "click") {
         need(2);
         TName n = resolve(w[1], false);
-        if (auto* item = dynamic_cast<TMenuItem*>(n.Component)) gesture([&] { Person::ChooseMenu(item); });
-        else gesture([&] { Person::Click(control(w[1])); });
+        if (auto* item = dynamic_cast<TMenuItem*>(n.Component))
+            gesture(K::Menu, nullptr, [&](TWalkGesture& g) { g.Menu = item; });
+        else
+            gesture(K::Click, control(w[1]));
     } else if (cmd == "dblclick") {
         need(2);
         TName n = resolve(w[1], false);
@@ -466,44 +544,59 @@ void TWalk::RunLine(const std::string& raw) {
             auto columns = view->VisibleColumnList();
             if (columns.empty() || view->DataController().RowCount() == 0) Fail(w[1] + " has no cell to double-click");
             int row = std::max(0, view->DataController().FocusedRowIndex());
-            gesture([&] { Person::DblClickCell(columns[0], row); });
+            gesture(K::Cell, nullptr, [&](TWalkGesture& g) {
+                g.Column = columns[0];
+                g.Index = row;
+                g.Twice = true;
+            });
         } else {
-            gesture([&] { Person::DblClick(control(w[1])); });
+            gesture(K::DblClick, control(w[1]));
         }
     } else if (cmd == "type") {
         need(3);
+        // A form's name types into whatever control of it has the focus.
         TName n = resolve(w[1], false);
-        if (auto* f = dynamic_cast<TForm*>(n.Component)) gesture([&] { Person::TypeText(f, w[2]); });
-        else gesture([&] { Person::Type(winControl(w[1]), w[2]); });
+        TControl* target = dynamic_cast<TForm*>(n.Component) ? static_cast<TControl*>(control(w[1])) : winControl(w[1]);
+        gesture(K::Type, target, [&](TWalkGesture& g) { g.Text = w[2]; });
     } else if (cmd == "key") {
         need(3);
         Word key = 0;
         TShiftState shift = 0;
         if (!ParseKey(w[2], key, shift)) Fail("unknown key " + w[2]);
         TName n = resolve(w[1], false);
-        if (auto* f = dynamic_cast<TForm*>(n.Component)) gesture([&] { Person::PressKey(f, key, shift); });
-        else gesture([&] { Person::PressKey(winControl(w[1]), key, shift); });
+        TControl* target = dynamic_cast<TForm*>(n.Component) ? static_cast<TControl*>(control(w[1])) : winControl(w[1]);
+        gesture(K::Key, target, [&](TWalkGesture& g) {
+            g.Key = key;
+            g.Shift = shift;
+        });
     } else if (cmd == "select") {
         need(3);
         TControl* c = control(w[1]);
+        auto item = [&](int index) { gesture(K::Item, c, [&](TWalkGesture& g) { g.Index = index; }); };
         if (auto* combo = dynamic_cast<TComboBox*>(c)) {
-            gesture([&] { Person::Select(combo, w[2]); });
+            gesture(K::Item, c, [&](TWalkGesture& g) {
+                g.Index = combo->Items().IndexOf(w[2]);
+                g.Text = w[2];
+            });
         } else if (auto* tabs = dynamic_cast<TTabControl*>(c)) {
             int index = tabs->Tabs().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no tab \"" + w[2] + "\"");
-            gesture([&] { Person::SelectTab(tabs, index); });
+            gesture(K::Tab, tabs, [&](TWalkGesture& g) { g.Index = index; });
         } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
             TTabSheet* page = nullptr;
             for (int i = 0; i < pages->PageCount(); ++i)
                 if (pages->Pages(i)->Caption() == w[2]) page = pages->Pages(i);
             if (!page) Fail(w[1] + " has no page \"" + w[2] + "\"");
-            gesture([&] { Person::SelectTab(pages, page); });
-        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
-            gesture([&] { Person::Select(lookup, w[2]); });
+            gesture(K::Page, pages, [&](TWalkGesture& g) { g.Page = page; });
+        } else if (dynamic_cast<TDBLookupComboBox*>(c)) {
+            gesture(K::Item, c, [&](TWalkGesture& g) {
+                g.Index = -1;
+                g.Text = w[2];
+            });
         } else if (auto* list = dynamic_cast<TListBox*>(c)) {
             int index = list->Items().IndexOf(w[2]);
             if (index < 0) Fail(w[1] + " has no item \"" + w[2] + "\"");
-            gesture([&] { Person::Select(list, index); });
+            item(index);
         } else if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
             // An option by its caption, without the blanks around it.
             int index = -1;
@@ -513,9 +606,7 @@ void TWalk::RunLine(const std::string& raw) {
                 if (b != std::string::npos && item.substr(b, e - b + 1) == w[2]) index = i;
             }
             if (index < 0) Fail(w[1] + " has no option \"" + w[2] + "\"");
-            gesture([&] { Person::Select(group, index); });
-        } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
-            gesture([&] { Person::Select(lookup, w[2]); });
+            item(index);
         } else {
             Fail(w[1] + " has nothing to select");
         }
@@ -523,7 +614,7 @@ void TWalk::RunLine(const std::string& raw) {
         need(3);
         auto* box = dynamic_cast<TCheckBox*>(control(w[1]));
         if (!box || (w[2] != "on" && w[2] != "off")) Fail("check takes a check box and on|off");
-        gesture([&] { Person::Check(box, w[2] == "on"); });
+        gesture(K::Check, box, [&](TWalkGesture& g) { g.On = w[2] == "on"; });
     } else if (cmd == "row") {
         need(3);
         int k = 0;
@@ -536,9 +627,12 @@ void TWalk::RunLine(const std::string& raw) {
         if (auto* view = dynamic_cast<TcxCustomGridTableView*>(n.Component)) {
             auto columns = view->VisibleColumnList();
             if (k < 1 || k > view->DataController().RowCount() || columns.empty()) Fail(w[1] + " has no row " + w[2]);
-            gesture([&] { Person::ClickCell(columns[0], k - 1); });
+            gesture(K::Cell, nullptr, [&](TWalkGesture& g) {
+                g.Column = columns[0];
+                g.Index = k - 1;
+            });
         } else if (auto* grid = dynamic_cast<TDBGrid*>(n.Component)) {
-            gesture([&] { Person::SelectCell(grid, k, 0); });
+            gesture(K::GridCell, grid, [&](TWalkGesture& g) { g.Index = k; });
         } else if (auto* data = dynamic_cast<db::TDataSet*>(n.Component)) {
             if (k < 1 || k > data->RecordCount()) Fail(w[1] + " has no row " + w[2]);
             data->SetRecNo(k);
@@ -551,14 +645,7 @@ void TWalk::RunLine(const std::string& raw) {
         if (!tree) Fail(w[1] + " is not a tree");
         TTreeNode* node = NodeByPath(*tree, w[2]);
         if (!node) Fail(w[1] + " has no node \"" + w[2] + "\"");
-        // The person opens the nodes above it first.
-        std::vector<TTreeNode*> above;
-        for (TTreeNode* up = node->Parent(); up; up = up->Parent()) above.insert(above.begin(), up);
-        gesture([&] {
-            for (TTreeNode* up : above)
-                if (!up->Expanded()) Person::Expand(up, true);
-            Person::Click(node);
-        });
+        gesture(K::Node, tree, [&](TWalkGesture& g) { g.Node = node; });
     } else if (cmd == "print") {
         need(2);
         TName n = resolve(w[1], false);
@@ -692,7 +779,7 @@ void TWalk::RunLine(const std::string& raw) {
     } else if (cmd == "close") {
         need(2);
         TForm* f = form(w[1]);
-        gesture([&] { Person::CloseForm(f); });
+        gesture(K::Close, f);
     } else {
         Fail("unknown command " + cmd);
     }

@@ -40,6 +40,10 @@
 // "dialog CAPTION | TEXT | ANSWER" (unscripted: its default button), each
 // document the shell opens ("open PATH", "$TMPDIR/NAME" for a file of the
 // temporary folder), each print.
+//
+// Headless, a gesture is the model's (ui::Person). On the desktop a driver
+// (TWalkDriver) turns each gesture into input to the real widgets and runs
+// the lines from the window system's event loop; the transcript is the same.
 #pragma once
 
 #include <deque>
@@ -57,6 +61,14 @@ namespace db {
 class Connection;
 }
 
+namespace ui {
+class TControl;
+class TcxGridColumn;
+class TMenuItem;
+class TTabSheet;
+class TTreeNode;
+}  // namespace ui
+
 namespace zepra {
 
 class TWalkServer;
@@ -67,16 +79,93 @@ public:
     using ui::EInteractionFailure::EInteractionFailure;
 };
 
-class TWalk : public ui::TInteraction {
+// One gesture of a line, on the model's objects it names.
+struct TWalkGesture {
+    enum class TKind {
+        Click,       // Control
+        DblClick,    // Control
+        Menu,        // Menu
+        Cell,        // Column, Index (a row of its view, from 0); Twice for a double click
+        GridCell,    // Control (a grid), Index (its record, from 1)
+        Type,        // Control, Text
+        Key,         // Control (a form: its focused control), Key, Shift
+        Item,        // Control (a combo, list box or radio group), Index (-1: none); a combo and a
+                     // lookup combo the Text too
+        Page,        // Control (a page control), Page
+        Tab,         // Control (a tab control), Index
+        Check,       // Control, On
+        Node,        // Control (a tree), Node, with the nodes above it opened first
+        Close,       // Control (a form)
+    };
+    TKind Kind = TKind::Click;
+    ui::TControl* Control = nullptr;
+    ui::TMenuItem* Menu = nullptr;
+    ui::TcxGridColumn* Column = nullptr;
+    ui::TTabSheet* Page = nullptr;
+    ui::TTreeNode* Node = nullptr;
+    int Index = 0;
+    bool Twice = false;
+    bool On = false;
+    std::string Text;
+    ui::Word Key = 0;
+    ui::TShiftState Shift = 0;
+};
+
+// The walk as a driver sees it.
+class TWalkScript {
+public:
+    virtual ~TWalkScript() = default;
+    virtual bool Finished() const = 0;
+    // Runs the next line; raises EWalkFailure naming it.
+    virtual void Step() = 0;
+    // The script ended while form is shown modally: the person goes away
+    // (the form is cancelled); raises EWalkFailure the second time.
+    virtual void EndInModal(ui::TForm& form) = 0;
+    // "line N", the line run last.
+    virtual std::string Where() const = 0;
+};
+
+// Runs a walk on the desktop: gestures become input events, dialogs are
+// answered in their windows, modal forms run in nested event loops.
+class TWalkDriver {
+public:
+    virtual ~TWalkDriver() = default;
+    // Sends the gesture's input; the next line runs once it was handled.
+    // Raises EWalkFailure (via ui::EGestureError) when it cannot be made.
+    virtual void Perform(const TWalkGesture& gesture) = 0;
+    // The form's modal loop; the script's lines go on inside it.
+    virtual void RunModal(TWalkScript& script, ui::TForm& form) = 0;
+    // Shows the dialog and presses its button of answer; what it returned.
+    virtual ui::TModalResult Answer(const ui::TDialogRequest& request, ui::TModalResult answer) = 0;
+    // Shows the input box, types text into it when typing, and presses OK
+    // (ok) or Cancel; whether it was accepted, value what it held.
+    virtual bool AnswerInput(const std::string& caption, const std::string& prompt, std::string& value, bool ok,
+                             bool typing, const std::string& text) = 0;
+    // Shows the file dialog and, with ok, types path into its name field and
+    // presses Enter, else presses Cancel; whether a file was chosen.
+    virtual bool AnswerFile(ui::TFileRequest& request, bool ok, const std::string& path) = 0;
+    // Runs script until its end: its lines from the event loop.
+    virtual void Run(TWalkScript& script) = 0;
+    // Ends the walk with the failure (it may be raised inside the module's
+    // handlers, which would take it for an error of their own).
+    [[noreturn]] virtual void Abort(const std::string& message) = 0;
+};
+
+class TWalk : public ui::TInteraction, public TWalkScript {
 public:
     // Installs itself as the application's interaction until destroyed.
-    TWalk(const std::string& script, db::Connection& connection, std::ostream& out);
+    // With a driver, gestures go through it (the desktop), else they are
+    // the model's own.
+    TWalk(const std::string& script, db::Connection& connection, std::ostream& out, TWalkDriver* driver = nullptr);
     ~TWalk() override;
 
     // Runs the lines not run yet (those after the modal shows they opened
     // ran inside them). Raises EWalkFailure naming the line.
     void Run();
-    bool Finished() const { return next_ >= lines_.size(); }
+    bool Finished() const override { return next_ >= lines_.size(); }
+    void Step() override;
+    void EndInModal(ui::TForm& form) override;
+    std::string Where() const override { return "line " + std::to_string(current_ + 1); }
     // A screen the script may open with "open NAME".
     void AddScreen(const std::string& name, std::function<void()> open) { screens_[name] = std::move(open); }
 
@@ -98,6 +187,7 @@ private:
         bool HasText = false;
     };
     void RunLine(const std::string& line);
+    void Perform(const TWalkGesture& gesture);
     void Settle();
     [[noreturn]] void Fail(const std::string& message) const;
 
@@ -117,6 +207,7 @@ private:
     std::vector<std::string> spooled_;
     // The printer setting the walk turned off (prints go to the spool).
     bool usedCups_ = true;
+    TWalkDriver* driver_ = nullptr;
 };
 
 }  // namespace zepra

@@ -47,7 +47,9 @@ void PrintUsage() {
       "  products       open the product registration (Ex_F_Produtos) as user U (default ZEPRA) in\n"
       "                 company N (default 1), in the session's LANGUAGE N (1 Portuguese, the default; 2\n"
       "                 Spanish; 3 English): in a window when a display is there, else print the\n"
-      "                 list as shown; --script runs a walk script headless and prints its transcript\n"
+      "                 list as shown; --script runs a walk script and prints its transcript: in the\n"
+      "                 windows (its gestures sent as input through the X server) when a display is\n"
+      "                 there and --headless is not given, else headless\n"
       "       zepra-host print EXPORT INVOICE-KEY... [--module PATH] [--db FILE] [--headless]\n"
       "                  [--propriedade ID] [--pdf OUT.pdf] [--text OUT.txt]\n"
       "  print          print invoices through a print entry point, in the order given, in one\n"
@@ -266,10 +268,17 @@ int Products(int argc, char** argv) {
                                             {"DEFAULT COMPANY", std::to_string(company)}});
       dbSync(nullptr, connection.get(), nullptr);
       if (!scriptText.empty()) {
-        zepra::TWalk walk(scriptText, *connection, std::cout);
-        walk.AddScreen("products", [&] { exProdutos(nullptr, modal); });
-        exProdutos(nullptr, modal);
-        walk.Run();
+        auto runWalk = [&](zepra::TWalkDriver* driver) {
+          zepra::TWalk walk(scriptText, *connection, std::cout, driver);
+          walk.AddScreen("products", [&] { exProdutos(nullptr, modal); });
+          exProdutos(nullptr, modal);
+          walk.Run();
+        };
+        // With a display the walk's gestures are input to the real windows.
+        if (!headless && desktop::DisplayAvailable())
+          desktop::RunWalk(argc, argv, [&](zepra::TWalkDriver& driver) { runWalk(&driver); });
+        else
+          runWalk(nullptr);
       } else {
         result = desktop::RunScreens(argc, argv, headless, [&] {
           exProdutos(nullptr, modal);

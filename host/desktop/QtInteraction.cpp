@@ -63,6 +63,13 @@ QMessageBox::Icon IconOf(ui::TMsgDlgType type) {
 
 }  // namespace
 
+ui::TModalResult QtButtonResult(QMessageBox::StandardButton button, QMessageBox::ButtonRole role) {
+  if (button == QMessageBox::NoButton) return role == QMessageBox::AcceptRole ? ui::mrAll : ui::mrNone;
+  for (const auto& b : kButtons)
+    if (b.Qt == button) return b.Result;
+  return ui::mrNone;
+}
+
 std::string QtFileFilter(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|');
   QStringList filters;
@@ -104,11 +111,9 @@ ui::TModalResult TQtInteraction::ShowDialog(const ui::TDialogRequest& request) {
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (clicked && clicked == all) return ui::mrAll;
-  QMessageBox::StandardButton chosen = box.standardButton(clicked);
-  for (const auto& b : kButtons)
-    if (b.Qt == chosen) return b.Result;
+  ui::TModalResult chosen = QtButtonResult(box.standardButton(clicked), QMessageBox::InvalidRole);
   // Closed without a button: the window's close box answers Cancel.
-  return ui::mrCancel;
+  return chosen != ui::mrNone ? chosen : ui::mrCancel;
 }
 
 bool TQtInteraction::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {

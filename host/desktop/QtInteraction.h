@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <QMessageBox>
+
 #include "platform/ui/Interaction.h"
 
 class QWidget;
@@ -41,6 +43,10 @@ private:
   TDesktop& desktop_;
   int inModelEvents_ = 0;
 };
+
+// The model's answer of a message box's button (its "All" button has the
+// accept role and no standard button); mrNone for none.
+ui::TModalResult QtButtonResult(QMessageBox::StandardButton button, QMessageBox::ButtonRole role);
 
 // "Texto|*.txt|Todos|*.*" as Qt's "Texto (*.txt);;Todos (*.*)".
 std::string QtFileFilter(const std::string& filter);

@@ -7,6 +7,7 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/PrinterWindows.h"
+#include "host/desktop/WalkDriver.h"
 #include "platform/textprint/PrinterDialogs.h"
 
 extern "C" {
@@ -19,6 +20,17 @@ __attribute__((visibility("default"))) int zepra_desktop_run_screens(int* argc, 
   desktop::TDesktop front;
   (*open)();
   return front.Run();
+}
+
+// Runs *walk with a driver that sends the walk's gestures to the windows.
+__attribute__((visibility("default"))) int zepra_desktop_run_walk(int* argc, char** argv,
+                                                                  const std::function<void(zepra::TWalkDriver&)>* walk) {
+  QApplication app(*argc, argv);
+  QApplication::setApplicationName("zepra-host");
+  desktop::TDesktop front;
+  desktop::TDesktopWalk driver(front);
+  (*walk)(driver);
+  return 0;
 }
 
 // Runs *print with the printer's set-up dialog and preview window installed.

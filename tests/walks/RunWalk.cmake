@@ -8,6 +8,9 @@
 # With PG_DATABASE the database is that one on the server PG_ADMIN names,
 # dropped and created afresh through PSQL before init-db fills it; PG_SETTINGS
 # (name=value items) are set on that database first (ALTER DATABASE ... SET).
+# With XVFB (the program that starts a virtual X server for a command) the
+# host runs the walk in its windows on a display of its own, in the
+# pt_BR.UTF-8 locale of a Brazilian desktop, with the same transcript.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(db ${WORK}/demo.db)
@@ -47,9 +50,14 @@ set(ENV{ZEPRA_CONFIG} ${WORK}/zepra.conf)
 file(MAKE_DIRECTORY ${WORK}/tmp)
 get_filename_component(walkdir ${WALK} DIRECTORY)
 separate_arguments(args UNIX_COMMAND "${ARGS}")
+if(XVFB)
+  set(run ${CMAKE_COMMAND} -E env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 LANGUAGE=
+          ${XVFB} ${HOST} products --db ${db} --company 2 ${args} --script ${WALK})
+else()
+  set(run ${HOST} products --db ${db} --company 2 ${args} --headless --script ${WALK})
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-          ${HOST} products --db ${db} --company 2 ${args} --headless --script ${WALK}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${run}
   WORKING_DIRECTORY ${walkdir}
   OUTPUT_FILE ${WORK}/transcript.txt
   ERROR_VARIABLE err
