@@ -11,6 +11,7 @@
 #include "common/U_ZEPRA.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Servers.h"
+#include "platform/rtl/Files.h"
 #include "platform/ui/Translation.h"
 #include "platform/ui/cxLibrary.h"
 #include "server/Packages.h"
@@ -77,6 +78,20 @@ TEST_F(DataModuleLibrary, ArquivoDeTraducaoDaGrade) {
     std::filesystem::remove(pasta_ / "traducaodevexpress.ini");
     CriaDataModule();
     EXPECT_FALSE(dm_->cxLocalizer->Active());
+}
+
+// The translation file installed beside the host gives the grids and
+// editors every one of their own texts in Portuguese.
+TEST_F(DataModuleLibrary, OArquivoInstaladoTraduzOsTextosDaGrade) {
+    DefinePastaAplicacao(rtl::ExecutableFolder());
+    CriaDataModule();
+    ASSERT_TRUE(dm_->cxLocalizer->Active());
+    EXPECT_EQ(ui::cxGetResourceString(ui::cxres::NoDataInfoText), "<Nenhum dado a exibir>");
+    for (const auto& [nome, ingles] : ui::cxBuiltInResourceStrings()) {
+        const std::string texto = ui::cxGetResourceString(nome);
+        EXPECT_FALSE(texto.empty()) << nome;
+        EXPECT_NE(texto, ingles) << nome;
+    }
 }
 
 TEST_F(DataModuleLibrary, ConsultasCorremNaSessaoDoHost) {
