@@ -9,6 +9,7 @@
 #include "platform/db/translator/Parser.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Invariant.h"
 
 namespace db::ora {
 
@@ -435,6 +436,7 @@ std::shared_ptr<const Translation> Translator::Translate(const std::string& sql,
     BindMap binds;
     StatementTranslator tr(catalog_, binds, spots);
     tr.Translate(*st, *t);
+    ZP_INVARIANT(binds.Names.size() == binds.Spelling.size(), "every bind keeps the spelling it was first written in");
     t->Params = std::move(binds.Names);
     t->ParamSpelling = std::move(binds.Spelling);
     for (size_t i = 0; i < t->Params.size(); ++i)
