@@ -8,6 +8,7 @@
 # Tests and benchmarks reach every layer and are not checked.
 import os
 import re
+import subprocess
 import sys
 
 PLATFORM_BESIDE_DB = ("platform/rtl", "platform/ui")
@@ -79,7 +80,21 @@ def project_target(root, source, include, quoted):
 
 
 def source_files(root):
-    """Root-relative paths of the C and C++ files of every area; build trees are skipped."""
+    """Root-relative paths of the C and C++ files of every area: those git
+    knows and does not ignore in a checkout, else every file but build trees."""
+    try:
+        listed = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard", "--full-name"],
+                                capture_output=True, text=True, check=True).stdout.splitlines()
+        top_level = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"],
+                                   capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        listed = None
+    if listed is not None and os.path.samefile(top_level, root):
+        for path in sorted(listed):
+            if path.split("/")[0] not in NOT_AREAS and path.endswith(SOURCE_SUFFIXES) \
+                    and os.path.isfile(os.path.join(root, path)):
+                yield path
+        return
     for top in sorted(os.listdir(root)):
         full = os.path.join(root, top)
         if top.startswith(".") or top in NOT_AREAS or not os.path.isdir(full):
