@@ -3,16 +3,14 @@
 # that a wrong-way include in a small tree is named by file, line and
 # include (a relative one too), while build trees and listed exceptions
 # are left alone.
-import importlib.util
 import os
 import sys
 import tempfile
 import unittest
 
-spec = importlib.util.spec_from_file_location(
-    "include_directions", os.path.join(os.path.dirname(os.path.abspath(__file__)), "include_directions.py"))
-checker = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(checker)
+sys.dont_write_bytecode = True  # no cache folder left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_directions as checker  # noqa: E402
 
 # (area of the including file, included file, allowed)
 CASES = [
