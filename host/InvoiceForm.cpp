@@ -69,14 +69,14 @@ void TInvoiceDatasetAdapter::SetFieldAsFloat(const std::string& nome, double val
     dataSet_.FieldByName(nome)->SetAsFloat(valor);
 }
 
-textprint::TEstadoNota TInvoiceDatasetAdapter::State() const {
+hostform::TEstadoNota TInvoiceDatasetAdapter::State() const {
     switch (dataSet_.State()) {
-        case db::dsBrowse: return textprint::TEstadoNota::Consulta;
-        case db::dsEdit: return textprint::TEstadoNota::Edicao;
-        case db::dsInsert: return textprint::TEstadoNota::Insercao;
+        case db::dsBrowse: return hostform::TEstadoNota::Consulta;
+        case db::dsEdit: return hostform::TEstadoNota::Edicao;
+        case db::dsInsert: return hostform::TEstadoNota::Insercao;
         case db::dsInactive: break;
     }
-    return textprint::TEstadoNota::Inativo;
+    return hostform::TEstadoNota::Inativo;
 }
 
 void TInvoiceDatasetAdapter::Edit() { dataSet_.Edit(); }

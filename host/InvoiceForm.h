@@ -10,7 +10,7 @@
 
 #include "platform/rtl/Variant.h"
 
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/ui/Component.h"
 
 namespace db {
@@ -23,12 +23,12 @@ class TUpdateSQL;
 namespace zepra {
 
 // The invoice dataset as the layouts use it, over any dataset.
-class TInvoiceDatasetAdapter final : public textprint::TInvoiceDataset {
+class TInvoiceDatasetAdapter final : public hostform::TInvoiceDataset {
 public:
     explicit TInvoiceDatasetAdapter(db::TDataSet& dataSet) : dataSet_(dataSet) {}
     double FieldAsFloat(const std::string& nome) const override;
     void SetFieldAsFloat(const std::string& nome, double valor) override;
-    textprint::TEstadoNota State() const override;
+    hostform::TEstadoNota State() const override;
     void Edit() override;
     void Post() override;
     void CommitUpdates() override;
@@ -40,7 +40,7 @@ private:
 
 // The transaction of the database a query runs on (the one its
 // DatabaseName names, while the query is closed).
-class TInvoiceDatabaseAdapter final : public textprint::TInvoiceDatabase {
+class TInvoiceDatabaseAdapter final : public hostform::TInvoiceDatabase {
 public:
     explicit TInvoiceDatabaseAdapter(const db::TQuery& query) : query_(query) {}
     bool InTransaction() const override;
@@ -54,7 +54,7 @@ private:
     const db::TQuery& query_;
 };
 
-class TInvoiceForm : public ui::TComponent, public textprint::THostInvoiceForm {
+class TInvoiceForm : public ui::TComponent, public hostform::THostInvoiceForm {
 public:
     // On the database component of that name in the default session.
     TInvoiceForm(ui::TComponent* AOwner, const std::string& databaseName);
@@ -68,8 +68,8 @@ public:
     // and confirms them.
     void Grava();
 
-    textprint::TInvoiceDataset& NotaEntrada() override { return notaEntrada_; }
-    textprint::TInvoiceDatabase& Database() override { return database_; }
+    hostform::TInvoiceDataset& NotaEntrada() override { return notaEntrada_; }
+    hostform::TInvoiceDatabase& Database() override { return database_; }
 
     // The current row's ID_PROPRIEDADE_RURAL, or the one set here (the
     // host's --propriedade); std::nullopt goes back to the row's.

@@ -13,7 +13,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
 #include "platform/textprint/Extenso.h"
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/textprint/TRDprint.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -595,9 +595,9 @@ void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& c, const TPosica
 // meanwhile: that number stands and nothing is written), the company's
 // next number, the host row, the write, the commit. Any failure rolls back
 // and puts back only the host row's number. Returns the invoice's number.
-double NumeraNota(textprint::THostInvoiceForm& host, const std::string& Tag, double chave, double empresa,
+double NumeraNota(hostform::THostInvoiceForm& host, const std::string& Tag, double chave, double empresa,
                   double propriedade) {
-    textprint::TInvoiceDatabase& banco = host.Database();
+    hostform::TInvoiceDatabase& banco = host.Database();
     if (!banco.InTransaction()) banco.StartTransaction();
     bool numeroNoFormulario = false;
     try {
@@ -664,8 +664,8 @@ double NumeraNota(textprint::THostInvoiceForm& host, const std::string& Tag, dou
 
 // ---- Run
 
-textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner) {
-    auto* form = dynamic_cast<textprint::THostInvoiceForm*>(AOwner);
+hostform::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner) {
+    auto* form = dynamic_cast<hostform::THostInvoiceForm*>(AOwner);
     if (!form) throw rtl::Exception("O formulário da nota fiscal de entrada não foi informado para a impressão");
     return *form;
 }

@@ -17,10 +17,12 @@
 namespace db {
 class TQuery;
 }
+namespace hostform {
+class THostInvoiceForm;
+}
 namespace textprint {
 class TRDprint;
-class THostInvoiceForm;
-}  // namespace textprint
+}
 namespace ui {
 class TComponent;
 }
@@ -258,14 +260,14 @@ void ImprimeTransportadora(textprint::TRDprint& rd, db::TQuery& cabecalho, const
 // the invoice (USO_INTERNO 'I', and the rural property when not 0) and its
 // ledger rows, the commit. On failure: rollback, only the host row's number
 // put back, the exception raised again. Returns the invoice's number.
-double NumeraNota(textprint::THostInvoiceForm& host, const std::string& tag, double chave, double empresa,
+double NumeraNota(hostform::THostInvoiceForm& host, const std::string& tag, double chave, double empresa,
                   double propriedade);
 
 // ---- Run
 
 // The host's invoice form behind the owner argument; raises when the owner
 // is not one.
-textprint::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner);
+hostform::THostInvoiceForm& FormularioNota(ui::TComponent* AOwner);
 
 // The item-limit stop of a one-page layout: the message, then the silent
 // abort (the run's guard abandons the report).

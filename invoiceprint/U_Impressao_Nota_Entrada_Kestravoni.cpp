@@ -19,7 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Text.h"
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/textprint/TRDprint.h"
 
 using namespace invoiceprint;
@@ -270,7 +270,7 @@ void OutrasPaginas(TRDprint& rd, const TNota& n) {
 using TLinhaItem = TLinhaCampos (*)(int, db::TQuery&);
 
 void ImprimeKestravoni(ui::TComponent* AOwner, TRDprint& rd, double chave, bool ipi, TLinhaItem linhaItem) {
-    textprint::THostInvoiceForm& host = FormularioNota(AOwner);
+    hostform::THostInvoiceForm& host = FormularioNota(AOwner);
     const double idPropriedade = host.IdPropriedadeRural();
     TConsultaDaNota propriedade(AOwner, SqlPropriedade(), idPropriedade, "propriedade");
     const bool comPropriedade = !propriedade->IsEmpty();

@@ -10,7 +10,7 @@
 #include "common/U_RotinasTexto.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/textprint/TRDprint.h"
 
 using namespace invoiceprint;
@@ -111,7 +111,7 @@ void Totais(TRDprint& rd, db::TQuery& c) {
 }  // namespace
 
 ZEPRA_LAYOUT_NOTA(imprime_nota_entrada_quimbaral) {
-    textprint::THostInvoiceForm& host = FormularioNota(AOwner);
+    hostform::THostInvoiceForm& host = FormularioNota(AOwner);
     ui::TOwned<db::TQuery> cabecalho(ui::Create<db::TQuery>(AOwner));
     cabecalho->SetDatabaseName("Data_Base");
     cabecalho->SQL().SetText(SqlCabecalhoClienteDoFormulario(""));

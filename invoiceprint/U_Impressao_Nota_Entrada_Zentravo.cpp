@@ -7,7 +7,7 @@
 #include "invoiceprint/MolduraNota.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Text.h"
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/textprint/TRDprint.h"
 
 using namespace invoiceprint;
@@ -86,7 +86,7 @@ void Imprime(TRDprint& rd, const TTexto& t, const std::string& texto) {
 }
 
 void ImprimeZentravo(ui::TComponent* AOwner, TRDprint& rd, double chave, const TFormaZentravo& f) {
-    textprint::THostInvoiceForm& host = FormularioNota(AOwner);
+    hostform::THostInvoiceForm& host = FormularioNota(AOwner);
     ui::TOwned<db::TQuery> cabecalho(ui::Create<db::TQuery>(AOwner));
     cabecalho->SetDatabaseName("Data_Base");
     cabecalho->SQL().SetText(SqlCabecalhoClienteDoFormulario(Tag));

@@ -441,7 +441,6 @@ void Connection::SyncFunctions() {
     if (pg_) {
         // The server's routines are its own; the engine's procedures run in blocks as they are.
         registeredVersion_ = v;
-        translator_->ClearCache();
         ClearPools();
         return;
     }
@@ -462,8 +461,7 @@ void Connection::SyncFunctions() {
     }
     if (store_) store_->SetContext(context);
     // Texts translated before may name the routines differently now: the
-    // translations kept by text go with the translator's.
-    translator_->ClearCache();
+    // translations kept by text go.
     ClearPools();
 }
 
@@ -647,7 +645,6 @@ void Connection::ClearPools() {
 
 void Connection::InvalidateCaches() {
     if (pg_) pg_->ForgetPrepared();
-    translator_->ClearCache();
     ClearPools();
     catalog_->Invalidate();
 }
@@ -906,7 +903,7 @@ Connection::TextEntry& Connection::EntryOf(const std::string& sql) {
             if (!catalog_->Stale()) throw;
             catalog_->Invalidate();
             shapes_->Clear();
-            t = translator_->TranslateUncached(sql);
+            t = translator_->Translate(sql);
         }
     }
     if (t->StmtKind == Translation::Kind::SetRole) {
@@ -1142,7 +1139,7 @@ long long Connection::Execute(const std::string& sql, const std::vector<std::pai
 
 std::string Connection::Translate(const std::string& sql) {
     SyncFunctions();
-    auto t = translator_->TranslateUncached(sql);
+    auto t = translator_->Translate(sql);
     std::string out;
     std::function<void(const std::vector<ora::BlockNode>&, int)> block = [&](const std::vector<ora::BlockNode>& nodes, int depth) {
         std::string pad(depth * 2, ' ');

@@ -5,6 +5,28 @@
 // connection through which sequences and the side file's tables are
 // written, so that they commit on their own while a write transaction is
 // open (Oracle never rolls a sequence back; the integration log must stay).
+//
+// The caches a statement passes through, in the order Prepare meets them:
+//   PreparedText  a dataset's memo of the statement it last prepared
+//                 (PrepareAgain: no text looked up at all);
+//   byText_       the translations (and statement pools) of the texts met
+//                 more than once, by text;
+//   firstMet_     the last texts met for the first time, so the second
+//                 time one comes it is not translated again;
+//   store_        translations kept in the side file by earlier sessions
+//                 (TranslationStore, file databases only);
+//   shapes_       translations shared by texts that differ only in the
+//                 numbers they compare (ShapeCache);
+//   catalog_      the schemas as the translator resolves names against
+//                 them (EngineCatalog); the translator itself keeps nothing;
+//   pools_        idle prepared SQLite statements per translation
+//                 (helperPools_ on the autocommit connection);
+//   pgColumns_    on a server, the result columns per translation, and
+//                 the statements prepared on the server session (pg::Link).
+// DDL run through the engine and a change of the server functions clear
+// them (ClearPools, InvalidateCaches; poolGeneration_ counts the clears),
+// but for the side file's, whose entries serve only while the schemas and
+// functions are those they were made with.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/Memory.h"
 #include "platform/rtl/Text.h"
 
@@ -258,6 +259,7 @@ void MakeRegionsReady() {
             lock.lock();
             continue;
         }
+        ZP_INVARIANT(pool.Wanted > 0, "the helper makes only the regions asked for");
         --pool.Wanted;
         ++pool.Making;
         lock.unlock();
@@ -270,6 +272,7 @@ void MakeRegionsReady() {
             // Without memory now the store allocates its own as it needs it.
         }
         lock.lock();
+        ZP_INVARIANT(pool.Making > 0, "a region being made is counted as such");
         --pool.Making;
         if (region && pool.Regions.size() < TChunkPool::kMaxRegions) {
             pool.Regions.push_back(region);
@@ -645,6 +648,8 @@ void* TDataSet::TRowStore::AllocateLarge(size_t size) {
 }
 
 void TDataSet::TRowStore::NextBlock(size_t size) {
+    // Records grow from a block's start, texts from its end: they never meet.
+    ZP_INVARIANT(blockUsed_ <= blockTop_ && blockTop_ <= kBlock, "a block's records and texts never overlap");
     if (size > kBlock - kHeader) throw rtl::EDatabaseError("A row has too many values to keep");
     if (!home_) home_ = std::make_unique<THome>();
     std::byte* next = nullptr;

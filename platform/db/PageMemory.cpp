@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/Memory.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -78,11 +79,14 @@ void* TakeSlot(TPageSlots& s) {
         rtl::FaultIn(s.Ready, static_cast<size_t>(to - s.Ready));
         s.Ready = to;
     }
+    ZP_INVARIANT(s.Next <= s.End && s.Ready <= s.Huge, "slots are handed out inside the range, the head faulted in below the huge pages");
     return p;
 }
 
 void GiveSlot(TPageSlots& s, void* p) {
     std::lock_guard<std::mutex> lock(s.Mutex);
+    ZP_INVARIANT(static_cast<std::byte*>(p) < s.Next && static_cast<size_t>(static_cast<std::byte*>(p) - s.Begin) % s.Slot == 0,
+                 "a slot given back is one that was handed out");
     std::memcpy(p, &s.Free, sizeof(void*));
     s.Free = p;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using textprint::TEstadoNota;
+using hostform::TEstadoNota;
 
 class InvoiceFormTest : public ::testing::Test {
 protected:
@@ -69,9 +69,9 @@ protected:
     }
 
     // The form as a layout sees it: through the owner argument.
-    textprint::THostInvoiceForm& AsOwner() {
+    hostform::THostInvoiceForm& AsOwner() {
         ui::TComponent* AOwner = form_;
-        auto* host = dynamic_cast<textprint::THostInvoiceForm*>(AOwner);
+        auto* host = dynamic_cast<hostform::THostInvoiceForm*>(AOwner);
         EXPECT_NE(host, nullptr);
         return *host;
     }
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(InvoiceFormTest, ReadsTheCurrentInvoicesFieldsByNameInAnyCaseNullAsZero) {
     form_->Abrir();
-    textprint::TInvoiceDataset& nota = AsOwner().NotaEntrada();
+    hostform::TInvoiceDataset& nota = AsOwner().NotaEntrada();
     struct Case {
         double key;
         const char* field;
@@ -113,7 +113,7 @@ TEST_F(InvoiceFormTest, ReadsTheCurrentInvoicesFieldsByNameInAnyCaseNullAsZero) 
 }
 
 TEST_F(InvoiceFormTest, StatesFollowTheDatasetAndWritesNeedEditing) {
-    textprint::TInvoiceDataset& nota = AsOwner().NotaEntrada();
+    hostform::TInvoiceDataset& nota = AsOwner().NotaEntrada();
     EXPECT_EQ(nota.State(), TEstadoNota::Inativo);
     form_->Abrir();
     ASSERT_TRUE(form_->Localiza(101));
@@ -146,9 +146,9 @@ TEST_F(InvoiceFormTest, NumberingCommittedOrRolledBackThroughTheForm) {
     for (bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "commit" : "rollback");
         ASSERT_TRUE(form_->Localiza(101));
-        textprint::THostInvoiceForm& host = AsOwner();
-        textprint::TInvoiceDataset& nota = host.NotaEntrada();
-        textprint::TInvoiceDatabase& banco = host.Database();
+        hostform::THostInvoiceForm& host = AsOwner();
+        hostform::TInvoiceDataset& nota = host.NotaEntrada();
+        hostform::TInvoiceDatabase& banco = host.Database();
 
         ASSERT_FALSE(banco.InTransaction());
         banco.StartTransaction();
@@ -186,7 +186,7 @@ TEST_F(InvoiceFormTest, NumberingJoinsATransactionTheHostHadOpen) {
     ASSERT_TRUE(form_->Localiza(101));
     conn_->StartTransaction();
     conn_->Execute("UPDATE ZEPRA_MAT.NOTA_ENTRADA SET FRETE = 99 WHERE SEQUENCIAL_NOTA_ENTRADA = 102");
-    textprint::TInvoiceDatabase& banco = AsOwner().Database();
+    hostform::TInvoiceDatabase& banco = AsOwner().Database();
     EXPECT_TRUE(banco.InTransaction());
     ModuleWritesNumber(101, 7002);
     banco.Rollback();  // the host's change goes with the number
@@ -207,7 +207,7 @@ TEST_F(InvoiceFormTest, TheHostsSaveWritesItsRowAndKeepsThePrintedMark) {
     mark.ExecSQL();
     ASSERT_EQ(Stored("USO_INTERNO", 101), "I");
 
-    textprint::TInvoiceDataset& nota = AsOwner().NotaEntrada();
+    hostform::TInvoiceDataset& nota = AsOwner().NotaEntrada();
     nota.Edit();
     nota.SetFieldAsFloat("frete", 30.25);
     form_->Q_NotaEntrada->FieldByName("OBSERVACOES")->SetAsString("REVISADA");
@@ -223,7 +223,7 @@ TEST_F(InvoiceFormTest, TheHostsSaveWritesItsRowAndKeepsThePrintedMark) {
 // the owner argument, a query under it on "Data_Base" bound to the host
 // row's customer, a page through TRDprint.
 void LayoutDeTeste(ui::TComponent* AOwner, textprint::TRDprint& ARDprint, double SequencialNotaEntrada) {
-    auto* form = dynamic_cast<textprint::THostInvoiceForm*>(AOwner);
+    auto* form = dynamic_cast<hostform::THostInvoiceForm*>(AOwner);
     if (!form) throw rtl::Exception("owner is not the host's invoice form");
     auto* q = new db::TQuery(AOwner);
     q->SetName("Q_Cabecalho");
@@ -285,7 +285,7 @@ namespace {
 TEST_F(InvoiceFormTest, StoredNumberAndRuralProperty) {
     form_->Abrir();
     ASSERT_TRUE(form_->Localiza(101));
-    textprint::THostInvoiceForm& host = AsOwner();
+    hostform::THostInvoiceForm& host = AsOwner();
     EXPECT_EQ(host.IdPropriedadeRural(), 0);
     form_->SetPropriedadeRural(5.0);
     EXPECT_EQ(host.IdPropriedadeRural(), 5);

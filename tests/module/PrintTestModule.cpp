@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 #include "platform/textprint/TRDprint.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Dialogs.h"
@@ -17,7 +17,7 @@ extern "C" void LibExit() { std::printf("LibExit\n"); }
 
 extern "C" void ex_ImpressaoNotaEntradaTresmolina(void* owner, void* rdprint, double key) {
     auto& rd = *static_cast<textprint::TRDprint*>(rdprint);
-    auto* form = dynamic_cast<textprint::THostInvoiceForm*>(static_cast<ui::TComponent*>(owner));
+    auto* form = dynamic_cast<hostform::THostInvoiceForm*>(static_cast<ui::TComponent*>(owner));
     if (!form) throw std::runtime_error("the owner is not the host's invoice form");
     rd.TamanhoQteLinhas = 3;
     rd.TamanhoQteColunas = 40;

@@ -116,9 +116,9 @@ std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& trans
                                                      bool* firstTime) {
     if (firstTime) *firstTime = false;
     // The text of SET ROLE holds a password: nothing of it is recorded.
-    if (Translator::IsSetRole(sql)) return translator.TranslateUncached(sql);
+    if (Translator::IsSetRole(sql)) return translator.Translate(sql);
     if (firstTime) *firstTime = !texts_.Seen(sql);
-    if (sql.size() > kLongestText || !ShapeOf(sql)) return translator.TranslateUncached(sql);
+    if (sql.size() > kLongestText || !ShapeOf(sql)) return translator.Translate(sql);
     auto it = shapes_.find(key_);
     if (it != shapes_.end()) {
         if (it->second.T)
@@ -126,9 +126,9 @@ std::shared_ptr<const Translation> ShapeCache::Translate(const Translator& trans
                 ++served_;
                 return t;
             }
-        return translator.TranslateUncached(sql);
+        return translator.Translate(sql);
     }
-    if (!shapesSeen_.Seen(key_)) return translator.TranslateUncached(sql);
+    if (!shapesSeen_.Seen(key_)) return translator.Translate(sql);
     return MakeShape(translator, sql);
 }
 
@@ -139,7 +139,7 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
     Shape made;
     made.Runs = runs_;
     std::vector<LiteralSpot> spots;
-    std::shared_ptr<const Translation> t = translator.TranslateUncached(sql, &spots);
+    std::shared_ptr<const Translation> t = translator.Translate(sql, &spots);
     // A shape that serves none (T null) is kept too: it is not tried again.
     auto keep = [&](Shape shape) {
         if (shapes_.size() >= kMostShapes) shapes_.clear();
@@ -194,7 +194,7 @@ std::shared_ptr<const Translation> ShapeCache::MakeShape(const Translator& trans
     other.append(sql, from, std::string::npos);
     std::shared_ptr<const Translation> expected;
     try {
-        expected = translator.TranslateUncached(other);
+        expected = translator.Translate(other);
     } catch (const std::exception&) {
         keep(Shape{});  // the other text does not translate: the shape serves none, this text stands alone
         return t;

@@ -35,7 +35,7 @@ private:
 class ShapeCache {
 public:
     // The translation of sql: made from its shape's when one serves, else
-    // by translator.TranslateUncached (a shape is made from the second text
+    // by translator.Translate (a shape is made from the second text
     // seen of it, and checked against a translation of a third text).
     // firstTime, when given, tells whether the text was not met before
     // since the last Clear (the text of SET ROLE is never recorded).

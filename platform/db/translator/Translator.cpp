@@ -9,12 +9,11 @@
 #include "platform/db/translator/Parser.h"
 #include "platform/db/translator/Passes.h"
 #include "platform/db/translator/Tokenizer.h"
+#include "platform/rtl/Invariant.h"
 
 namespace db::ora {
 
 namespace {
-
-constexpr size_t kCacheLimit = 4000;
 
 class StatementTranslator {
 public:
@@ -425,8 +424,8 @@ bool Translator::IsSetRole(const std::string& sql) {
     return word("ROLE");
 }
 
-std::shared_ptr<const Translation> Translator::TranslateUncached(const std::string& sql,
-                                                                 std::vector<LiteralSpot>* spots) const {
+std::shared_ptr<const Translation> Translator::Translate(const std::string& sql,
+                                                         std::vector<LiteralSpot>* spots) const {
     auto t = std::make_shared<Translation>();
     if (IsSetRole(sql)) {
         t->StmtKind = Translation::Kind::SetRole;
@@ -437,36 +436,13 @@ std::shared_ptr<const Translation> Translator::TranslateUncached(const std::stri
     BindMap binds;
     StatementTranslator tr(catalog_, binds, spots);
     tr.Translate(*st, *t);
+    ZP_INVARIANT(binds.Names.size() == binds.Spelling.size(), "every bind keeps the spelling it was first written in");
     t->Params = std::move(binds.Names);
     t->ParamSpelling = std::move(binds.Spelling);
     for (size_t i = 0; i < t->Params.size(); ++i)
         if (t->Params[i].find('%') == std::string::npos) t->Visible.push_back(static_cast<int>(i));
     t->Text = sql;
     return t;
-}
-
-std::shared_ptr<const Translation> Translator::Translate(const std::string& sql) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = cache_.find(sql);
-        if (it != cache_.end()) return it->second;
-    }
-    auto t = TranslateUncached(sql);
-    if (t->StmtKind == Translation::Kind::SetRole) return t;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (cache_.size() >= kCacheLimit) cache_.clear();
-    cache_.emplace(std::string_view(t->Text), t);
-    return t;
-}
-
-void Translator::ClearCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    cache_.clear();
-}
-
-size_t Translator::CacheSize() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return cache_.size();
 }
 
 }  // namespace db::ora

@@ -2,17 +2,15 @@
 // engine must know to run it out. Flow: tokenizer -> parser -> one rewrite
 // pass per construct -> binder (every expression's Oracle type, and the
 // implicit conversions it calls for) -> hierarchies -> emitter.
-// Translations are cached by statement text (the text of SET ROLE, which
-// holds a password, is never kept), so typing costs once per text.
+// The translator keeps nothing: the connection keeps the translations of
+// the texts it meets (see Connection.h).
 #pragma once
 
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,23 +65,17 @@ class Translator {
 public:
     explicit Translator(const Catalog& catalog) : catalog_(catalog) {}
 
-    // Cached by text; raises EDbError/ETranslateError for what it cannot translate.
-    std::shared_ptr<const Translation> Translate(const std::string& sql);
-    // Always translates afresh (and does not cache). With spots, records
-    // where the number literals of a query or DML statement go in its Sql.
-    std::shared_ptr<const Translation> TranslateUncached(const std::string& sql,
-                                                         std::vector<LiteralSpot>* spots = nullptr) const;
-    void ClearCache();
-    size_t CacheSize() const;
+    // Raises EDbError/ETranslateError for what it cannot translate. With
+    // spots, records where the number literals of a query or DML statement
+    // go in its Sql.
+    std::shared_ptr<const Translation> Translate(const std::string& sql,
+                                                 std::vector<LiteralSpot>* spots = nullptr) const;
 
     // True for SET ROLE ... (the password must never be echoed or kept).
     static bool IsSetRole(const std::string& sql);
 
 private:
     const Catalog& catalog_;
-    mutable std::mutex mutex_;
-    // Keyed by a view of the translation's own Text: the text is held once.
-    std::unordered_map<std::string_view, std::shared_ptr<const Translation>> cache_;
 };
 
 }  // namespace db::ora

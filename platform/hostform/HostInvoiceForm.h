@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace textprint {
+namespace hostform {
 
 enum class TEstadoNota { Inativo, Consulta, Edicao, Insercao };
 
@@ -55,4 +55,4 @@ public:
     virtual void DesfazNumeroArmazenado() = 0;
 };
 
-}  // namespace textprint
+}  // namespace hostform

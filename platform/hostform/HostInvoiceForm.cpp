@@ -1,11 +1,11 @@
 // Anchors the type information of the host-form interfaces in this library,
 // so the module and the host cast to one and the same type.
-#include "platform/textprint/HostInvoiceForm.h"
+#include "platform/hostform/HostInvoiceForm.h"
 
-namespace textprint {
+namespace hostform {
 
 TInvoiceDataset::~TInvoiceDataset() = default;
 TInvoiceDatabase::~TInvoiceDatabase() = default;
 THostInvoiceForm::~THostInvoiceForm() = default;
 
-}  // namespace textprint
+}  // namespace hostform
