@@ -293,8 +293,12 @@ Link::Link(const std::string& address, int lockTimeoutMs) {
     // Texts are written with their quotes doubled and nothing else, as Oracle
     // reads them: that holds only where a backslash is an ordinary
     // character, whatever the database or role was set to for older clients.
+    // The screens' statements are short reads of a screen of rows: the
+    // server's JIT compiler, which a wide join's estimated cost switches on,
+    // spends seconds compiling the product list's expressions before its
+    // first row, so the sessions do without it.
     Exec("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; SET lock_timeout = " +
-         std::to_string(lockTimeoutMs) + "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0");
+         std::to_string(lockTimeoutMs) + "; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 0; SET jit = off");
 }
 
 Link::~Link() {

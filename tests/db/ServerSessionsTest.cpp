@@ -132,6 +132,26 @@ TEST_F(ServerSessionsTest, RowsComeInPiecesAndAWriteMeanwhileCommitsAtOnce) {
     EXPECT_EQ(rows, 3000);
 }
 
+// Each session sets what its statements rely on, whatever the database or
+// the role were given for other clients: strings read as Oracle writes
+// them, and no JIT compilation, which costs the product list seconds
+// before its first row.
+TEST_F(ServerSessionsTest, EachSessionSetsWhatItsStatementsRelyOn) {
+    auto databaseSets = [&](const std::string& settings) {
+        db_->ExecuteNative("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I " + settings +
+                           "', current_database()); END $$");
+    };
+    databaseSets("SET standard_conforming_strings = off");
+    databaseSets("SET jit = on");
+    auto other = db_->OpenAnother();
+    databaseSets("RESET standard_conforming_strings");
+    databaseSets("RESET jit");
+    EXPECT_NO_THROW(other->ExecuteNative(
+        "DO $$ BEGIN IF current_setting('standard_conforming_strings') <> 'on' OR current_setting('jit') <> 'off' "
+        "THEN RAISE EXCEPTION 'standard_conforming_strings %, jit %', current_setting('standard_conforming_strings'), "
+        "current_setting('jit'); END IF; END $$"));
+}
+
 TEST_F(ServerSessionsTest, TheSideTablesRowsStayWhenTheHostRollsBack) {
     db_->StartTransaction();
     db_->Execute("UPDATE ZEPRA_VEN.PRODUTO SET DESCRICAO = 'desfeita' WHERE SEQUENCIAL_PRODUTO = 1");
