@@ -126,22 +126,42 @@ void TForm::MoveFocus(TWinControl* to) {
         return;
     }
     unsigned serial = ++focusSerial_;
-    // Leave the controls that do not contain the new one, innermost first.
-    for (TWinControl* c = from; c && c != this && !(to && c->ContainsControl(to));
-         c = c->Parent()) {
-        c->DoExit();   // an exception keeps the focus where it was
-        if (focusSerial_ != serial) return;   // a handler moved the focus itself
-        focused_ = c->Parent() == this ? nullptr : c->Parent();
-    }
-    activeControl_ = to;
-    Changed("ActiveControl");
-    // Enter from the outermost new container down to the control.
-    std::vector<TWinControl*> chain;
-    for (TWinControl* c = to; c && c != this && c != focused_; c = c->Parent()) chain.push_back(c);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        focused_ = *it;
-        (*it)->DoEnter();
-        if (focusSerial_ != serial) return;
+    // A move that stops early (a handler failed, moved the focus itself or
+    // took the control away) leaves the active control where the focus got
+    // to, so that leaving it later runs the exit of the control entered.
+    auto stopped = [this] {
+        if (active_ && activeControl_ != focused_) {
+            activeControl_ = focused_;
+            Changed("ActiveControl");
+        }
+    };
+    try {
+        // Leave the controls that do not contain the new one, innermost first.
+        for (TWinControl* c = from; c && c != this && !(to && c->ContainsControl(to));
+             c = c->Parent()) {
+            c->DoExit();   // an exception keeps the focus where it was
+            if (focusSerial_ != serial) {   // a handler moved the focus itself
+                stopped();
+                return;
+            }
+            focused_ = c->Parent() == this ? nullptr : c->Parent();
+        }
+        activeControl_ = to;
+        Changed("ActiveControl");
+        // Enter from the outermost new container down to the control.
+        std::vector<TWinControl*> chain;
+        for (TWinControl* c = to; c && c != this && c != focused_; c = c->Parent()) chain.push_back(c);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            focused_ = *it;
+            (*it)->DoEnter();
+            if (focusSerial_ != serial) {
+                stopped();
+                return;
+            }
+        }
+    } catch (...) {
+        stopped();
+        throw;
     }
     focused_ = to;
 }
@@ -206,6 +226,12 @@ void TForm::DoShowChange(bool visible) {
         if (EventsActive()) OnShow(this);
         if (Visible()) Activate();
     } else {
+        // Its controls stop showing: the focus leaves them without events,
+        // and the active control is where it goes when the form shows again.
+        if (focused_) {
+            focused_ = nullptr;
+            ++focusSerial_;
+        }
         if (EventsActive()) OnHide(this);
         if (active_) {
             Deactivate();

@@ -45,6 +45,8 @@ public:
     // The focused control of the form. Setting it runs OnExit of the
     // controls left (a data-aware edit first writes its text into its
     // field) and OnEnter of those entered; nullptr leaves every control.
+    // A move a handler stops leaves it where the focus stayed. A hidden
+    // form has no control entered: shown again, it enters this one afresh.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
     void FocusControl(TWinControl* control);
@@ -107,7 +109,7 @@ private:
     TFormStyle formStyle_ = TFormStyle::fsNormal;
     bool keyPreview_ = false;
     TWinControl* activeControl_ = nullptr;
-    TWinControl* focused_ = nullptr;   // the control whose OnEnter ran last
+    TWinControl* focused_ = nullptr;   // the control entered (OnEnter ran, OnExit not yet)
     unsigned focusSerial_ = 0;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

@@ -306,6 +306,67 @@ TEST_F(FormsTest, ActiveControlRunsExitAndAFailingExitKeepsTheFocus) {
     EXPECT_THROW(form->Edit2->SetFocus(), rtl::EInvalidOperation);
 }
 
+// A form closed while its focused edit holds a value its exit refuses (a
+// date edit showing only its mask) and shown again with the focus put on
+// another control: that control is the one entered, so Tab runs its exit.
+TEST_F(FormsTest, AFormShownAgainEntersItsActiveControlAfresh) {
+    auto form = MakeOwned<TTestForm>(nullptr);
+    std::string log;
+    form->Edit1->OnExit = [&](TObject*) { throw rtl::Exception("data inválida"); };
+    form->Edit2->OnEnter = [&](TObject*) { log += "enter2;"; };
+    form->Edit2->OnExit = [&](TObject*) { log += "exit2;"; };
+    form->Show();
+    form->Edit1->SetFocus();
+    form->SetVisible(false);
+    form->OnShow = [&](TObject*) {
+        try {
+            form->Edit2->SetFocus();
+        } catch (const std::exception&) {
+        }
+    };
+    form->Show();
+    EXPECT_EQ(form->ActiveControl(), form->Edit2);
+    EXPECT_TRUE(form->Edit2->Focused());
+    Person::PressKey(form.get(), VK_TAB);
+    EXPECT_EQ(log, "enter2;exit2;");
+    EXPECT_EQ(form->ActiveControl(), form->Button1);
+}
+
+// A focus move a failing exit stops leaves the active control where the
+// focus stayed: on the edit when the form comes back to the front with
+// another control remembered, on the container whose exit failed after its
+// edit was left.
+TEST_F(FormsTest, AFocusMoveAnExitStopsLeavesTheActiveControlWhereTheFocusStayed) {
+    auto form = MakeOwned<TTestForm>(nullptr);
+    form->Edit1->OnExit = [&](TObject*) { throw rtl::Exception("código inválido"); };
+    form->Show();
+    form->Edit1->SetFocus();
+    auto other = MakeOwned<TTestForm>(nullptr);
+    other->Show();
+    EXPECT_FALSE(form->Active());
+    form->SetActiveControl(form->Edit2);
+    EXPECT_THROW(other->SetVisible(false), rtl::Exception);
+    EXPECT_TRUE(form->Active());
+    EXPECT_EQ(form->ActiveControl(), form->Edit1);
+    EXPECT_TRUE(form->Edit1->Focused());
+    form->Edit1->OnExit = nullptr;
+
+    std::string log;
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    auto* inner = new TEdit(form.get());
+    inner->SetParent(panel);
+    inner->OnExit = [&](TObject*) { log += "exit-inner;"; };
+    panel->OnExit = [&](TObject*) { throw rtl::Exception("painel incompleto"); };
+    inner->SetFocus();
+    EXPECT_THROW(form->Edit2->SetFocus(), rtl::Exception);
+    EXPECT_EQ(form->ActiveControl(), panel);
+    panel->OnExit = nullptr;
+    form->Edit2->SetFocus();
+    EXPECT_EQ(log, "exit-inner;");
+    EXPECT_EQ(form->ActiveControl(), form->Edit2);
+}
+
 TEST_F(FormsTest, TabOrderDecidesTheNextControl) {
     auto form = MakeOwned<TTestForm>(nullptr);
     form->Edit2->SetTabOrder(0);
