@@ -1,8 +1,8 @@
-// TF_ProdutosDetalhe: the form description (tabs, the product's controls
-// bound to the list's DSQ_Produto, the child datasets with their update
-// objects, the eight sub-forms), the show with its permission areas and
-// approval lock, the save with its flags and commit hook, and the movement
-// rules.
+// TF_ProdutosDetalhe: the form's frame (toolbar, header, the page control
+// whose tabs each describe their own pages in their own file), the child
+// datasets with their update objects, the eight sub-forms, the show with its
+// permission areas and approval lock, the save with its flags and commit
+// hook, and the movement rules.
 #include "products/U_ProdutosDetalhe.h"
 
 #include <algorithm>
@@ -31,13 +31,14 @@
 #include "platform/rtl/Text.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheArquivos.h"
+#include "products/U_ProdutosDetalheFormulario.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 #include "techsheets/U_RFichaTecnica.h"
 
 using namespace ui;
 using db::TDataSetState;
 
-namespace {
+namespace detalhe_produto {
 
 TTabSheet* Aba(TForm* Form, TPageControl* Paginas, const std::string& Nome, const std::string& Caption) {
     auto* Pagina = new TTabSheet(Form);
@@ -54,17 +55,6 @@ std::vector<std::string> Partes(const std::string& Texto, char Separador) {
     while (std::getline(s, c, Separador)) r.push_back(c);
     return r;
 }
-
-// One product control of a tab: kind, name, column, caption, and for radio
-// groups the items as "VALUE=Caption|VALUE=Caption".
-enum class TTipo { Edit, Check, Radio, Text, Lookup };
-struct TControleProduto {
-    TTipo Tipo;
-    const char* Nome;
-    const char* Campo;
-    const char* Caption;
-    const char* Itens = "";
-};
 
 // The height a radio group of Itens items in Colunas columns needs: its
 // caption and a row of 19 pixels per line of items.
@@ -152,7 +142,9 @@ TPanel* Painel(TForm* Form, TWinControl* Pai, const std::string& Nome, int x, in
     return p;
 }
 
-}  // namespace
+}  // namespace detalhe_produto
+
+using namespace detalhe_produto;
 
 // The product notification through the webhook client; tests put a recorder
 // in its place.
@@ -211,569 +203,22 @@ TF_ProdutosDetalhe::TF_ProdutosDetalhe(TComponent* AOwner, TF_Produtos* Lista) :
     tabFiscal = Aba(this, PageControl2, "tabFiscal", "Fiscal");
     tabHistoricoAlteracao = Aba(this, PageControl2, "tabHistoricoAlteracao", "Histórico Alteração");
     tabHistoricoBloqueio = Aba(this, PageControl2, "tabHistoricoBloqueio", "Histórico Bloqueio");
-    // Basic data.
-    CriaControles(this, TabInformacoesBasica, P,
-                  {{TTipo::Edit, "edtFamilia", "CODIGO_FAMILIA", "Família"},
-                   {TTipo::Text, "txtFamilia", "FAMILIA", ""},
-                   {TTipo::Edit, "edtGrupoProduto", "CODIGO_GRUPO", "Grupo"},
-                   {TTipo::Text, "txtGrupo", "GRUPO", ""},
-                   {TTipo::Edit, "edtIdentificacao", "CODIGO_IDENTIFICACAO", "Identificação"},
-                   {TTipo::Text, "txtIdentificacao", "DESCRICAO_IDENTIFICACAO", ""},
-                   {TTipo::Edit, "edtMarca", "CODIGO_MARCA", "Marca"},
-                   {TTipo::Text, "txtMarca", "DESCRICAO_MARCA", ""},
-                   {TTipo::Edit, "edtLinha", "CODIGO_LINHA", "Linha"},
-                   {TTipo::Text, "txtLinha", "DESCRICAO_LINHA", ""},
-                   {TTipo::Edit, "edtUnidadeVenda", "CODIGO_UNIDADE_MEDIDA", "Unidade Venda"},
-                   {TTipo::Edit, "DBEdit3", "CODIGO_UNIDADE_PESO", "Unidade Impressão Nota"},
-                   {TTipo::Edit, "DBEdit5", "EMBALAGEM", "Embalagem"},
-                   {TTipo::Radio, "AdrockDBRadioGroup7", "NATUREZA", "Natureza",
-                    "P=Produto|S=Serviço|M=Mercadoria para Revenda"},
-                   {TTipo::Edit, "DBEdit31", "OBSERVACAO", "Observação"},
-                   {TTipo::Edit, "dbPesoBrt", "PESO_BRUTO", "Peso Bruto"},
-                   {TTipo::Edit, "dbPesoLiq", "PESO_LIQUIDO", "Peso Líquido"},
-                   {TTipo::Radio, "DBRGTipoClassificacao", "TIPO_CLASSIFICACAO", "Tipo",
-                    "CCO=Tendal       |CSO=Desossa      |MIU=Miúdos       |SUB=Sub - Produto"},
-                   {TTipo::Edit, "DBEdit6", "VOLUME", "Volume"},
-                   {TTipo::Edit, "DBEdit7", "ID_EMBALAGEM", "Embalagem Padrão"},
-                   {TTipo::Edit, "dbEspecie", "ESPECIE_VOLUME", "Espécie Volume"},
-                   {TTipo::Check, "DBCheckBox1", "ROMANEIO_COMPOSICAO", "Por Composição Produto"},
-                   {TTipo::Check, "DBCheckBox3", "CONVERTE_CAIXA", "Converte Caixa"}});
-    b_unid_peso = Botao(this, TabInformacoesBasica, "b_unid_peso", "...", 220, 8 + 11 * 44 + 14);
-    pgEstoque = CriaControle<TPageControl>(this, TabInformacoesBasica, "pgEstoque", 648, 0, 336, 598);
-    tabEstoque = Aba(this, pgEstoque, "tabEstoque", "Estoque");
-    tabConversaoUnidades = Aba(this, pgEstoque, "tabConversaoUnidades", "Conversão Unidades");
-    tabCompra = Aba(this, pgEstoque, "tabCompra", "Compra");
-    CriaControles(this, tabEstoque, P,
-                  {{TTipo::Edit, "edtAlmoxarifado", "CODIGO_ALMOXARIFADO", "Almoxarifado Padrão"},
-                   {TTipo::Text, "txtAlmoxarifado", "DESCRICAO_ALMOXARIFADO", ""},
-                   {TTipo::Edit, "edtGrupoSeparacao", "ID_GRUPO_PICKING", "Grupo de Separação"},
-                   {TTipo::Text, "txtGrupoSeparacao", "DESCRICAO_GRUPO_PICKING", ""}});
-    CriaControles(this, tabCompra, P,
-                  {{TTipo::Radio, "DBRadioGroup3", "FORMA_COMPRA", "Forma Compra ",
-                    "PC=Processo de Compra|DI=Compra Direta|AM=Ambos"}});
-    Painel(this, tabEstoque, "pnlBotaoEstoque", 0, 540, 330, 28);
-    Painel(this, tabConversaoUnidades, "pnlBotaoConversaoUnidade", 0, 540, 330, 28);
-    Painel(this, tabCompra, "pnlBotaoCompra", 0, 540, 330, 28);
-    // The lookup buttons beside the code edits; the stock, conversion and
-    // supplier lists (bound to their data sources by the tab) with their
-    // buttons.
-    for (auto [Edit, Nome] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"edtFamilia", "b_familia"}, {"edtGrupoProduto", "b_grupo"}, {"edtIdentificacao", "b_identificacao"},
-             {"edtMarca", "b_marca"}, {"edtLinha", "b_linha"}, {"edtUnidadeVenda", "b_und"},
-             {"edtAlmoxarifado", "b_almoxarifado"}, {"edtGrupoSeparacao", "b_GrupoSeparacao"}}) {
-        auto* e = Achado<TDBEdit>(this, Edit);
-        Botao(this, e->Parent(), Nome, "...", e->Left() + e->Width() + 4, e->Top())->SetWidth(22);
-    }
-    auto* GrupoAlmoxarifados = CriaControle<TGroupBox>(this, tabEstoque, "GroupBox6", 0, 184, 330, 352);
-    GrupoAlmoxarifados->SetCaption("Almoxarifados");
-    // Below the purchase form's group, down to the buttons.
-    const int TopoFornecedores = Achado<TControl>(this, "DBRadioGroup3")->Top() + Achado<TControl>(this, "DBRadioGroup3")->Height() + 4;
-    auto* GrupoFornecedores =
-        CriaControle<TGroupBox>(this, tabCompra, "GroupBox7", 0, TopoFornecedores, 330, 536 - TopoFornecedores);
-    GrupoFornecedores->SetCaption("Fornecedores");
-    for (auto [Pai, Grade, Visao, Colunas] :
-         std::initializer_list<std::tuple<TWinControl*, const char*, const char*, const char*>>{
-             {GrupoAlmoxarifados, "cxGrid1", "cxGridDBTableViewEnderecamento",
-              "CODIGO_ALMOXARIFADO=Almoxarifado|NOME=Descrição|ATIVADO=Ativo|CODIGO_EMPRESA=Empresa|"
-              "ENDERECAMENTO=Endereçamento|CODIGO_UNIDADE_MEDIDA=Und|ESTOQUE_MINIMO=Estoque Mínimo|"
-              "ESTOQUE_MAXIMO=Estoque Máximo"},
-             {tabConversaoUnidades, "grdUnidadeMedida", "grdUnidadeMedidaDBTableView1",
-              "UNIDADE_MEDIDA=Unidade Compra|FATOR_CONVERSAO=Fator Conversão|DESCRICAO_DEFAULT=Padrão"},
-             {GrupoFornecedores, "grdMaterialFornecedor", "grdMaterialFornecedorDBTableView1",
-              "CODIGO_FORNECEDOR=Fornecedor|RAZAO_SOCIAL_FORNECEDOR=Razão Social|"
-              "CODIGO_MATERIAL_FORNECEDOR=Cod. Fabricante|DESCRICAO=Descrição Material Fornecedor|"
-              "CODIGO_UNIDADE_MEDIDA=Und"}}) {
-        // A page is as large as its page control's client area.
-        int w = Pai->Width(), h = Pai->Height();
-        if (auto* Pagina = dynamic_cast<TTabSheet*>(Pai); Pagina && Pagina->PageControl()) {
-            w = Pagina->PageControl()->Width() - 8;
-            h = Pagina->PageControl()->Height() - 32;
-        }
-        auto* g = CriaControle<TcxGrid>(this, Pai, Grade, 4, 16, w - 8, h - (Pai == tabConversaoUnidades ? 60 : 20));
-        TcxGridLevel* Nivel = g->Levels().Add();
-        Nivel->SetName(std::string(Grade) + "Level1");
-        auto* v = g->CreateView<TcxGridDBTableView>();
-        v->SetName(Visao);
-        Nivel->SetGridView(v);
-        v->OptionsView().SetGroupByBox(false);
-        for (const std::string& Coluna : Partes(Colunas, '|')) {
-            const auto Igual = Coluna.find('=');
-            TcxGridColumn* c = v->CreateColumn();
-            c->DataBinding().SetFieldName(Coluna.substr(0, Igual));
-            c->SetCaption(Coluna.substr(Igual + 1));
-            c->Options().SetEditing(false);
-        }
-    }
-    int xBotao = 4;
-    for (auto [Pai, Nome, Caption, Dica] :
-         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
-             {"pnlBotaoEstoque", "btnAdicionaAlmoxarifado", "Adiciona", "Inclui Almoxarifado"},
-             {"pnlBotaoEstoque", "btnModificaAlmoxarifado", "Modifica", "Modifica Almoxarifado"},
-             {"pnlBotaoEstoque", "btnExcluiAlmoxarifado", "Exclui", "Excluir Almoxarifado"},
-             {"pnlBotaoConversaoUnidade", "btnAdicionaConversaoUnidades", "Adiciona", "Adiciona Conversão Unidades"},
-             {"pnlBotaoConversaoUnidade", "btnModificaConversaoUnidades", "Modifica", "Modifica Conversão Unidades"},
-             {"pnlBotaoConversaoUnidade", "btnExcluiConversaoUnidades", "Exclui", "Exclui Conversão Unidades"},
-             {"pnlBotaoCompra", "btnAdicionaMaterialFornecedor", "Adiciona", "Adiciona Fornecedor"},
-             {"pnlBotaoCompra", "btnAlterarMaterialFornecedor", "Altera", "Altera Fornecedor"},
-             {"pnlBotaoCompra", "btnExcluirMaterialFornecedor", "Exclui", "Hint Exclui Fornecedor"}}) {
-        auto* b = Botao(this, Achado<TPanel>(this, Pai), Nome, Caption, xBotao, 3);
-        b->SetHint(Dica);
-        b->SetShowHint(true);
-        xBotao = xBotao == 212 ? 4 : xBotao + 104;
-    }
+    // Each tab describes its own pages and controls.
+    criaBasico();
 
-    // Technical sheet.
-    pgFichaTecnica = CriaControle<TPageControl>(this, TabFichaTecnica, "pgFichaTecnica", 0, 0, 984, 598);
-    TabGeral = Aba(this, pgFichaTecnica, "TabGeral", "Geral");
-    tabInsumos = Aba(this, pgFichaTecnica, "tabInsumos", "Insumos");
-    TabIdiomas = Aba(this, pgFichaTecnica, "TabIdiomas", "Idiomas");
-    for (const char* Nome : {"tabPadraoMicrobiologico", "tabCaracteristicasQualidade", "TabSheet19",
-                             "tabCaracteristicasProduto", "tabFichaEmbalagemPrimaria", "tabFichaEmbalagemSecundaria"})
-        Aba(this, pgFichaTecnica, Nome, Nome);
-    Achado<TTabSheet>(this, "tabPadraoMicrobiologico")->SetCaption("Padrão Microbiológico");
-    Achado<TTabSheet>(this, "tabCaracteristicasQualidade")->SetCaption("Características Qualidade");
-    Achado<TTabSheet>(this, "TabSheet19")->SetCaption("Tabela Nutricional");
-    Achado<TTabSheet>(this, "tabCaracteristicasProduto")->SetCaption("Características Produto");
-    Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria")->SetCaption("Embalagem Primária");
-    Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria")->SetCaption("Embalagem Secundária");
-    for (const char* Nome : {"pnlBotaoIdiomas"}) Painel(this, TabIdiomas, Nome, 0, 540, 980, 28);
-    Painel(this, Achado<TTabSheet>(this, "tabPadraoMicrobiologico"), "pnlBotaoMicrobiologio", 0, 540, 980, 28);
-    Painel(this, Achado<TTabSheet>(this, "tabCaracteristicasQualidade"), "pnlBotaoQualidade", 0, 540, 980, 28);
-    Painel(this, Achado<TTabSheet>(this, "TabSheet19"), "pnlBotaoTabelaNutricional", 0, 540, 980, 28);
-    auto* PaginaProduto = Achado<TTabSheet>(this, "tabCaracteristicasProduto");
-    Painel(this, PaginaProduto, "pnlBotaoProduto", 0, 540, 980, 28);
-    btnAbrirFotoProduto = Botao(this, PaginaProduto, "btnAbrirFotoProduto", "Abrir Foto", 8, 8);
-    auto* PaginaPrimaria = Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria");
-    Painel(this, PaginaPrimaria, "pnlBotaoEmbalagemPrimaria", 0, 540, 980, 28);
-    btnAbrirFotoEmbalagemPrimaria = Botao(this, PaginaPrimaria, "btnAbrirFotoEmbalagemPrimaria", "Abrir Foto", 8, 8);
-    auto* PaginaSecundaria = Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria");
-    Painel(this, PaginaSecundaria, "pnlBotaoEmbalagemSecundaria", 0, 540, 980, 28);
-    btnAbrirFotoEmbalagemSecundaria =
-        Botao(this, PaginaSecundaria, "btnAbrirFotoEmbalagemSecundaria", "Abrir Foto", 8, 8);
-    lblNomeDocumento = CriaControle<TLabel>(this, tabInsumos, "lblNomeDocumento", 8, 540, 400, 13);
+    criaTecnico();
 
-    // General technical page: the top panel of general technical data with
-    // the movement kinds, then its inner pages.
-    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 252);
-    // Places the named controls (and their labels) side by side in rows as
-    // wide as the panel: each in its place of Largura pixels, a radio group
-    // with its items in Colunas columns, a row as tall as its tallest.
-    struct TLugar {
-        const char* Nome;
-        int Largura;
-        int Colunas = 0;
-    };
-    // The Tab key follows the places, row by row.
-    auto Dispoe = [this](TWinControl* Painel, std::initializer_list<TLugar> Lugares) {
-        int x = 8, y = 8, Alto = 0, Ordem = 0;
-        for (const TLugar& l : Lugares) {
-            auto* c = Achado<TControl>(this, l.Nome);
-            if (auto* w = dynamic_cast<TWinControl*>(c)) w->SetTabOrder(Ordem++);
-            auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + l.Nome));
-            if (auto* g = dynamic_cast<TcxDBRadioGroup*>(c)) {
-                const int Itens = g->Properties().Items().Count();
-                g->Properties().SetColumns(std::max(1, l.Colunas));
-                g->SetHeight(AlturaGrupo(Itens, std::max(1, l.Colunas)) - (l.Colunas > 1 ? 2 : 0));
-            }
-            // A check box without a label stands on the line of the
-            // labelled controls beside it.
-            const int Desce = !Rotulo && dynamic_cast<TCheckBox*>(c) ? 16 : 0;
-            const int h = (Rotulo ? 14 : Desce) + c->Height();
-            if (x > 8 && x + l.Largura > Painel->Width() - 8) {
-                x = 8;
-                y += Alto + 6;
-                Alto = 0;
-            }
-            if (Rotulo) {
-                Rotulo->SetBounds(x, y, l.Largura - 8, 13);
-                c->SetLeft(x);
-                c->SetTop(y + 14);
-            } else {
-                c->SetLeft(x);
-                c->SetTop(y + Desce);
-            }
-            c->SetWidth(std::min(c->Width(), l.Largura - 12));
-            if (dynamic_cast<TcxDBRadioGroup*>(c)) c->SetWidth(l.Largura - 12);
-            Alto = std::max(Alto, h);
-            x += l.Largura;
-        }
-    };
-    // A lookup button and the description beside a code edit.
-    auto Pesquisa = [this](const char* Edit, const char* NomeBotao, const char* NomeTexto, const char* Campo) {
-        auto* e = Achado<TControl>(this, Edit);
-        e->SetWidth(70);
-        auto* b = Botao(this, e->Parent(), NomeBotao, "...", e->Left() + 72, e->Top());
-        b->SetWidth(22);
-        if (!NomeTexto) return;
-        auto* t = CriaControle<TDBText>(this, e->Parent(), NomeTexto, e->Left() + 98, e->Top() + 3, 160, 17);
-        t->SetDataSource(lista_->DSQ_Produto);
-        t->SetDataField(Campo);
-    };
-    CriaControles(this, Panel15, P,
-                  {{TTipo::Edit, "DBEdit35", "TEMPERATURA_CONSERVACAO", "Temperatura Conservação"},
-                   {TTipo::Edit, "DBEdit42", "TEMPO_INCUBACAO", "Bloqueio Produção (hs)"},
-                   {TTipo::Edit, "DBEdit18", "CPE", "CPE"},
-                   {TTipo::Radio, "cxDBRadioGroup1", "CALCULA_VALIDADE_SOBRE", "Calcula Data Validade com base na",
-                    "E=Data Produção|A=Data Abate"},
-                   {TTipo::Edit, "DBEdit25", "CODIGO_INSPECAO", "Grupo SIF"},
-                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"},
-                   {TTipo::Radio, "grbSexo", "SEXO", "Sexo", "M=Macho|F=Fêmea|S=Sem Sexo"},
-                   {TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "",
-                    "C=Com Código de Barras|S=Sem Código de Barras|L=Agrupar por Lote"},
-                   {TTipo::Check, "DBCheckBox13", "UTILIZA_PRE_PESAGEM", "Utiliza Pré-Pesagem"},
-                   {TTipo::Text, "DBText1", "NUMERO_REVISAO", "Número Revisão"},
-                   {TTipo::Text, "DBText4", "DATA_REVISAO", "Data Revisão"}});
-    grbMovimentacaoProduto = Achado<TcxDBRadioGroup>(this, "grbMovimentacaoProduto");
-    // A labelled data control of the product on Pai.
-    auto Rotulado = [this, P](auto* Controle, TWinControl* Pai, const char* Caption, const char* Campo) {
-        auto* Rotulo = CriaControle<TLabel>(this, Pai, "lbl_" + Controle->Name(), Controle->Left(), Controle->Top() - 14,
-                                            200, 13);
-        Rotulo->SetCaption(Caption);
-        Rotulo->SetFocusControl(Controle);
-        Controle->SetDataSource(P);
-        Controle->SetDataField(Campo);
-        return Controle;
-    };
-    DBLookupComboBoxmoviment =
-        Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21), Panel15,
-                 "Movimentação Produto", "MOVIMENTACAO_PRODUCAO");
-    cxDBSpinEdit1 = Rotulado(CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21), Panel15,
-                             "Dias Validade", "DIAS_VALIDADE");
-    DBLookupComboBox1 = Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBox1", 8, 22, 200, 21),
-                                 Panel15, "Tipo Conservação", "ID_TIPO_CONSERVACAO");
-    Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxtipolinha", 8, 22, 150, 21), Panel15,
-             "Tipo de Linha", "TIPO_LINHA");
-    Rotulado(CriaControle<TDBMemo>(this, Panel15, "edtInformacoesAdicionais", 8, 22, 300, 40), Panel15,
-             "Informações Adicionais", "INF_ADICIONAIS_FICHA");
-    Dispoe(Panel15, {{"DBLookupComboBox1", 212},
-                     {"DBEdit35", 142},
-                     {"DBEdit42", 142},
-                     {"DBEdit18", 142},
-                     {"cxDBSpinEdit1", 100},
-                     {"cxDBRadioGroup1", 232, 2},
-                     {"DBEdit25", 270},
-                     {"edtCategoriaSIF", 270},
-                     {"grbSexo", 270, 3},
-                     {"DBLookupComboBoxmoviment", 212},
-                     {"grbMovimentacaoProduto", 180, 1},
-                     {"DBLookupComboBoxtipolinha", 162},
-                     {"DBCheckBox13", 170},
-                     {"edtInformacoesAdicionais", 312},
-                     {"DBText1", 142},
-                     {"DBText4", 142}});
-    Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
-    Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
-
-    pgMovimentacao = CriaControle<TPageControl>(this, TabGeral, "pgMovimentacao", 0, 252, 980, 316);
-    auto* tabTaras = Aba(this, pgMovimentacao, "tabTaras", "Taras");
-    auto* tabEmbalagem = Aba(this, pgMovimentacao, "tabEmbalagem", "Peças/Embalagem");
-    auto* tabPeso = Aba(this, pgMovimentacao, "tabPeso", "Peso");
-    auto* tabEtiquetas = Aba(this, pgMovimentacao, "tabEtiquetas", "Etiquetas");
-    auto* tabEstocagem = Aba(this, pgMovimentacao, "tabEstocagem", "Estocagem");
-    auto* tabRend = Aba(this, pgMovimentacao, "tabRend", "Rendimento");
-    auto* tabRegistroRotulo = Aba(this, pgMovimentacao, "tabRegistroRotulo", "Registro Rótulo");
-    tabMovimentacao = Aba(this, pgMovimentacao, "tabMovimentacao", "Movimentação");
-    auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
-        // As tall as the page under the tabs allows.
-        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, std::min(300, pgMovimentacao->Height() - 40));
-        g->SetCaption(Caption);
-        return g;
-    };
-    // Tares.
-    CriaControles(this, Grupo(tabTaras, "grbEmbalagemPrimaria", " Embalagem Primária", 4, 200), P,
-                  {{TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Coletiva"},
-                   {TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Individual"}});
-    CriaControles(this, Grupo(tabTaras, "grbTaraTerciaria", "Tara Terciária", 210, 330), P,
-                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Carretilha"},
-                   {TTipo::Edit, "edtTaraVara", "TARA_VARA", "Vara"},
-                   {TTipo::Edit, "edtBalancim", "TARA_BALANCIM", "Balancim"},
-                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Gancheira"},
-                   {TTipo::Edit, "dbTaraGancheira", "TARA_GANCHEIRA", "Tara Gancheira"},
-                   {TTipo::Check, "chkUtilizaRecipienteIndustrial", "UTILIZA_RECIPIENTE_INDUSTRIAL",
-                    "Utiliza Recipiente Industrial"}});
-    Achado<TControl>(this, "dbCkGancheira")
-        ->SetHint("Marcar esse campo caso o produto seja pesado em Gancheira.\n(Caso não informe o peso, irá pegar a "
-                  "parametrização dos parâmetros de produção)");
-    Achado<TControl>(this, "chkUtilizaRecipienteIndustrial")
-        ->SetHint("Após marcar este campo o Sistema habilita para informar o recipiente industrial nas pesagens de "
-                  "produção");
-    // The packaging weight edit is described with the basic data; it lives
-    // on this page.
-    auto* EmbalagemSecundaria = Grupo(tabTaras, "grbEmbalagemSecundaria", "Embalagem Secundária", 550, 400);
-    for (const char* Nome : {"lbl_DBEdit7", "DBEdit7"}) Achado<TControl>(this, Nome)->SetParent(EmbalagemSecundaria);
-    Achado<TLabel>(this, "lbl_DBEdit7")->SetCaption("Peso Embalagem");
-    Achado<TControl>(this, "lbl_DBEdit7")->SetBounds(8, 16, 200, 13);
-    Achado<TControl>(this, "DBEdit7")->SetBounds(8, 30, 70, 21);
-    b_embalagem = Botao(this, EmbalagemSecundaria, "b_embalagem", "...", 80, 30);
-    b_embalagem->SetWidth(22);
-    {
-        auto* t = CriaControle<TDBText>(this, EmbalagemSecundaria, "txtPesoEmbalagem", 106, 33, 280, 17);
-        t->SetDataSource(P);
-        t->SetDataField("DESCRICAO_PESO_EMBALAGEM");
-    }
-    // Pieces and packaging.
-    CriaControles(this, tabEmbalagem, P,
-                  {{TTipo::Edit, "cxDBSpinEdit2", "QUANTIDADE_CAIXA_PALLET", "Qtd Caixa/Pç por Pallet/Gancheira"},
-                   {TTipo::Edit, "AdrockDBSpinEdit1", "FATOR_RASTREABILIDADE_DESOSSA", "Fator Peças Rastreabilidade"},
-                   {TTipo::Edit, "DBEdit26", "QUANTIDADE_EMBALAGEM", "Qde Peças Embalagem"}});
-    Rotulado(CriaControle<TDBLookupComboBox>(this, tabEmbalagem, "cmbTipoEmbalagem", 8, 22 + 4 * 44, 200, 21),
-             tabEmbalagem, "Tipo Embalagem Primária", "ID_TIPO_EMBALAGEM_PRIMARIA");
-    CriaControles(this, Grupo(tabEmbalagem, "grbLimitePecas", "Limite de Peças por Embalagem", 330, 200), P,
-                  {{TTipo::Edit, "DBEdit39", "QUANTIDADE_MINIMA_PECAS", "Qtde. Mínima"},
-                   {TTipo::Edit, "DBEdit40", "QUANTIDADE_MAXIMA_PECAS", "Qtde. Máxima"}});
-    CriaControles(this, Grupo(tabEmbalagem, "grbClassificacaoPeso", "Classificação de Peso por Peça", 540, 200), P,
-                  {{TTipo::Edit, "DBEdit15", "PESO_PECA_MINIMO", "Mínima"},
-                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Máxima"}});
-    // Weight.
-    CriaControles(this, Grupo(tabPeso, "grbLimitePeso", "Limite Peso", 4, 200), P,
-                  {{TTipo::Edit, "DBEditPesoMinimo", "LIMITE_PESO_MINIMO", "Mínimo (Kg)"},
-                   {TTipo::Edit, "DBEditPesoMaximo", "LIMITE_PESO_MAXIMO", "Máximo (Kg)"}});
-    CriaControles(this, Grupo(tabPeso, "grbPesoPadrao", "Peso Padrão", 210, 330), P,
-                  {{TTipo::Check, "cbxPesoPadrao", "PERMITE_PESO_PADRAO", "Permite Peso Padrão"},
-                   {TTipo::Radio, "cxgTipoPeso", "TIPO_PESO_PADRAO", "", "A=Peso Automático|V=Peso Variável"},
-                   {TTipo::Edit, "dbeVariacaoMin", "VARIACAO_PESO_PADRAO_MINIMO", "Variação Mínima (Kg)"},
-                   {TTipo::Edit, "dbeVariacaoMax", "VARIACAO_PESO_PADRAO_MAXIMO", "Variação Máxima (Kg)"}});
-    // Labels.
-    CriaControles(this, tabEtiquetas, P,
-                  {{TTipo::Edit, "EdtID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA", "Layout Etiqueta Interna"},
-                   {TTipo::Edit, "edtTesteiraPadrao", "ID_LAYOUT_TEST_PADRAO", "Layout Testeira Padrão"},
-                   {TTipo::Edit, "edtTesteiraSecundaria", "ID_LAYOUT_TEST_SECUNDARIO", "Layout Testeira Secundária"},
-                   {TTipo::Edit, "edtInternaSecundaria", "ID_LAYOUT_ETQ_INTERNA_SEC", "Layout Etiq. Interna Secundária"},
-                   {TTipo::Edit, "edtEtiquetaPallet", "ID_LAYOUT_ETQ_PALLET", "Layout Etiqueta Pallet"},
-                   {TTipo::Edit, "edtIdioma", "ID_IDIOMA_ETIQUETA", "Idioma"},
-                   {TTipo::Edit, "DBEdit34", "DESCRICAO_ETIQUETA", "Descrição Etiqueta"}});
-    Pesquisa("EdtID_LAYOUT_ETQ_INTERNA", "BtnLAYOUT_ETQ_INTERNA", "txtLayoutEtqInterna", "Descricao_Layout_Etq_Interna");
-    Pesquisa("edtTesteiraPadrao", "btnTesteira", "txtTesteiraPadrao", "DESCRICAO_TESTEIRA_PADRAO");
-    Pesquisa("edtTesteiraSecundaria", "btnTesteiraSegundaria", "txtTesteiraSecundaria", "DESCRICAO_TESTEIRA_SECUND");
-    Pesquisa("edtInternaSecundaria", "btnInternaSecundaria", "txtInternaSecundaria", "DESCRICAO_TESTEIRA_INTERNA");
-    Pesquisa("edtEtiquetaPallet", "btnEtiquetaPallet", "txtEtiquetaPallet", "DESCRICAO_TESTEIRA_PALLET");
-    Pesquisa("edtIdioma", "btnIdioma", "txtIdioma", "DESCRICAO_IDIOMA");
-    {
-        // The second column, below the description when it went there.
-        auto* Descricao = Achado<TControl>(this, "DBEdit34");
-        const int Abaixo = Descricao->Left() > 8 ? Descricao->Top() + Descricao->Height() + 8 : 0;
-        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, Abaixo + 22, 150, 21),
-                                 tabEtiquetas, "Formato Padrão Data", "FORMATO_PADRAO_DATA");
-        for (const char* Item : {"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"})
-            Formato->Items().Add(Item);
-        for (const auto& [Nome, Campo, Caption, y] :
-             std::initializer_list<std::tuple<const char*, const char*, const char*, int>>{
-                 {"DBCheckBox11", "EXIGE_ETIQUETA_INTERNA",
-                  "Exige Conferência de Etiqueta Interna na Embalagem Secundária", 60},
-                 {"dbckbxImprimirEtiquetaProducao", "IMPRIMIR_ETIQUETA_PRODUCAO",
-                  "Imprimir Etiqueta da Embalagem Secundária (Testeira)", 90}}) {
-            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, Abaixo + y, 420, 17);
-            Caixa->SetCaption(Caption);
-            Caixa->SetDataSource(P);
-            Caixa->SetDataField(Campo);
-        }
-    }
-    // Storage.
-    CriaControles(this, tabEstocagem, P,
-                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração do Estoque",
-                    "0=Por Etiqueta|1=Por Peças da Etiqueta"},
-                   {TTipo::Check, "chkEnderecar", "ENDERECAR_AUTOMATICAMENTE", "Endereçar Automaticamente"},
-                   {TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"},
-                   {TTipo::Edit, "edtEnderecoAlmoxarifado", "CODIGO_ENDERECO", "Endereço"}});
-    Pesquisa("edtCamara", "btnCamara", "txtCamara", "DESCRICAO_CAMARA");
-    Pesquisa("edtEnderecoAlmoxarifado", "btnEnderecoAlmoxarifado", "txtEnderecoAlmoxarifado", "DESCRICAO_ENDERECO");
-    // Yield.
-    CriaControles(this, tabRend, P,
-                  {{TTipo::Edit, "DBEdit37", "CODIGO_GRUPO_RENDIMENTO", "Grupo Rendimento"},
-                   {TTipo::Text, "txtRendimentoPadrao", "RENDIMENTO_PADRAO", "Rendimento Produção"},
-                   {TTipo::Text, "txtRendimentoReprocesso", "RENDIMENTO_REPROCESSO", "Rendimento Reprocesso"},
-                   {TTipo::Text, "txtFamiliaRendimento", "DESC_FAMILIA_RENDIMENTO", "Família Rendimento"},
-                   {TTipo::Check, "dbCkRendComposto", "RENDIMENTO_COMPOSTO", "Rendimento Composto"},
-                   {TTipo::Check, "cbPertenceVariasFamiliasRendimento", "PERTENCE_VARIAS_FAMILIAS",
-                    "Pertence a Várias Famílias de Rendimento"}});
-    Pesquisa("DBEdit37", "SpeedButton12", "txtGrupoRendimento", "DESCRICAO_GRUPO_RENDIMENTO");
-    // Label registrations per company.
-    CriaControles(this, tabRegistroRotulo, P, {{TTipo::Edit, "DBEdit4", "REGISTRO_ROTULO", "Registro Rótulo "}});
-    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600,
-                          std::min(240, pgMovimentacao->Height() - 32 - 56 - 8));
-    for (const auto& [Nome, Dica, y] : std::initializer_list<std::tuple<const char*, const char*, int>>{
-             {"pbtNovoRotulo", "Cadastrar Novo Registro Rótulo", 56},
-             {"sbtnAlteraRotulo", "Alterar Registro Rótulo", 84},
-             {"sbtnExcluiRotulo", "Excluir Registro Rótulo", 112}}) {
-        auto* b = Botao(this, tabRegistroRotulo, Nome, "", 616, y);
-        b->SetHint(Dica);
-        b->SetShowHint(true);
-    }
-
-    // Movement page with its receiving and shipping rules.
-    auto* Entrada = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasEntrada", 0, 0, 480, 252);
-    Entrada->SetCaption(" Regras de Entrada ");
-    CriaControles(this, Entrada, P,
-                  {{TTipo::Radio, "rgFormaRecebimento", "FORMA_RECEBIMENTO", "Forma Recebimento",
-                    "EP= Etiqueta Pallet|EL= Etiqueta Lote|SE= Sem Etiqueta|EI= Etiqueta Individual (Serial)|BA= Balança"},
-                   {TTipo::Check, "cbCompletarDadosEtqAposRecepcao", "UTILIZA_ATUALIZACAO_ETQ_RECP",
-                    "Completar dados da etiqueta após recepção"},
-                   {TTipo::Check, "cbPaletizacaoObrigatoria", "PALETIZACAO_OBRIGATORIA", "Paletização Obrigatória"},
-                   {TTipo::Check, "cbImprimirEtiquetaProduto", "IMPRIMIR_ETIQUETA_PRODUTO",
-                    "Imprimir Etiqueta do Produto"}});
-    auto* Saida = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasSaida", 490, 0, 480, 252);
-    Saida->SetCaption(" Regras de Saída ");
-    CriaControles(this, Saida, P,
-                  {{TTipo::Radio, "rgFormaExpedicao", "REGRA_SAIDA", "Forma Expedição",
-                    "EL= Etiqueta Lote|EP= Etiqueta Pallet|E2= Etiqueta Prefixo2|CB= Código de Barras|MA= Manual|"
-                    "CI= Codigo de Barras Individual (Serial)|BA= Balança"}});
-    rgFormaRecebimento = Achado<TcxDBRadioGroup>(this, "rgFormaRecebimento");
-    rgFormaExpedicao = Achado<TcxDBRadioGroup>(this, "rgFormaExpedicao");
-    cbCompletarDadosEtqAposRecepcao = Achado<TDBCheckBox>(this, "cbCompletarDadosEtqAposRecepcao");
-    cbPaletizacaoObrigatoria = Achado<TDBCheckBox>(this, "cbPaletizacaoObrigatoria");
-    cbImprimirEtiquetaProduto = Achado<TDBCheckBox>(this, "cbImprimirEtiquetaProduto");
-    // The receiving group is taller than its items need: the boxes under it move down.
-    for (TControl* c : std::initializer_list<TControl*>{cbCompletarDadosEtqAposRecepcao, cbPaletizacaoObrigatoria,
-                                                      cbImprimirEtiquetaProduto})
-        c->SetTop(c->Top() + 140 - rgFormaRecebimento->Height());
-    rgFormaRecebimento->SetHeight(140);
-    rgFormaExpedicao->SetHeight(180);
-    comboCodigoBarras = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboCodigoBarras", 8, 200, 400, 21);
-    comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 226, 400, 21);
-
-    // Commercial.
-    pgProdutosComercial = CriaControle<TPageControl>(this, TabComercial, "pgProdutosComercial", 0, 0, 984, 598);
-    tabExpedicao = Aba(this, pgProdutosComercial, "tabExpedicao", "Expedição");
-    Aba(this, pgProdutosComercial, "tabComposicao", "Composição");
-    tabGtin = Aba(this, pgProdutosComercial, "tabGtin", "GTIN");
-    Aba(this, pgProdutosComercial, "tabSimilares", "Similares");
-    CriaControles(this, tabExpedicao, P,
-                  {{TTipo::Check, "DBCheckBox10", "PERMITE_PEDIDO_SEM_LEITOR", "Permite Pedido Manual"},
-                   {TTipo::Radio, "cxDBRadioGroupFormaPadrao", "FORMA_EXPEDICAO_PADRAO", "Forma Padrão",
-                    "L=Leitor|B=Manual"},
-                   {TTipo::Edit, "DBEdit2", "CODIGO_BARRA", "Código Barras Principal"}});
-    Painel(this, Achado<TTabSheet>(this, "tabComposicao"), "Panel7", 0, 540, 980, 28);
-    Painel(this, tabGtin, "pnlBotaoGTIN", 0, 540, 980, 28);
-    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);
-    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
     criaComercial();
 
-    // Fiscal: the header, then the invoicing, EFD, certificate and fuel pages.
-    Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
-    PageControl1 = CriaControle<TPageControl>(this, tabFiscal, "PageControl1", 0, 192, 984, 404);
-    tabFaturamento = Aba(this, PageControl1, "tabFaturamento", "Faturamento");
-    tabEFD = Aba(this, PageControl1, "tabEFD", "EFD");
-    tabCertificado = Aba(this, PageControl1, "tabCertificado", "Certificado e Guia de Trânsito");
-    tabCombustivel = Aba(this, PageControl1, "tabCombustivel", "Combustível");
-    CriaControles(this, Panel14, P,
-                  {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
-                   {TTipo::Text, "DBText3", "DESCRICAO_CLASSIFICACAO", ""},
-                   {TTipo::Text, "DBText11", "CODIGO_NCM", "Código NCM"},
-                   {TTipo::Check, "DBCheckBox2", "DESTACA_IPI_BASE_CALCULO_ICMS", "Destaca IPI Base de Cálculo Imposto"},
-                   {TTipo::Edit, "dbGrpICMS", "CODIGO_GRUPO_ICMS", "Grupo ICMS"},
-                   {TTipo::Text, "DBText9", "DESCRICAO_GRUPO_ICMS", ""},
-                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Sustituição Tributária Retenção "},
-                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário"},
-                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota"},
-                   {TTipo::Check, "DBCheckBox5", "DESCONTA_DIFERENCA_ICMS", "Permite Desconto Diferença ICMS "},
-                   {TTipo::Check, "cbkPapelImune", "PAPEL_IMUNE", "Papel Imune"},
-                   {TTipo::Edit, "edtNumeroRecopi", "NUMERO_RECOPI", "Número RECOPI"}});
-    // "Sustituição Tributária PIS/COFINS " stands in the header too.
-    auto* PisCofins = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox3"));
-    if (!PisCofins) PisCofins = CriaControle<TDBCheckBox>(this, Panel14, "DBCheckBox3", 0, 0, 300, 17);
-    PisCofins->SetParent(Panel14);
-    // The classification's description is longer than a column: it takes
-    // the header's foot, across the columns; the box takes its place.
-    {
-        auto* Descricao = Achado<TControl>(this, "DBText3");
-        PisCofins->SetBounds(Descricao->Left(), Descricao->Top() - 6, 300, 17);
-        Descricao->SetBounds(8, Panel14->Height() - 22, Panel14->Width() - 16, 17);
-    }
-    PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
-    // Reached by Tab where it stands, under the classification.
-    PisCofins->SetTabOrder(Achado<TWinControl>(this, "DBEdit16")->TabOrder() + 1);
-    PisCofins->SetDataSource(P);
-    PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
-    // Lookup buttons beside their edits.
-    auto AoLado = [this](const char* Nome, int Dx, int Dy) {
-        auto* c = Achado<TControl>(this, Nome);
-        return std::pair{c->Left() + Dx, c->Top() + Dy};
-    };
-    auto [xClassificacao, yClassificacao] = AoLado("DBEdit16", 204, 0);
-    auto [xICMS, yICMS] = AoLado("dbGrpICMS", 204, 0);
-    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", xClassificacao, yClassificacao);
-    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", xICMS, yICMS);
-    for (TSpeedButton* b : {B_Classificacao, B_ICMS}) b->SetWidth(22);
-    Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
-    Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
-    auto [xPorcento, yPorcento] = AoLado("DBEdit11", 204, 3);
-    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", xPorcento, yPorcento, 20, 13);
-    Label18->SetCaption("%");
-    CriaControles(this, tabFaturamento, P,
-                  {{TTipo::Edit, "DBEdit32", "DESCRICAO_FATURAMENTO", "Descrição Faturamento"},
-                   {TTipo::Radio, "AdrockDBRadioGroup1", "TIPO_FRETE", "Tipo Frete", "C=Carne |S=Sebo |F=Farinha "},
-                   {TTipo::Edit, "DBEdit29", "NBM", "NBM"},
-                   {TTipo::Check, "DBCheckBox6", "COMESTIVEL", "Comestível"},
-                   {TTipo::Check, "DBCheckBox7", "UTILIZA_PAGAMENTO_ICMS", "Utiliza Pagamento de Imposto à Vista"},
-                   {TTipo::Edit, "DBEdit30", "CREDITO_PRESUMIDO", "Crédito Presumido"},
-                   {TTipo::Check, "DBCheckBox9", "PRINCIPAL", "Principal"},
-                   {TTipo::Edit, "DBEdit41", "CODIGO_INAC", "Código INAC "},
-                   {TTipo::Edit, "DBEdit44", "HAM", "HAM"},
-                   {TTipo::Edit, "DBEdit22", "DESCRICAO_MINISTERIO", "Descrição Ministerio"},
-                   {TTipo::Edit, "dbAnvisa", "CODIGO_ANVISA", "ANVISA"}});
-    Achado<TDBEdit>(this, "DBEdit32")->SetMaxLength(90);
-    // At the top of the column after the page's last field.
-    const int xTipoPeca = Achado<TControl>(this, "dbAnvisa")->Left() + 320;
-    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", xTipoPeca, 8, 200, 13);
-    RotuloTipoPeca->SetCaption("Tipo Peça");
-    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", xTipoPeca, 22, 200, 21);
-    cmbTipoPeca->SetDataSource(P);
-    cmbTipoPeca->SetDataField("TIPO_PECA");
-    RotuloTipoPeca->SetFocusControl(cmbTipoPeca);
-    CriaControles(this, tabEFD, P,
-                  {{TTipo::Edit, "edtEFDTipo", "CODIGO_TIPO_EFD", "Tipo"},
-                   {TTipo::Text, "txtEFDTipo", "DESC_TIPO_EFD", ""},
-                   {TTipo::Edit, "edtEFDGenero", "CODIGO_GENERO", "Gênero"},
-                   {TTipo::Text, "txtEFDGenero", "DESC_GENERO", ""},
-                   {TTipo::Edit, "edtEFDClassificacao", "CODIGO_CLASSIFICACAO", "Classificação"},
-                   {TTipo::Text, "txtEFDClassificacao", "DESC_CLASSIFICACAO", ""},
-                   {TTipo::Edit, "edtEFDCodigoEX", "CODIGO_EX_IPI", "Código EX"},
-                   {TTipo::Edit, "edtEFDCodigoServico", "CODIGO_LST", "Código do Serviço"},
-                   {TTipo::Edit, "edtEFDAliquotaICMS", "ALIQUOTA_ICMS_INTERNO", "Alíquota ICMS"}});
-    btnEFDTipo = Botao(this, tabEFD, "btnEFDTipo", "...", 212, 22);
-    btnEFDGenero = Botao(this, tabEFD, "btnEFDGenero", "...", 212, 8 + 2 * 44 + 14);
-    btnEFDClassificacao = Botao(this, tabEFD, "btnEFDClassificacao", "...", 212, 8 + 4 * 44 + 14);
-    for (TSpeedButton* b : {btnEFDTipo, btnEFDGenero, btnEFDClassificacao}) b->SetWidth(22);
-    {
-        auto [x, y] = AoLado("edtEFDAliquotaICMS", 204, 3);
-        CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", x, y, 20, 13)->SetCaption("%");
-    }
-    Panel4 = Painel(this, tabCertificado, "Panel4", 0, 0, 980, 48);
-    CriaControles(this, Panel4, P,
-                  {{TTipo::Edit, "DBEdit27", "DESCRICAO_CERTIFICADO", "Descrição Certificado"}});
-    // The list down to the buttons at the page's foot.
-    const int PeCertificado = PageControl1->Height() - 32 - 28;
-    cxGridCertificado =
-        CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, std::min(440, PeCertificado - 50));
-    auto* PainelCertificado =
-        Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, std::min(490, PeCertificado), 980, 28);
-    btnAddCertificado = Botao(this, PainelCertificado, "btnAddCertificado", "Adicionar", 4, 3);
-    btnAlteraCertificado = Botao(this, PainelCertificado, "btnAlteraCertificado", "Alterar", 98, 3);
-    btnExcluiCertificado = Botao(this, PainelCertificado, "btnExcluiCertificado", "Excluir", 192, 3);
-    CriaControles(this, tabCombustivel, P,
-                  {{TTipo::Edit, "DBEditANP", "CODIGO_PRODUTO_ANP", "Código ANP"},
-                   {TTipo::Edit, "edtDescricaoProdutoANP", "DESCRICAO_PRODUTO_ANP", "Descrição ANP"},
-                   {TTipo::Edit, "edtPercGasNatural", "ANP_Percentual_MixGN", "Percentual de Gás Natural p/ GLP"}});
+    criaFiscal();
 
-    // Change history: the period, the search button and the grid.
-    auto* PainelPeriodo = Painel(this, tabHistoricoAlteracao, "pnlPeriodoHistorico", 0, 0, 984, 48);
-    CriaControle<TLabel>(this, PainelPeriodo, "lblDataInicial", 8, 6, 100, 13)->SetCaption("Data Inicial");
-    dedtDataInicial = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataInicial", 8, 20, 100, 21);
-    CriaControle<TLabel>(this, PainelPeriodo, "lblDataFinal", 116, 6, 100, 13)->SetCaption("Data Final");
-    dedtDataFinal = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataFinal", 116, 20, 100, 21);
-    b_executa = Botao(this, PainelPeriodo, "b_executa", "Pesquisar", 224, 19);
-    b_executa->SetHint("Pesquisar");
-    b_executa->SetShowHint(true);
-    grdHistorico = CriaControle<TcxGrid>(this, tabHistoricoAlteracao, "grdHistorico", 0, 48, 984, 520);
-
-    // Blocking history.
-    cxGridBloqueio = CriaControle<TcxGrid>(this, tabHistoricoBloqueio, "cxGridBloqueio", 0, 0, 984, 568);
+    criaHistoricos();
 
     PageControl2->SetActivePage(TabInformacoesBasica);
     pgFichaTecnica->SetActivePage(TabGeral);
     pgProdutosComercial->SetActivePage(tabExpedicao);
     pgEstoque->SetActivePage(tabEstoque);
-    pgMovimentacao->SetActivePage(tabTaras);
+    pgMovimentacao->SetActivePage(Achado<TTabSheet>(this, "tabTaras"));
     PageControl1->SetActivePage(tabFaturamento);
 
     DBEdit2 = Achado<TDBEdit>(this, "DBEdit2");

@@ -335,6 +335,7 @@ public:
 
 private:
     void ligaBasico();
+    void criaBasico();
     // The shape of the nine stock, conversion and supplier buttons.
     void acaoEstoque(ui::TSpeedButton* Botao, const std::function<void()>& Acao);
 
@@ -508,6 +509,8 @@ public:
 
 private:
     void ligaFiscal();
+    void criaFiscal();
+    void criaHistoricos();
     // Shows or hides the retention fields by DBCheckBox4.
     void mostraRetencao();
 
@@ -577,6 +580,7 @@ public:
 
 private:
     void ligaTecnico();
+    void criaTecnico();
     // Runs a label-registration call of the dialog, then raises the
     // product's revision number whatever came of it.
     void registroRotulo(const std::function<void(TF_ProdutosDetalhe_Rotulo&)>& Chamada);

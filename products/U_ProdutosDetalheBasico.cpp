@@ -1,6 +1,6 @@
-// The product editor's basic data: the lookup fields, the family and group
-// rules, the classification type, and the stock, unit-conversion and
-// supplier rows of the product's material with their three edit forms.
+// The product editor's basic data: its page, the lookup fields, the family
+// and group rules, the classification type, and the stock, unit-conversion
+// and supplier rows of the product's material with their three edit forms.
 #include "products/U_ProdutosDetalhe.h"
 
 #include <memory>
@@ -26,6 +26,7 @@
 #include "products/U_Familia.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheApoio.h"
+#include "products/U_ProdutosDetalheFormulario.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -72,6 +73,125 @@ const char* const kSqlUnidadesSubForm =
 }  // namespace
 
 // ---- Wiring ------------------------------------------------------------------------------
+
+// ---- Form description of the tab -----------------------------------------------------
+
+// The basic-data page: the product's codes and units, the lookup buttons
+// beside them, and the stock, unit-conversion and purchase pages with their
+// lists and buttons.
+void TF_ProdutosDetalhe::criaBasico() {
+    using namespace detalhe_produto;
+    db::TDataSource* P = lista_->DSQ_Produto;
+    CriaControles(this, TabInformacoesBasica, P,
+                  {{TTipo::Edit, "edtFamilia", "CODIGO_FAMILIA", "Família"},
+                   {TTipo::Text, "txtFamilia", "FAMILIA", ""},
+                   {TTipo::Edit, "edtGrupoProduto", "CODIGO_GRUPO", "Grupo"},
+                   {TTipo::Text, "txtGrupo", "GRUPO", ""},
+                   {TTipo::Edit, "edtIdentificacao", "CODIGO_IDENTIFICACAO", "Identificação"},
+                   {TTipo::Text, "txtIdentificacao", "DESCRICAO_IDENTIFICACAO", ""},
+                   {TTipo::Edit, "edtMarca", "CODIGO_MARCA", "Marca"},
+                   {TTipo::Text, "txtMarca", "DESCRICAO_MARCA", ""},
+                   {TTipo::Edit, "edtLinha", "CODIGO_LINHA", "Linha"},
+                   {TTipo::Text, "txtLinha", "DESCRICAO_LINHA", ""},
+                   {TTipo::Edit, "edtUnidadeVenda", "CODIGO_UNIDADE_MEDIDA", "Unidade Venda"},
+                   {TTipo::Edit, "DBEdit3", "CODIGO_UNIDADE_PESO", "Unidade Impressão Nota"},
+                   {TTipo::Edit, "DBEdit5", "EMBALAGEM", "Embalagem"},
+                   {TTipo::Radio, "AdrockDBRadioGroup7", "NATUREZA", "Natureza",
+                    "P=Produto|S=Serviço|M=Mercadoria para Revenda"},
+                   {TTipo::Edit, "DBEdit31", "OBSERVACAO", "Observação"},
+                   {TTipo::Edit, "dbPesoBrt", "PESO_BRUTO", "Peso Bruto"},
+                   {TTipo::Edit, "dbPesoLiq", "PESO_LIQUIDO", "Peso Líquido"},
+                   {TTipo::Radio, "DBRGTipoClassificacao", "TIPO_CLASSIFICACAO", "Tipo",
+                    "CCO=Tendal       |CSO=Desossa      |MIU=Miúdos       |SUB=Sub - Produto"},
+                   {TTipo::Edit, "DBEdit6", "VOLUME", "Volume"},
+                   {TTipo::Edit, "DBEdit7", "ID_EMBALAGEM", "Embalagem Padrão"},
+                   {TTipo::Edit, "dbEspecie", "ESPECIE_VOLUME", "Espécie Volume"},
+                   {TTipo::Check, "DBCheckBox1", "ROMANEIO_COMPOSICAO", "Por Composição Produto"},
+                   {TTipo::Check, "DBCheckBox3", "CONVERTE_CAIXA", "Converte Caixa"}});
+    b_unid_peso = Botao(this, TabInformacoesBasica, "b_unid_peso", "...", 220, 8 + 11 * 44 + 14);
+    pgEstoque = CriaControle<TPageControl>(this, TabInformacoesBasica, "pgEstoque", 648, 0, 336, 598);
+    tabEstoque = Aba(this, pgEstoque, "tabEstoque", "Estoque");
+    tabConversaoUnidades = Aba(this, pgEstoque, "tabConversaoUnidades", "Conversão Unidades");
+    tabCompra = Aba(this, pgEstoque, "tabCompra", "Compra");
+    CriaControles(this, tabEstoque, P,
+                  {{TTipo::Edit, "edtAlmoxarifado", "CODIGO_ALMOXARIFADO", "Almoxarifado Padrão"},
+                   {TTipo::Text, "txtAlmoxarifado", "DESCRICAO_ALMOXARIFADO", ""},
+                   {TTipo::Edit, "edtGrupoSeparacao", "ID_GRUPO_PICKING", "Grupo de Separação"},
+                   {TTipo::Text, "txtGrupoSeparacao", "DESCRICAO_GRUPO_PICKING", ""}});
+    CriaControles(this, tabCompra, P,
+                  {{TTipo::Radio, "DBRadioGroup3", "FORMA_COMPRA", "Forma Compra ",
+                    "PC=Processo de Compra|DI=Compra Direta|AM=Ambos"}});
+    Painel(this, tabEstoque, "pnlBotaoEstoque", 0, 540, 330, 28);
+    Painel(this, tabConversaoUnidades, "pnlBotaoConversaoUnidade", 0, 540, 330, 28);
+    Painel(this, tabCompra, "pnlBotaoCompra", 0, 540, 330, 28);
+    // The lookup buttons beside the code edits; the stock, conversion and
+    // supplier lists (bound to their data sources by the tab) with their
+    // buttons.
+    for (auto [Edit, Nome] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"edtFamilia", "b_familia"}, {"edtGrupoProduto", "b_grupo"}, {"edtIdentificacao", "b_identificacao"},
+             {"edtMarca", "b_marca"}, {"edtLinha", "b_linha"}, {"edtUnidadeVenda", "b_und"},
+             {"edtAlmoxarifado", "b_almoxarifado"}, {"edtGrupoSeparacao", "b_GrupoSeparacao"}}) {
+        auto* e = Achado<TDBEdit>(this, Edit);
+        Botao(this, e->Parent(), Nome, "...", e->Left() + e->Width() + 4, e->Top())->SetWidth(22);
+    }
+    auto* GrupoAlmoxarifados = CriaControle<TGroupBox>(this, tabEstoque, "GroupBox6", 0, 184, 330, 352);
+    GrupoAlmoxarifados->SetCaption("Almoxarifados");
+    // Below the purchase form's group, down to the buttons.
+    const int TopoFornecedores = Achado<TControl>(this, "DBRadioGroup3")->Top() + Achado<TControl>(this, "DBRadioGroup3")->Height() + 4;
+    auto* GrupoFornecedores =
+        CriaControle<TGroupBox>(this, tabCompra, "GroupBox7", 0, TopoFornecedores, 330, 536 - TopoFornecedores);
+    GrupoFornecedores->SetCaption("Fornecedores");
+    for (auto [Pai, Grade, Visao, Colunas] :
+         std::initializer_list<std::tuple<TWinControl*, const char*, const char*, const char*>>{
+             {GrupoAlmoxarifados, "cxGrid1", "cxGridDBTableViewEnderecamento",
+              "CODIGO_ALMOXARIFADO=Almoxarifado|NOME=Descrição|ATIVADO=Ativo|CODIGO_EMPRESA=Empresa|"
+              "ENDERECAMENTO=Endereçamento|CODIGO_UNIDADE_MEDIDA=Und|ESTOQUE_MINIMO=Estoque Mínimo|"
+              "ESTOQUE_MAXIMO=Estoque Máximo"},
+             {tabConversaoUnidades, "grdUnidadeMedida", "grdUnidadeMedidaDBTableView1",
+              "UNIDADE_MEDIDA=Unidade Compra|FATOR_CONVERSAO=Fator Conversão|DESCRICAO_DEFAULT=Padrão"},
+             {GrupoFornecedores, "grdMaterialFornecedor", "grdMaterialFornecedorDBTableView1",
+              "CODIGO_FORNECEDOR=Fornecedor|RAZAO_SOCIAL_FORNECEDOR=Razão Social|"
+              "CODIGO_MATERIAL_FORNECEDOR=Cod. Fabricante|DESCRICAO=Descrição Material Fornecedor|"
+              "CODIGO_UNIDADE_MEDIDA=Und"}}) {
+        // A page is as large as its page control's client area.
+        int w = Pai->Width(), h = Pai->Height();
+        if (auto* Pagina = dynamic_cast<TTabSheet*>(Pai); Pagina && Pagina->PageControl()) {
+            w = Pagina->PageControl()->Width() - 8;
+            h = Pagina->PageControl()->Height() - 32;
+        }
+        auto* g = CriaControle<TcxGrid>(this, Pai, Grade, 4, 16, w - 8, h - (Pai == tabConversaoUnidades ? 60 : 20));
+        TcxGridLevel* Nivel = g->Levels().Add();
+        Nivel->SetName(std::string(Grade) + "Level1");
+        auto* v = g->CreateView<TcxGridDBTableView>();
+        v->SetName(Visao);
+        Nivel->SetGridView(v);
+        v->OptionsView().SetGroupByBox(false);
+        for (const std::string& Coluna : Partes(Colunas, '|')) {
+            const auto Igual = Coluna.find('=');
+            TcxGridColumn* c = v->CreateColumn();
+            c->DataBinding().SetFieldName(Coluna.substr(0, Igual));
+            c->SetCaption(Coluna.substr(Igual + 1));
+            c->Options().SetEditing(false);
+        }
+    }
+    int xBotao = 4;
+    for (auto [Pai, Nome, Caption, Dica] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"pnlBotaoEstoque", "btnAdicionaAlmoxarifado", "Adiciona", "Inclui Almoxarifado"},
+             {"pnlBotaoEstoque", "btnModificaAlmoxarifado", "Modifica", "Modifica Almoxarifado"},
+             {"pnlBotaoEstoque", "btnExcluiAlmoxarifado", "Exclui", "Excluir Almoxarifado"},
+             {"pnlBotaoConversaoUnidade", "btnAdicionaConversaoUnidades", "Adiciona", "Adiciona Conversão Unidades"},
+             {"pnlBotaoConversaoUnidade", "btnModificaConversaoUnidades", "Modifica", "Modifica Conversão Unidades"},
+             {"pnlBotaoConversaoUnidade", "btnExcluiConversaoUnidades", "Exclui", "Exclui Conversão Unidades"},
+             {"pnlBotaoCompra", "btnAdicionaMaterialFornecedor", "Adiciona", "Adiciona Fornecedor"},
+             {"pnlBotaoCompra", "btnAlterarMaterialFornecedor", "Altera", "Altera Fornecedor"},
+             {"pnlBotaoCompra", "btnExcluirMaterialFornecedor", "Exclui", "Hint Exclui Fornecedor"}}) {
+        auto* b = Botao(this, Achado<TPanel>(this, Pai), Nome, Caption, xBotao, 3);
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+        xBotao = xBotao == 212 ? 4 : xBotao + 104;
+    }
+}
 
 void TF_ProdutosDetalhe::ligaBasico() {
     edtFamilia = Achado<TDBEdit>(this, "edtFamilia");

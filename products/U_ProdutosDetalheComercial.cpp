@@ -25,6 +25,7 @@
 #include "platform/ui/cxGrid.h"
 #include "products/U_Produtos.h"
 #include "products/U_ProdutosDetalheApoio.h"
+#include "products/U_ProdutosDetalheFormulario.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -141,10 +142,27 @@ std::string RetornaDigitoBarcode(int Tipo, const std::string& Barcode) {
 
 // ---- Form description of the tab -----------------------------------------------------
 
-// The shipping options, the composition and traceability grids, the GTIN
-// grid and the similar-product grids with their button panels.
+// The commercial page control with its shipping, composition, GTIN and
+// similar-product pages; the shipping options, the composition and
+// traceability grids, the GTIN grid and the similar-product grids with
+// their button panels.
 void TF_ProdutosDetalhe::criaComercial() {
+    using namespace detalhe_produto;
     db::TDataSource* P = lista_->DSQ_Produto;
+    pgProdutosComercial = CriaControle<TPageControl>(this, TabComercial, "pgProdutosComercial", 0, 0, 984, 598);
+    tabExpedicao = Aba(this, pgProdutosComercial, "tabExpedicao", "Expedição");
+    Aba(this, pgProdutosComercial, "tabComposicao", "Composição");
+    tabGtin = Aba(this, pgProdutosComercial, "tabGtin", "GTIN");
+    Aba(this, pgProdutosComercial, "tabSimilares", "Similares");
+    CriaControles(this, tabExpedicao, P,
+                  {{TTipo::Check, "DBCheckBox10", "PERMITE_PEDIDO_SEM_LEITOR", "Permite Pedido Manual"},
+                   {TTipo::Radio, "cxDBRadioGroupFormaPadrao", "FORMA_EXPEDICAO_PADRAO", "Forma Padrão",
+                    "L=Leitor|B=Manual"},
+                   {TTipo::Edit, "DBEdit2", "CODIGO_BARRA", "Código Barras Principal"}});
+    Painel(this, Achado<TTabSheet>(this, "tabComposicao"), "Panel7", 0, 540, 980, 28);
+    Painel(this, tabGtin, "pnlBotaoGTIN", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilares", 0, 500, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabSimilares"), "pnlBotaoSimilaresPallet", 0, 540, 980, 28);
     TWinControl* E = tabExpedicao;
     DBEdit9 = Edita(this, E, P, "DBEdit9", "DESCRICAO_EXPORTACAO", "Descrição Exportação", 340, 8, 600);
     DBEdit9->SetCharCase(TEditCharCase::ecUpperCase);

@@ -1,6 +1,6 @@
 // The product editor's fiscal data, the certificate composition and the
-// change and blocking histories: the fiscal lookups with their exits, the
-// classification rule that shows the certificate description, the
+// change and blocking histories: their pages, the fiscal lookups with their
+// exits, the classification rule that shows the certificate description, the
 // retention fields, the certificate rows whose percentages never pass 100,
 // the change-history search of the product and the approval situation of
 // the header.
@@ -23,6 +23,7 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheFormulario.h"
 #include "products/U_ProdutosDetalheSubForms.h"
 
 using namespace ui;
@@ -87,6 +88,138 @@ rtl::TDateTime DataDe(TcxDateEdit* Edit) {
 }
 
 }  // namespace
+
+// ---- Form description of the tab -----------------------------------------------------
+
+// The fiscal page: the header with its lookups, then the invoicing, EFD,
+// certificate and fuel pages.
+void TF_ProdutosDetalhe::criaFiscal() {
+    using namespace detalhe_produto;
+    db::TDataSource* P = lista_->DSQ_Produto;
+    Panel14 = Painel(this, tabFiscal, "Panel14", 0, 0, 984, 192);
+    PageControl1 = CriaControle<TPageControl>(this, tabFiscal, "PageControl1", 0, 192, 984, 404);
+    tabFaturamento = Aba(this, PageControl1, "tabFaturamento", "Faturamento");
+    tabEFD = Aba(this, PageControl1, "tabEFD", "EFD");
+    tabCertificado = Aba(this, PageControl1, "tabCertificado", "Certificado e Guia de Trânsito");
+    tabCombustivel = Aba(this, PageControl1, "tabCombustivel", "Combustível");
+    CriaControles(this, Panel14, P,
+                  {{TTipo::Edit, "DBEdit16", "CODIGO_CLASSIFICACAO_FISCAL", "Classificação Fiscal"},
+                   {TTipo::Text, "DBText3", "DESCRICAO_CLASSIFICACAO", ""},
+                   {TTipo::Text, "DBText11", "CODIGO_NCM", "Código NCM"},
+                   {TTipo::Check, "DBCheckBox2", "DESTACA_IPI_BASE_CALCULO_ICMS", "Destaca IPI Base de Cálculo Imposto"},
+                   {TTipo::Edit, "dbGrpICMS", "CODIGO_GRUPO_ICMS", "Grupo ICMS"},
+                   {TTipo::Text, "DBText9", "DESCRICAO_GRUPO_ICMS", ""},
+                   {TTipo::Check, "DBCheckBox4", "SUBSTITUICAO_RETENCAO", "Sustituição Tributária Retenção "},
+                   {TTipo::Edit, "DBEdit10", "VALOR_UNITARIO_RETENCAO", "Valor Unitário"},
+                   {TTipo::Edit, "DBEdit11", "ALIQUOTA_RETENCAO", "Alíquota"},
+                   {TTipo::Check, "DBCheckBox5", "DESCONTA_DIFERENCA_ICMS", "Permite Desconto Diferença ICMS "},
+                   {TTipo::Check, "cbkPapelImune", "PAPEL_IMUNE", "Papel Imune"},
+                   {TTipo::Edit, "edtNumeroRecopi", "NUMERO_RECOPI", "Número RECOPI"}});
+    // "Sustituição Tributária PIS/COFINS " stands in the header too.
+    auto* PisCofins = dynamic_cast<TDBCheckBox*>(FindComponent("DBCheckBox3"));
+    if (!PisCofins) PisCofins = CriaControle<TDBCheckBox>(this, Panel14, "DBCheckBox3", 0, 0, 300, 17);
+    PisCofins->SetParent(Panel14);
+    // The classification's description is longer than a column: it takes
+    // the header's foot, across the columns; the box takes its place.
+    {
+        auto* Descricao = Achado<TControl>(this, "DBText3");
+        PisCofins->SetBounds(Descricao->Left(), Descricao->Top() - 6, 300, 17);
+        Descricao->SetBounds(8, Panel14->Height() - 22, Panel14->Width() - 16, 17);
+    }
+    PisCofins->SetCaption("Sustituição Tributária PIS/COFINS ");
+    // Reached by Tab where it stands, under the classification.
+    PisCofins->SetTabOrder(Achado<TWinControl>(this, "DBEdit16")->TabOrder() + 1);
+    PisCofins->SetDataSource(P);
+    PisCofins->SetDataField("SUBSTITUICAO_PIS_COFINS");
+    // Lookup buttons beside their edits.
+    auto AoLado = [this](const char* Nome, int Dx, int Dy) {
+        auto* c = Achado<TControl>(this, Nome);
+        return std::pair{c->Left() + Dx, c->Top() + Dy};
+    };
+    auto [xClassificacao, yClassificacao] = AoLado("DBEdit16", 204, 0);
+    auto [xICMS, yICMS] = AoLado("dbGrpICMS", 204, 0);
+    B_Classificacao = Botao(this, Panel14, "B_Classificacao", "...", xClassificacao, yClassificacao);
+    B_ICMS = Botao(this, Panel14, "B_ICMS", "...", xICMS, yICMS);
+    for (TSpeedButton* b : {B_Classificacao, B_ICMS}) b->SetWidth(22);
+    Label15 = Achado<TLabel>(this, "lbl_DBEdit10");
+    Label17 = Achado<TLabel>(this, "lbl_DBEdit11");
+    auto [xPorcento, yPorcento] = AoLado("DBEdit11", 204, 3);
+    Label18 = CriaControle<TLabel>(this, Panel14, "Label18", xPorcento, yPorcento, 20, 13);
+    Label18->SetCaption("%");
+    CriaControles(this, tabFaturamento, P,
+                  {{TTipo::Edit, "DBEdit32", "DESCRICAO_FATURAMENTO", "Descrição Faturamento"},
+                   {TTipo::Radio, "AdrockDBRadioGroup1", "TIPO_FRETE", "Tipo Frete", "C=Carne |S=Sebo |F=Farinha "},
+                   {TTipo::Edit, "DBEdit29", "NBM", "NBM"},
+                   {TTipo::Check, "DBCheckBox6", "COMESTIVEL", "Comestível"},
+                   {TTipo::Check, "DBCheckBox7", "UTILIZA_PAGAMENTO_ICMS", "Utiliza Pagamento de Imposto à Vista"},
+                   {TTipo::Edit, "DBEdit30", "CREDITO_PRESUMIDO", "Crédito Presumido"},
+                   {TTipo::Check, "DBCheckBox9", "PRINCIPAL", "Principal"},
+                   {TTipo::Edit, "DBEdit41", "CODIGO_INAC", "Código INAC "},
+                   {TTipo::Edit, "DBEdit44", "HAM", "HAM"},
+                   {TTipo::Edit, "DBEdit22", "DESCRICAO_MINISTERIO", "Descrição Ministerio"},
+                   {TTipo::Edit, "dbAnvisa", "CODIGO_ANVISA", "ANVISA"}});
+    Achado<TDBEdit>(this, "DBEdit32")->SetMaxLength(90);
+    // At the top of the column after the page's last field.
+    const int xTipoPeca = Achado<TControl>(this, "dbAnvisa")->Left() + 320;
+    auto* RotuloTipoPeca = CriaControle<TLabel>(this, tabFaturamento, "lbl_cmbTipoPeca", xTipoPeca, 8, 200, 13);
+    RotuloTipoPeca->SetCaption("Tipo Peça");
+    cmbTipoPeca = CriaControle<TDBLookupComboBox>(this, tabFaturamento, "cmbTipoPeca", xTipoPeca, 22, 200, 21);
+    cmbTipoPeca->SetDataSource(P);
+    cmbTipoPeca->SetDataField("TIPO_PECA");
+    RotuloTipoPeca->SetFocusControl(cmbTipoPeca);
+    CriaControles(this, tabEFD, P,
+                  {{TTipo::Edit, "edtEFDTipo", "CODIGO_TIPO_EFD", "Tipo"},
+                   {TTipo::Text, "txtEFDTipo", "DESC_TIPO_EFD", ""},
+                   {TTipo::Edit, "edtEFDGenero", "CODIGO_GENERO", "Gênero"},
+                   {TTipo::Text, "txtEFDGenero", "DESC_GENERO", ""},
+                   {TTipo::Edit, "edtEFDClassificacao", "CODIGO_CLASSIFICACAO", "Classificação"},
+                   {TTipo::Text, "txtEFDClassificacao", "DESC_CLASSIFICACAO", ""},
+                   {TTipo::Edit, "edtEFDCodigoEX", "CODIGO_EX_IPI", "Código EX"},
+                   {TTipo::Edit, "edtEFDCodigoServico", "CODIGO_LST", "Código do Serviço"},
+                   {TTipo::Edit, "edtEFDAliquotaICMS", "ALIQUOTA_ICMS_INTERNO", "Alíquota ICMS"}});
+    btnEFDTipo = Botao(this, tabEFD, "btnEFDTipo", "...", 212, 22);
+    btnEFDGenero = Botao(this, tabEFD, "btnEFDGenero", "...", 212, 8 + 2 * 44 + 14);
+    btnEFDClassificacao = Botao(this, tabEFD, "btnEFDClassificacao", "...", 212, 8 + 4 * 44 + 14);
+    for (TSpeedButton* b : {btnEFDTipo, btnEFDGenero, btnEFDClassificacao}) b->SetWidth(22);
+    {
+        auto [x, y] = AoLado("edtEFDAliquotaICMS", 204, 3);
+        CriaControle<TLabel>(this, tabEFD, "lblAliquotaICMS", x, y, 20, 13)->SetCaption("%");
+    }
+    Panel4 = Painel(this, tabCertificado, "Panel4", 0, 0, 980, 48);
+    CriaControles(this, Panel4, P,
+                  {{TTipo::Edit, "DBEdit27", "DESCRICAO_CERTIFICADO", "Descrição Certificado"}});
+    // The list down to the buttons at the page's foot.
+    const int PeCertificado = PageControl1->Height() - 32 - 28;
+    cxGridCertificado =
+        CriaControle<TcxGrid>(this, tabCertificado, "cxGridCertificado", 0, 48, 980, std::min(440, PeCertificado - 50));
+    auto* PainelCertificado =
+        Painel(this, tabCertificado, "pnlBotaoCertificadoGuiaTransito", 0, std::min(490, PeCertificado), 980, 28);
+    btnAddCertificado = Botao(this, PainelCertificado, "btnAddCertificado", "Adicionar", 4, 3);
+    btnAlteraCertificado = Botao(this, PainelCertificado, "btnAlteraCertificado", "Alterar", 98, 3);
+    btnExcluiCertificado = Botao(this, PainelCertificado, "btnExcluiCertificado", "Excluir", 192, 3);
+    CriaControles(this, tabCombustivel, P,
+                  {{TTipo::Edit, "DBEditANP", "CODIGO_PRODUTO_ANP", "Código ANP"},
+                   {TTipo::Edit, "edtDescricaoProdutoANP", "DESCRICAO_PRODUTO_ANP", "Descrição ANP"},
+                   {TTipo::Edit, "edtPercGasNatural", "ANP_Percentual_MixGN", "Percentual de Gás Natural p/ GLP"}});
+}
+
+// The change history (the period, the search button and the grid) and the
+// blocking history.
+void TF_ProdutosDetalhe::criaHistoricos() {
+    using namespace detalhe_produto;
+    auto* PainelPeriodo = Painel(this, tabHistoricoAlteracao, "pnlPeriodoHistorico", 0, 0, 984, 48);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataInicial", 8, 6, 100, 13)->SetCaption("Data Inicial");
+    dedtDataInicial = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataInicial", 8, 20, 100, 21);
+    CriaControle<TLabel>(this, PainelPeriodo, "lblDataFinal", 116, 6, 100, 13)->SetCaption("Data Final");
+    dedtDataFinal = CriaControle<TcxDateEdit>(this, PainelPeriodo, "dedtDataFinal", 116, 20, 100, 21);
+    b_executa = Botao(this, PainelPeriodo, "b_executa", "Pesquisar", 224, 19);
+    b_executa->SetHint("Pesquisar");
+    b_executa->SetShowHint(true);
+    grdHistorico = CriaControle<TcxGrid>(this, tabHistoricoAlteracao, "grdHistorico", 0, 48, 984, 520);
+
+    // Blocking history.
+    cxGridBloqueio = CriaControle<TcxGrid>(this, tabHistoricoBloqueio, "cxGridBloqueio", 0, 0, 984, 568);
+}
 
 // Connects the tab's handlers to its controls (run by the constructor).
 void TF_ProdutosDetalhe::ligaFiscal() {

@@ -1,6 +1,6 @@
-// The product editor's technical data: the lookups and code checks of the
-// "Geral" panel and of the pages Taras, Peças/Embalagem, Peso, Etiquetas,
-// Estocagem and Rendimento, the tare, weight, stock-counting, storage and
+// The product editor's technical data: the technical sheet's pages, the
+// lookups and code checks of the "Geral" panel and of the pages Taras,
+// Peças/Embalagem, Peso, Etiquetas, Estocagem and Rendimento, the tare, weight, stock-counting, storage and
 // composite-yield rules, and the label registrations per company. Every
 // value these pages write goes into the product record while it is being
 // edited; the numbers that restrict a lookup or a check are bound.
@@ -20,6 +20,7 @@
 #include "platform/ui/cxEditors.h"
 #include "platform/ui/cxGrid.h"
 #include "products/U_Produtos.h"
+#include "products/U_ProdutosDetalheFormulario.h"
 #include "products/U_ProdutosDetalhe_Rotulo.h"
 
 using namespace ui;
@@ -127,6 +128,324 @@ const TCodigoTabela kCodigosTabela[] = {
 };
 
 }  // namespace
+
+// ---- Form description of the tab -----------------------------------------------------
+
+// The technical sheet: its pages and button panels, the general page with
+// its panel of technical data, the tare, packaging, weight, label, storage,
+// yield and label-registration pages, and the movement page with its
+// receiving and shipping rules.
+void TF_ProdutosDetalhe::criaTecnico() {
+    using namespace detalhe_produto;
+    db::TDataSource* P = lista_->DSQ_Produto;
+    pgFichaTecnica = CriaControle<TPageControl>(this, TabFichaTecnica, "pgFichaTecnica", 0, 0, 984, 598);
+    TabGeral = Aba(this, pgFichaTecnica, "TabGeral", "Geral");
+    tabInsumos = Aba(this, pgFichaTecnica, "tabInsumos", "Insumos");
+    TabIdiomas = Aba(this, pgFichaTecnica, "TabIdiomas", "Idiomas");
+    for (const char* Nome : {"tabPadraoMicrobiologico", "tabCaracteristicasQualidade", "TabSheet19",
+                             "tabCaracteristicasProduto", "tabFichaEmbalagemPrimaria", "tabFichaEmbalagemSecundaria"})
+        Aba(this, pgFichaTecnica, Nome, Nome);
+    Achado<TTabSheet>(this, "tabPadraoMicrobiologico")->SetCaption("Padrão Microbiológico");
+    Achado<TTabSheet>(this, "tabCaracteristicasQualidade")->SetCaption("Características Qualidade");
+    Achado<TTabSheet>(this, "TabSheet19")->SetCaption("Tabela Nutricional");
+    Achado<TTabSheet>(this, "tabCaracteristicasProduto")->SetCaption("Características Produto");
+    Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria")->SetCaption("Embalagem Primária");
+    Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria")->SetCaption("Embalagem Secundária");
+    for (const char* Nome : {"pnlBotaoIdiomas"}) Painel(this, TabIdiomas, Nome, 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabPadraoMicrobiologico"), "pnlBotaoMicrobiologio", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "tabCaracteristicasQualidade"), "pnlBotaoQualidade", 0, 540, 980, 28);
+    Painel(this, Achado<TTabSheet>(this, "TabSheet19"), "pnlBotaoTabelaNutricional", 0, 540, 980, 28);
+    auto* PaginaProduto = Achado<TTabSheet>(this, "tabCaracteristicasProduto");
+    Painel(this, PaginaProduto, "pnlBotaoProduto", 0, 540, 980, 28);
+    btnAbrirFotoProduto = Botao(this, PaginaProduto, "btnAbrirFotoProduto", "Abrir Foto", 8, 8);
+    auto* PaginaPrimaria = Achado<TTabSheet>(this, "tabFichaEmbalagemPrimaria");
+    Painel(this, PaginaPrimaria, "pnlBotaoEmbalagemPrimaria", 0, 540, 980, 28);
+    btnAbrirFotoEmbalagemPrimaria = Botao(this, PaginaPrimaria, "btnAbrirFotoEmbalagemPrimaria", "Abrir Foto", 8, 8);
+    auto* PaginaSecundaria = Achado<TTabSheet>(this, "tabFichaEmbalagemSecundaria");
+    Painel(this, PaginaSecundaria, "pnlBotaoEmbalagemSecundaria", 0, 540, 980, 28);
+    btnAbrirFotoEmbalagemSecundaria =
+        Botao(this, PaginaSecundaria, "btnAbrirFotoEmbalagemSecundaria", "Abrir Foto", 8, 8);
+    lblNomeDocumento = CriaControle<TLabel>(this, tabInsumos, "lblNomeDocumento", 8, 540, 400, 13);
+
+    // General technical page: the top panel of general technical data with
+    // the movement kinds, then its inner pages.
+    auto* Panel15 = Painel(this, TabGeral, "Panel15", 0, 0, 980, 252);
+    // Places the named controls (and their labels) side by side in rows as
+    // wide as the panel: each in its place of Largura pixels, a radio group
+    // with its items in Colunas columns, a row as tall as its tallest.
+    struct TLugar {
+        const char* Nome;
+        int Largura;
+        int Colunas = 0;
+    };
+    // The Tab key follows the places, row by row.
+    auto Dispoe = [this](TWinControl* Painel, std::initializer_list<TLugar> Lugares) {
+        int x = 8, y = 8, Alto = 0, Ordem = 0;
+        for (const TLugar& l : Lugares) {
+            auto* c = Achado<TControl>(this, l.Nome);
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->SetTabOrder(Ordem++);
+            auto* Rotulo = dynamic_cast<TLabel*>(FindComponent(std::string("lbl_") + l.Nome));
+            if (auto* g = dynamic_cast<TcxDBRadioGroup*>(c)) {
+                const int Itens = g->Properties().Items().Count();
+                g->Properties().SetColumns(std::max(1, l.Colunas));
+                g->SetHeight(AlturaGrupo(Itens, std::max(1, l.Colunas)) - (l.Colunas > 1 ? 2 : 0));
+            }
+            // A check box without a label stands on the line of the
+            // labelled controls beside it.
+            const int Desce = !Rotulo && dynamic_cast<TCheckBox*>(c) ? 16 : 0;
+            const int h = (Rotulo ? 14 : Desce) + c->Height();
+            if (x > 8 && x + l.Largura > Painel->Width() - 8) {
+                x = 8;
+                y += Alto + 6;
+                Alto = 0;
+            }
+            if (Rotulo) {
+                Rotulo->SetBounds(x, y, l.Largura - 8, 13);
+                c->SetLeft(x);
+                c->SetTop(y + 14);
+            } else {
+                c->SetLeft(x);
+                c->SetTop(y + Desce);
+            }
+            c->SetWidth(std::min(c->Width(), l.Largura - 12));
+            if (dynamic_cast<TcxDBRadioGroup*>(c)) c->SetWidth(l.Largura - 12);
+            Alto = std::max(Alto, h);
+            x += l.Largura;
+        }
+    };
+    // A lookup button and the description beside a code edit.
+    auto Pesquisa = [this](const char* Edit, const char* NomeBotao, const char* NomeTexto, const char* Campo) {
+        auto* e = Achado<TControl>(this, Edit);
+        e->SetWidth(70);
+        auto* b = Botao(this, e->Parent(), NomeBotao, "...", e->Left() + 72, e->Top());
+        b->SetWidth(22);
+        if (!NomeTexto) return;
+        auto* t = CriaControle<TDBText>(this, e->Parent(), NomeTexto, e->Left() + 98, e->Top() + 3, 160, 17);
+        t->SetDataSource(lista_->DSQ_Produto);
+        t->SetDataField(Campo);
+    };
+    CriaControles(this, Panel15, P,
+                  {{TTipo::Edit, "DBEdit35", "TEMPERATURA_CONSERVACAO", "Temperatura Conservação"},
+                   {TTipo::Edit, "DBEdit42", "TEMPO_INCUBACAO", "Bloqueio Produção (hs)"},
+                   {TTipo::Edit, "DBEdit18", "CPE", "CPE"},
+                   {TTipo::Radio, "cxDBRadioGroup1", "CALCULA_VALIDADE_SOBRE", "Calcula Data Validade com base na",
+                    "E=Data Produção|A=Data Abate"},
+                   {TTipo::Edit, "DBEdit25", "CODIGO_INSPECAO", "Grupo SIF"},
+                   {TTipo::Edit, "edtCategoriaSIF", "ID_CATEGORIA_SIF", "Categoria SIF"},
+                   {TTipo::Radio, "grbSexo", "SEXO", "Sexo", "M=Macho|F=Fêmea|S=Sem Sexo"},
+                   {TTipo::Radio, "grbMovimentacaoProduto", "FORMA_MOVIMENTACAO", "",
+                    "C=Com Código de Barras|S=Sem Código de Barras|L=Agrupar por Lote"},
+                   {TTipo::Check, "DBCheckBox13", "UTILIZA_PRE_PESAGEM", "Utiliza Pré-Pesagem"},
+                   {TTipo::Text, "DBText1", "NUMERO_REVISAO", "Número Revisão"},
+                   {TTipo::Text, "DBText4", "DATA_REVISAO", "Data Revisão"}});
+    grbMovimentacaoProduto = Achado<TcxDBRadioGroup>(this, "grbMovimentacaoProduto");
+    // A labelled data control of the product on Pai.
+    auto Rotulado = [this, P](auto* Controle, TWinControl* Pai, const char* Caption, const char* Campo) {
+        auto* Rotulo = CriaControle<TLabel>(this, Pai, "lbl_" + Controle->Name(), Controle->Left(), Controle->Top() - 14,
+                                            200, 13);
+        Rotulo->SetCaption(Caption);
+        Rotulo->SetFocusControl(Controle);
+        Controle->SetDataSource(P);
+        Controle->SetDataField(Campo);
+        return Controle;
+    };
+    DBLookupComboBoxmoviment =
+        Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxmoviment", 640, 22, 200, 21), Panel15,
+                 "Movimentação Produto", "MOVIMENTACAO_PRODUCAO");
+    cxDBSpinEdit1 = Rotulado(CriaControle<TcxDBSpinEdit>(this, Panel15, "cxDBSpinEdit1", 860, 22, 80, 21), Panel15,
+                             "Dias Validade", "DIAS_VALIDADE");
+    DBLookupComboBox1 = Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBox1", 8, 22, 200, 21),
+                                 Panel15, "Tipo Conservação", "ID_TIPO_CONSERVACAO");
+    Rotulado(CriaControle<TDBLookupComboBox>(this, Panel15, "DBLookupComboBoxtipolinha", 8, 22, 150, 21), Panel15,
+             "Tipo de Linha", "TIPO_LINHA");
+    Rotulado(CriaControle<TDBMemo>(this, Panel15, "edtInformacoesAdicionais", 8, 22, 300, 40), Panel15,
+             "Informações Adicionais", "INF_ADICIONAIS_FICHA");
+    Dispoe(Panel15, {{"DBLookupComboBox1", 212},
+                     {"DBEdit35", 142},
+                     {"DBEdit42", 142},
+                     {"DBEdit18", 142},
+                     {"cxDBSpinEdit1", 100},
+                     {"cxDBRadioGroup1", 232, 2},
+                     {"DBEdit25", 270},
+                     {"edtCategoriaSIF", 270},
+                     {"grbSexo", 270, 3},
+                     {"DBLookupComboBoxmoviment", 212},
+                     {"grbMovimentacaoProduto", 180, 1},
+                     {"DBLookupComboBoxtipolinha", 162},
+                     {"DBCheckBox13", 170},
+                     {"edtInformacoesAdicionais", 312},
+                     {"DBText1", 142},
+                     {"DBText4", 142}});
+    Pesquisa("DBEdit25", "btnGrupoSIF", "txtGrupoSIF", "DESCRICAO_CERTIFICADO_INSPECAO");
+    Pesquisa("edtCategoriaSIF", "btnCategoriaSIF", "txtCategoriaSIF", "DESCRICAO_CATEGORIA_SIF");
+
+    pgMovimentacao = CriaControle<TPageControl>(this, TabGeral, "pgMovimentacao", 0, 252, 980, 316);
+    auto* tabTaras = Aba(this, pgMovimentacao, "tabTaras", "Taras");
+    auto* tabEmbalagem = Aba(this, pgMovimentacao, "tabEmbalagem", "Peças/Embalagem");
+    auto* tabPeso = Aba(this, pgMovimentacao, "tabPeso", "Peso");
+    auto* tabEtiquetas = Aba(this, pgMovimentacao, "tabEtiquetas", "Etiquetas");
+    auto* tabEstocagem = Aba(this, pgMovimentacao, "tabEstocagem", "Estocagem");
+    auto* tabRend = Aba(this, pgMovimentacao, "tabRend", "Rendimento");
+    auto* tabRegistroRotulo = Aba(this, pgMovimentacao, "tabRegistroRotulo", "Registro Rótulo");
+    tabMovimentacao = Aba(this, pgMovimentacao, "tabMovimentacao", "Movimentação");
+    auto Grupo = [this](TWinControl* Pai, const char* Nome, const char* Caption, int x, int w) {
+        // As tall as the page under the tabs allows.
+        auto* g = CriaControle<TGroupBox>(this, Pai, Nome, x, 4, w, std::min(300, pgMovimentacao->Height() - 40));
+        g->SetCaption(Caption);
+        return g;
+    };
+    // Tares.
+    CriaControles(this, Grupo(tabTaras, "grbEmbalagemPrimaria", " Embalagem Primária", 4, 200), P,
+                  {{TTipo::Edit, "DBEdit13", "EMBALAGEM_COLETIVA", "Coletiva"},
+                   {TTipo::Edit, "DBEdit12", "EMBALAGEM_INDIVIDUAL", "Individual"}});
+    CriaControles(this, Grupo(tabTaras, "grbTaraTerciaria", "Tara Terciária", 210, 330), P,
+                  {{TTipo::Edit, "DBEdit38", "TARA_CARRETILHA", "Carretilha"},
+                   {TTipo::Edit, "edtTaraVara", "TARA_VARA", "Vara"},
+                   {TTipo::Edit, "edtBalancim", "TARA_BALANCIM", "Balancim"},
+                   {TTipo::Check, "dbCkGancheira", "UTILIZA_GANCHEIRA", "Gancheira"},
+                   {TTipo::Edit, "dbTaraGancheira", "TARA_GANCHEIRA", "Tara Gancheira"},
+                   {TTipo::Check, "chkUtilizaRecipienteIndustrial", "UTILIZA_RECIPIENTE_INDUSTRIAL",
+                    "Utiliza Recipiente Industrial"}});
+    Achado<TControl>(this, "dbCkGancheira")
+        ->SetHint("Marcar esse campo caso o produto seja pesado em Gancheira.\n(Caso não informe o peso, irá pegar a "
+                  "parametrização dos parâmetros de produção)");
+    Achado<TControl>(this, "chkUtilizaRecipienteIndustrial")
+        ->SetHint("Após marcar este campo o Sistema habilita para informar o recipiente industrial nas pesagens de "
+                  "produção");
+    // The packaging weight edit is described with the basic data; it lives
+    // on this page.
+    auto* EmbalagemSecundaria = Grupo(tabTaras, "grbEmbalagemSecundaria", "Embalagem Secundária", 550, 400);
+    for (const char* Nome : {"lbl_DBEdit7", "DBEdit7"}) Achado<TControl>(this, Nome)->SetParent(EmbalagemSecundaria);
+    Achado<TLabel>(this, "lbl_DBEdit7")->SetCaption("Peso Embalagem");
+    Achado<TControl>(this, "lbl_DBEdit7")->SetBounds(8, 16, 200, 13);
+    Achado<TControl>(this, "DBEdit7")->SetBounds(8, 30, 70, 21);
+    b_embalagem = Botao(this, EmbalagemSecundaria, "b_embalagem", "...", 80, 30);
+    b_embalagem->SetWidth(22);
+    {
+        auto* t = CriaControle<TDBText>(this, EmbalagemSecundaria, "txtPesoEmbalagem", 106, 33, 280, 17);
+        t->SetDataSource(P);
+        t->SetDataField("DESCRICAO_PESO_EMBALAGEM");
+    }
+    // Pieces and packaging.
+    CriaControles(this, tabEmbalagem, P,
+                  {{TTipo::Edit, "cxDBSpinEdit2", "QUANTIDADE_CAIXA_PALLET", "Qtd Caixa/Pç por Pallet/Gancheira"},
+                   {TTipo::Edit, "AdrockDBSpinEdit1", "FATOR_RASTREABILIDADE_DESOSSA", "Fator Peças Rastreabilidade"},
+                   {TTipo::Edit, "DBEdit26", "QUANTIDADE_EMBALAGEM", "Qde Peças Embalagem"}});
+    Rotulado(CriaControle<TDBLookupComboBox>(this, tabEmbalagem, "cmbTipoEmbalagem", 8, 22 + 4 * 44, 200, 21),
+             tabEmbalagem, "Tipo Embalagem Primária", "ID_TIPO_EMBALAGEM_PRIMARIA");
+    CriaControles(this, Grupo(tabEmbalagem, "grbLimitePecas", "Limite de Peças por Embalagem", 330, 200), P,
+                  {{TTipo::Edit, "DBEdit39", "QUANTIDADE_MINIMA_PECAS", "Qtde. Mínima"},
+                   {TTipo::Edit, "DBEdit40", "QUANTIDADE_MAXIMA_PECAS", "Qtde. Máxima"}});
+    CriaControles(this, Grupo(tabEmbalagem, "grbClassificacaoPeso", "Classificação de Peso por Peça", 540, 200), P,
+                  {{TTipo::Edit, "DBEdit15", "PESO_PECA_MINIMO", "Mínima"},
+                   {TTipo::Edit, "DBEdit17", "PESO_PECA_MAXIMO", "Máxima"}});
+    // Weight.
+    CriaControles(this, Grupo(tabPeso, "grbLimitePeso", "Limite Peso", 4, 200), P,
+                  {{TTipo::Edit, "DBEditPesoMinimo", "LIMITE_PESO_MINIMO", "Mínimo (Kg)"},
+                   {TTipo::Edit, "DBEditPesoMaximo", "LIMITE_PESO_MAXIMO", "Máximo (Kg)"}});
+    CriaControles(this, Grupo(tabPeso, "grbPesoPadrao", "Peso Padrão", 210, 330), P,
+                  {{TTipo::Check, "cbxPesoPadrao", "PERMITE_PESO_PADRAO", "Permite Peso Padrão"},
+                   {TTipo::Radio, "cxgTipoPeso", "TIPO_PESO_PADRAO", "", "A=Peso Automático|V=Peso Variável"},
+                   {TTipo::Edit, "dbeVariacaoMin", "VARIACAO_PESO_PADRAO_MINIMO", "Variação Mínima (Kg)"},
+                   {TTipo::Edit, "dbeVariacaoMax", "VARIACAO_PESO_PADRAO_MAXIMO", "Variação Máxima (Kg)"}});
+    // Labels.
+    CriaControles(this, tabEtiquetas, P,
+                  {{TTipo::Edit, "EdtID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA", "Layout Etiqueta Interna"},
+                   {TTipo::Edit, "edtTesteiraPadrao", "ID_LAYOUT_TEST_PADRAO", "Layout Testeira Padrão"},
+                   {TTipo::Edit, "edtTesteiraSecundaria", "ID_LAYOUT_TEST_SECUNDARIO", "Layout Testeira Secundária"},
+                   {TTipo::Edit, "edtInternaSecundaria", "ID_LAYOUT_ETQ_INTERNA_SEC", "Layout Etiq. Interna Secundária"},
+                   {TTipo::Edit, "edtEtiquetaPallet", "ID_LAYOUT_ETQ_PALLET", "Layout Etiqueta Pallet"},
+                   {TTipo::Edit, "edtIdioma", "ID_IDIOMA_ETIQUETA", "Idioma"},
+                   {TTipo::Edit, "DBEdit34", "DESCRICAO_ETIQUETA", "Descrição Etiqueta"}});
+    Pesquisa("EdtID_LAYOUT_ETQ_INTERNA", "BtnLAYOUT_ETQ_INTERNA", "txtLayoutEtqInterna", "Descricao_Layout_Etq_Interna");
+    Pesquisa("edtTesteiraPadrao", "btnTesteira", "txtTesteiraPadrao", "DESCRICAO_TESTEIRA_PADRAO");
+    Pesquisa("edtTesteiraSecundaria", "btnTesteiraSegundaria", "txtTesteiraSecundaria", "DESCRICAO_TESTEIRA_SECUND");
+    Pesquisa("edtInternaSecundaria", "btnInternaSecundaria", "txtInternaSecundaria", "DESCRICAO_TESTEIRA_INTERNA");
+    Pesquisa("edtEtiquetaPallet", "btnEtiquetaPallet", "txtEtiquetaPallet", "DESCRICAO_TESTEIRA_PALLET");
+    Pesquisa("edtIdioma", "btnIdioma", "txtIdioma", "DESCRICAO_IDIOMA");
+    {
+        // The second column, below the description when it went there.
+        auto* Descricao = Achado<TControl>(this, "DBEdit34");
+        const int Abaixo = Descricao->Left() > 8 ? Descricao->Top() + Descricao->Height() + 8 : 0;
+        auto* Formato = Rotulado(CriaControle<TDBComboBox>(this, tabEtiquetas, "DBComboBox1", 340, Abaixo + 22, 150, 21),
+                                 tabEtiquetas, "Formato Padrão Data", "FORMATO_PADRAO_DATA");
+        for (const char* Item : {"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"})
+            Formato->Items().Add(Item);
+        for (const auto& [Nome, Campo, Caption, y] :
+             std::initializer_list<std::tuple<const char*, const char*, const char*, int>>{
+                 {"DBCheckBox11", "EXIGE_ETIQUETA_INTERNA",
+                  "Exige Conferência de Etiqueta Interna na Embalagem Secundária", 60},
+                 {"dbckbxImprimirEtiquetaProducao", "IMPRIMIR_ETIQUETA_PRODUCAO",
+                  "Imprimir Etiqueta da Embalagem Secundária (Testeira)", 90}}) {
+            auto* Caixa = CriaControle<TDBCheckBox>(this, tabEtiquetas, Nome, 340, Abaixo + y, 420, 17);
+            Caixa->SetCaption(Caption);
+            Caixa->SetDataSource(P);
+            Caixa->SetDataField(Campo);
+        }
+    }
+    // Storage.
+    CriaControles(this, tabEstocagem, P,
+                  {{TTipo::Radio, "rgApuracaoExpedicao", "APURACAO_QUANTIDADE_EXPEDIDA", "Apuração do Estoque",
+                    "0=Por Etiqueta|1=Por Peças da Etiqueta"},
+                   {TTipo::Check, "chkEnderecar", "ENDERECAR_AUTOMATICAMENTE", "Endereçar Automaticamente"},
+                   {TTipo::Edit, "edtCamara", "CODIGO_CAMARA", "Câmara"},
+                   {TTipo::Edit, "edtEnderecoAlmoxarifado", "CODIGO_ENDERECO", "Endereço"}});
+    Pesquisa("edtCamara", "btnCamara", "txtCamara", "DESCRICAO_CAMARA");
+    Pesquisa("edtEnderecoAlmoxarifado", "btnEnderecoAlmoxarifado", "txtEnderecoAlmoxarifado", "DESCRICAO_ENDERECO");
+    // Yield.
+    CriaControles(this, tabRend, P,
+                  {{TTipo::Edit, "DBEdit37", "CODIGO_GRUPO_RENDIMENTO", "Grupo Rendimento"},
+                   {TTipo::Text, "txtRendimentoPadrao", "RENDIMENTO_PADRAO", "Rendimento Produção"},
+                   {TTipo::Text, "txtRendimentoReprocesso", "RENDIMENTO_REPROCESSO", "Rendimento Reprocesso"},
+                   {TTipo::Text, "txtFamiliaRendimento", "DESC_FAMILIA_RENDIMENTO", "Família Rendimento"},
+                   {TTipo::Check, "dbCkRendComposto", "RENDIMENTO_COMPOSTO", "Rendimento Composto"},
+                   {TTipo::Check, "cbPertenceVariasFamiliasRendimento", "PERTENCE_VARIAS_FAMILIAS",
+                    "Pertence a Várias Famílias de Rendimento"}});
+    Pesquisa("DBEdit37", "SpeedButton12", "txtGrupoRendimento", "DESCRICAO_GRUPO_RENDIMENTO");
+    // Label registrations per company.
+    CriaControles(this, tabRegistroRotulo, P, {{TTipo::Edit, "DBEdit4", "REGISTRO_ROTULO", "Registro Rótulo "}});
+    CriaControle<TcxGrid>(this, tabRegistroRotulo, "cxgRegistroRotulo", 8, 56, 600,
+                          std::min(240, pgMovimentacao->Height() - 32 - 56 - 8));
+    for (const auto& [Nome, Dica, y] : std::initializer_list<std::tuple<const char*, const char*, int>>{
+             {"pbtNovoRotulo", "Cadastrar Novo Registro Rótulo", 56},
+             {"sbtnAlteraRotulo", "Alterar Registro Rótulo", 84},
+             {"sbtnExcluiRotulo", "Excluir Registro Rótulo", 112}}) {
+        auto* b = Botao(this, tabRegistroRotulo, Nome, "", 616, y);
+        b->SetHint(Dica);
+        b->SetShowHint(true);
+    }
+
+    // Movement page with its receiving and shipping rules.
+    auto* Entrada = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasEntrada", 0, 0, 480, 252);
+    Entrada->SetCaption(" Regras de Entrada ");
+    CriaControles(this, Entrada, P,
+                  {{TTipo::Radio, "rgFormaRecebimento", "FORMA_RECEBIMENTO", "Forma Recebimento",
+                    "EP= Etiqueta Pallet|EL= Etiqueta Lote|SE= Sem Etiqueta|EI= Etiqueta Individual (Serial)|BA= Balança"},
+                   {TTipo::Check, "cbCompletarDadosEtqAposRecepcao", "UTILIZA_ATUALIZACAO_ETQ_RECP",
+                    "Completar dados da etiqueta após recepção"},
+                   {TTipo::Check, "cbPaletizacaoObrigatoria", "PALETIZACAO_OBRIGATORIA", "Paletização Obrigatória"},
+                   {TTipo::Check, "cbImprimirEtiquetaProduto", "IMPRIMIR_ETIQUETA_PRODUTO",
+                    "Imprimir Etiqueta do Produto"}});
+    auto* Saida = CriaControle<TGroupBox>(this, tabMovimentacao, "grpRegrasSaida", 490, 0, 480, 252);
+    Saida->SetCaption(" Regras de Saída ");
+    CriaControles(this, Saida, P,
+                  {{TTipo::Radio, "rgFormaExpedicao", "REGRA_SAIDA", "Forma Expedição",
+                    "EL= Etiqueta Lote|EP= Etiqueta Pallet|E2= Etiqueta Prefixo2|CB= Código de Barras|MA= Manual|"
+                    "CI= Codigo de Barras Individual (Serial)|BA= Balança"}});
+    rgFormaRecebimento = Achado<TcxDBRadioGroup>(this, "rgFormaRecebimento");
+    rgFormaExpedicao = Achado<TcxDBRadioGroup>(this, "rgFormaExpedicao");
+    cbCompletarDadosEtqAposRecepcao = Achado<TDBCheckBox>(this, "cbCompletarDadosEtqAposRecepcao");
+    cbPaletizacaoObrigatoria = Achado<TDBCheckBox>(this, "cbPaletizacaoObrigatoria");
+    cbImprimirEtiquetaProduto = Achado<TDBCheckBox>(this, "cbImprimirEtiquetaProduto");
+    // The receiving group is taller than its items need: the boxes under it move down.
+    for (TControl* c : std::initializer_list<TControl*>{cbCompletarDadosEtqAposRecepcao, cbPaletizacaoObrigatoria,
+                                                      cbImprimirEtiquetaProduto})
+        c->SetTop(c->Top() + 140 - rgFormaRecebimento->Height());
+    rgFormaRecebimento->SetHeight(140);
+    rgFormaExpedicao->SetHeight(180);
+    comboCodigoBarras = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboCodigoBarras", 8, 200, 400, 21);
+    comboSugestaoManual = CriaControle<TcxDBLookupComboBox>(this, Saida, "comboSugestaoManual", 8, 226, 400, 21);
+}
 
 // Connects the tab's handlers to its controls (run by the constructor).
 void TF_ProdutosDetalhe::ligaTecnico() {
