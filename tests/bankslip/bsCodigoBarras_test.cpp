@@ -316,7 +316,9 @@ TEST(CodigoBarras, ALetterInANumberFieldNamesTheFieldAndTheTitle)
                  {"check digit", [&] { t.CalcularDigitoNossoNumero(); }},
                  {"display values", [&] { ValoresBoleto(t); }}}) {
             const std::string outra = MensagemDe(operacao);
-            if (outra != "(nenhuma exceção)") EXPECT_EQ(outra, mensagem) << campos[0].second << " " << nome;
+            if (outra != "(nenhuma exceção)") {
+                EXPECT_EQ(outra, mensagem) << campos[0].second << " " << nome;
+            }
         }
     }
 }
