@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedInteraction.h"
 #include "platform/ui/cxGrid.h"
 #include "tests/db/Fixture.h"
+#include "tests/db/FormQuery.h"
 #include "tests/rtl/BrazilianLocale.h"
 
 namespace {
@@ -21,27 +22,10 @@ TEST(DatasetControlsTest, EditsAndGridsFollowAQuery) {
     auto conn = dbtest::FixtureDatabase();
     ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
     form->SetDesignName("F_Material");
-    auto* database = ui::Create<db::TDatabase>(form.get());
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(conn.get());
-    auto* q = ui::Create<db::TQuery>(form.get());
-    q->SetName("Q_Material");
-    q->SetDatabaseName("Data_Base");
-    q->SetCachedUpdates(true);
-    auto* upd = ui::Create<db::TUpdateSQL>(form.get());
-    upd->ModifySQL().SetText("UPDATE ZEPRA_MAT.MATERIAL SET NOME = :NOME, PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
-    q->SetUpdateObject(upd);
-    q->SQL().SetText("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
-    auto* ds = ui::Create<db::TDataSource>(form.get());
-    ds->SetDataSet(q);
-    auto edit = [&](const char* name, const char* field) {
-        auto* e = new ui::TDBEdit(form.get());
-        e->SetName(name);
-        e->SetParent(form.get());
-        e->SetDataSource(ds);
-        e->SetDataField(field);
-        return e;
-    };
+    auto [q, ds] = dbtest::FormQuery(
+        *form, *conn, "SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1",
+        "UPDATE ZEPRA_MAT.MATERIAL SET NOME = :NOME, PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
+    auto edit = [&](const char* name, const char* field) { return dbtest::DataEdit(*form, ds, name, field); };
     auto* nome = edit("DBEdit1", "NOME");
     auto* peso = edit("DBEdit2", "PESO");
     auto* grid = new ui::TDBGrid(form.get());
@@ -86,27 +70,11 @@ protected:
 
     void SetUp() override {
         form->SetDesignName("F_Peso");
-        auto* database = ui::Create<db::TDatabase>(form.get());
-        database->SetDatabaseName("Data_Base");
-        database->SetHandle(conn.get());
-        q = ui::Create<db::TQuery>(form.get());
-        q->SetName("Q_Material");
-        q->SetDatabaseName("Data_Base");
-        q->SetCachedUpdates(true);
-        auto* upd = ui::Create<db::TUpdateSQL>(form.get());
-        upd->ModifySQL().SetText("UPDATE ZEPRA_MAT.MATERIAL SET PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
-        q->SetUpdateObject(upd);
-        q->SQL().SetText("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10");
-        auto* ds = ui::Create<db::TDataSource>(form.get());
-        ds->SetDataSet(q);
-        auto edit = [&](const char* name, const char* field) {
-            auto* e = new ui::TDBEdit(form.get());
-            e->SetName(name);
-            e->SetParent(form.get());
-            e->SetDataSource(ds);
-            e->SetDataField(field);
-            return e;
-        };
+        const dbtest::TFormQuery f = dbtest::FormQuery(
+            *form, *conn, "SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10",
+            "UPDATE ZEPRA_MAT.MATERIAL SET PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
+        q = f.Query;
+        auto edit = [&](const char* name, const char* field) { return dbtest::DataEdit(*form, f.Source, name, field); };
         nome = edit("DBEdit1", "NOME");
         peso = edit("dbPesoBrt", "PESO");
         q->Open();
@@ -204,15 +172,8 @@ TEST(DatasetControlsTest, GridsShowTheRowBeingAppended) {
     auto conn = dbtest::FixtureDatabase();
     ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
     form->SetDesignName("F_Material");
-    auto* database = ui::Create<db::TDatabase>(form.get());
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(conn.get());
-    auto* q = ui::Create<db::TQuery>(form.get());
-    q->SetDatabaseName("Data_Base");
-    q->SetCachedUpdates(true);
-    q->SQL().SetText("SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1");
-    auto* ds = ui::Create<db::TDataSource>(form.get());
-    ds->SetDataSet(q);
+    auto [q, ds] = dbtest::FormQuery(*form, *conn, "SELECT CODIGO_MATERIAL, NOME, PESO FROM ZEPRA_MAT.MATERIAL ORDER BY 1",
+                                     "", "");
     auto* grid = new ui::TDBGrid(form.get());
     grid->SetParent(form.get());
     grid->SetDataSource(ds);

@@ -20,6 +20,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
 #include "tests/db/Fixture.h"
+#include "tests/db/FormQuery.h"
 #include "tests/desktop/DesktopSupport.h"
 
 namespace {
@@ -72,19 +73,9 @@ TEST_F(DesktopLocaleTest, QtTakesTheDesktopsLocaleAndNumbersStillReadTheSame) {
   form.reset(ui::Create<ui::TForm>(nullptr));
   form->SetDesignName("F_Peso");
   form->SetBounds(100, 80, 400, 200);
-  auto* database = ui::Create<db::TDatabase>(form.get());
-  database->SetDatabaseName("Data_Base");
-  database->SetHandle(conn.get());
-  auto* q = ui::Create<db::TQuery>(form.get());
-  q->SetName("Q_Material");
-  q->SetDatabaseName("Data_Base");
-  q->SetCachedUpdates(true);
-  auto* upd = ui::Create<db::TUpdateSQL>(form.get());
-  upd->ModifySQL().SetText("UPDATE ZEPRA_MAT.MATERIAL SET PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
-  q->SetUpdateObject(upd);
-  q->SQL().SetText("SELECT CODIGO_MATERIAL, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10");
-  auto* source = ui::Create<db::TDataSource>(form.get());
-  source->SetDataSet(q);
+  auto [q, source] = dbtest::FormQuery(
+      *form, *conn, "SELECT CODIGO_MATERIAL, PESO FROM ZEPRA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 10",
+      "UPDATE ZEPRA_MAT.MATERIAL SET PESO = :PESO WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
   auto* peso = Add<ui::TDBEdit>(form.get(), form.get(), "dbPesoBrt");
   peso->SetBounds(8, 8, 120, 21);
   peso->SetTabStop(true);
